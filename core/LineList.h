@@ -1,0 +1,60 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmar {
+
+// An ordered list of text lines: the run's working store for one output file (or the log).
+class LineList {
+public:
+    virtual ~LineList() = default;
+
+    virtual void Append(std::string_view line) = 0;
+    // Inserts at a 0-based position from 0 to Count(); beyond that throws SplitError("Unable to insert a line").
+    virtual void Insert(std::size_t position, std::string_view line) = 0;
+    virtual std::size_t Count() const = 0;
+    virtual void Clear() = 0;
+    // Writes every line in order, each followed by CR LF, to `file` (atomically: see OutputFile).
+    // `shownName` is the name that error messages carry.
+    virtual void SaveToFile(const std::filesystem::path& file, const std::string& shownName) = 0;
+};
+
+// Lines held in memory: one growing byte store and a compact index, so a line costs its bytes plus
+// 16 bytes, not a heap block of its own.
+class MemoryLineList : public LineList {
+public:
+    void Append(std::string_view line) override;
+    void Insert(std::size_t position, std::string_view line) override;
+    std::size_t Count() const override { return m_index.size(); }
+    void Clear() override;
+    void SaveToFile(const std::filesystem::path& file, const std::string& shownName) override;
+
+    std::string_view Line(std::size_t i) const {
+        const Entry& e = m_index[i];
+        return {m_bytes.data() + e.offset, e.size};
+    }
+    std::vector<std::string> Lines() const;
+    std::size_t ByteSize() const { return m_bytes.size(); }
+
+private:
+    struct Entry {
+        std::uint64_t offset;
+        std::uint64_t size;
+    };
+    Entry Store(std::string_view line);
+
+    std::string m_bytes;
+    std::vector<Entry> m_index;
+};
+
+// Throws the failure of an insertion beyond the end of a list.
+[[noreturn]] void ThrowUnableToInsert();
+
+} // namespace quillmar

@@ -1,0 +1,166 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "LineReader.h"
+
+#include "Platform.h"
+#include "SplitError.h"
+#include "Text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace quillmar {
+
+std::string IoErrorMessage(int errorNumber) {
+    switch (errorNumber) {
+    case ENOENT:
+        return "File not found";
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ENOTDIR:
+    case EILSEQ:
+        return "Invalid filename";
+    case EMFILE:
+    case ENFILE:
+        return "Too many open files";
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+        return "File access denied";
+    default:
+        return "I/O error " + std::to_string(errorNumber);
+    }
+}
+
+std::size_t StringByteSource::Read(char* buffer, std::size_t size) {
+    const std::size_t n = std::min({size, m_chunk, m_data.size() - m_pos});
+    std::memcpy(buffer, m_data.data() + m_pos, n);
+    m_pos += n;
+    return n;
+}
+
+FileByteSource::FileByteSource(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw SplitError(IoErrorMessage(EISDIR));
+    errno = 0;
+    m_file = OpenForReading(path);
+    if (m_file == nullptr)
+        throw SplitError(IoErrorMessage(errno != 0 ? errno : EIO));
+    // The reader does its own blocking; the stdio buffer would only add a copy.
+    std::setvbuf(m_file, nullptr, _IONBF, 0);
+    const auto size = std::filesystem::file_size(path, ec);
+    m_size = ec ? 0 : static_cast<std::uint64_t>(size);
+}
+
+FileByteSource::~FileByteSource() {
+    if (m_file != nullptr)
+        std::fclose(m_file);
+}
+
+std::size_t FileByteSource::Read(char* buffer, std::size_t size) {
+    errno = 0;
+    const std::size_t n = std::fread(buffer, 1, size, m_file);
+    if (n < size && std::ferror(m_file))
+        throw SplitError(IoErrorMessage(errno != 0 ? errno : EIO));
+    return n;
+}
+
+LineReader::LineReader(ByteSource& source, std::size_t blockSize) : m_source(source), m_buffer(blockSize) {}
+
+bool LineReader::Fill() {
+    if (m_sourceDone)
+        return false;
+    // Keep the partial line at the front; grow only when a single line fills the whole buffer.
+    if (m_begin > 0) {
+        std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+        m_end -= m_begin;
+        m_begin = 0;
+    }
+    if (m_end == m_buffer.size())
+        m_buffer.resize(m_buffer.size() * 2);
+    const std::size_t n = m_source.Read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+    if (n == 0) {
+        m_sourceDone = true;
+        return false;
+    }
+    m_end += n;
+    m_bytesRead += n;
+    return true;
+}
+
+namespace {
+inline bool IsLineStop(char c) { return c == '\r' || c == '\n' || c == '\x1a'; }
+} // namespace
+
+bool LineReader::ReadLine(char*& data, std::size_t& size) {
+    if (m_stopped)
+        return false;
+    if (m_skipLf) {
+        if (m_begin == m_end && !Fill()) {
+            m_stopped = true;
+            return false;
+        }
+        if (m_buffer[m_begin] == '\n')
+            ++m_begin;
+        m_skipLf = false;
+    }
+    std::size_t scanned = 0; // bytes after m_begin known to hold no line end
+    std::size_t stop = 0;
+    for (;;) {
+        const char* base = m_buffer.data();
+        const char* p = base + m_begin + scanned;
+        const char* end = base + m_end;
+        // Most bytes are printable, so the cheap range test skips them without the three comparisons.
+        while (p != end && (static_cast<unsigned char>(*p) > 26 || !IsLineStop(*p)))
+            ++p;
+        if (p != end) {
+            stop = static_cast<std::size_t>(p - base);
+            break;
+        }
+        scanned = m_end - m_begin;
+        if (!Fill()) {
+            m_stopped = true;
+            if (m_begin == m_end)
+                return false;
+            data = m_buffer.data() + m_begin;
+            size = m_end - m_begin;
+            m_begin = m_end;
+            return true;
+        }
+    }
+    data = m_buffer.data() + m_begin;
+    size = stop - m_begin;
+    const char terminator = m_buffer[stop];
+    m_begin = stop + 1;
+    if (terminator == '\x1a')
+        m_stopped = true;
+    else if (terminator == '\r')
+        m_skipLf = true;
+    return true;
+}
+
+bool LineReader::ReadLine(std::string_view& line) {
+    char* data = nullptr;
+    std::size_t size = 0;
+    if (!ReadLine(data, size))
+        return false;
+    line = std::string_view(data, size);
+    return true;
+}
+
+bool ReadSignificantLine(LineReader& input, std::string_view& line) {
+    char* data = nullptr;
+    std::size_t size = 0;
+    while (input.ReadLine(data, size)) {
+        if (size == 0 || data[0] == ';')
+            continue;
+        UpperCaseInPlace(data, data + size);
+        line = std::string_view(data, size);
+        return true;
+    }
+    return false;
+}
+
+} // namespace quillmar

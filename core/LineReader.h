@@ -1,0 +1,87 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmar {
+
+// Where the reader takes its bytes from; tests feed literal text through the same code path as files.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Fills up to `size` bytes; returns 0 only at the end of the data. Throws SplitError on a read error.
+    virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+    // Total size when known (for progress), otherwise 0.
+    virtual std::uint64_t Size() const { return 0; }
+};
+
+class StringByteSource : public ByteSource {
+public:
+    explicit StringByteSource(std::string data, std::size_t chunk = SIZE_MAX) : m_data(std::move(data)), m_chunk(chunk) {}
+    std::size_t Read(char* buffer, std::size_t size) override;
+    std::uint64_t Size() const override { return m_data.size(); }
+
+private:
+    std::string m_data;
+    std::size_t m_pos = 0;
+    std::size_t m_chunk;
+};
+
+// The master file, opened for reading only. Opening failures become the system's messages
+// ("File not found", "File access denied", ...).
+class FileByteSource : public ByteSource {
+public:
+    explicit FileByteSource(const std::filesystem::path& path);
+    ~FileByteSource() override;
+    FileByteSource(const FileByteSource&) = delete;
+    FileByteSource& operator=(const FileByteSource&) = delete;
+    std::size_t Read(char* buffer, std::size_t size) override;
+    std::uint64_t Size() const override { return m_size; }
+
+private:
+    std::FILE* m_file = nullptr;
+    std::uint64_t m_size = 0;
+};
+
+// Splits the bytes into lines. A line ends at CR LF, a lone CR or a lone LF; byte 26 ends the input.
+// Lines are handed out as views into a reused block buffer that grows only for a line longer than a block.
+class LineReader {
+public:
+    static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+
+    explicit LineReader(ByteSource& source, std::size_t blockSize = kBlockSize);
+
+    // The next line (content only, without its end), valid and writable until the next call.
+    // False at the end of input.
+    bool ReadLine(char*& data, std::size_t& size);
+    bool ReadLine(std::string_view& line);
+
+    std::uint64_t BytesRead() const { return m_bytesRead; }
+    std::uint64_t Size() const { return m_source.Size(); }
+
+private:
+    bool Fill();
+
+    ByteSource& m_source;
+    std::vector<char> m_buffer;
+    std::size_t m_begin = 0; // first unconsumed byte
+    std::size_t m_end = 0;   // end of valid bytes
+    std::uint64_t m_bytesRead = 0;
+    bool m_sourceDone = false;
+    bool m_stopped = false;  // byte 26 seen or the source exhausted
+    bool m_skipLf = false;   // the last line ended with a CR: an LF right after it belongs to that line end
+};
+
+// Reads lines until a significant one (not empty, not starting with ";") and returns it upper-cased.
+// False at the end of the input. The view is valid until the next call.
+bool ReadSignificantLine(LineReader& input, std::string_view& line);
+
+} // namespace quillmar

@@ -1,0 +1,28 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmar {
+
+// The lines one locus line gives: the integrated line always, a female and a male line where the locus
+// segregates in that parent.
+struct LocusSplit {
+    std::string integrated;
+    std::optional<std::string> female;
+    std::optional<std::string> male;
+    // The segregation type was not one of the recognised ones: the line went to the integrated file only.
+    bool unknownType = false;
+};
+
+// Splits an upper-cased locus line by its segregation type, recoding the multi-allelic types for the
+// female ("<ABxAA>") and male ("<AAxAB>") files. Pure; never fails.
+LocusSplit DivideLocusLine(std::string_view line);
+
+// The same into a caller's LocusSplit, reusing its strings' memory (the run's hot path).
+void DivideLocusLine(std::string_view line, LocusSplit& out);
+
+} // namespace quillmar

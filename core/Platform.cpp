@@ -1,0 +1,97 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "Platform.h"
+
+#include <cerrno>
+#include <vector>
+
+#if defined(_WIN32)
+#include <process.h>
+#include <share.h>
+#else
+#include <unistd.h>
+#endif
+#if defined(__linux__)
+#include <sys/stat.h>
+#endif
+
+namespace quillmar {
+
+std::FILE* OpenForReading(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    return _wfsopen(path.c_str(), L"rb", _SH_DENYWR);
+#elif defined(__linux__)
+    return std::fopen(path.c_str(), "rbe"); // close-on-exec
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
+std::FILE* CreateNewFile(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    return _wfopen(path.c_str(), L"wbx");
+#elif defined(__linux__)
+    return std::fopen(path.c_str(), "wbxe");
+#else
+    return std::fopen(path.c_str(), "wbx");
+#endif
+}
+
+namespace {
+bool BufferedAppend(std::FILE* from, std::FILE* to) {
+    std::vector<char> buffer(std::size_t{1} << 20);
+    for (;;) {
+        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), from);
+        if (n > 0 && std::fwrite(buffer.data(), 1, n, to) != n)
+            return false;
+        if (n < buffer.size()) {
+            if (std::ferror(from))
+                return false;
+            return true;
+        }
+    }
+}
+} // namespace
+
+#if defined(__linux__)
+bool AppendFileContents(std::FILE* from, std::FILE* to) {
+    const int in = fileno(from);
+    const int out = fileno(to);
+    struct stat st {};
+    if (std::fflush(to) != 0 || fstat(in, &st) != 0)
+        return false;
+    off_t outPos = lseek(out, 0, SEEK_END);
+    off_t inPos = 0;
+    if (outPos < 0)
+        return false;
+    auto left = static_cast<std::uint64_t>(st.st_size);
+    while (left > 0) {
+        const ssize_t n = copy_file_range(in, &inPos, out, &outPos, left, 0);
+        if (n < 0) {
+            if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL) {
+                // No in-kernel copy here: finish with a plain copy from where it stopped.
+                if (std::fseek(from, static_cast<long>(inPos), SEEK_SET) != 0 || std::fseek(to, 0, SEEK_END) != 0)
+                    return false;
+                return BufferedAppend(from, to);
+            }
+            return false;
+        }
+        if (n == 0)
+            break;
+        left -= static_cast<std::uint64_t>(n);
+    }
+    return std::fseek(to, 0, SEEK_END) == 0;
+}
+#else
+bool AppendFileContents(std::FILE* from, std::FILE* to) { return BufferedAppend(from, to); }
+#endif
+
+std::uint64_t ProcessId() {
+#if defined(_WIN32)
+    return static_cast<std::uint64_t>(_getpid());
+#else
+    return static_cast<std::uint64_t>(getpid());
+#endif
+}
+
+} // namespace quillmar

@@ -1,0 +1,26 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+// The few calls that differ between systems; everything else in the core is standard C++.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+
+namespace quillmar {
+
+// Opens a file for reading only, sharing it with other readers. Null with errno set on failure.
+std::FILE* OpenForReading(const std::filesystem::path& path);
+
+// Creates a new file for writing; fails (null, errno set) when the name already exists.
+std::FILE* CreateNewFile(const std::filesystem::path& path);
+
+// Appends the whole of `from` (open for reading, at its start) to `to` (open for writing, flushed);
+// uses an in-kernel copy where the system has one. False with errno set on failure.
+bool AppendFileContents(std::FILE* from, std::FILE* to);
+
+// The operating system's process id, to make temporary names distinct between processes.
+std::uint64_t ProcessId();
+
+} // namespace quillmar

@@ -1,0 +1,49 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "LineList.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace quillmar {
+
+// What a front end supplies to a split run: the four line lists, the options (read at the moment each is
+// needed), repainting, the information message and progress.
+class SplitHost {
+public:
+    virtual ~SplitHost() = default;
+
+    virtual LineList& AListBox() = 0; // integrated lines
+    virtual LineList& FListBox() = 0; // female lines
+    virtual LineList& MListBox() = 0; // male lines
+    virtual LineList& log() = 0;      // NOLINT(readability-identifier-naming): the log list's own name
+
+    virtual bool AllowInspection() = 0;
+    virtual bool SplitOnly() = 0;
+
+    // Brings a list's current contents on screen before a pause.
+    virtual void Repaint(LineList& /*list*/) {}
+    // A modal message with the information icon, caption "Information" and one "OK"; returns when dismissed.
+    virtual void Information(std::string_view /*message*/) {}
+    // Called now and then with the bytes read so far and the master file's size (0 when unknown).
+    virtual void Progress(std::uint64_t /*done*/, std::uint64_t /*total*/) {}
+};
+
+// Splits the master file at `path`: every population's integrated, male and female files are written into
+// `outputFolder` (the master file's own folder when empty), each file created is logged.
+// Failures throw SplitError with the message the user sees; files already written stay written and the
+// lists keep what they hold.
+void RunSplit(const std::filesystem::path& path, SplitHost& host, const std::filesystem::path& outputFolder = {});
+
+// The same over any byte source (tests, fuzzing). `masterName` is the bare name used in log lines.
+class ByteSource;
+void RunSplit(ByteSource& source, std::string_view masterName, SplitHost& host,
+              const std::filesystem::path& outputFolder);
+
+// True when a population base name may stand in a file name: no byte 0-31 and none of < > : " / \ | ? *.
+bool IsUsableBaseName(std::string_view baseName);
+
+} // namespace quillmar

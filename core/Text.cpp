@@ -1,0 +1,63 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "Text.h"
+
+namespace quillmar {
+
+void UpperCaseInPlace(char* begin, char* end) {
+    for (char* p = begin; p != end; ++p)
+        *p = UpperChar(*p);
+}
+
+std::string LowerCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = LowerChar(c);
+    return out;
+}
+
+std::string_view CutToken(std::string_view& text) {
+    std::string_view w = text;
+    while (!w.empty() && IsBlank(w.front()))
+        w.remove_prefix(1);
+    std::size_t a = 0;
+    while (a < w.size() && !IsBlank(w[a]))
+        ++a;
+    if (a == w.size()) {
+        text = std::string_view();
+        return w;
+    }
+    text = w.substr(a + 1);
+    return w.substr(0, a);
+}
+
+std::string ValueAfterEquals(std::string_view line) {
+    const std::size_t eq = line.find('=');
+    return LowerCase(eq == std::string_view::npos ? line : line.substr(eq + 1));
+}
+
+std::string RemoveSpaces(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != ' ')
+            out.push_back(c);
+    return out;
+}
+
+std::string BaseNameOf(std::string_view nameLine) {
+    std::string value = ValueAfterEquals(nameLine);
+    const std::size_t dash = value.find('-');
+    if (dash != std::string::npos)
+        value.erase(0, dash + 1);
+    return RemoveSpaces(value);
+}
+
+std::string WithFullStop(std::string_view message) {
+    std::string out(message);
+    if (!out.empty() && static_cast<unsigned char>(out.back()) > static_cast<unsigned char>('.'))
+        out.push_back('.');
+    return out;
+}
+
+} // namespace quillmar

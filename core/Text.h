@@ -1,0 +1,39 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillmar {
+
+// A blank is a space or a TAB; tokens are separated by runs of blanks.
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Only the ASCII letters change case; every other byte is kept.
+inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+void UpperCaseInPlace(char* begin, char* end);
+std::string LowerCase(std::string_view text);
+
+inline bool Contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
+
+// Cuts the first token off `text`: leading blanks are dropped one at a time, the token runs to the next
+// blank, and exactly one blank after it is consumed (further blanks stay at the front of `text`).
+// The returned view points into the original text.
+std::string_view CutToken(std::string_view& text);
+
+// The text after the first "=", lower-cased; the whole line lower-cased when it holds no "=".
+std::string ValueAfterEquals(std::string_view line);
+
+// Every space removed; TABs and all other bytes stay, in order.
+std::string RemoveSpaces(std::string_view text);
+
+// The population base name of a "NAME" line: value after "=", the part after its first "-", spaces removed.
+std::string BaseNameOf(std::string_view nameLine);
+
+// The text a message box shows for a failure: a full stop is added when the message is not empty and its
+// last byte sorts above ".".
+std::string WithFullStop(std::string_view message);
+
+} // namespace quillmar
