@@ -1,0 +1,106 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "SplitCommand.h"
+
+#include "LineList.h"
+#include "SplitRun.h"
+#include "Text.h"
+
+#include <CLI/CLI.hpp>
+
+#include <exception>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quillmar {
+
+namespace {
+
+// The log as a stream: each line goes out as soon as the run adds it, so a long batch shows its progress.
+class PrintedLog : public LineList {
+public:
+    PrintedLog(std::ostream& out, bool quiet) : m_out(out), m_quiet(quiet) {}
+    void Append(std::string_view line) override {
+        ++m_count;
+        if (!m_quiet)
+            m_out << line << '\n' << std::flush;
+    }
+    void Insert(std::size_t position, std::string_view line) override {
+        if (position > m_count)
+            ThrowUnableToInsert();
+        Append(line);
+    }
+    std::size_t Count() const override { return m_count; }
+    void Clear() override { m_count = 0; }
+    void SaveToFile(const std::filesystem::path&, const std::string&) override {}
+
+private:
+    std::ostream& m_out;
+    bool m_quiet;
+    std::size_t m_count = 0;
+};
+
+struct CommandOptions {
+    bool splitOnly = false;
+    bool quiet = false;
+    std::string outputDir;
+    std::vector<std::string> files;
+};
+
+// One master file's run: fresh lists, so every file gives the same result wherever it stands in the batch.
+class CommandHost : public SplitHost {
+public:
+    CommandHost(const CommandOptions& options, std::ostream& out) : m_options(options), m_log(out, options.quiet) {}
+    LineList& AListBox() override { return m_a; }
+    LineList& FListBox() override { return m_f; }
+    LineList& MListBox() override { return m_m; }
+    LineList& log() override { return m_log; }
+    bool AllowInspection() override { return false; }
+    bool SplitOnly() override { return m_options.splitOnly; }
+
+private:
+    const CommandOptions& m_options;
+    MemoryLineList m_a;
+    MemoryLineList m_f;
+    MemoryLineList m_m;
+    PrintedLog m_log;
+};
+
+} // namespace
+
+int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CommandOptions options;
+    CLI::App app{"Splits master locus files of CP populations: for every population an integrated file (A.loc),\n"
+                 "a female-parent file (F.loc) and a male-parent file (M.loc), written beside the master file.",
+                 "quillmar-split"};
+    app.set_version_flag("--version", std::string("quillmar-split ") + QUILLMAR_VERSION);
+    app.add_flag("--split-only", options.splitOnly,
+                 "Only cut the master file into one integrated file per population, lines as read");
+    app.add_option("--output-dir", options.outputDir, "Write the files here instead of beside each master file")
+        ->check(CLI::ExistingDirectory);
+    app.add_flag("-q,--quiet", options.quiet, "Print no log lines, only failures");
+    app.add_option("FILE", options.files, "Master locus files, each split in its own run")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and version are answers (0); anything else is a usage error (2).
+        return app.exit(e, out, err) == 0 ? 0 : 2;
+    }
+
+    int status = 0;
+    for (const std::string& file : options.files) {
+        CommandHost host(options, out);
+        try {
+            RunSplit(std::filesystem::path(file), host, std::filesystem::path(options.outputDir));
+        } catch (const std::exception& e) {
+            out << std::flush;
+            err << "quillmar-split: " << file << ": " << WithFullStop(e.what()) << '\n' << std::flush;
+            status = 1;
+        }
+    }
+    return status;
+}
+
+} // namespace quillmar

@@ -1,0 +1,116 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "LineReader.h"
+#include "SplitError.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace quillmar {
+namespace {
+
+std::vector<std::string> AllLines(const std::string& data, std::size_t chunk, std::size_t block = 8) {
+    StringByteSource source(data, chunk);
+    LineReader reader(source, block);
+    std::vector<std::string> out;
+    std::string_view line;
+    while (reader.ReadLine(line))
+        out.emplace_back(line);
+    return out;
+}
+
+std::vector<std::string> Significant(const std::string& data, std::size_t chunk = SIZE_MAX) {
+    StringByteSource source(data, chunk);
+    LineReader reader(source, 8);
+    std::vector<std::string> out;
+    std::string_view line;
+    while (ReadSignificantLine(reader, line))
+        out.emplace_back(line);
+    return out;
+}
+
+TEST(LineReader, LineEndsAreCrLfLoneCrAndLoneLf) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\nc", {"a", "b", "c"}},
+        {"a\n\rb", {"a", "", "b"}},       // LF then CR: two line ends
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\r\n\nb", {"a", "", "b"}},     // one LF belongs to the CR, the next is a line of its own
+        {"last", {"last"}},               // no end at all
+        {"a\x1a" "b\r\nc", {"a"}},        // byte 26 ends the input
+        {"\x1a", {""}},
+        {"", {}},
+        {"a\r", {"a"}},
+        {std::string("x\0y\r\n", 5), {std::string("x\0y", 3)}},
+    };
+    // Every chunk size puts the CR/LF pairs and line ends across buffer refills somewhere.
+    for (const auto& [data, expected] : cases)
+        for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, SIZE_MAX})
+            EXPECT_EQ(AllLines(data, chunk), expected) << "chunk " << chunk << " data |" << data << "|";
+}
+
+TEST(LineReader, KeepsLinesLongerThanTheBlockIntact) {
+    const std::string longLine(100000, 'g');
+    EXPECT_EQ(AllLines("a\r\n" + longLine + "\r\nb", 4096, 16), (std::vector<std::string>{"a", longLine, "b"}));
+    EXPECT_EQ(AllLines(longLine, 3, 8), (std::vector<std::string>{longLine}));
+}
+
+TEST(ReadSignificantLine, SkipsEmptyAndCommentLinesAndUpperCases) {
+    EXPECT_EQ(Significant(";comment\r\n\r\n ;not a comment\r\n\t\r\nname = x\r\n;\r\n"),
+              (std::vector<std::string>{" ;NOT A COMMENT", "\t", "NAME = X"}));
+    EXPECT_EQ(Significant("l1 <abxaa> aa\nl2 <abxaa> ab", 1), (std::vector<std::string>{"L1 <ABXAA> AA", "L2 <ABXAA> AB"}));
+}
+
+class FailingSource : public ByteSource {
+public:
+    std::size_t Read(char* buffer, std::size_t size) override {
+        if (m_calls++ == 0) {
+            const std::string first = "name = a\r\npartial";
+            const std::size_t n = std::min(size, first.size());
+            std::copy_n(first.data(), n, buffer);
+            return n;
+        }
+        throw SplitError(IoErrorMessage(EIO));
+    }
+
+private:
+    int m_calls = 0;
+};
+
+TEST(LineReader, ReadErrorEndsReadingWithItsMessage) {
+    FailingSource source;
+    LineReader reader(source, 64);
+    std::string_view line;
+    ASSERT_TRUE(ReadSignificantLine(reader, line));
+    EXPECT_EQ(line, "NAME = A");
+    try {
+        ReadSignificantLine(reader, line);
+        FAIL() << "no error";
+    } catch (const SplitError& e) {
+        EXPECT_STREQ(e.what(), "I/O error 5");
+    }
+}
+
+TEST(FileByteSource, OpeningFailuresCarryTheSystemMessages) {
+    test::TempDir dir;
+    const auto expectMessage = [](const std::filesystem::path& p, const char* message) {
+        try {
+            FileByteSource source(p);
+            ADD_FAILURE() << "opened " << p;
+        } catch (const SplitError& e) {
+            EXPECT_STREQ(e.what(), message) << p;
+        }
+    };
+    expectMessage(dir / "missing.loc", "File not found");
+    expectMessage(dir.path(), "File access denied");
+    expectMessage(dir / std::string(5000, 'n'), "Invalid filename");
+    test::WriteBytes(dir / "file.loc", "x");
+    expectMessage(dir / "file.loc" / "below", "Invalid filename");
+    EXPECT_EQ(IoErrorMessage(EMFILE), "Too many open files");
+    EXPECT_EQ(IoErrorMessage(EIO), "I/O error 5");
+}
+
+} // namespace
+} // namespace quillmar

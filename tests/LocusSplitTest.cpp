@@ -1,0 +1,70 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "LocusSplit.h"
+
+#include <gtest/gtest.h>
+
+namespace quillmar {
+namespace {
+
+struct SplitCase {
+    std::string line;
+    std::string integrated;
+    std::optional<std::string> female;
+    std::optional<std::string> male;
+    bool unknown = false;
+};
+
+const std::nullopt_t absent = std::nullopt;
+
+TEST(DivideLocusLine, WorkedResultsAndEdges) {
+    const SplitCase cases[] = {
+        {"E1M2-140 <ABXCD> AC BD BC AD UU AU UC", "E1M2-140 <ABXCD>   AC BD BC AD -- -- --",
+         "E1M2-140 <ABxAA>   Aa Ba Ba Aa -- Aa --", "E1M2-140 <AAxAB>   Aa ab aa Ab -- -- aa"},
+        {"P3 <ABXAC> AA AC BA BC UA AU", "P3 <ABXAC>   AA AC BA BC -- --", "P3 <ABxAA>   AA Aa BA Ba -- Aa",
+         "P3 <AAxAB>   AA Ab aA ab aA --"},
+        {"Q1 <ABXAA> AA AB U", "Q1 <ABXAA> AA AB U", "Q1 <ABXAA> AA AB U", absent},
+        {"Q3 <AAXAB> AA AB", "Q3 <AAXAB> AA AB", absent, "Q3 <AAXAB> AA AB"},
+        {"Q4 <ABXAB> AA  AB\tBB", "Q4 <ABXAB> AA  AB\tBB", "Q4 <ABXAB> AA  AB\tBB", "Q4 <ABXAB> AA  AB\tBB"},
+        // An unrecognised type keeps its genotypes in the integrated line only.
+        {"Q2 <HKXHK> HH HK KK", "Q2 <HKXHK> HH HK KK", absent, absent, true},
+        {"Q5 <ABXAA BB AA", "Q5  BB AA", absent, absent, true},  // no ">": empty type
+        {"Q6 >X <ABXAA> AA", "Q6  <ABXAA> AA", absent, absent, true}, // ">" before "<": empty type
+        // The first three types keep their own spacing, leading blanks included.
+        {"Q7 <ABXAA>  AA AB", "Q7 <ABXAA>  AA AB", "Q7 <ABXAA>  AA AB", absent},
+        // No genotypes: parental lines of the first three types are absent...
+        {"Q8 <ABXAB>", "Q8 <ABXAB> ", absent, absent},
+        // ...but the multi-allelic types still give all three lines.
+        {"Q9 <ABXCD>", "Q9 <ABXCD>  ", "Q9 <ABxAA>  ", "Q9 <AAxAB>  "},
+        // Trailing blanks give one empty token in every pass; TABs and runs become single spaces.
+        {"R1 <ABXAC> AC\t\tBC  ", "R1 <ABXAC>   AC BC ", "R1 <ABxAA>   Aa Ba ", "R1 <AAxAB>   Ab ab "},
+        // Every row of the tables, and codes they leave alone.
+        {"R2 <ABXCD> AC BC AD BD AU BU UC UD AA XY", "R2 <ABXCD>   AC BC AD BD -- -- -- -- AA XY",
+         "R2 <ABxAA>   Aa Ba Aa Ba Aa Ba -- -- AA XY", "R2 <AAxAB>   Aa aa Ab ab -- -- aa ab AA XY"},
+        {"R3 <ABXAC> AC BC AU BU BA UA UC AA U A", "R3 <ABXAC>   AC BC -- -- BA -- -- AA -- A",
+         "R3 <ABxAA>   Aa Ba Aa Ba BA -- -- AA -- A", "R3 <AAxAB>   Ab ab -- -- aA aA ab AA U A"},
+        // The type comes from the first "<" and ">" anywhere, not from the second token.
+        {"N<A> <ABXAA> AA", "N<A> <A> AA", absent, absent, true},
+    };
+    for (const auto& c : cases) {
+        const LocusSplit s = DivideLocusLine(c.line);
+        EXPECT_EQ(s.integrated, c.integrated) << c.line;
+        EXPECT_EQ(s.female, c.female) << c.line;
+        EXPECT_EQ(s.male, c.male) << c.line;
+        EXPECT_EQ(s.unknownType, c.unknown) << c.line;
+    }
+}
+
+TEST(DivideLocusLine, ReusedResultGivesTheSameLines) {
+    LocusSplit reused;
+    for (const char* line : {"A <ABXCD> AC BD", "B <ABXAA> AA", "C <AAXAB> AB", "D <XX> Z", "E <ABXAC> AC"}) {
+        DivideLocusLine(line, reused);
+        const LocusSplit fresh = DivideLocusLine(line);
+        EXPECT_EQ(reused.integrated, fresh.integrated);
+        EXPECT_EQ(reused.female, fresh.female);
+        EXPECT_EQ(reused.male, fresh.male);
+    }
+}
+
+} // namespace
+} // namespace quillmar

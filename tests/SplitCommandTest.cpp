@@ -1,0 +1,102 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "SplitCommand.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace quillmar {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+using Lines = std::vector<std::string>;
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+Result Command(std::vector<std::string> args) {
+    args.insert(args.begin(), "quillmar-split");
+    std::vector<const char*> argv;
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    const int status = RunSplitCommand(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+const std::filesystem::path kExamples = std::filesystem::path(QUILLMAR_SOURCE_DIR) / "examples";
+
+TEST(SplitCommand, SplitsTheExampleIntoTheExpectedFiles) {
+    TempDir dir;
+    std::filesystem::copy_file(kExamples / "twopops.loc", dir / "twopops.loc");
+    const Result r = Command({(dir / "twopops.loc").string()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "apple1A.loc created\napple1M.loc created\napple1F.loc created\n"
+                     "apple2A.loc created\napple2M.loc created\napple2F.loc created\n");
+    for (const auto& e : std::filesystem::directory_iterator(kExamples / "expected"))
+        EXPECT_EQ(ReadBytes(dir / e.path().filename()), ReadBytes(e.path())) << e.path();
+    EXPECT_EQ(dir.Files().size(), 7u);
+}
+
+TEST(SplitCommand, FailuresAreReportedPerFileAndTheNextFileStillRuns) {
+    TempDir dir, out;
+    WriteBytes(dir / "bad.loc", "nind = 3\r\nname = x\r\n");
+    WriteBytes(dir / "good.loc", "name = pop-g\r\nl <abxaa> ab\r\n");
+    const std::string bad = (dir / "bad.loc").string();
+    const std::string missing = (dir / "missing.loc").string();
+    const std::string good = (dir / "good.loc").string();
+    const Result r = Command({"--split-only", "--output-dir", out.path().string(), bad, missing, good});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillmar-split: " + bad + ": Unable to insert a line.\nquillmar-split: " + missing +
+                         ": File not found.\n");
+    EXPECT_EQ(r.out, "gA.loc created\n");
+    EXPECT_EQ(out.Files(), (Lines{"gA.loc"}));
+    EXPECT_EQ(ReadBytes(out / "gA.loc"), "NAME = POP-G\r\nnloc=1\r\nL <ABXAA> AB\r\n");
+
+    const Result quiet = Command({"--quiet", good});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(dir.Files(), (Lines{"bad.loc", "gA.loc", "gF.loc", "gM.loc", "good.loc"}));
+}
+
+TEST(SplitCommand, EachFileStartsWithEmptyLists) {
+    TempDir dir;
+    // Alone, a file whose "NIND" comes first fails; after another file it must fail the same way.
+    WriteBytes(dir / "first.loc", "name = a\r\n");
+    WriteBytes(dir / "second.loc", "nind = 1\r\nname = b\r\n");
+    const Result r = Command({(dir / "first.loc").string(), (dir / "second.loc").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("second.loc: Unable to insert a line."), std::string::npos);
+}
+
+TEST(SplitCommand, UsageHelpAndVersion) {
+    const struct {
+        Lines args;
+        int status;
+        bool toOut;
+    } cases[] = {
+        {{}, 2, false},
+        {{"--bogus", "x.loc"}, 2, false},
+        {{"--output-dir", "/nonexistent/quillmar", "x.loc"}, 2, false},
+        {{"--help"}, 0, true},
+        {{"--version"}, 0, true},
+    };
+    for (const auto& c : cases) {
+        const Result r = Command(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out.empty(), !c.toOut) << r.out;
+        EXPECT_EQ(r.err.empty(), c.toOut) << r.err;
+    }
+    EXPECT_NE(Command({"--help"}).out.find("--split-only"), std::string::npos);
+    EXPECT_EQ(Command({"--version"}).out, "quillmar-split 1.0.0\n");
+}
+
+} // namespace
+} // namespace quillmar
