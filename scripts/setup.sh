@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Quillmar set-up: installs the Debian packages that are missing, builds, then
+#   run   opens the window (without a display: splits the example master file with the command line)
+#   test  runs every test
+# Works on a fresh Debian 12 machine as root (or with sudo).
+set -euo pipefail
+
+mode=${1:-run}
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${QUILLMAR_BUILD_DIR:-$root/build}
+
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libcli11-dev libgtest-dev
+          libgmock-dev libbenchmark-dev fonts-liberation xvfb xauth imagemagick hyperfine time)
+if [[ $mode == test ]]; then
+    packages+=(clang-14 libclang-rt-14-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    [[ $(id -u) -eq 0 ]] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build"
+
+case $mode in
+run)
+    if [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} && -x $build/app/quillmar ]]; then
+        exec "$build/app/quillmar"
+    fi
+    echo "No display: splitting the example master file with quillmar-split instead."
+    out=$(mktemp -d)
+    cp "$root/examples/twopops.loc" "$out/"
+    "$build/cli/quillmar-split" "$out/twopops.loc"
+    echo "Written in $out:"
+    ls -l "$out"
+    ;;
+test)
+    ctest --test-dir "$build" --output-on-failure -j2
+    ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
