@@ -4,6 +4,7 @@
 
 #include "LineList.h"
 #include "SplitRun.h"
+#include "StreamingLineList.h"
 #include "Text.h"
 
 #include <CLI/CLI.hpp>
@@ -49,9 +50,12 @@ struct CommandOptions {
 };
 
 // One master file's run: fresh lists, so every file gives the same result wherever it stands in the batch.
+// The lists stream their lines to temporary files in the output folder, so memory does not grow with the
+// master file.
 class CommandHost : public SplitHost {
 public:
-    CommandHost(const CommandOptions& options, std::ostream& out) : m_options(options), m_log(out, options.quiet) {}
+    CommandHost(const CommandOptions& options, const std::filesystem::path& folder, std::ostream& out)
+        : m_options(options), m_a(folder), m_f(folder), m_m(folder), m_log(out, options.quiet) {}
     LineList& AListBox() override { return m_a; }
     LineList& FListBox() override { return m_f; }
     LineList& MListBox() override { return m_m; }
@@ -61,9 +65,9 @@ public:
 
 private:
     const CommandOptions& m_options;
-    MemoryLineList m_a;
-    MemoryLineList m_f;
-    MemoryLineList m_m;
+    StreamingLineList m_a;
+    StreamingLineList m_f;
+    StreamingLineList m_m;
     PrintedLog m_log;
 };
 
@@ -91,9 +95,11 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
 
     int status = 0;
     for (const std::string& file : options.files) {
-        CommandHost host(options, out);
         try {
-            RunSplit(std::filesystem::path(file), host, std::filesystem::path(options.outputDir));
+            const std::filesystem::path master(file);
+            const std::filesystem::path folder = OutputFolderFor(master, std::filesystem::path(options.outputDir));
+            CommandHost host(options, folder, out);
+            RunSplit(master, host, folder);
         } catch (const std::exception& e) {
             out << std::flush;
             err << "quillmar-split: " << file << ": " << WithFullStop(e.what()) << '\n' << std::flush;

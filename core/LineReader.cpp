@@ -92,6 +92,26 @@ bool LineReader::Fill() {
 
 namespace {
 inline bool IsLineStop(char c) { return c == '\r' || c == '\n' || c == '\x1a'; }
+
+// The first CR, LF or byte 26 in [p, end), or end. Eight bytes at a time: a word none of whose bytes is
+// below 27 cannot hold a line stop, and text is almost all such bytes.
+const char* FindLineStop(const char* p, const char* end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        // Non-zero when some byte is below 27 (TABs are too): then look at the eight bytes one by one.
+        if (((w - kOnes * 27) & ~w & kHigh) != 0)
+            for (int i = 0; i < 8; ++i)
+                if (IsLineStop(p[i]))
+                    return p + i;
+        p += 8;
+    }
+    while (p != end && !IsLineStop(*p))
+        ++p;
+    return p;
+}
 } // namespace
 
 bool LineReader::ReadLine(char*& data, std::size_t& size) {
@@ -110,11 +130,8 @@ bool LineReader::ReadLine(char*& data, std::size_t& size) {
     std::size_t stop = 0;
     for (;;) {
         const char* base = m_buffer.data();
-        const char* p = base + m_begin + scanned;
         const char* end = base + m_end;
-        // Most bytes are printable, so the cheap range test skips them without the three comparisons.
-        while (p != end && (static_cast<unsigned char>(*p) > 26 || !IsLineStop(*p)))
-            ++p;
+        const char* p = FindLineStop(base + m_begin + scanned, end);
         if (p != end) {
             stop = static_cast<std::size_t>(p - base);
             break;

@@ -175,7 +175,9 @@ private:
     LocusSplit m_split;
 };
 
-std::filesystem::path FolderFor(const std::filesystem::path& master, const std::filesystem::path& outputFolder) {
+} // namespace
+
+std::filesystem::path OutputFolderFor(const std::filesystem::path& master, const std::filesystem::path& outputFolder) {
     std::error_code ec;
     std::filesystem::path folder = outputFolder.empty() ? master.parent_path() : outputFolder;
     if (folder.empty())
@@ -184,19 +186,17 @@ std::filesystem::path FolderFor(const std::filesystem::path& master, const std::
     return ec ? folder : absolute;
 }
 
-} // namespace
-
 void RunSplit(const std::filesystem::path& path, SplitHost& host, const std::filesystem::path& outputFolder) {
     FileByteSource source(path);
     LineReader reader(source);
-    Run run(host, FolderFor(path, outputFolder), path);
+    Run run(host, OutputFolderFor(path, outputFolder), path);
     run.Execute(reader, path.filename().string());
 }
 
 void RunSplit(ByteSource& source, std::string_view masterName, SplitHost& host,
               const std::filesystem::path& outputFolder) {
     LineReader reader(source);
-    Run run(host, FolderFor({}, outputFolder), {});
+    Run run(host, OutputFolderFor({}, outputFolder), {});
     run.Execute(reader, masterName);
 }
 
