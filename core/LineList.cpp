@@ -6,21 +6,31 @@
 #include "SplitError.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quillmar {
 
 void ThrowUnableToInsert() { throw SplitError("Unable to insert a line"); }
 
-MemoryLineList::Entry MemoryLineList::Store(std::string_view line) {
-    // Grow the byte store geometrically but not by less than a megabyte, so small lists stay small and
-    // large ones are not copied too often.
-    if (m_bytes.capacity() - m_bytes.size() < line.size()) {
-        const std::size_t want = m_bytes.size() + line.size();
-        m_bytes.reserve(std::max(want, std::max<std::size_t>(m_bytes.capacity() * 2, std::size_t{1} << 16)));
+std::string_view MemoryLineList::Store(std::string_view line) {
+    if (line.empty())
+        return {};
+    if (line.size() > kBlockSize / 4) {
+        // A long line gets a block of its own, placed before the current block so that block keeps filling.
+        auto block = std::make_unique_for_overwrite<char[]>(line.size());
+        std::memcpy(block.get(), line.data(), line.size());
+        const std::string_view stored(block.get(), line.size());
+        m_blocks.insert(m_blocks.end() - (m_blocks.empty() ? 0 : 1), std::move(block));
+        return stored;
     }
-    const Entry e{m_bytes.size(), line.size()};
-    m_bytes.append(line);
-    return e;
+    if (kBlockSize - m_blockUsed < line.size()) {
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+        m_blockUsed = 0;
+    }
+    char* at = m_blocks.back().get() + m_blockUsed;
+    std::memcpy(at, line.data(), line.size());
+    m_blockUsed += line.size();
+    return {at, line.size()};
 }
 
 void MemoryLineList::Append(std::string_view line) { m_index.push_back(Store(line)); }
@@ -28,24 +38,21 @@ void MemoryLineList::Append(std::string_view line) { m_index.push_back(Store(lin
 void MemoryLineList::Insert(std::size_t position, std::string_view line) {
     if (position > m_index.size())
         ThrowUnableToInsert();
-    const Entry e = Store(line);
-    m_index.insert(m_index.begin() + static_cast<std::ptrdiff_t>(position), e);
+    const std::string_view stored = Store(line);
+    m_index.insert(m_index.begin() + static_cast<std::ptrdiff_t>(position), stored);
 }
 
 void MemoryLineList::Clear() {
-    m_index.clear();
-    m_bytes.clear();
-    if (m_bytes.capacity() > (std::size_t{64} << 20)) {
-        // Give a very large population's memory back rather than holding it for the rest of the run.
-        std::string().swap(m_bytes);
-        std::vector<Entry>().swap(m_index);
-    }
+    // A large population's memory goes back at once rather than being held for the rest of the run.
+    std::vector<std::string_view>().swap(m_index);
+    m_blocks.clear();
+    m_blockUsed = kBlockSize;
 }
 
 void MemoryLineList::SaveToFile(const std::filesystem::path& file, const std::string& shownName) {
     OutputFile out(file, shownName);
-    for (const Entry& e : m_index)
-        out.WriteLine(std::string_view(m_bytes.data() + e.offset, e.size));
+    for (const std::string_view line : m_index)
+        out.WriteLine(line);
     out.Commit();
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,8 @@ public:
     virtual void SaveToFile(const std::filesystem::path& file, const std::string& shownName) = 0;
 };
 
-// Lines held in memory: one growing byte store and a compact index, so a line costs its bytes plus
-// 16 bytes, not a heap block of its own.
+// Lines held in memory: the bytes in large blocks that never move, and a compact index, so a line costs its
+// bytes plus 16 bytes, not a heap block of its own, and a growing list never copies what it holds.
 class MemoryLineList : public LineList {
 public:
     void Append(std::string_view line) override;
@@ -36,22 +37,16 @@ public:
     void Clear() override;
     void SaveToFile(const std::filesystem::path& file, const std::string& shownName) override;
 
-    std::string_view Line(std::size_t i) const {
-        const Entry& e = m_index[i];
-        return {m_bytes.data() + e.offset, e.size};
-    }
+    std::string_view Line(std::size_t i) const { return m_index[i]; }
     std::vector<std::string> Lines() const;
-    std::size_t ByteSize() const { return m_bytes.size(); }
 
 private:
-    struct Entry {
-        std::uint64_t offset;
-        std::uint64_t size;
-    };
-    Entry Store(std::string_view line);
+    static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+    std::string_view Store(std::string_view line);
 
-    std::string m_bytes;
-    std::vector<Entry> m_index;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::size_t m_blockUsed = kBlockSize; // bytes used in the last block (full: a new block is needed)
+    std::vector<std::string_view> m_index;
 };
 
 // Throws the failure of an insertion beyond the end of a list.

@@ -1,0 +1,91 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "LineList.h"
+#include "SplitError.h"
+#include "StreamingLineList.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace quillmar {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+
+// Mostly short lines, some empty, and now and then one longer than the streaming list's buffer.
+std::string RandomLine(std::mt19937& rng) {
+    const int kind = static_cast<int>(rng() % 200);
+    const std::size_t size = kind < 20 ? 0 : kind == 199 ? (std::size_t{1} << 20) + rng() % 100 : rng() % 200;
+    std::string line(size, static_cast<char>('A' + rng() % 26));
+    for (std::size_t i = 0; i < std::min<std::size_t>(size, 64); ++i)
+        line[i] = static_cast<char>('A' + rng() % 26);
+    return line;
+}
+
+// The same random sequence of operations on both kinds of list must give the same counts, the same
+// failures and byte-identical files.
+TEST(LineLists, StreamingListSavesExactlyWhatTheMemoryListSaves) {
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        TempDir dir;
+        std::mt19937 rng(seed);
+        MemoryLineList memory;
+        {
+            StreamingLineList streaming(dir.path());
+            for (int step = 0; step < 400; ++step) {
+                const int op = static_cast<int>(rng() % 100);
+                if (op < 70) {
+                    const std::string line = RandomLine(rng);
+                    memory.Append(line);
+                    streaming.Append(line);
+                } else if (op < 85) {
+                    const std::size_t position = rng() % 4; // 3 is beyond the end of a short list
+                    const std::string line = RandomLine(rng);
+                    const bool fits = position <= memory.Count();
+                    if (fits) {
+                        memory.Insert(position, line);
+                        streaming.Insert(position, line);
+                    } else {
+                        EXPECT_THROW(memory.Insert(position, line), SplitError);
+                        EXPECT_THROW(streaming.Insert(position, line), SplitError);
+                    }
+                } else if (op < 90) {
+                    memory.Clear();
+                    streaming.Clear();
+                } else {
+                    const std::string name = "out" + std::to_string(step);
+                    memory.SaveToFile(dir / (name + ".mem"), name);
+                    streaming.SaveToFile(dir / (name + ".str"), name);
+                    ASSERT_EQ(ReadBytes(dir / (name + ".str")), ReadBytes(dir / (name + ".mem")))
+                        << "seed " << seed << " step " << step;
+                    std::filesystem::remove(dir / (name + ".mem"));
+                    std::filesystem::remove(dir / (name + ".str"));
+                }
+                ASSERT_EQ(streaming.Count(), memory.Count()) << "seed " << seed << " step " << step;
+            }
+        }
+        // The streaming list leaves no temporary file behind.
+        EXPECT_TRUE(dir.Files().empty()) << "seed " << seed;
+    }
+}
+
+TEST(LineLists, InsertBeyondTheEndFailsWithTheRunsMessage) {
+    TempDir dir;
+    MemoryLineList memory;
+    StreamingLineList streaming(dir.path());
+    for (LineList* list : {static_cast<LineList*>(&memory), static_cast<LineList*>(&streaming)}) {
+        list->Append("a");
+        try {
+            list->Insert(2, "b");
+            ADD_FAILURE() << "no failure";
+        } catch (const SplitError& e) {
+            EXPECT_STREQ(e.what(), "Unable to insert a line");
+        }
+        EXPECT_EQ(list->Count(), 1u);
+    }
+}
+
+} // namespace
+} // namespace quillmar
