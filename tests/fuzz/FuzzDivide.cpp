@@ -1,0 +1,144 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+//
+// Fuzzes DivideLocusLine with a line as the run hands it over (upper-cased, no line-end bytes), and once more
+// with the raw bytes, which must not crash it either. Properties, for the upper-cased line:
+// - every result line starts with the locus name and a blank;
+// - a female line only for the types that segregate in the female, a male line only for those that
+//   segregate in the male, none for any other type, and each carries its parent's type;
+// - for the two recoded types, the three genotype parts hold the same number of codes as the line, and a
+//   code becomes "--" exactly when the allele from that parent is missing ("U"); otherwise it keeps its
+//   length, and the female code keeps its first letter.
+#include "FuzzSupport.h"
+#include "LocusSplit.h"
+#include "Text.h"
+
+#include <cstdint>
+
+using namespace quillmar;
+
+namespace {
+
+enum class Kind { Female, Male, Both, Recoded, Other };
+
+Kind KindOf(std::string_view type) {
+    if (type == "<ABXAA>")
+        return Kind::Female;
+    if (type == "<AAXAB>")
+        return Kind::Male;
+    if (type == "<ABXAB>")
+        return Kind::Both;
+    if (type == "<ABXAC>" || type == "<ABXCD>")
+        return Kind::Recoded;
+    return Kind::Other;
+}
+
+// The segregation type: first "<" to first ">", both included; empty without such a pair.
+std::string_view TypeOf(std::string_view line) {
+    const std::size_t p = line.find('<');
+    const std::size_t q = line.find('>');
+    if (p == std::string_view::npos || q == std::string_view::npos || q < p)
+        return {};
+    return line.substr(p, q - p + 1);
+}
+
+// The codes of a recoded genotype part: one space, then a space before each code.
+std::vector<std::string_view> CodesOf(std::string_view part, const std::string& line) {
+    fuzz::Check(!part.empty() && part[0] == ' ', "a recoded genotype part starts with its own space", line);
+    std::vector<std::string_view> codes;
+    part.remove_prefix(1);
+    while (!part.empty()) {
+        fuzz::Check(part[0] == ' ', "codes are joined with single spaces", line);
+        part.remove_prefix(1);
+        const std::size_t next = part.find(' ');
+        codes.push_back(part.substr(0, next));
+        part.remove_prefix(next == std::string_view::npos ? part.size() : next);
+    }
+    return codes;
+}
+
+// Checks "name type rest" and returns rest.
+std::string_view AfterPrefix(std::string_view result, std::string_view name, std::string_view type,
+                             const std::string& line, const char* which) {
+    const std::string prefix = std::string(name) + ' ' + std::string(type) + ' ';
+    fuzz::Check(result.substr(0, prefix.size()) == prefix, which, line + " -> " + std::string(result));
+    return result.substr(prefix.size());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    const std::string raw(reinterpret_cast<const char*>(bytes), size);
+    (void)DivideLocusLine(raw);
+
+    std::string line;
+    for (char c : raw)
+        if (c != '\r' && c != '\n' && c != '\x1a')
+            line.push_back(UpperChar(c));
+    const LocusSplit split = DivideLocusLine(line);
+
+    std::string_view rest = line;
+    const std::string_view name = CutToken(rest);
+    CutToken(rest);
+    const std::string_view data = rest;
+    const std::string_view type = TypeOf(line);
+    const Kind kind = KindOf(type);
+
+    const std::string_view I = AfterPrefix(split.integrated, name, type, line, "the integrated line keeps name and type");
+    fuzz::Check(split.unknownType == (kind == Kind::Other), "unknown exactly when the type is not recognised", line);
+
+    const bool femaleSegregates = kind == Kind::Female || kind == Kind::Both || kind == Kind::Recoded;
+    const bool maleSegregates = kind == Kind::Male || kind == Kind::Both || kind == Kind::Recoded;
+    if (!femaleSegregates)
+        fuzz::Check(!split.female, "no female line for a type that does not segregate in the female", line);
+    if (!maleSegregates)
+        fuzz::Check(!split.male, "no male line for a type that does not segregate in the male", line);
+
+    if (kind != Kind::Recoded) {
+        // Copied whole: the genotype part as read, and a parental line only when there is one.
+        fuzz::Check(I == data, "the genotype part is copied whole", line);
+        if (femaleSegregates) {
+            fuzz::Check(split.female.has_value() == !data.empty(), "a female line exactly when there are genotypes", line);
+            if (split.female)
+                fuzz::Check(AfterPrefix(*split.female, name, type, line, "the female line keeps name and type") == data,
+                            "the female genotype part is copied whole", line);
+        }
+        if (maleSegregates) {
+            fuzz::Check(split.male.has_value() == !data.empty(), "a male line exactly when there are genotypes", line);
+            if (split.male)
+                fuzz::Check(AfterPrefix(*split.male, name, type, line, "the male line keeps name and type") == data,
+                            "the male genotype part is copied whole", line);
+        }
+        return 0;
+    }
+
+    fuzz::Check(split.female && split.male, "both parental lines for a recoded type", line);
+    const std::string_view F = AfterPrefix(*split.female, name, "<ABxAA>", line, "the female line keeps its name");
+    const std::string_view M = AfterPrefix(*split.male, name, "<AAxAB>", line, "the male line keeps its name");
+
+    std::vector<std::string_view> codes;
+    for (std::string_view d = data; !d.empty();)
+        codes.push_back(CutToken(d));
+    const auto i = CodesOf(I, line);
+    const auto f = CodesOf(F, line);
+    const auto m = CodesOf(M, line);
+    fuzz::Check(i.size() == codes.size() && f.size() == codes.size() && m.size() == codes.size(),
+                "every genotype code appears once in each part", line);
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+        const std::string_view g = codes[k];
+        const bool missing = Contains(g, "U");
+        const bool femaleMissing = !g.empty() && g[0] == 'U';
+        const bool maleMissing = g.size() >= 2 && g[1] == 'U';
+        fuzz::Check(missing ? i[k] == "--" : i[k] == g, "integrated code: as read, or -- when an allele is missing", line);
+        if (femaleMissing)
+            fuzz::Check(f[k] == "--", "female code -- when the female allele is missing", line);
+        else
+            fuzz::Check(f[k].size() == g.size() && (g.empty() || f[k][0] == g[0]),
+                        "female code keeps the female allele", line);
+        if (maleMissing)
+            fuzz::Check(m[k] == "--", "male code -- when the male allele is missing", line);
+        else
+            fuzz::Check(m[k].size() == g.size(), "male code keeps its length", line);
+    }
+    return 0;
+}

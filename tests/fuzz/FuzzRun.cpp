@@ -1,0 +1,280 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+//
+// Fuzzes a whole split run into a fresh output folder. The first byte sets "split only" (bit 0) and the
+// size of the pieces in which the master file arrives (bits 1-3); the rest is the master file.
+//
+// Alongside the run, a small model follows the significant lines and keeps, for each list, what each line
+// must be: a header line exactly, or a locus line that must start with its locus name and the type its file
+// may carry. It also knows which failure, if any, ends the run. After the run:
+// - the run ended with exactly the model's message (or none);
+// - the output folder holds exactly the files of the populations saved before that point, each logged as
+//   created, and nothing else (no temporary file); nothing appeared beside it or in the current folder;
+// - in every file the count line equals the number of locus lines the file holds, every locus line keeps its
+//   locus name, and female and male files hold only lines of types that segregate in that parent.
+#include "FuzzSupport.h"
+#include "LineList.h"
+#include "LineReader.h"
+#include "SplitError.h"
+#include "SplitRun.h"
+#include "Text.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+
+using namespace quillmar;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A line a file must hold: a header line (exactly `text`), or a locus line, which is exactly `text` when
+// copied as read and otherwise starts with `text` (locus name, blank, type, blank).
+struct Expected {
+    bool locus;
+    bool exact;
+    std::string text;
+};
+using ExpectedList = std::vector<Expected>;
+
+class Model {
+public:
+    explicit Model(bool splitOnly) : m_splitOnly(splitOnly) {}
+
+    // Follows the significant lines; returns the failure message, or "" when the run completes.
+    std::string Follow(const std::vector<std::string>& lines) {
+        try {
+            for (const std::string& L : lines) {
+                if (Contains(L, "NAME"))
+                    Name(L);
+                if (Contains(L, "NIND"))
+                    Header(1, L);
+                if (Contains(L, "POPT"))
+                    Header(2, L);
+                if (Contains(L, "<"))
+                    Locus(L);
+            }
+            if (!m_base.empty())
+                Save("nloc=");
+        } catch (const std::string& message) {
+            return message;
+        }
+        return "";
+    }
+
+    // Every file the run must have written before it ended, with its lines.
+    std::map<std::string, ExpectedList> written;
+
+private:
+    static std::string BaseName(std::string_view L) {
+        const std::size_t eq = L.find('=');
+        std::string value(eq == std::string_view::npos ? L : L.substr(eq + 1));
+        for (char& c : value)
+            c = LowerChar(c);
+        if (const std::size_t dash = value.find('-'); dash != std::string::npos)
+            value.erase(0, dash + 1);
+        std::erase(value, ' ');
+        return value;
+    }
+
+    static bool Usable(std::string_view base) {
+        return std::none_of(base.begin(), base.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 32 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos;
+        });
+    }
+
+    static Expected HeaderLine(std::string text) { return {false, true, std::move(text)}; }
+
+    void Name(const std::string& L) {
+        if (!m_base.empty())
+            Save("NLOC=");
+        m_base = BaseName(L);
+        m_a = {HeaderLine(L)};
+        m_f = {HeaderLine(L + "_F")};
+        m_m = {HeaderLine(L + "_M")};
+    }
+
+    void Header(std::size_t position, const std::string& L) {
+        for (ExpectedList* list : {&m_f, &m_a, &m_m}) {
+            if (list->size() < position)
+                throw std::string("Unable to insert a line");
+            list->insert(list->begin() + static_cast<std::ptrdiff_t>(position), HeaderLine(L));
+        }
+    }
+
+    void Locus(const std::string& L) {
+        if (m_splitOnly) {
+            m_a.push_back({true, true, L});
+            return;
+        }
+        std::string_view rest = L;
+        const std::string name(CutToken(rest));
+        CutToken(rest);
+        const bool hasData = !rest.empty();
+        const std::size_t p = L.find('<');
+        const std::size_t q = L.find('>');
+        const std::string t = (q != std::string::npos && q >= p) ? L.substr(p, q - p + 1) : std::string();
+        m_a.push_back({true, false, name + ' ' + t + ' '});
+        if (t == "<ABXAC>" || t == "<ABXCD>") {
+            m_f.push_back({true, false, name + " <ABxAA> "});
+            m_m.push_back({true, false, name + " <AAxAB> "});
+            return;
+        }
+        if ((t == "<ABXAA>" || t == "<ABXAB>") && hasData)
+            m_f.push_back({true, false, name + ' ' + t + ' '});
+        if ((t == "<AAXAB>" || t == "<ABXAB>") && hasData)
+            m_m.push_back({true, false, name + ' ' + t + ' '});
+    }
+
+    void Save(const std::string& prefix) {
+        const std::string aName = m_base + "A.loc";
+        if (!Usable(m_base))
+            throw "Cannot create file " + aName;
+        if (!m_saved.insert(m_base).second)
+            throw "Duplicate population name " + m_base;
+        if (aName.size() > 255) // the file system's name limit
+            throw "Cannot create file " + aName;
+        Place(m_a, prefix, aName);
+        if (!m_splitOnly) {
+            Place(m_m, prefix, m_base + "M.loc");
+            Place(m_f, prefix, m_base + "F.loc");
+        }
+    }
+
+    // The count line goes to position 1 and counts the locus lines of the list.
+    void Place(ExpectedList list, const std::string& prefix, const std::string& name) {
+        const auto loci = std::count_if(list.begin(), list.end(), [](const Expected& e) { return e.locus; });
+        list.insert(list.begin() + 1, HeaderLine(prefix + std::to_string(loci)));
+        written[name] = std::move(list);
+    }
+
+    bool m_splitOnly;
+    std::string m_base;
+    ExpectedList m_a, m_f, m_m;
+    std::set<std::string> m_saved;
+};
+
+class Host : public SplitHost {
+public:
+    explicit Host(bool splitOnly) : m_splitOnly(splitOnly) {}
+    LineList& AListBox() override { return a; }
+    LineList& FListBox() override { return f; }
+    LineList& MListBox() override { return m; }
+    LineList& log() override { return logged; }
+    bool AllowInspection() override { return true; }
+    bool SplitOnly() override { return m_splitOnly; }
+
+    MemoryLineList a, f, m, logged;
+
+private:
+    bool m_splitOnly;
+};
+
+// sandbox/out receives the files; sandbox/cwd is the current folder during the run. Both must hold nothing
+// but what the run was asked to write.
+struct Sandbox {
+    Sandbox() {
+        root = fs::temp_directory_path() / ("quillmar-fuzz-run-" + std::to_string(getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "out");
+        fs::create_directories(root / "cwd");
+        fs::current_path(root / "cwd");
+    }
+    ~Sandbox() {
+        std::error_code ec;
+        fs::current_path(fs::temp_directory_path(), ec);
+        fs::remove_all(root, ec);
+    }
+    fs::path root;
+};
+
+std::vector<std::string> FileLines(const fs::path& file, const std::string& name) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", pos);
+        fuzz::Check(end != std::string::npos, "every line of a file ends with CR LF", name);
+        lines.push_back(bytes.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    static Sandbox sandbox;
+    if (size == 0)
+        return 0;
+    const fs::path out = sandbox.root / "out";
+    for (const auto& e : fs::directory_iterator(out))
+        fs::remove_all(e.path());
+
+    const bool splitOnly = (bytes[0] & 1) != 0;
+    const std::size_t chunk = (bytes[0] & 14) == 14 ? SIZE_MAX : std::size_t{1} << ((bytes[0] >> 1) & 7);
+    const std::string data(reinterpret_cast<const char*>(bytes) + 1, size - 1);
+
+    Model model(splitOnly);
+    std::string expectedMessage = model.Follow(fuzz::PlainSignificantLines(data));
+    // A failure's message travels as a C string: a name holding a NUL byte shows up to that byte.
+    expectedMessage = expectedMessage.substr(0, expectedMessage.find('\0'));
+
+    Host host(splitOnly);
+    StringByteSource source(data, chunk);
+    std::string message;
+    try {
+        RunSplit(source, "fuzz.loc", host, out);
+    } catch (const SplitError& e) {
+        message = e.what();
+        fuzz::Check(!message.empty(), "a failure has a message");
+    }
+    fuzz::Check(message == expectedMessage, "the run ends as the model says", "got |" + message + "| want |" + expectedMessage + "|");
+
+    // Nothing beside the output folder, nothing in the current folder.
+    std::vector<std::string> top;
+    for (const auto& e : fs::directory_iterator(sandbox.root))
+        top.push_back(e.path().filename().string());
+    std::sort(top.begin(), top.end());
+    fuzz::Check(top == std::vector<std::string>{"cwd", "out"}, "nothing is written outside the output folder");
+    fuzz::Check(fs::is_empty(sandbox.root / "cwd"), "nothing is written into the current folder");
+
+    std::set<std::string> logged;
+    for (const std::string& line : host.logged.Lines())
+        if (line.size() > 8 && line.ends_with(" created"))
+            logged.insert(line.substr(0, line.size() - 8));
+
+    std::set<std::string> present;
+    for (const auto& e : fs::directory_iterator(out)) {
+        const std::string name = e.path().filename().string();
+        fuzz::Check(e.is_regular_file() && !e.is_symlink(), "only regular files are written", name);
+        fuzz::Check(model.written.count(name) == 1, "every file belongs to a population saved by the run", name);
+        fuzz::Check(logged.count(name) == 1, "every file written is logged as created", name);
+        present.insert(name);
+    }
+    fuzz::Check(present.size() == model.written.size(), "every population saved has all its files");
+    fuzz::Check(logged.size() == present.size(), "every file logged as created exists");
+
+    for (const auto& [name, expected] : model.written) {
+        const std::vector<std::string> lines = FileLines(out / name, name);
+        fuzz::Check(lines.size() == expected.size(), "a file holds its header, count and locus lines", name);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const Expected& e = expected[i];
+            if (e.exact)
+                fuzz::Check(lines[i] == e.text, i == 1 ? "the count line equals the number of locus lines"
+                                                       : "header lines and lines copied as read are kept exactly",
+                            name + ": " + lines[i] + " / " + e.text);
+            else
+                fuzz::Check(lines[i].starts_with(e.text), "a locus line keeps its name and a type its file may hold",
+                            name + ": " + lines[i] + " / " + e.text);
+        }
+    }
+    return 0;
+}
