@@ -1,0 +1,30 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "About.h"
+#include "Application.h"
+#include "Dialogs.h"
+#include "HelpSystem.h"
+#include "Split1.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    // Lets the desktop match the window to quillmar.desktop (its name and icon on the task bar).
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillmar"));
+
+    quillmar::SetApplicationTitle(QStringLiteral("Quillmar"));
+    quillmar::SetApplicationHelpFile(QStringLiteral("QUILLMAR.HLP"));
+
+    quillmar::QtDialogs dialogs;
+    quillmar::HelpSystem help(dialogs);
+
+    // Created first, the main window is the one whose closing ends the tool.
+    quillmar::TForm1 Form1(dialogs, help);
+    quillmar::TAboutBox AboutBox;
+    Form1.SetAboutBox(&AboutBox);
+
+    Form1.show();
+    return QApplication::exec();
+}

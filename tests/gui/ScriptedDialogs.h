@@ -1,0 +1,78 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace quillmar::test {
+
+// A scripted stand-in for the dialog seam: each call takes the next scripted answer and is recorded.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Call {
+        QString kind; // "open", "confirm", "information", "error", "help"
+        QString caption;
+        QString text;
+        QStringList filters;
+        QString startPath;
+    };
+
+    std::deque<QString> openAnswers;   // an empty string cancels the dialog
+    std::deque<bool> confirmAnswers;   // false is "Cancel"
+    std::vector<Call> calls;
+    // Runs inside an information message, while the run is paused (to look at the window mid-run).
+    std::function<void(const QString& text)> onInformation;
+
+    QString OpenFile(QWidget* /*parent*/, const QStringList& filters, const QString& startPath) override {
+        calls.push_back({QStringLiteral("open"), {}, {}, filters, startPath});
+        return Take(openAnswers, QString());
+    }
+    bool Confirm(const QString& caption, const QString& text) override {
+        calls.push_back({QStringLiteral("confirm"), caption, text, {}, {}});
+        return Take(confirmAnswers, false);
+    }
+    void Information(const QString& caption, const QString& text) override {
+        calls.push_back({QStringLiteral("information"), caption, text, {}, {}});
+        if (onInformation)
+            onInformation(text);
+    }
+    void Error(const QString& caption, const QString& text) override {
+        calls.push_back({QStringLiteral("error"), caption, text, {}, {}});
+    }
+    void HelpMissing(const QString& caption, const QString& text) override {
+        calls.push_back({QStringLiteral("help"), caption, text, {}, {}});
+    }
+
+    std::vector<Call> CallsOf(const QString& kind) const {
+        std::vector<Call> out;
+        for (const Call& c : calls)
+            if (c.kind == kind)
+                out.push_back(c);
+        return out;
+    }
+    QStringList Texts(const QString& kind) const {
+        QStringList out;
+        for (const Call& c : CallsOf(kind))
+            out << c.text;
+        return out;
+    }
+
+private:
+    template <typename T>
+    static T Take(std::deque<T>& answers, T fallback) {
+        if (answers.empty())
+            return fallback;
+        T value = answers.front();
+        answers.pop_front();
+        return value;
+    }
+};
+
+} // namespace quillmar::test

@@ -1,0 +1,584 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "Application.h"
+#include "BevelPanel.h"
+#include "HelpSystem.h"
+#include "LineListModel.h"
+#include "ListBox.h"
+#include "ScriptedDialogs.h"
+#include "Split1.h"
+#include "SplitRun.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using quillmar::BevelPanel;
+using quillmar::ListBox;
+using quillmar::TForm1;
+using quillmar::test::ScriptedDialogs;
+
+namespace {
+
+QStringList Strings(std::initializer_list<const char*> lines) {
+    QStringList out;
+    for (const char* l : lines)
+        out << QString::fromLatin1(l);
+    return out;
+}
+
+// The lines a list view shows.
+QStringList Shown(const QWidget& form, const char* listName) {
+    auto* view = form.findChild<ListBox*>(QLatin1String(listName));
+    QStringList rows;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        rows << view->model()->index(r, 0).data().toString();
+    return rows;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "(missing)";
+    return f.readAll();
+}
+
+QByteArray Crlf(const QStringList& lines) {
+    QByteArray out;
+    for (const QString& l : lines)
+        out += l.toLatin1() + "\r\n";
+    return out;
+}
+
+// The worked example: one population "cp1" with an <abxaa>, an <abxac> and an <abxcd> locus.
+const QStringList kCp1Integrated = Strings({"NAME = POP-CP1", "nloc=3", "NIND = 4", "POPT = CP",
+                                            "L1 <ABXAA> AA AB AB AA", "L2 <ABXAC>   AA AC BC --",
+                                            "L3 <ABXCD>   AC BD AD --"});
+const QStringList kCp1Female = Strings({"NAME = POP-CP1_F", "nloc=3", "NIND = 4", "POPT = CP",
+                                        "L1 <ABXAA> AA AB AB AA", "L2 <ABxAA>   AA Aa Ba --",
+                                        "L3 <ABxAA>   Aa Ba Aa --"});
+const QStringList kCp1Male = Strings({"NAME = POP-CP1_M", "nloc=2", "NIND = 4", "POPT = CP",
+                                      "L2 <AAxAB>   AA Ab ab aA", "L3 <AAxAB>   Aa ab Ab --"});
+const QStringList kFreshLog = Strings({"Log of splitting:", ""});
+const QStringList kCp1Log = Strings({"cp1A.loc created", "cp1M.loc created", "cp1F.loc created"});
+
+// A host over plain memory lists: the engine as the command line would drive it.
+class MemoryHost : public quillmar::SplitHost {
+public:
+    quillmar::MemoryLineList a, f, m, logList;
+    QStringList messages;
+    quillmar::LineList& AListBox() override { return a; }
+    quillmar::LineList& FListBox() override { return f; }
+    quillmar::LineList& MListBox() override { return m; }
+    quillmar::LineList& log() override { return logList; }
+    bool AllowInspection() override { return true; }
+    bool SplitOnly() override { return false; }
+    void Information(std::string_view message) override {
+        messages << QString::fromLatin1(message.data(), static_cast<qsizetype>(message.size()));
+    }
+};
+
+QStringList LinesOf(const quillmar::MemoryLineList& list) {
+    QStringList out;
+    for (const std::string& l : list.Lines())
+        out << QString::fromLatin1(l.data(), static_cast<qsizetype>(l.size()));
+    return out;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<quillmar::HelpSystem> m_help;
+    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
+
+    template <typename T>
+    T* Find(const char* name) const {
+        T* w = m_form->findChild<T*>(QLatin1String(name));
+        if (w == nullptr)
+            qWarning("no %s", name);
+        return w;
+    }
+
+    // Copies a master file from the test data into the scratch folder, or writes one from text.
+    QString Master(const QString& name, const QByteArray& content) {
+        const QString path = m_dir->filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+        return path;
+    }
+    QString Fixture(const char* name) {
+        QFile f(QStringLiteral(QUILLMAR_TEST_DATA "/") + QLatin1String(name));
+        f.open(QIODevice::ReadOnly);
+        return Master(QLatin1String(name), f.readAll());
+    }
+
+    // Starts a run of `path` as the user does: Button1, or File > Specify file to split from the keyboard.
+    void StartRun(const QString& via, const QString& path, bool confirm = true) {
+        m_dialogs->openAnswers.push_back(path);
+        m_dialogs->confirmAnswers.push_back(confirm);
+        if (via == QLatin1String("button")) {
+            QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
+        } else {
+            QTest::keyClick(m_form.get(), Qt::Key_F, Qt::AltModifier);
+            QMenu* file = Find<QMenu>("File1");
+            QTRY_VERIFY(file->isVisible());
+            QTest::keyClick(file, Qt::Key_S);
+            QTRY_VERIFY(!file->isVisible());
+        }
+    }
+
+    QStringList Files() const {
+        return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name);
+    }
+
+private slots:
+    void initTestCase() { quillmar::SetApplicationTitle(QStringLiteral("Quillmar")); }
+
+    void init() {
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_help = std::make_unique<quillmar::HelpSystem>(*m_dialogs, QStringList());
+        m_form = std::make_unique<TForm1>(*m_dialogs, *m_help);
+        for (quillmar::LineListModel* model :
+             {&m_form->AListModel(), &m_form->FListModel(), &m_form->MListModel(), &m_form->LogModel()})
+            m_testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                model, QAbstractItemModelTester::FailureReportingMode::QtTest));
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_dir = std::make_unique<QTemporaryDir>();
+    }
+
+    void cleanup() {
+        m_testers.clear();
+        m_form.reset();
+        m_help.reset();
+        m_dialogs.reset();
+        m_dir.reset();
+        QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
+                std::none_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
+                             [](const QWidget* w) { return w->isVisible(); }));
+    }
+
+    void startsWithTheDesignedControls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+        // Client area 585 x 401; Panel4 along its bottom, 121 high; its bevel and border put the log at 6, 6.
+        QTest::newRow("Panel4") << "Panel4" << "ClientArea" << QRect(0, 280, 585, 121) << "";
+        QTest::newRow("log") << "log" << "Panel4" << QRect(6, 6, 573, 68) << "";
+        QTest::newRow("Button1") << "Button1" << "Panel4" << QRect(8, 83, 173, 30) << "Specify file to split..";
+        QTest::newRow("Panel5") << "Panel5" << "Panel4" << QRect(188, 83, 218, 30) << "";
+        QTest::newRow("CheckBox1") << "CheckBox1" << "Panel5" << QRect(4, 5, 121, 23) << "allow inspection";
+        QTest::newRow("CheckBox2") << "CheckBox2" << "Panel5" << QRect(128, 8, 83, 15) << "Split only";
+        QTest::newRow("BitBtn1") << "BitBtn1" << "Panel4" << QRect(458, 90, 83, 23) << "E&xit";
+        QTest::newRow("femalepanel") << "femalepanel" << "ClientArea" << QRect(0, 0, 195, 280) << "";
+        QTest::newRow("intpanel") << "intpanel" << "ClientArea" << QRect(195, 0, 195, 280) << "";
+        QTest::newRow("malepanel") << "malepanel" << "ClientArea" << QRect(390, 0, 195, 280) << "";
+        QTest::newRow("Panel1") << "Panel1" << "femalepanel" << QRect(1, 1, 193, 32) << "Female";
+        QTest::newRow("Panel2") << "Panel2" << "intpanel" << QRect(1, 1, 193, 32) << "Integrated";
+        QTest::newRow("Panel3") << "Panel3" << "malepanel" << QRect(1, 1, 193, 32) << "Male";
+        QTest::newRow("FListBox") << "FListBox" << "femalepanel" << QRect(1, 33, 193, 246) << "";
+        QTest::newRow("AListBox") << "AListBox" << "intpanel" << QRect(1, 33, 193, 246) << "";
+        QTest::newRow("MListBox") << "MListBox" << "malepanel" << QRect(1, 33, 193, 246) << "";
+    }
+    void startsWithTheDesignedControls() {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+        QCOMPARE(m_form->centralWidget()->size(), QSize(585, 401));
+        auto* w = m_form->findChild<QWidget*>(name);
+        QVERIFY(w != nullptr);
+        QCOMPARE(w->parentWidget()->objectName(), parent);
+        QCOMPARE(w->geometry(), geometry);
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            QCOMPARE(button->text(), caption);
+        else if (auto* panel = qobject_cast<BevelPanel*>(w))
+            QCOMPARE(panel->Caption(), caption);
+    }
+
+    void startsWithTheDesignedSettings() {
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("split master locus file"));
+        QVERIFY(!m_form->windowIcon().isNull());
+        QVERIFY(Find<QCheckBox>("CheckBox1")->isChecked());
+        QVERIFY(!Find<QCheckBox>("CheckBox2")->isChecked());
+        QCOMPARE(Shown(*m_form, "log"), kFreshLog);
+        for (const char* list : {"FListBox", "AListBox", "MListBox"}) {
+            auto* view = Find<ListBox>(list);
+            QVERIFY(view->model()->rowCount() == 0);
+            QCOMPARE(view->font().pixelSize(), 9);
+            QCOMPARE(view->ItemHeight(), 12);
+            QCOMPARE(view->Columns(), 0);
+            QVERIFY(view->uniformItemSizes());
+        }
+        auto* log = Find<ListBox>("log");
+        QCOMPARE(log->font().pixelSize(), 12);
+        QCOMPARE(log->ItemHeight(), 15);
+        QCOMPARE(log->Columns(), 3);
+        QCOMPARE(Find<BevelPanel>("Panel1")->Color(), QColor(254, 218, 252));
+        QCOMPARE(Find<BevelPanel>("Panel3")->Color(), QColor(192, 239, 254));
+        QCOMPARE(Find<BevelPanel>("Panel2")->Color(), Find<BevelPanel>("Panel4")->Color());
+        for (const char* header : {"Panel1", "Panel2", "Panel3"}) {
+            QVERIFY(Find<BevelPanel>(header)->font().bold());
+            QCOMPARE(Find<BevelPanel>(header)->font().pixelSize(), 13);
+        }
+        QCOMPARE(Find<QPushButton>("Button1")->font().pixelSize(), 13);
+        QVERIFY(Find<QProgressBar>("RunProgress")->isHidden());
+    }
+
+    void hasTheDesignedMenu() {
+        QMenuBar* bar = Find<QMenuBar>("MainMenu1");
+        QVERIFY(bar != nullptr);
+        QCOMPARE(m_form->menuBar(), bar);
+        QStringList seen;
+        for (QAction* top : bar->actions()) {
+            seen << top->text();
+            for (QAction* item : top->menu()->actions())
+                seen << (item->isSeparator() ? QStringLiteral("-") : QStringLiteral("  ") + item->text());
+        }
+        QCOMPARE(seen, Strings({"&File", "  &Specify file to split", "-", "  E&xit", "Info", "  &Usage info", "-",
+                                "  A&bout"}));
+    }
+
+    // FormResize: w = W div 3 per column, female, integrated, male from the left, H - 121 high.
+    void laysOutTheColumnsOnEveryResize_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("designed") << 585 << 401;
+        QTest::newRow("one pixel left over") << 301 << 300;
+        QTest::newRow("two pixels left over") << 200 << 250;
+        QTest::newRow("client width 2") << 2 << 300;
+        QTest::newRow("client width 1") << 1 << 300;
+        QTest::newRow("wide") << 1201 << 700;
+    }
+    void laysOutTheColumnsOnEveryResize() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QWidget* client = m_form->centralWidget();
+        const int menuHeight = m_form->height() - client->height();
+        m_form->resize(width, height + menuHeight);
+        QTRY_COMPARE(client->size(), QSize(width, height));
+        const int w = width / 3;
+        QCOMPARE(Find<QWidget>("femalepanel")->geometry(), QRect(0, 0, w, height - 121));
+        QCOMPARE(Find<QWidget>("intpanel")->geometry(), QRect(w, 0, w, height - 121));
+        QCOMPARE(Find<QWidget>("malepanel")->geometry(), QRect(2 * w, 0, w, height - 121));
+        QCOMPARE(Find<QWidget>("Panel4")->geometry(), QRect(0, height - 121, width, 121));
+
+        // Widening again restores three equal columns.
+        m_form->resize(600 + 3, 401 + menuHeight);
+        QTRY_COMPARE(client->width(), 603);
+        QCOMPARE(Find<QWidget>("malepanel")->geometry(), QRect(402, 0, 201, 280));
+    }
+
+    void computesColumnsWithoutCorrectingNegativeHeights_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::newRow("designed") << 585 << 401 << 195 << 280;
+        QTest::newRow("width 2") << 2 << 401 << 0 << 280;
+        QTest::newRow("lower than Panel4") << 300 << 100 << 100 << -21;
+        QTest::newRow("no client area") << 0 << 0 << 0 << -121;
+    }
+    void computesColumnsWithoutCorrectingNegativeHeights() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, w);
+        QFETCH(int, h);
+        const TForm1::ColumnLayout expected{0, w, w, w, 2 * w, w, h};
+        QCOMPARE(TForm1::ComputeColumns(width, height, 121), expected);
+    }
+
+    // The log fills its three columns top to bottom, then left to right.
+    void showsTheLogInThreeColumns() {
+        for (int i = 0; i < 10; ++i)
+            m_form->LogModel().Append("entry " + std::to_string(i));
+        auto* log = Find<ListBox>("log");
+        QTRY_COMPARE(log->model()->rowCount(), 12);
+        const int columnWidth = log->viewport()->width() / 3;
+        const int rowsPerColumn = log->viewport()->height() / 15;
+        QVERIFY(rowsPerColumn >= 2);
+        for (int i = 0; i < 12; ++i) {
+            const QRect r = log->visualRect(log->model()->index(i, 0));
+            const int column = i / rowsPerColumn;
+            const int row = i % rowsPerColumn;
+            QCOMPARE(r.topLeft(), QPoint(column * columnWidth, row * 15) - QPoint(log->horizontalScrollBar()->value(), 0));
+            QCOMPARE(r.height(), 15);
+        }
+    }
+
+    // A run from the button, then one from the menu: the lists show the last population, the files are
+    // written beside the master file, the log grows, and "files saved" is the one message.
+    void runsTheChosenFileFromButtonAndMenu() {
+        const QString master = Fixture("cp1.loc");
+        StartRun(QStringLiteral("button"), master);
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("open")).size(), std::size_t{1});
+        const auto open = m_dialogs->CallsOf(QStringLiteral("open")).front();
+        QCOMPARE(open.filters, Strings({"joinmap style locus (*.loc)", "any (*.*)"}));
+        QCOMPARE(open.startPath, QString());
+        const auto confirms = m_dialogs->CallsOf(QStringLiteral("confirm"));
+        QCOMPARE(confirms.size(), std::size_t{1});
+        QCOMPARE(confirms.front().caption, QStringLiteral("Confirm"));
+        QCOMPARE(confirms.front().text, QStringLiteral("Proceeding with splitting of file.."));
+        const auto infos = m_dialogs->CallsOf(QStringLiteral("information"));
+        QCOMPARE(infos.size(), std::size_t{1});
+        QCOMPARE(infos.front().caption, QStringLiteral("Information"));
+        QCOMPARE(infos.front().text, QStringLiteral("files saved"));
+        QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
+
+        QCOMPARE(Shown(*m_form, "AListBox"), kCp1Integrated);
+        QCOMPARE(Shown(*m_form, "FListBox"), kCp1Female);
+        QCOMPARE(Shown(*m_form, "MListBox"), kCp1Male);
+        QCOMPARE(Shown(*m_form, "log"), kFreshLog + kCp1Log);
+        QCOMPARE(Files(), Strings({"cp1.loc", "cp1A.loc", "cp1F.loc", "cp1M.loc"}));
+        QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("cp1A.loc"))), Crlf(kCp1Integrated));
+        QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("cp1F.loc"))), Crlf(kCp1Female));
+        QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("cp1M.loc"))), Crlf(kCp1Male));
+
+        // The same file again, from the menu: the dialog starts at the last path, the log accumulates.
+        QFile::remove(m_dir->filePath(QStringLiteral("cp1F.loc")));
+        StartRun(QStringLiteral("menu"), master);
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("open")).size(), std::size_t{2});
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("open")).back().startPath, master);
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("information")), Strings({"files saved", "files saved"}));
+        QCOMPARE(Shown(*m_form, "AListBox"), kCp1Integrated);
+        QCOMPARE(Shown(*m_form, "log"), kFreshLog + kCp1Log + kCp1Log);
+        QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("cp1F.loc"))), Crlf(kCp1Female));
+    }
+
+    // The example master file gives, through the window, exactly what the engine gives on its own.
+    void runsTheExampleLikeTheEngine() {
+        QFile example(QStringLiteral(QUILLMAR_EXAMPLES "/twopops.loc"));
+        if (!example.open(QIODevice::ReadOnly) || example.size() == 0)
+            QSKIP("examples/twopops.loc is not there yet");
+        const QByteArray content = example.readAll();
+        const QString master = Master(QStringLiteral("twopops.loc"), content);
+        QTemporaryDir engineDir;
+        const QString engineMaster = engineDir.filePath(QStringLiteral("twopops.loc"));
+        QFile copy(engineMaster);
+        copy.open(QIODevice::WriteOnly);
+        copy.write(content);
+        copy.close();
+        MemoryHost engine;
+        quillmar::RunSplit(QFile::encodeName(engineMaster).toStdString(), engine);
+
+        StartRun(QStringLiteral("button"), master);
+        QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("information")), engine.messages);
+        QCOMPARE(Shown(*m_form, "AListBox"), LinesOf(engine.a));
+        QCOMPARE(Shown(*m_form, "FListBox"), LinesOf(engine.f));
+        QCOMPARE(Shown(*m_form, "MListBox"), LinesOf(engine.m));
+        QCOMPARE(Shown(*m_form, "log"), kFreshLog + LinesOf(engine.logList));
+        const QStringList files = QDir(engineDir.path()).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(Files(), files);
+        for (const QString& name : files)
+            QCOMPARE(ReadFile(m_dir->filePath(name)), ReadFile(engineDir.filePath(name)));
+    }
+
+    // Cancelling the file dialog or the confirmation leaves lists, log and files as they were.
+    void cancellingChangesNothing_data() {
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<bool>("cancelDialog");
+        QTest::newRow("file dialog, button") << "button" << true;
+        QTest::newRow("confirmation, button") << "button" << false;
+        QTest::newRow("file dialog, menu") << "menu" << true;
+        QTest::newRow("confirmation, menu") << "menu" << false;
+    }
+    void cancellingChangesNothing() {
+        QFETCH(QString, via);
+        QFETCH(bool, cancelDialog);
+        StartRun(QStringLiteral("button"), Fixture("cp1.loc"));
+        for (const QString& name : Files())
+            if (name != QLatin1String("cp1.loc"))
+                QFile::remove(m_dir->filePath(name));
+        const QString other = Master(QStringLiteral("other.loc"), "name = pop-z\r\nnind = 1\r\npopt = CP\r\n");
+        const std::size_t messagesBefore = m_dialogs->calls.size();
+
+        StartRun(via, cancelDialog ? QString() : other, false);
+        QCOMPARE(m_dialogs->calls.size(), messagesBefore + (cancelDialog ? 1 : 2));
+        QCOMPARE(Shown(*m_form, "AListBox"), kCp1Integrated);
+        QCOMPARE(Shown(*m_form, "FListBox"), kCp1Female);
+        QCOMPARE(Shown(*m_form, "MListBox"), kCp1Male);
+        QCOMPARE(Shown(*m_form, "log"), kFreshLog + kCp1Log);
+        QCOMPARE(Files(), Strings({"cp1.loc", "other.loc"}));
+    }
+
+    // Every failure reaches the one error box: message with the full-stop rule, caption "Quillmar"; the lists
+    // and log keep what they held, files already written stay, and the window takes the next run.
+    void showsRunFailuresInTheErrorBox_data() {
+        QTest::addColumn<QString>("masterName");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("integrated");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("NIND before any NAME")
+            << "bad.loc" << QByteArray("nind = 4\r\nname = pop-x\r\n") << "Unable to insert a line." << QStringList()
+            << QStringList() << Strings({"bad.loc"});
+        QTest::newRow("POPT before NIND")
+            << "bad.loc" << QByteArray("name = pop-x\r\npopt = CP\r\nnind = 4\r\n") << "Unable to insert a line."
+            << Strings({"NAME = POP-X"}) << QStringList() << Strings({"bad.loc"});
+        QTest::newRow("missing master file") << "" << QByteArray() << "File not found." << QStringList()
+                                             << QStringList() << QStringList();
+        QTest::newRow("duplicate population")
+            << "dup.loc" << QByteArray("name = pop-a\r\nnind = 1\r\npopt = CP\r\nname = pop-a\r\nnind = 1\r\n")
+            << "Duplicate population name a." << Strings({"NAME = POP-A", "NIND = 1"})
+            << Strings({"aA.loc created", "aM.loc created", "aF.loc created"})
+            << Strings({"aA.loc", "aF.loc", "aM.loc", "dup.loc"});
+        QTest::newRow("unusable base name")
+            << "star.loc" << QByteArray("name = pop-a*b\r\nnind = 1\r\npopt = CP\r\n") << "Cannot create file a*bA.loc."
+            << Strings({"NAME = POP-A*B", "NIND = 1", "POPT = CP"}) << QStringList()
+            << Strings({"star.loc"});
+        QTest::newRow("the master file as output")
+            << "xA.loc" << QByteArray("name = pop-x\r\nnind = 1\r\npopt = CP\r\n")
+            << "Cannot create file xA.loc: it is the master file."
+            << Strings({"NAME = POP-X", "NIND = 1", "POPT = CP"}) << QStringList() << Strings({"xA.loc"});
+    }
+    void showsRunFailuresInTheErrorBox() {
+        QFETCH(QString, masterName);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QFETCH(QStringList, integrated);
+        QFETCH(QStringList, log);
+        QFETCH(QStringList, files);
+        m_form->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(false);
+        const QString master = masterName.isEmpty() ? m_dir->filePath(QStringLiteral("gone.loc"))
+                                                    : Master(masterName, content);
+        StartRun(QStringLiteral("button"), master);
+        const auto errors = m_dialogs->CallsOf(QStringLiteral("error"));
+        QCOMPARE(errors.size(), std::size_t{1});
+        QCOMPARE(errors.front().caption, QStringLiteral("Quillmar"));
+        QCOMPARE(errors.front().text, message);
+        QVERIFY(m_dialogs->CallsOf(QStringLiteral("information")).empty());
+        QCOMPARE(Shown(*m_form, "AListBox"), integrated);
+        QCOMPARE(Shown(*m_form, "log"), kFreshLog + log);
+        QCOMPARE(Files(), files);
+        QVERIFY(!m_form->IsRunning());
+
+        // The window goes on waiting for input: the next run works.
+        StartRun(QStringLiteral("button"), Fixture("cp1.loc"));
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("error")).size(), std::size_t{1});
+        QCOMPARE(Shown(*m_form, "AListBox"), kCp1Integrated);
+    }
+
+    // With allow inspection on, each population's " saved" message comes once its lists are on screen.
+    void pausesAfterEachPopulationWhenInspecting() {
+        const QString master = Master(QStringLiteral("three.loc"), "name = pop-a\r\nnind = 2\r\npopt = CP\r\n"
+                                                                   "A1 <abxaa> aa ab\r\n"
+                                                                   "name = pop-b\r\nnind = 2\r\npopt = CP\r\n"
+                                                                   "B1 <aaxab> aa ab\r\nB2 <abxab> aa bb\r\n"
+                                                                   "name = pop-c\r\nnind = 2\r\npopt = CP\r\n");
+        QStringList shownAtPause;
+        m_dialogs->onInformation = [&](const QString& text) {
+            shownAtPause << text + QStringLiteral(": ") + Shown(*m_form, "AListBox").join(u'|') +
+                                QStringLiteral(" / ") + Shown(*m_form, "log").last();
+        };
+        StartRun(QStringLiteral("button"), master);
+        QCOMPARE(shownAtPause,
+                 Strings({"a saved: NAME = POP-A|NLOC=1|NIND = 2|POPT = CP|A1 <ABXAA> AA AB / aF.loc created",
+                          "b saved: NAME = POP-B|NLOC=2|NIND = 2|POPT = CP|B1 <AAXAB> AA AB|B2 <ABXAB> AA BB / "
+                          "bF.loc created",
+                          "files saved: NAME = POP-C|nloc=0|NIND = 2|POPT = CP / cF.loc created"}));
+
+        // Without inspection the run does not pause at all.
+        m_dialogs->calls.clear();
+        QTest::mouseClick(Find<QCheckBox>("CheckBox1"), Qt::LeftButton);
+        QVERIFY(!Find<QCheckBox>("CheckBox1")->isChecked());
+        StartRun(QStringLiteral("menu"), master);
+        QVERIFY(m_dialogs->CallsOf(QStringLiteral("information")).empty());
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("confirm")).size(), std::size_t{1});
+    }
+
+    // During a run the window shows progress and repaints, but takes no input: no second run, no option
+    // change, no closing. Afterwards everything works again.
+    void takesNoInputDuringARun() {
+        m_form->SetProgressDelay(0);
+        const QString master = Fixture("cp1.loc");
+        bool checked = false;
+        m_dialogs->onInformation = [&](const QString&) {
+            checked = true;
+            auto* bar = Find<QProgressBar>("RunProgress");
+            QVERIFY(bar->isVisible());
+            QCOMPARE(bar->value(), bar->maximum());
+            QVERIFY(m_form->IsRunning());
+            QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
+            QTest::mouseClick(Find<QCheckBox>("CheckBox2"), Qt::LeftButton);
+            QTest::keyClick(m_form.get(), Qt::Key_F, Qt::AltModifier);
+            QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
+            m_form->close();
+            QCoreApplication::processEvents();
+            QVERIFY(!Find<QMenu>("File1")->isVisible());
+            QVERIFY(!Find<QCheckBox>("CheckBox2")->isChecked());
+            QVERIFY(m_form->isVisible());
+            QCOMPARE(m_dialogs->CallsOf(QStringLiteral("open")).size(), std::size_t{1});
+        };
+        StartRun(QStringLiteral("button"), master);
+        QVERIFY(checked);
+        QVERIFY(!m_form->IsRunning());
+        QVERIFY(Find<QProgressBar>("RunProgress")->isHidden());
+        QCOMPARE(Shown(*m_form, "AListBox"), kCp1Integrated);
+        QTest::mouseClick(Find<QCheckBox>("CheckBox2"), Qt::LeftButton);
+        QVERIFY(Find<QCheckBox>("CheckBox2")->isChecked());
+        m_dialogs->onInformation = nullptr;
+        StartRun(QStringLiteral("button"), QString());
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("open")).size(), std::size_t{2});
+    }
+
+    // With "Split only" the lists still get the header lines but only the integrated file is written.
+    void splitOnlyWritesTheIntegratedFileOnly() {
+        QTest::mouseClick(Find<QCheckBox>("CheckBox2"), Qt::LeftButton);
+        StartRun(QStringLiteral("button"), Fixture("cp1.loc"));
+        QCOMPARE(Files(), Strings({"cp1.loc", "cp1A.loc"}));
+        QCOMPARE(Shown(*m_form, "AListBox"),
+                 Strings({"NAME = POP-CP1", "nloc=3", "NIND = 4", "POPT = CP", "L1 <ABXAA> AA AB AB AA",
+                          "L2 <ABXAC> AA AC BC UA", "L3 <ABXCD> AC BD AD UU"}));
+        QCOMPARE(Shown(*m_form, "FListBox"), Strings({"NAME = POP-CP1_F", "NIND = 4", "POPT = CP"}));
+        QCOMPARE(Shown(*m_form, "log"), kFreshLog + Strings({"cp1A.loc created"}));
+    }
+
+    // "E&xit" (the button and the menu item) and the close box end the tool by closing the main window.
+    void exitClosesTheMainWindow_data() {
+        QTest::addColumn<QString>("via");
+        QTest::newRow("BitBtn1") << "button";
+        QTest::newRow("menu E&xit") << "menu";
+        QTest::newRow("close box") << "close";
+    }
+    void exitClosesTheMainWindow() {
+        QFETCH(QString, via);
+        if (via == QLatin1String("button")) {
+            QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
+        } else if (via == QLatin1String("menu")) {
+            QTest::keyClick(m_form.get(), Qt::Key_F, Qt::AltModifier);
+            QMenu* file = Find<QMenu>("File1");
+            QTRY_VERIFY(file->isVisible());
+            QTest::keyClick(file, Qt::Key_X);
+        } else {
+            m_form->close();
+        }
+        QTRY_VERIFY(!m_form->isVisible());
+        // The main window is the one window whose closing ends the event loop.
+        QVERIFY(m_form->testAttribute(Qt::WA_QuitOnClose));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,41 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace quillmar {
+
+// Every dialog and message box the tool shows goes through this one seam; tests install a scripted fake.
+// Message boxes are application-modal and centred on the screen, so they take no parent.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // The file-open dialog for an existing file. `filters` are Qt name filters, the first one selected;
+    // `startPath` is preselected when not empty. Returns the chosen absolute path, or empty when cancelled.
+    virtual QString OpenFile(QWidget* parent, const QStringList& filters, const QString& startPath) = 0;
+    // A modal question with "OK" (the default) and "Cancel" (also Esc and the close box); true for "OK".
+    virtual bool Confirm(const QString& caption, const QString& text) = 0;
+    // A modal message with the information icon and one "OK".
+    virtual void Information(const QString& caption, const QString& text) = 0;
+    // The top-level error box: critical icon and one "OK".
+    virtual void Error(const QString& caption, const QString& text) = 0;
+    // The help layer's own message when it cannot show a help file: warning icon and one "OK".
+    virtual void HelpMissing(const QString& caption, const QString& text) = 0;
+};
+
+// The real dialogs: QFileDialog and QMessageBox.
+class QtDialogs : public Dialogs {
+public:
+    QString OpenFile(QWidget* parent, const QStringList& filters, const QString& startPath) override;
+    bool Confirm(const QString& caption, const QString& text) override;
+    void Information(const QString& caption, const QString& text) override;
+    void Error(const QString& caption, const QString& text) override;
+    void HelpMissing(const QString& caption, const QString& text) override;
+};
+
+} // namespace quillmar

@@ -1,0 +1,16 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <exception>
+
+namespace quillmar {
+
+class Dialogs;
+
+// The top-level error handler: every failure of a run ends here. It shows the failure's message, with a
+// full stop added by the usual rule, in the error box captioned with the application title; the caller then
+// simply returns to waiting for input.
+void ShowRunError(Dialogs& dialogs, const std::exception& failure);
+
+} // namespace quillmar

@@ -1,0 +1,19 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QUrl>
+
+namespace quillmar {
+
+// Hands an address to the system's URL handler (the user's browser); tests replace it with a recorder.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    virtual void Open(const QUrl& url) = 0;
+
+    // The opener that calls QDesktopServices::openUrl.
+    static UrlOpener& System();
+};
+
+} // namespace quillmar
