@@ -90,7 +90,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 void TAboutBox::ShowAbout() {
     if (!m_placed) {
         // Centred on the screen the first time, never above or left of its top-left corner; afterwards the
-        // box keeps the place it was last shown at.
+        // box keeps the place it was last shown at. The window is made first so that its frame is known.
+        winId();
         const QRect screenArea = screen()->geometry();
         const QSize boxSize = frameGeometry().size();
         move(screenArea.left() + std::max(0, (screenArea.width() - boxSize.width()) / 2),
