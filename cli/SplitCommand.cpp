@@ -3,6 +3,7 @@
 #include "SplitCommand.h"
 
 #include "LineList.h"
+#include "PopulationReport.h"
 #include "SplitRun.h"
 #include "StreamingLineList.h"
 #include "Text.h"
@@ -44,6 +45,9 @@ private:
 
 struct CommandOptions {
     bool splitOnly = false;
+    bool newCodes = false;
+    bool report = false;
+    bool check = false;
     bool quiet = false;
     std::string outputDir;
     std::vector<std::string> files;
@@ -55,16 +59,28 @@ struct CommandOptions {
 class CommandHost : public SplitHost {
 public:
     CommandHost(const CommandOptions& options, const std::filesystem::path& folder, std::ostream& out)
-        : m_options(options), m_a(folder), m_f(folder), m_m(folder), m_log(out, options.quiet) {}
+        : m_options(options), m_out(out), m_a(folder), m_f(folder), m_m(folder),
+          m_log(out, options.quiet || options.check) {}
     LineList& AListBox() override { return m_a; }
     LineList& FListBox() override { return m_f; }
     LineList& MListBox() override { return m_m; }
     LineList& log() override { return m_log; }
     bool AllowInspection() override { return false; }
     bool SplitOnly() override { return m_options.splitOnly; }
+    bool NewCodes() override { return m_options.newCodes; }
+    bool WantsReport() override { return m_options.report || m_options.check; }
+    bool CheckOnly() override { return m_options.check; }
+    void PopulationReported(const PopulationReport& report) override {
+        m_problems += report.Problems();
+        if (m_options.report || m_options.check)
+            PrintReport(m_out, report);
+    }
+    std::size_t Problems() const { return m_problems; }
 
 private:
     const CommandOptions& m_options;
+    std::ostream& m_out;
+    std::size_t m_problems = 0;
     StreamingLineList m_a;
     StreamingLineList m_f;
     StreamingLineList m_m;
@@ -72,6 +88,37 @@ private:
 };
 
 } // namespace
+
+void PrintReport(std::ostream& out, const PopulationReport& r) {
+    const auto row = [&out](const std::string& figure, const std::string& value) {
+        out << "  " << figure;
+        for (std::size_t i = figure.size(); i < 34; ++i)
+            out << ' ';
+        out << value << '\n';
+    };
+    const auto firstOf = [](std::size_t n, const std::string& first) {
+        return n == 0 ? std::string("0") : std::to_string(n) + " (first " + first + ")";
+    };
+    out << "Population report: " << r.baseName << '\n';
+    for (const auto& [type, n] : r.lociByType)
+        row("loci of type " + (type.empty() ? std::string("(none)") : type), std::to_string(n));
+    row("loci found", std::to_string(r.loci));
+    row("written to the integrated file", std::to_string(r.integratedLoci));
+    row("written to the female file", std::to_string(r.femaleLoci));
+    row("written to the male file", std::to_string(r.maleLoci));
+    if (r.nind)
+        row("genotype count not " + std::to_string(*r.nind), firstOf(r.wrongGenotypeCount, r.firstWrongGenotypeCount));
+    else
+        row("genotype count", "not checked (no NIND value)");
+    row("invalid genotype codes", r.invalidCodes == 0 ? std::string("0")
+                                                      : std::to_string(r.invalidCodes) + " (first " + r.firstInvalidLocus +
+                                                            " " + r.firstInvalidCode + ")");
+    row("duplicate locus names", firstOf(r.duplicateNames, r.firstDuplicateName));
+    row("loci of unknown type", std::to_string(r.unknownTypes));
+    if (r.declaredNloc)
+        row("NLOC in the file", std::to_string(*r.declaredNloc) + (r.NlocDiffers() ? " (differs)" : ""));
+    row("problems", std::to_string(r.Problems()));
+}
 
 int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CommandOptions options;
@@ -83,6 +130,11 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
                  "Only cut the master file into one integrated file per population, lines as read");
     app.add_option("--output-dir", options.outputDir, "Write the files here instead of beside each master file")
         ->check(CLI::ExistingDirectory);
+    app.add_flag("--new-codes", options.newCodes,
+                 "Recode <abxcd> loci in the new CP codes: <lmxll> for the female, <nnxnp> for the male");
+    app.add_flag("--report", options.report, "Print a check of every population after its log lines");
+    app.add_flag("--check", options.check,
+                 "Only check the master files: print the reports, write nothing; exit 1 when a problem is found");
     app.add_flag("-q,--quiet", options.quiet, "Print no log lines, only failures");
     app.add_option("FILE", options.files, "Master locus files, each split in its own run")->required();
 
@@ -100,6 +152,8 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
             const std::filesystem::path folder = OutputFolderFor(master, std::filesystem::path(options.outputDir));
             CommandHost host(options, folder, out);
             RunSplit(master, host, folder);
+            if (options.check && host.Problems() > 0)
+                status = 1;
         } catch (const std::exception& e) {
             out << std::flush;
             err << "quillmar-split: " << file << ": " << WithFullStop(e.what()) << '\n' << std::flush;

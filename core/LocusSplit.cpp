@@ -4,124 +4,169 @@
 
 #include "Text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quillmar {
 
-namespace {
-
-enum class SegType { ABxAA, AAxAB, ABxAB, ABxAC, ABxCD, Unknown };
+std::string_view SegregationTypeOf(std::string_view line) {
+    const std::size_t p = line.find('<');
+    const std::size_t q = line.find('>');
+    if (p != std::string_view::npos && q != std::string_view::npos && q >= p)
+        return line.substr(p, q - p + 1);
+    return {};
+}
 
 SegType Classify(std::string_view t) {
-    if (t == "<ABXAA>")
-        return SegType::ABxAA;
-    if (t == "<AAXAB>")
-        return SegType::AAxAB;
-    if (t == "<ABXAB>")
-        return SegType::ABxAB;
-    if (t == "<ABXAC>")
-        return SegType::ABxAC;
-    if (t == "<ABXCD>")
-        return SegType::ABxCD;
+    if (t.size() != 7)
+        return SegType::Unknown;
+    static constexpr std::pair<std::string_view, SegType> kTypes[] = {
+        {"<ABXAA>", SegType::ABxAA}, {"<AAXAB>", SegType::AAxAB}, {"<ABXAB>", SegType::ABxAB},
+        {"<ABXAC>", SegType::ABxAC}, {"<ABXCD>", SegType::ABxCD}, {"<LMXLL>", SegType::LMxLL},
+        {"<NNXNP>", SegType::NNxNP}, {"<HKXHK>", SegType::HKxHK}, {"<EFXEG>", SegType::EFxEG},
+    };
+    for (const auto& [text, type] : kTypes)
+        if (t == text)
+            return type;
     return SegType::Unknown;
 }
+
+namespace {
+
+// The ways a genotype token is rewritten in one genotype part of a recoded locus.
+enum class Pass { Integrated, FemaleAC, FemaleCD, MaleAC, MaleCD, FemaleCDNew, MaleCDNew, FemaleEG, MaleEG };
 
 constexpr unsigned Key(char a, char b) {
     return (static_cast<unsigned>(static_cast<unsigned char>(a)) << 8) | static_cast<unsigned char>(b);
 }
 
-// The recoding tables, for two-byte tokens. Every right side holds a lower-case letter and every left side is
-// upper case, so at most one row can apply to a token; codes outside a table pass unchanged.
-constexpr std::string_view RecodeFemaleAC(std::string_view g) {
-    switch (Key(g[0], g[1])) {
-    case Key('A', 'C'):
-    case Key('A', 'U'):
-        return "Aa";
-    case Key('B', 'C'):
-    case Key('B', 'U'):
-        return "Ba";
+// The original recoding tables: exact codes, tested on two-byte tokens. Every right side holds a lower-case
+// letter and every left side is upper case, so at most one row can apply to a token.
+constexpr std::string_view OldTable(Pass pass, std::string_view g) {
+    if (g.size() != 2)
+        return g;
+    const unsigned k = Key(g[0], g[1]);
+    switch (pass) {
+    case Pass::FemaleAC:
+        if (k == Key('A', 'C') || k == Key('A', 'U'))
+            return "Aa";
+        if (k == Key('B', 'C') || k == Key('B', 'U'))
+            return "Ba";
+        return g;
+    case Pass::FemaleCD:
+        if (k == Key('A', 'C') || k == Key('A', 'D') || k == Key('A', 'U'))
+            return "Aa";
+        if (k == Key('B', 'C') || k == Key('B', 'D') || k == Key('B', 'U'))
+            return "Ba";
+        return g;
+    case Pass::MaleAC:
+        if (k == Key('A', 'C'))
+            return "Ab";
+        if (k == Key('B', 'A') || k == Key('U', 'A'))
+            return "aA";
+        if (k == Key('B', 'C') || k == Key('U', 'C'))
+            return "ab";
+        return g;
+    case Pass::MaleCD:
+        if (k == Key('A', 'C'))
+            return "Aa";
+        if (k == Key('A', 'D'))
+            return "Ab";
+        if (k == Key('B', 'C') || k == Key('U', 'C'))
+            return "aa";
+        if (k == Key('B', 'D') || k == Key('U', 'D'))
+            return "ab";
+        return g;
     default:
         return g;
     }
 }
 
-constexpr std::string_view RecodeFemaleCD(std::string_view g) {
-    switch (Key(g[0], g[1])) {
-    case Key('A', 'C'):
-    case Key('A', 'D'):
-    case Key('A', 'U'):
-        return "Aa";
-    case Key('B', 'C'):
-    case Key('B', 'D'):
-    case Key('B', 'U'):
-        return "Ba";
+// The new-style tables, by the allele from the parent; the order of the two letters is free.
+constexpr std::string_view NewTable(Pass pass, std::string_view g) {
+    if (g.size() != 2)
+        return {};
+    const auto is = [&](char a, char b) { return (g[0] == a && g[1] == b) || (g[0] == b && g[1] == a); };
+    switch (pass) {
+    case Pass::FemaleCDNew:
+        if (is('A', 'C') || is('A', 'D') || is('A', 'U'))
+            return "ll";
+        if (is('B', 'C') || is('B', 'D') || is('B', 'U'))
+            return "lm";
+        return {};
+    case Pass::MaleCDNew:
+        if (is('A', 'C') || is('B', 'C') || is('U', 'C'))
+            return "nn";
+        if (is('A', 'D') || is('B', 'D') || is('U', 'D'))
+            return "np";
+        return {};
+    case Pass::FemaleEG:
+        if (is('E', 'E') || is('E', 'G'))
+            return "ll";
+        if (is('E', 'F') || is('F', 'G') || is('F', 'U'))
+            return "lm";
+        return {};
+    case Pass::MaleEG:
+        if (is('E', 'E') || is('E', 'F'))
+            return "nn";
+        if (is('E', 'G') || is('F', 'G') || is('G', 'U'))
+            return "np";
+        return {};
     default:
-        return g;
+        return {};
     }
 }
 
-constexpr std::string_view RecodeMaleAC(std::string_view g) {
-    switch (Key(g[0], g[1])) {
-    case Key('A', 'C'):
-        return "Ab";
-    case Key('B', 'A'):
-    case Key('U', 'A'):
-        return "aA";
-    case Key('B', 'C'):
-    case Key('U', 'C'):
-        return "ab";
-    default:
-        return g;
+constexpr bool Holds(std::string_view g, char c) {
+    for (const char x : g)
+        if (x == c)
+            return true;
+    return false;
+}
+
+// One genotype token through one pass (phase and classification tokens are handled by the caller).
+constexpr std::string_view Transform(Pass pass, std::string_view g) {
+    switch (pass) {
+    case Pass::Integrated:
+        return Holds(g, 'U') ? std::string_view("--") : g;
+    case Pass::FemaleAC:
+    case Pass::FemaleCD: {
+        const std::string_view f = OldTable(pass, g);
+        return !f.empty() && f[0] == 'U' ? std::string_view("--") : f;
+    }
+    case Pass::MaleAC:
+    case Pass::MaleCD: {
+        const std::string_view m = OldTable(pass, g);
+        return m.size() >= 2 && m[1] == 'U' ? std::string_view("--") : m;
+    }
+    default: {
+        const std::string_view r = NewTable(pass, g);
+        if (!r.empty())
+            return r;
+        return Holds(g, 'U') || Holds(g, '-') ? std::string_view("--") : g;
+    }
     }
 }
 
-constexpr std::string_view RecodeMaleCD(std::string_view g) {
-    switch (Key(g[0], g[1])) {
-    case Key('A', 'C'):
-        return "Aa";
-    case Key('A', 'D'):
-        return "Ab";
-    case Key('B', 'C'):
-    case Key('U', 'C'):
-        return "aa";
-    case Key('B', 'D'):
-    case Key('U', 'D'):
-        return "ab";
-    default:
-        return g;
-    }
-}
-
-// The three passes' results for every two-letter token of upper-case letters, looked up without branches
+// Every pass's result for every two-letter token of upper-case letters, looked up without branches
 // (genotype codes alternate at random, so a branch per code would mostly be mispredicted).
 // Index: (first letter & 31) * 32 + (second letter & 31).
+constexpr int kPasses = 9;
 struct PairTables {
-    char integrated[1024][2]{};
-    char femaleAC[1024][2]{};
-    char femaleCD[1024][2]{};
-    char maleAC[1024][2]{};
-    char maleCD[1024][2]{};
+    char code[kPasses][1024][2]{};
 };
-
-constexpr void Store(char (&slot)[2], std::string_view code) {
-    slot[0] = code[0];
-    slot[1] = code[1];
-}
 
 constexpr PairTables MakePairTables() {
     PairTables t;
-    for (char a = 'A'; a <= 'Z'; ++a) {
-        for (char b = 'A'; b <= 'Z'; ++b) {
-            const char gs[2] = {a, b};
-            const std::string_view g(gs, 2);
-            const unsigned k = (static_cast<unsigned>(a) & 31u) * 32u + (static_cast<unsigned>(b) & 31u);
-            Store(t.integrated[k], (a == 'U' || b == 'U') ? std::string_view("--") : g);
-            const std::string_view fac = RecodeFemaleAC(g), fcd = RecodeFemaleCD(g);
-            Store(t.femaleAC[k], fac[0] == 'U' ? std::string_view("--") : fac);
-            Store(t.femaleCD[k], fcd[0] == 'U' ? std::string_view("--") : fcd);
-            const std::string_view mac = RecodeMaleAC(g), mcd = RecodeMaleCD(g);
-            Store(t.maleAC[k], mac[1] == 'U' ? std::string_view("--") : mac);
-            Store(t.maleCD[k], mcd[1] == 'U' ? std::string_view("--") : mcd);
+    for (int p = 0; p < kPasses; ++p) {
+        for (char a = 'A'; a <= 'Z'; ++a) {
+            for (char b = 'A'; b <= 'Z'; ++b) {
+                const char gs[2] = {a, b};
+                const std::string_view r = Transform(static_cast<Pass>(p), std::string_view(gs, 2));
+                const unsigned k = (static_cast<unsigned>(a) & 31u) * 32u + (static_cast<unsigned>(b) & 31u);
+                t.code[p][k][0] = r[0];
+                t.code[p][k][1] = r[1];
+            }
         }
     }
     return t;
@@ -131,26 +176,55 @@ constexpr PairTables kPairs = MakePairTables();
 
 inline bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
-inline char* PutSlot(char* out, const char (&slot)[2]) {
-    out[0] = ' ';
-    out[1] = slot[0];
-    out[2] = slot[1];
-    return out + 3;
-}
+// One genotype part being written: a cursor into room made ahead in its string.
+class Part {
+public:
+    Part(std::string& s, std::size_t room) : m_s(s), m_base(s.size()) {
+        m_s.resize(m_base + room);
+        m_p = m_s.data() + m_base;
+        m_end = m_s.data() + m_s.size();
+    }
+    void Ensure(std::size_t n) {
+        if (static_cast<std::size_t>(m_end - m_p) < n) {
+            const std::size_t used = static_cast<std::size_t>(m_p - m_s.data());
+            m_s.resize(std::max(m_s.size() * 2, used + n));
+            m_p = m_s.data() + used;
+            m_end = m_s.data() + m_s.size();
+        }
+    }
+    void Put(char c) { *m_p++ = c; }
+    // A blank and a code.
+    void PutCode(std::string_view code) {
+        *m_p++ = ' ';
+        std::memcpy(m_p, code.data(), code.size());
+        m_p += code.size();
+    }
+    void PutSlot(const char (&slot)[2]) {
+        m_p[0] = ' ';
+        m_p[1] = slot[0];
+        m_p[2] = slot[1];
+        m_p += 3;
+    }
+    // A phase token in a parent's line keeps only that parent's phase: "{x-}" for the female, "{-y}" for
+    // the male.
+    void PutPhase(std::string_view g, bool female) {
+        const char x = g.size() > 1 ? g[1] : '-';
+        const char y = g.size() > 2 ? g[2] : '-';
+        m_p[0] = ' ';
+        m_p[1] = '{';
+        m_p[2] = female ? x : '-';
+        m_p[3] = female ? '-' : y;
+        m_p[4] = '}';
+        m_p += 5;
+    }
+    void Finish() { m_s.resize(static_cast<std::size_t>(m_p - m_s.data())); }
 
-// Write a blank and a code at `out`, returning the position after them.
-inline char* PutPair(char* out, std::string_view code) {
-    out[0] = ' ';
-    out[1] = code[0];
-    out[2] = code[1];
-    return out + 3;
-}
-
-inline char* Put(char* out, std::string_view code) {
-    *out++ = ' ';
-    std::memcpy(out, code.data(), code.size());
-    return out + code.size();
-}
+private:
+    std::string& m_s;
+    std::size_t m_base;
+    char* m_p;
+    char* m_end;
+};
 
 void StartLine(std::string& out, std::string_view name, std::string_view type) {
     out.clear();
@@ -160,15 +234,22 @@ void StartLine(std::string& out, std::string_view name, std::string_view type) {
     out.push_back(' ');
 }
 
+void CopiedLine(std::optional<std::string>& out, bool present, std::string_view name, std::string_view t,
+                std::string_view data) {
+    if (!present || data.empty()) {
+        out.reset();
+        return;
+    }
+    if (!out)
+        out.emplace();
+    StartLine(*out, name, t);
+    out->append(data);
+}
+
 } // namespace
 
-void DivideLocusLine(std::string_view line, LocusSplit& out) {
-    std::string_view t;
-    const std::size_t p = line.find('<');
-    const std::size_t q = line.find('>');
-    if (p != std::string_view::npos && q != std::string_view::npos && q >= p)
-        t = line.substr(p, q - p + 1);
-
+void DivideLocusLine(std::string_view line, LocusSplit& out, SplitOptions options) {
+    const std::string_view t = SegregationTypeOf(line);
     std::string_view data = line;
     const std::string_view name = CutToken(data);
     CutToken(data); // the type token; the type itself was found above
@@ -177,34 +258,38 @@ void DivideLocusLine(std::string_view line, LocusSplit& out) {
     out.unknownType = type == SegType::Unknown;
     StartLine(out.integrated, name, t);
 
-    const bool female = type == SegType::ABxAA || type == SegType::ABxAB;
-    const bool male = type == SegType::AAxAB || type == SegType::ABxAB;
-    if (type != SegType::ABxAC && type != SegType::ABxCD) {
+    Pass femalePass, malePass;
+    std::string_view femaleType, maleType;
+    switch (type) {
+    case SegType::ABxAC:
+        femalePass = Pass::FemaleAC, malePass = Pass::MaleAC, femaleType = "<ABxAA>", maleType = "<AAxAB>";
+        break;
+    case SegType::ABxCD:
+        if (options.newCodes)
+            femalePass = Pass::FemaleCDNew, malePass = Pass::MaleCDNew, femaleType = "<lmxll>", maleType = "<nnxnp>";
+        else
+            femalePass = Pass::FemaleCD, malePass = Pass::MaleCD, femaleType = "<ABxAA>", maleType = "<AAxAB>";
+        break;
+    case SegType::EFxEG:
+        femalePass = Pass::FemaleEG, malePass = Pass::MaleEG, femaleType = "<lmxll>", maleType = "<nnxnp>";
+        break;
+    default: {
         // Copied whole and unexamined, leading blanks and all. An unrecognised type keeps its genotypes in
         // the integrated line too, so no data is lost; it gets no parental line.
         out.integrated.append(data);
-        if (female && !data.empty()) {
-            if (!out.female)
-                out.female.emplace();
-            StartLine(*out.female, name, t);
-            out.female->append(data);
-        } else {
-            out.female.reset();
-        }
-        if (male && !data.empty()) {
-            if (!out.male)
-                out.male.emplace();
-            StartLine(*out.male, name, t);
-            out.male->append(data);
-        } else {
-            out.male.reset();
-        }
+        const bool female = type == SegType::ABxAA || type == SegType::ABxAB || type == SegType::LMxLL ||
+                            type == SegType::HKxHK;
+        const bool male = type == SegType::AAxAB || type == SegType::ABxAB || type == SegType::NNxNP ||
+                          type == SegType::HKxHK;
+        CopiedLine(out.female, female, name, t, data);
+        CopiedLine(out.male, male, name, t, data);
         return;
     }
+    }
 
-    // The multi-allelic types: three passes over the genotype tokens, re-joined with single spaces, each
-    // genotype part starting with one space of its own. The passes are independent, so one walk over the
-    // tokens feeds all three parts.
+    // The recoded types: three passes over the genotype tokens, re-joined with single spaces, each genotype
+    // part starting with one space of its own. The passes are independent, so one walk over the tokens
+    // feeds all three parts.
     if (!out.female)
         out.female.emplace();
     if (!out.male)
@@ -212,22 +297,17 @@ void DivideLocusLine(std::string_view line, LocusSplit& out) {
     std::string& I = out.integrated;
     std::string& F = *out.female;
     std::string& M = *out.male;
-    StartLine(F, name, "<ABxAA>");
-    StartLine(M, name, "<AAxAB>");
-    // A token of k bytes and its blank give at most max(k, 2) + 1 bytes in each part, so each part is sized
-    // once for the worst case, written through a pointer, and cut to what was written.
-    const std::size_t most = 2 * data.size() + 4;
-    const std::size_t i0 = I.size(), f0 = F.size(), m0 = M.size();
-    I.resize(i0 + most);
-    F.resize(f0 + most);
-    M.resize(m0 + most);
-    char* ip = I.data() + i0;
-    char* fp = F.data() + f0;
-    char* mp = M.data() + m0;
-    *ip++ = ' ';
-    *fp++ = ' ';
-    *mp++ = ' ';
-    const bool cd = type == SegType::ABxCD;
+    StartLine(F, name, femaleType);
+    StartLine(M, name, maleType);
+    // Each part is written through a pointer into room made ahead: typically as long as the genotype part
+    // itself (two-letter codes stay two letters), grown only when a token needs more.
+    Part ip(I, data.size() + 16), fp(F, data.size() + 16), mp(M, data.size() + 16);
+    ip.Put(' ');
+    fp.Put(' ');
+    mp.Put(' ');
+    const auto& femaleCodes = kPairs.code[static_cast<int>(femalePass)];
+    const auto& maleCodes = kPairs.code[static_cast<int>(malePass)];
+    const auto& integratedCodes = kPairs.code[static_cast<int>(Pass::Integrated)];
     const char* c = data.data();
     const char* const e = c + data.size();
     // The same cuts as CutToken: blanks before a token are dropped, the token runs to the next blank, and
@@ -241,35 +321,76 @@ void DivideLocusLine(std::string_view line, LocusSplit& out) {
         const std::string_view g(ts, static_cast<std::size_t>(c - ts));
         if (c != e)
             ++c;
+        // A token of k bytes gives at most max(k, 4) + 1 bytes in each part.
+        const std::size_t need = std::max<std::size_t>(g.size(), 4) + 1;
+        ip.Ensure(need);
+        fp.Ensure(need);
+        mp.Ensure(need);
         if (g.size() == 2 && IsUpperLetter(g[0]) && IsUpperLetter(g[1])) {
             const unsigned k = (static_cast<unsigned>(g[0]) & 31u) * 32u + (static_cast<unsigned>(g[1]) & 31u);
-            ip = PutSlot(ip, kPairs.integrated[k]);
-            fp = PutSlot(fp, cd ? kPairs.femaleCD[k] : kPairs.femaleAC[k]);
-            mp = PutSlot(mp, cd ? kPairs.maleCD[k] : kPairs.maleAC[k]);
-            continue;
+            ip.PutSlot(integratedCodes[k]);
+            fp.PutSlot(femaleCodes[k]);
+            mp.PutSlot(maleCodes[k]);
+        } else if (IsPhaseToken(g)) {
+            ip.PutCode(g);
+            fp.PutPhase(g, true);
+            mp.PutPhase(g, false);
+        } else if (IsClassificationToken(g)) {
+            ip.PutCode(g);
+            fp.PutCode(g);
+            mp.PutCode(g);
+        } else {
+            ip.PutCode(Transform(Pass::Integrated, g));
+            fp.PutCode(Transform(femalePass, g));
+            mp.PutCode(Transform(malePass, g));
         }
-        if (g.size() == 2) {
-            ip = PutPair(ip, (g[0] == 'U' || g[1] == 'U') ? std::string_view("--") : g);
-            const std::string_view f = cd ? RecodeFemaleCD(g) : RecodeFemaleAC(g);
-            fp = PutPair(fp, f[0] == 'U' ? std::string_view("--") : f);
-            const std::string_view m = cd ? RecodeMaleCD(g) : RecodeMaleAC(g);
-            mp = PutPair(mp, m[1] == 'U' ? std::string_view("--") : m);
-            continue;
-        }
-        // Other lengths match no table row.
-        ip = Put(ip, Contains(g, "U") ? std::string_view("--") : g);
-        fp = Put(fp, !g.empty() && g[0] == 'U' ? std::string_view("--") : g);
-        mp = Put(mp, g.size() >= 2 && g[1] == 'U' ? std::string_view("--") : g);
     }
-    I.resize(static_cast<std::size_t>(ip - I.data()));
-    F.resize(static_cast<std::size_t>(fp - F.data()));
-    M.resize(static_cast<std::size_t>(mp - M.data()));
+    ip.Finish();
+    fp.Finish();
+    mp.Finish();
 }
 
-LocusSplit DivideLocusLine(std::string_view line) {
+LocusSplit DivideLocusLine(std::string_view line, SplitOptions options) {
     LocusSplit out;
-    DivideLocusLine(line, out);
+    DivideLocusLine(line, out, options);
     return out;
+}
+
+bool IsValidGenotype(SegType type, std::string_view code) {
+    if (code == "--")
+        return true;
+    // Both alleles unknown: the multi-allelic types write it as "--".
+    if (code == "UU" && (type == SegType::ABxAC || type == SegType::ABxCD || type == SegType::EFxEG))
+        return true;
+    const auto oneOf = [code](std::initializer_list<std::string_view> codes) {
+        for (const std::string_view c : codes)
+            if (code == c)
+                return true;
+        return false;
+    };
+    switch (type) {
+    case SegType::ABxAA:
+    case SegType::AAxAB:
+        return oneOf({"AA", "AB"});
+    case SegType::ABxAB:
+        return oneOf({"AA", "AB", "BB"});
+    case SegType::ABxAC:
+        return oneOf({"AA", "AC", "BA", "BC", "AU", "BU", "UA", "UC"});
+    case SegType::ABxCD:
+        return oneOf({"AC", "AD", "BC", "BD", "AU", "BU", "UC", "UD"});
+    case SegType::LMxLL:
+        return oneOf({"LL", "LM"});
+    case SegType::NNxNP:
+        return oneOf({"NN", "NP"});
+    case SegType::HKxHK:
+        // "KH" is the ordered heterozygote of phase-known data; "H-" and "K-" are dominant scores.
+        return oneOf({"HH", "HK", "KH", "KK", "H-", "K-"});
+    case SegType::EFxEG:
+        return oneOf({"EE", "EF", "FE", "EG", "GE", "FG", "GF", "FU", "UF", "GU", "UG"});
+    case SegType::Unknown:
+        return true;
+    }
+    return true;
 }
 
 } // namespace quillmar

@@ -8,6 +8,14 @@
 
 namespace quillmar {
 
+// The segregation types the splitter knows, by their upper-cased type text.
+enum class SegType { ABxAA, AAxAB, ABxAB, ABxAC, ABxCD, LMxLL, NNxNP, HKxHK, EFxEG, Unknown };
+
+// The type of a locus line: the text from its first "<" to its first ">", both included; empty when there
+// is no ">" at or after the first "<".
+std::string_view SegregationTypeOf(std::string_view line);
+SegType Classify(std::string_view type);
+
 // The lines one locus line gives: the integrated line always, a female and a male line where the locus
 // segregates in that parent.
 struct LocusSplit {
@@ -18,11 +26,24 @@ struct LocusSplit {
     bool unknownType = false;
 };
 
+struct SplitOptions {
+    // Recode "<ABXCD>" loci as "<lmxll>" (female) and "<nnxnp>" (male) instead of "<ABxAA>"/"<AAxAB>".
+    bool newCodes = false;
+};
+
 // Splits an upper-cased locus line by its segregation type, recoding the multi-allelic types for the
-// female ("<ABxAA>") and male ("<AAxAB>") files. Pure; never fails.
-LocusSplit DivideLocusLine(std::string_view line);
+// female and male files. Pure; never fails.
+LocusSplit DivideLocusLine(std::string_view line, SplitOptions options = {});
 
 // The same into a caller's LocusSplit, reusing its strings' memory (the run's hot path).
-void DivideLocusLine(std::string_view line, LocusSplit& out);
+void DivideLocusLine(std::string_view line, LocusSplit& out, SplitOptions options = {});
+
+// Phase ("{01}") and classification ("(a)") tokens travel with a locus but are not genotypes.
+inline bool IsPhaseToken(std::string_view g) { return !g.empty() && g[0] == '{'; }
+inline bool IsClassificationToken(std::string_view g) { return !g.empty() && g[0] == '('; }
+
+// True when `code` (upper case) is a genotype code that a locus of `type` may carry: the codes of its
+// convention, the codes its recoding tables know, and "--".
+bool IsValidGenotype(SegType type, std::string_view code);
 
 } // namespace quillmar

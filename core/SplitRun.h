@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LineList.h"
+#include "PopulationReport.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +24,15 @@ public:
 
     virtual bool AllowInspection() = 0;
     virtual bool SplitOnly() = 0;
+    // Recode "<ABXCD>" loci in the new CP codes ("<lmxll>"/"<nnxnp>").
+    virtual bool NewCodes() { return false; }
+
+    // Whether the run checks each population and reports it through PopulationReported().
+    virtual bool WantsReport() { return false; }
+    // Check only: populations are read and reported, but no file is written and nothing is logged as created.
+    virtual bool CheckOnly() { return false; }
+    // A population has been written (or, checking only, has ended); called before the run moves on.
+    virtual void PopulationReported(const PopulationReport& /*report*/) {}
 
     // Brings a list's current contents on screen before a pause.
     virtual void Repaint(LineList& /*list*/) {}

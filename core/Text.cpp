@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "Text.h"
 
+#include <algorithm>
+
 namespace quillmar {
 
 void UpperCaseInPlace(char* begin, char* end) {
@@ -50,7 +52,18 @@ std::string BaseNameOf(std::string_view nameLine) {
     const std::size_t dash = value.find('-');
     if (dash != std::string::npos)
         value.erase(0, dash + 1);
-    return RemoveSpaces(value);
+    // TABs cannot stand in a file name; spreadsheet exports end header lines with runs of them.
+    std::string base = RemoveSpaces(value);
+    base.erase(std::remove(base.begin(), base.end(), '\t'), base.end());
+    return base;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 std::string WithFullStop(std::string_view message) {

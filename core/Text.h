@@ -29,8 +29,12 @@ std::string ValueAfterEquals(std::string_view line);
 // Every space removed; TABs and all other bytes stay, in order.
 std::string RemoveSpaces(std::string_view text);
 
-// The population base name of a "NAME" line: value after "=", the part after its first "-", spaces removed.
+// The population base name of a "NAME" line: value after "=", the part after its first "-", spaces and TABs
+// removed.
 std::string BaseNameOf(std::string_view nameLine);
+
+// The text without blanks at either end.
+std::string_view TrimBlanks(std::string_view text);
 
 // The text a message box shows for a failure: a full stop is added when the message is not empty and its
 // last byte sorts above ".".

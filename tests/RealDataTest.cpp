@@ -60,7 +60,16 @@ TEST(RealData, FilesWithoutHeaderLinesWriteNothingAndSayWhy) {
     }
 }
 
-TEST(RealData, WithAHeaderEveryFileSplitsAndItsCountsMatch) {
+std::size_t CountOf(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
+        ++n;
+    return n;
+}
+
+// Given the header lines they lack, the real files split into parental files whose loci match their types,
+// and their integrated file is the input itself, upper-cased, as it always was.
+TEST(RealData, WithAHeaderEveryFileSplitsByItsTypes) {
     const auto files = RealFiles();
     if (files.empty())
         GTEST_SKIP() << "no real data beside the repository";
@@ -73,8 +82,27 @@ TEST(RealData, WithAHeaderEveryFileSplitsAndItsCountsMatch) {
         ASSERT_NO_THROW(RunSplit(out / "master.txt", host)) << file;
         for (const char* f : {"realA.loc", "realF.loc", "realM.loc"})
             CheckCounts(out / f, 4);
-        const std::size_t loci = static_cast<std::size_t>(std::count(body.begin(), body.end(), '<'));
+        const std::size_t lm = CountOf(body, "<lmxll>"), np = CountOf(body, "<nnxnp>"), hk = CountOf(body, "<hkxhk>");
+        const std::size_t loci = CountOf(body, "<");
+        ASSERT_EQ(lm + np + hk, loci) << file;
         EXPECT_EQ(host.A.Count(), loci + 4) << file;
+        EXPECT_EQ(host.F.Count(), lm + hk + 4) << file;
+        EXPECT_EQ(host.M.Count(), np + hk + 4) << file;
+
+        std::string upper = body;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::string expected;
+        for (std::size_t pos = 0; pos < upper.size();) {
+            const std::size_t end = upper.find('\n', pos);
+            const std::string line = upper.substr(pos, end - pos);
+            if (!line.empty() && line[0] != ';') // comment lines between the loci are skipped
+                expected += line + "\r\n";
+            pos = end + 1;
+        }
+        const std::string a = ReadBytes(out / "realA.loc");
+        const std::string head = "NAME = REAL\r\nnloc=" + std::to_string(loci) + "\r\nNIND = 0\r\nPOPT = CP\r\n";
+        EXPECT_TRUE(a == head + expected) << file;
     }
 }
 

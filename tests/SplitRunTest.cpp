@@ -115,11 +115,11 @@ TEST(RunSplit, UnknownTypesAreKeptInTheIntegratedFileAndCounted) {
     TempDir dir;
     RecordingHost host;
     host.allowInspection = false;
-    const std::string master = CrLf({"name = k", "nind = 3", "popt = CP", "Q2 <hkxhk> hh hk kk", "Q3 <lmxll> ll lm ll",
+    const std::string master = CrLf({"name = k", "nind = 3", "popt = CP", "Q2 <hkxhh> hh hk kk", "Q3 <lmxlm> ll lm ll",
                                      "Q4 <abxaa> ab aa ab", "Q5 no type < here"});
     ASSERT_EQ(Split(dir, master, host), "");
-    EXPECT_EQ(ReadBytes(dir / "kA.loc"), CrLf({"NAME = K", "nloc=4", "NIND = 3", "POPT = CP", "Q2 <HKXHK> HH HK KK",
-                                               "Q3 <LMXLL> LL LM LL", "Q4 <ABXAA> AB AA AB", "Q5  TYPE < HERE"}));
+    EXPECT_EQ(ReadBytes(dir / "kA.loc"), CrLf({"NAME = K", "nloc=4", "NIND = 3", "POPT = CP", "Q2 <HKXHH> HH HK KK",
+                                               "Q3 <LMXLM> LL LM LL", "Q4 <ABXAA> AB AA AB", "Q5  TYPE < HERE"}));
     EXPECT_EQ(ReadBytes(dir / "kF.loc"), CrLf({"NAME = K_F", "nloc=1", "NIND = 3", "POPT = CP", "Q4 <ABXAA> AB AA AB"}));
     EXPECT_EQ(host.Log.Lines(), (Lines{"kA.loc created", "kM.loc created", "kF.loc created", "k: 3 loci of unknown type"}));
 
@@ -161,7 +161,7 @@ TEST(RunSplit, FailuresStopTheRunWithTheirMessageAndKeepWhatWasWritten) {
          "Unable to insert a line", {"aA.loc", "aF.loc", "aM.loc"}},
         {"slash in base name", CrLf({"name = a", "name = x/y", "l <abxaa> ab", "name = c"}), "Cannot create file x/yA.loc",
          {"aA.loc", "aF.loc", "aM.loc"}},
-        {"TAB in base name", CrLf({"name = x\ty"}), "Cannot create file x\tyA.loc", {}},
+        {"control byte in base name", CrLf({"name = x\x01y"}), "Cannot create file x\x01yA.loc", {}},
         {"colon in base name", CrLf({"name = c:"}), "Cannot create file c:A.loc", {}},
         {"backslash to a parent folder", CrLf({"name = ..\\..\\evil"}), "Cannot create file ..\\..\\evilA.loc", {}},
         // A locus line whose name holds "NAME" also opens a population, whose name then holds "<".

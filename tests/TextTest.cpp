@@ -42,7 +42,7 @@ TEST(HeaderValues, BaseNameAndValueRules) {
     const std::pair<std::string, std::string> names[] = {
         {"NAME = POP-CP1", "cp1"}, {"NAME = CROSS 12", "cross12"}, {"NAME =", ""},
         {"NAME = POP-", ""},       {"NAME = A-B-C", "b-c"},       {"NAME", "name"},
-        {"NAME = X\t", "x\t"},
+        {"NAME = X\tY\t\t", "xy"}, // TABs go like spaces
     };
     for (const auto& [line, base] : names)
         EXPECT_EQ(BaseNameOf(line), base) << line;

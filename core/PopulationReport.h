@@ -1,0 +1,35 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quillmar {
+
+// What a run found in one population: a check of the file before a day is spent mapping it.
+struct PopulationReport {
+    std::string baseName;
+    std::vector<std::pair<std::string, std::size_t>> lociByType; // type text as read, in order of appearance
+    std::size_t loci = 0;                                         // locus lines found
+    std::size_t integratedLoci = 0, femaleLoci = 0, maleLoci = 0; // loci written to each file
+    std::optional<long long> nind;                                // the "NIND" value, when it is a number
+    std::size_t wrongGenotypeCount = 0;                           // loci whose genotype count is not NIND
+    std::string firstWrongGenotypeCount;
+    std::size_t invalidCodes = 0; // loci with a code their type does not know
+    std::string firstInvalidLocus, firstInvalidCode;
+    std::size_t duplicateNames = 0; // loci whose name came earlier in the population
+    std::string firstDuplicateName;
+    std::optional<long long> declaredNloc; // the file's own "NLOC" value
+    std::size_t unknownTypes = 0;          // loci of an unrecognised segregation type
+
+    bool NlocDiffers() const { return declaredNloc && *declaredNloc != static_cast<long long>(loci); }
+    std::size_t Problems() const {
+        return wrongGenotypeCount + invalidCodes + duplicateNames + unknownTypes + (NlocDiffers() ? 1 : 0);
+    }
+};
+
+} // namespace quillmar

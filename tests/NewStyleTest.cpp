@@ -1,0 +1,217 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+//
+// Files of today's pipelines: new-style CP codes, phase and classification tokens, wrapped exports with
+// inline comments, individual-names sections, and the population report.
+#include "LocusSplit.h"
+#include "SplitCommand.h"
+#include "SplitRun.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace quillmar {
+namespace {
+
+using test::CrLf;
+using test::ReadBytes;
+using test::RecordingHost;
+using test::TempDir;
+using test::WriteBytes;
+using Lines = std::vector<std::string>;
+
+struct NewCase {
+    std::string line;
+    bool newCodes;
+    std::string integrated;
+    std::optional<std::string> female, male;
+};
+
+TEST(NewStyleCodes, EveryTypeTableRowOptionAndToken) {
+    const std::nullopt_t absent = std::nullopt;
+    const NewCase cases[] = {
+        {"M1 <LMXLL> {0-} LL LM --", false, "M1 <LMXLL> {0-} LL LM --", "M1 <LMXLL> {0-} LL LM --", absent},
+        {"M2 <NNXNP> {-1}  NN NP", false, "M2 <NNXNP> {-1}  NN NP", absent, "M2 <NNXNP> {-1}  NN NP"},
+        {"M3 <HKXHK> {01} HH HK KH KK --", false, "M3 <HKXHK> {01} HH HK KH KK --", "M3 <HKXHK> {01} HH HK KH KK --",
+         "M3 <HKXHK> {01} HH HK KH KK --"},
+        // Every row of both tables, both letter orders, and tokens outside them.
+        {"E1 <EFXEG> EE EG EF FG FU GE FE GF UF GU UG UU -- E- X", false,
+         "E1 <EFXEG>   EE EG EF FG -- GE FE GF -- -- -- -- -- E- X",
+         "E1 <lmxll>   ll ll lm lm lm ll lm lm lm -- -- -- -- -- X",
+         "E1 <nnxnp>   nn np nn np -- np nn np -- np np -- -- -- X"},
+        // "<ABXCD>" the new way, and the same line the old way.
+        {"C1 <ABXCD> AC AD AU BC BD BU CA UC UD DB UU -- X", true, "C1 <ABXCD>   AC AD -- BC BD -- CA -- -- DB -- -- X",
+         "C1 <lmxll>   ll ll ll lm lm lm ll -- -- lm -- -- X", "C1 <nnxnp>   nn np -- nn np -- nn nn np np -- -- X"},
+        {"C1 <ABXCD> AC AD AU BC BD BU CA UC UD DB UU -- X", false, "C1 <ABXCD>   AC AD -- BC BD -- CA -- -- DB -- -- X",
+         "C1 <ABxAA>   Aa Aa Aa Ba Ba Ba CA -- -- DB -- -- X", "C1 <AAxAB>   Aa Ab -- aa ab -- CA aa ab DB -- -- X"},
+        // The option touches "<ABXCD>" only.
+        {"C2 <ABXAC> AC BA", true, "C2 <ABXAC>   AC BA", "C2 <ABxAA>   Aa BA", "C2 <AAxAB>   Ab aA"},
+        // Phase tokens keep each parent's phase; classification tokens pass unchanged everywhere.
+        {"P1 <ABXCD> {01} AC BD", false, "P1 <ABXCD>   {01} AC BD", "P1 <ABxAA>   {0-} Aa Ba", "P1 <AAxAB>   {-1} Aa ab"},
+        {"P2 <EFXEG> {10} (U) EE FG", false, "P2 <EFXEG>   {10} (U) EE FG", "P2 <lmxll>   {1-} (U) ll lm",
+         "P2 <nnxnp>   {-0} (U) nn np"},
+    };
+    for (const auto& c : cases) {
+        const LocusSplit s = DivideLocusLine(c.line, SplitOptions{c.newCodes});
+        EXPECT_EQ(s.integrated, c.integrated) << c.line << " new codes " << c.newCodes;
+        EXPECT_EQ(s.female, c.female) << c.line << " new codes " << c.newCodes;
+        EXPECT_EQ(s.male, c.male) << c.line << " new codes " << c.newCodes;
+        EXPECT_FALSE(s.unknownType) << c.line;
+    }
+}
+
+std::string SplitMaster(const TempDir& dir, const std::string& master, RecordingHost& host) {
+    WriteBytes(dir / "master.loc", master);
+    try {
+        RunSplit(dir / "master.loc", host);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(NewStyleFiles, WrappedExportWithInlineCommentsAndClassificationTokens) {
+    TempDir dir;
+    RecordingHost host;
+    host.allowInspection = false;
+    const std::string master = CrLf({"; exported by a mapping program", "name = pop-wrap\t\t\t", "nind = 4", "popt = CP",
+                                     "nloc = 3", "W1 <lmxll> {0-} (a) ; first locus", "ll lm", "  ll -- ; end of W1",
+                                     "W2 <efxeg> {01}", "ee ef eg fg", "W3 <abxaa> aa ab ab aa ;typed in"});
+    ASSERT_EQ(SplitMaster(dir, master, host), "");
+    const std::string head = "NAME = POP-WRAP\t\t\t";
+    EXPECT_EQ(ReadBytes(dir / "wrapA.loc"),
+              CrLf({head, "nloc=3", "NIND = 4", "POPT = CP", "W1 <LMXLL> {0-} (A) LL LM LL --", "W2 <EFXEG>   {01} EE EF EG FG",
+                    "W3 <ABXAA> AA AB AB AA"}));
+    EXPECT_EQ(ReadBytes(dir / "wrapF.loc"),
+              CrLf({head + "_F", "nloc=3", "NIND = 4", "POPT = CP", "W1 <LMXLL> {0-} (A) LL LM LL --",
+                    "W2 <lmxll>   {0-} ll lm ll lm", "W3 <ABXAA> AA AB AB AA"}));
+    EXPECT_EQ(ReadBytes(dir / "wrapM.loc"),
+              CrLf({head + "_M", "nloc=1", "NIND = 4", "POPT = CP", "W2 <nnxnp>   {-1} nn nn np np"}));
+}
+
+TEST(NewStyleFiles, IndividualNamesFollowTheLociOfEveryFileAndAreNotCounted) {
+    TempDir dir;
+    RecordingHost host;
+    host.allowInspection = false;
+    const std::string master = CrLf({"name = pop-named", "nind = 2", "popt = CP", "N1 <hkxhk> hh hk", "N2 <abxac> ac ba",
+                                     "individual names:", "plant_1", "plant<2>", "nameless_3", "name = pop-second",
+                                     "nind = 1", "popt = CP", "S1 <nnxnp> np", "  Individual Names:\t", "x1"});
+    ASSERT_EQ(SplitMaster(dir, master, host), "");
+    const Lines names = {"INDIVIDUAL NAMES:", "PLANT_1", "PLANT<2>", "NAMELESS_3"};
+    const auto with = [](Lines lines, const Lines& tail) {
+        lines.insert(lines.end(), tail.begin(), tail.end());
+        return CrLf(lines);
+    };
+    EXPECT_EQ(ReadBytes(dir / "namedA.loc"),
+              with({"NAME = POP-NAMED", "NLOC=2", "NIND = 2", "POPT = CP", "N1 <HKXHK> HH HK", "N2 <ABXAC>   AC BA"}, names));
+    EXPECT_EQ(ReadBytes(dir / "namedF.loc"),
+              with({"NAME = POP-NAMED_F", "NLOC=2", "NIND = 2", "POPT = CP", "N1 <HKXHK> HH HK", "N2 <ABxAA>   Aa BA"},
+                   names));
+    EXPECT_EQ(ReadBytes(dir / "namedM.loc"),
+              with({"NAME = POP-NAMED_M", "NLOC=2", "NIND = 2", "POPT = CP", "N1 <HKXHK> HH HK", "N2 <AAxAB>   Ab aA"},
+                   names));
+    EXPECT_EQ(ReadBytes(dir / "secondF.loc"),
+              CrLf({"NAME = POP-SECOND_F", "nloc=0", "NIND = 1", "POPT = CP", "  INDIVIDUAL NAMES:\t", "X1"}));
+    EXPECT_EQ(ReadBytes(dir / "secondM.loc"),
+              CrLf({"NAME = POP-SECOND_M", "nloc=1", "NIND = 1", "POPT = CP", "S1 <NNXNP> NP", "  INDIVIDUAL NAMES:\t", "X1"}));
+
+    RecordingHost splitOnly;
+    splitOnly.splitOnly = true;
+    ASSERT_EQ(SplitMaster(dir, master, splitOnly), "");
+    EXPECT_EQ(ReadBytes(dir / "secondA.loc"),
+              CrLf({"NAME = POP-SECOND", "nloc=1", "NIND = 1", "POPT = CP", "S1 <NNXNP> NP", "  INDIVIDUAL NAMES:\t", "X1"}));
+    EXPECT_EQ(splitOnly.F.Lines(), (Lines{"NAME = POP-SECOND_F", "NIND = 1", "POPT = CP"}));
+}
+
+class ReportingHost : public RecordingHost {
+public:
+    bool WantsReport() override { return true; }
+    void PopulationReported(const PopulationReport& report) override { reports.push_back(report); }
+    std::vector<PopulationReport> reports;
+};
+
+const std::string kProblems = CrLf({"name = pop-bad", "nind = 3", "popt = CP", "nloc = 5", "B1 <abxaa> aa ab ab",
+                                    "B2 <abxaa> aa ab", "B3 <abxab> aa xx bb", "B1 <aaxab> aa ab ab", "B5 <zzxzz> a b c",
+                                    "B6 <lmxll> {0-} ll lm ll", "B7 <abxcd> ac uu --", "name = pop-good", "nind = 1",
+                                    "B1 <abxaa> ab"});
+
+TEST(PopulationReport, CountsEachKindOfProblem) {
+    TempDir dir;
+    ReportingHost host;
+    host.allowInspection = false;
+    ASSERT_EQ(SplitMaster(dir, kProblems, host), "");
+    ASSERT_EQ(host.reports.size(), 2u);
+    const PopulationReport& r = host.reports[0];
+    EXPECT_EQ(r.baseName, "bad");
+    using Types = std::vector<std::pair<std::string, std::size_t>>;
+    EXPECT_EQ(r.lociByType, (Types{{"<ABXAA>", 2}, {"<ABXAB>", 1}, {"<AAXAB>", 1}, {"<ZZXZZ>", 1}, {"<LMXLL>", 1}, {"<ABXCD>", 1}}));
+    EXPECT_EQ(r.loci, 7u);
+    EXPECT_EQ(r.integratedLoci, 7u);
+    EXPECT_EQ(r.femaleLoci, 5u);
+    EXPECT_EQ(r.maleLoci, 3u);
+    EXPECT_EQ(r.nind, 3);
+    EXPECT_EQ(r.wrongGenotypeCount, 1u);
+    EXPECT_EQ(r.firstWrongGenotypeCount, "B2");
+    EXPECT_EQ(r.invalidCodes, 1u);
+    EXPECT_EQ(r.firstInvalidLocus, "B3");
+    EXPECT_EQ(r.firstInvalidCode, "XX");
+    EXPECT_EQ(r.duplicateNames, 1u);
+    EXPECT_EQ(r.firstDuplicateName, "B1");
+    EXPECT_EQ(r.unknownTypes, 1u);
+    EXPECT_EQ(r.declaredNloc, 5);
+    EXPECT_TRUE(r.NlocDiffers());
+    EXPECT_EQ(r.Problems(), 5u);
+    // The same locus name in another population is no duplicate.
+    EXPECT_EQ(host.reports[1].Problems(), 0u);
+    EXPECT_EQ(host.reports[1].femaleLoci, 1u);
+}
+
+struct CommandResult {
+    int status;
+    std::string out, err;
+};
+
+CommandResult Command(const Lines& args) {
+    std::vector<const char*> argv{"quillmar-split"};
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    const int status = RunSplitCommand(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(PopulationReport, CheckWritesNothingAndFailsOnProblems) {
+    TempDir dir;
+    WriteBytes(dir / "bad.loc", kProblems);
+    WriteBytes(dir / "good.loc", CrLf({"name = pop-ok", "nind = 2", "popt = CP", "nloc = 1", "G1 <efxeg> ee fg"}));
+    const CommandResult bad = Command({"--check", (dir / "bad.loc").string()});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.out.find("Population report: bad\n"), std::string::npos);
+    EXPECT_NE(bad.out.find("  invalid genotype codes            1 (first B3 XX)\n"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("  problems                          5\n"), std::string::npos) << bad.out;
+    EXPECT_EQ(bad.out.find("created"), std::string::npos);
+    const CommandResult good = Command({"--check", (dir / "good.loc").string()});
+    EXPECT_EQ(good.status, 0) << good.out;
+    EXPECT_EQ(dir.Files(), (Lines{"bad.loc", "good.loc"}));
+
+    // --report prints the same table after each population's log lines, and problems do not fail a split.
+    const CommandResult split = Command({"--report", "--new-codes", (dir / "good.loc").string()});
+    EXPECT_EQ(split.status, 0);
+    EXPECT_EQ(split.out.rfind("okA.loc created\nokM.loc created\nokF.loc created\nPopulation report: ok\n", 0), 0u)
+        << split.out;
+    EXPECT_EQ(ReadBytes(dir / "okM.loc"), CrLf({"NAME = POP-OK_M", "nloc=1", "NIND = 2", "POPT = CP", "G1 <nnxnp>   nn np"}));
+}
+
+TEST(NewStyleOption, NewCodesFromTheCommandLine) {
+    TempDir dir;
+    WriteBytes(dir / "m.loc", CrLf({"name = pop-cd", "C <abxcd> ac bd"}));
+    ASSERT_EQ(Command({"--new-codes", (dir / "m.loc").string()}).status, 0);
+    EXPECT_EQ(ReadBytes(dir / "cdF.loc"), CrLf({"NAME = POP-CD_F", "nloc=1", "C <lmxll>   ll lm"}));
+    ASSERT_EQ(Command({(dir / "m.loc").string()}).status, 0);
+    EXPECT_EQ(ReadBytes(dir / "cdF.loc"), CrLf({"NAME = POP-CD_F", "nloc=1", "C <ABxAA>   Aa Ba"}));
+}
+
+} // namespace
+} // namespace quillmar
