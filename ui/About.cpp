@@ -104,7 +104,9 @@ void TAboutBox::ShowAbout() {
     m_okButton->setFocus();
 }
 
-void TAboutBox::OKButtonClick() { close(); }
+void TAboutBox::OKButtonClick() {
+    close();
+}
 
 void TAboutBox::keyPressEvent(QKeyEvent* event) {
     // Esc is not a way out of this box; everything else (Enter for "OK") works as in any dialog.

@@ -26,10 +26,16 @@ void SetApplicationTitle(const QString& title) {
         QCoreApplication::setApplicationName(title);
 }
 
-QString ApplicationTitle() { return Title(); }
+QString ApplicationTitle() {
+    return Title();
+}
 
-void SetApplicationHelpFile(const QString& helpFile) { HelpFile() = helpFile; }
+void SetApplicationHelpFile(const QString& helpFile) {
+    HelpFile() = helpFile;
+}
 
-QString ApplicationHelpFile() { return HelpFile(); }
+QString ApplicationHelpFile() {
+    return HelpFile();
+}
 
 } // namespace quillmar

@@ -15,7 +15,9 @@ const QColor kShadow(128, 128, 128);
 
 } // namespace
 
-BevelPanel::BevelPanel(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
+BevelPanel::BevelPanel(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+}
 
 void BevelPanel::SetBevels(Bevel outer, Bevel inner, int bevelWidth) {
     m_outer = outer;
@@ -37,7 +39,9 @@ void BevelPanel::SetColor(const QColor& color) {
     setPalette(p);
 }
 
-QColor BevelPanel::Color() const { return palette().color(QPalette::Window); }
+QColor BevelPanel::Color() const {
+    return palette().color(QPalette::Window);
+}
 
 void BevelPanel::SetCaption(const QString& caption) {
     m_caption = caption;

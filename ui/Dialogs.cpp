@@ -59,8 +59,8 @@ QString QtDialogs::OpenFile(QWidget* parent, const QStringList& filters, const Q
 }
 
 bool QtDialogs::Confirm(const QString& caption, const QString& text) {
-    return ShowMessage(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
-                       QMessageBox::Ok) == QMessageBox::Ok;
+    return ShowMessage(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
+           QMessageBox::Ok;
 }
 
 void QtDialogs::Information(const QString& caption, const QString& text) {

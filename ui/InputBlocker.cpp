@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 
 namespace quillmar {
 
@@ -42,9 +42,13 @@ bool IsUserInput(QEvent::Type type) {
 
 } // namespace
 
-InputBlocker::InputBlocker(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+InputBlocker::InputBlocker(QObject* parent) : QObject(parent) {
+    qApp->installEventFilter(this);
+}
 
-InputBlocker::~InputBlocker() { qApp->removeEventFilter(this); }
+InputBlocker::~InputBlocker() {
+    qApp->removeEventFilter(this);
+}
 
 bool InputBlocker::eventFilter(QObject* watched, QEvent* event) {
     if (!IsUserInput(event->type()))

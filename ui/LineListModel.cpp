@@ -6,7 +6,6 @@
 
 #include <QMetaObject>
 
-
 namespace quillmar {
 
 LineListModel::LineListModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -51,10 +50,13 @@ void LineListModel::Flush() {
     endInsertRows();
 }
 
-int LineListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_shown; }
+int LineListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_shown;
+}
 
 QVariant LineListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (role != Qt::DisplayRole ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     return FromAnsi(m_lines.Line(static_cast<std::size_t>(index.row())));
 }

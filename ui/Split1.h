@@ -74,8 +74,8 @@ private:
 
     void BuildControls();
     void BuildMenu();
-    BevelPanel* BuildColumn(const char* panelName, const char* headerName, const QString& caption,
-                            const QColor* color, const char* listName, LineListModel* model);
+    BevelPanel* BuildColumn(const char* panelName, const char* headerName, const QString& caption, const QColor* color,
+                            const char* listName, LineListModel* model);
     void RunFile(const QString& path);
     void FinishRun();
     void FlushLists();

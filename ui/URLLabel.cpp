@@ -16,7 +16,9 @@ TURLLabel::TURLLabel(QWidget* parent) : QLabel(parent), m_opener(&UrlOpener::Sys
     SetTextColor(Qt::blue);
 }
 
-QColor TURLLabel::TextColor() const { return palette().color(QPalette::WindowText); }
+QColor TURLLabel::TextColor() const {
+    return palette().color(QPalette::WindowText);
+}
 
 void TURLLabel::SetTextColor(const QColor& color) {
     QPalette p = palette();

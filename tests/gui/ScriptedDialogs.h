@@ -24,8 +24,8 @@ public:
         QString startPath;
     };
 
-    std::deque<QString> openAnswers;   // an empty string cancels the dialog
-    std::deque<bool> confirmAnswers;   // false is "Cancel"
+    std::deque<QString> openAnswers; // an empty string cancels the dialog
+    std::deque<bool> confirmAnswers; // false is "Cancel"
     std::vector<Call> calls;
     // Runs inside an information message, while the run is paused (to look at the window mid-run).
     std::function<void(const QString& text)> onInformation;
@@ -65,8 +65,7 @@ public:
     }
 
 private:
-    template <typename T>
-    static T Take(std::deque<T>& answers, T fallback) {
+    template <typename T> static T Take(std::deque<T>& answers, T fallback) {
         if (answers.empty())
             return fallback;
         T value = answers.front();

@@ -199,17 +199,26 @@ private slots:
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("colours");
         QTest::addColumn<int>("opened");
-        QTest::newRow("click") << "press 10,5; release 10,5" << "red blue" << 1;
-        QTest::newRow("release outside") << "press 10,5; move 200,5; release 200,5" << "red blue blue" << 0;
-        QTest::newRow("leave and come back")
-            << "press 10,5; move 10,-3; move 10,6; release 10,6" << "red blue red blue" << 1;
-        QTest::newRow("release on the far edges") << "press 10,5; release W,H" << "red blue" << 1;
-        QTest::newRow("release on the left and bottom edges") << "press 10,5; release 0,H" << "red blue" << 1;
-        QTest::newRow("release just past the width") << "press 10,5; release W+1,5" << "red blue" << 0;
-        QTest::newRow("release just above") << "press 10,5; release 5,-1" << "red blue" << 0;
-        QTest::newRow("right button") << "rpress 10,5; rrelease 10,5" << "red blue" << 1;
-        QTest::newRow("pointer leaves, no button") << "enter; leave" << "blue blue" << 0;
-        QTest::newRow("pointer moves, no button") << "move 10,5" << "blue" << 0;
+        QTest::newRow("click") << "press 10,5; release 10,5"
+                               << "red blue" << 1;
+        QTest::newRow("release outside") << "press 10,5; move 200,5; release 200,5"
+                                         << "red blue blue" << 0;
+        QTest::newRow("leave and come back") << "press 10,5; move 10,-3; move 10,6; release 10,6"
+                                             << "red blue red blue" << 1;
+        QTest::newRow("release on the far edges") << "press 10,5; release W,H"
+                                                  << "red blue" << 1;
+        QTest::newRow("release on the left and bottom edges") << "press 10,5; release 0,H"
+                                                              << "red blue" << 1;
+        QTest::newRow("release just past the width") << "press 10,5; release W+1,5"
+                                                     << "red blue" << 0;
+        QTest::newRow("release just above") << "press 10,5; release 5,-1"
+                                            << "red blue" << 0;
+        QTest::newRow("right button") << "rpress 10,5; rrelease 10,5"
+                                      << "red blue" << 1;
+        QTest::newRow("pointer leaves, no button") << "enter; leave"
+                                                   << "blue blue" << 0;
+        QTest::newRow("pointer moves, no button") << "move 10,5"
+                                                  << "blue" << 0;
     }
     void hyperlinkFollowsTheMouse() {
         QFETCH(QString, steps);

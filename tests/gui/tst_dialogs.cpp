@@ -52,14 +52,22 @@ private slots:
         QTest::addColumn<bool>("result");
         const QStringList okCancel{QStringLiteral("OK"), QStringLiteral("Cancel")};
         const QStringList ok{QStringLiteral("OK")};
-        QTest::newRow("confirm, Enter") << "confirm" << "enter" << int(QMessageBox::Question) << okCancel << true;
-        QTest::newRow("confirm, Esc") << "confirm" << "esc" << int(QMessageBox::Question) << okCancel << false;
-        QTest::newRow("confirm, close box") << "confirm" << "close" << int(QMessageBox::Question) << okCancel << false;
-        QTest::newRow("confirm, Cancel") << "confirm" << "Cancel" << int(QMessageBox::Question) << okCancel << false;
-        QTest::newRow("confirm, OK") << "confirm" << "OK" << int(QMessageBox::Question) << okCancel << true;
-        QTest::newRow("information") << "information" << "enter" << int(QMessageBox::Information) << ok << true;
-        QTest::newRow("error") << "error" << "OK" << int(QMessageBox::Critical) << ok << true;
-        QTest::newRow("help missing") << "help" << "enter" << int(QMessageBox::Warning) << ok << true;
+        QTest::newRow("confirm, Enter") << "confirm"
+                                        << "enter" << int(QMessageBox::Question) << okCancel << true;
+        QTest::newRow("confirm, Esc") << "confirm"
+                                      << "esc" << int(QMessageBox::Question) << okCancel << false;
+        QTest::newRow("confirm, close box") << "confirm"
+                                            << "close" << int(QMessageBox::Question) << okCancel << false;
+        QTest::newRow("confirm, Cancel") << "confirm"
+                                         << "Cancel" << int(QMessageBox::Question) << okCancel << false;
+        QTest::newRow("confirm, OK") << "confirm"
+                                     << "OK" << int(QMessageBox::Question) << okCancel << true;
+        QTest::newRow("information") << "information"
+                                     << "enter" << int(QMessageBox::Information) << ok << true;
+        QTest::newRow("error") << "error"
+                               << "OK" << int(QMessageBox::Critical) << ok << true;
+        QTest::newRow("help missing") << "help"
+                                      << "enter" << int(QMessageBox::Warning) << ok << true;
     }
     void messageBoxesLookAndAnswerAsDesigned() {
         QFETCH(QString, kind);
@@ -142,8 +150,8 @@ private slots:
             types->setFocus();
             QTest::keyClick(types, Qt::Key_Down);
             QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("any (*.*)"));
-            QTRY_COMPARE(shownNames(dialog), (QStringList{QStringLiteral("README"), QStringLiteral("a.loc"),
-                                                         QStringLiteral("b.txt")}));
+            QTRY_COMPARE(shownNames(dialog),
+                         (QStringList{QStringLiteral("README"), QStringLiteral("a.loc"), QStringLiteral("b.txt")}));
             // Pick README as the user does: click it in the list, then Enter.
             auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
             QModelIndex readme;
@@ -156,9 +164,9 @@ private slots:
             inspected = true;
         });
         QtDialogs dialogs;
-        const QString chosen = dialogs.OpenFile(
-            nullptr, {QStringLiteral("joinmap style locus (*.loc)"), QStringLiteral("any (*.*)")},
-            dir.filePath(QStringLiteral("a.loc")));
+        const QString chosen =
+            dialogs.OpenFile(nullptr, {QStringLiteral("joinmap style locus (*.loc)"), QStringLiteral("any (*.*)")},
+                             dir.filePath(QStringLiteral("a.loc")));
         QVERIFY(inspected);
         QCOMPARE(chosen, QDir(dir.path()).absoluteFilePath(QStringLiteral("README")));
 

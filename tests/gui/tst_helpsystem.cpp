@@ -44,10 +44,14 @@ private slots:
     void mapsTheHelpFileNameToTheFileItReads_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file");
-        QTest::newRow("the tool's own") << "QUILLMAR.HLP" << "quillmar-help.html";
-        QTest::newRow("lower case") << "other.hlp" << "other-help.html";
-        QTest::newRow("with a folder") << "/some/where/X.HLP" << "x-help.html";
-        QTest::newRow("no extension") << "plain" << "plain-help.html";
+        QTest::newRow("the tool's own") << "QUILLMAR.HLP"
+                                        << "quillmar-help.html";
+        QTest::newRow("lower case") << "other.hlp"
+                                    << "other-help.html";
+        QTest::newRow("with a folder") << "/some/where/X.HLP"
+                                       << "x-help.html";
+        QTest::newRow("no extension") << "plain"
+                                      << "plain-help.html";
     }
     void mapsTheHelpFileNameToTheFileItReads() {
         QFETCH(QString, name);
@@ -113,13 +117,34 @@ private slots:
         QFile file(QStringLiteral(QUILLMAR_HELP_SOURCE "/quillmar-help.html"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(file.readAll());
-        QVERIFY(html.contains(QLatin1String("id=\"Scribble10\"")) || html.contains(QLatin1String("name=\"Scribble10\"")));
-        for (const char* text :
-             {"File not found", "Invalid filename", "File access denied", "Too many open files", "I/O error",
-              "Unable to insert a line", "Cannot create file", "Stream write error", "Duplicate population name",
-              "it is the master file", "loci of unknown type", "unnamed population skipped", "no population found in",
-              "created", "files saved", "allow inspection", "Split only", "A.loc", "F.loc", "M.loc", "nloc=",
-              "NLOC=", "&lt;ABxAA&gt;", "&lt;AAxAB&gt;", "&lt;abxac&gt;", "&lt;abxcd&gt;"})
+        QVERIFY(html.contains(QLatin1String("id=\"Scribble10\"")) ||
+                html.contains(QLatin1String("name=\"Scribble10\"")));
+        for (const char* text : {"File not found",
+                                 "Invalid filename",
+                                 "File access denied",
+                                 "Too many open files",
+                                 "I/O error",
+                                 "Unable to insert a line",
+                                 "Cannot create file",
+                                 "Stream write error",
+                                 "Duplicate population name",
+                                 "it is the master file",
+                                 "loci of unknown type",
+                                 "unnamed population skipped",
+                                 "no population found in",
+                                 "created",
+                                 "files saved",
+                                 "allow inspection",
+                                 "Split only",
+                                 "A.loc",
+                                 "F.loc",
+                                 "M.loc",
+                                 "nloc=",
+                                 "NLOC=",
+                                 "&lt;ABxAA&gt;",
+                                 "&lt;AAxAB&gt;",
+                                 "&lt;abxac&gt;",
+                                 "&lt;abxcd&gt;"})
             QVERIFY2(html.contains(QLatin1String(text), Qt::CaseInsensitive), text);
     }
 };

@@ -17,9 +17,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,14 +63,13 @@ QByteArray Crlf(const QStringList& lines) {
 }
 
 // The worked example: one population "cp1" with an <abxaa>, an <abxac> and an <abxcd> locus.
-const QStringList kCp1Integrated = Strings({"NAME = POP-CP1", "nloc=3", "NIND = 4", "POPT = CP",
-                                            "L1 <ABXAA> AA AB AB AA", "L2 <ABXAC>   AA AC BC --",
-                                            "L3 <ABXCD>   AC BD AD --"});
-const QStringList kCp1Female = Strings({"NAME = POP-CP1_F", "nloc=3", "NIND = 4", "POPT = CP",
-                                        "L1 <ABXAA> AA AB AB AA", "L2 <ABxAA>   AA Aa Ba --",
-                                        "L3 <ABxAA>   Aa Ba Aa --"});
-const QStringList kCp1Male = Strings({"NAME = POP-CP1_M", "nloc=2", "NIND = 4", "POPT = CP",
-                                      "L2 <AAxAB>   AA Ab ab aA", "L3 <AAxAB>   Aa ab Ab --"});
+const QStringList kCp1Integrated =
+    Strings({"NAME = POP-CP1", "nloc=3", "NIND = 4", "POPT = CP", "L1 <ABXAA> AA AB AB AA", "L2 <ABXAC>   AA AC BC --",
+             "L3 <ABXCD>   AC BD AD --"});
+const QStringList kCp1Female = Strings({"NAME = POP-CP1_F", "nloc=3", "NIND = 4", "POPT = CP", "L1 <ABXAA> AA AB AB AA",
+                                        "L2 <ABxAA>   AA Aa Ba --", "L3 <ABxAA>   Aa Ba Aa --"});
+const QStringList kCp1Male = Strings(
+    {"NAME = POP-CP1_M", "nloc=2", "NIND = 4", "POPT = CP", "L2 <AAxAB>   AA Ab ab aA", "L3 <AAxAB>   Aa ab Ab --"});
 const QStringList kFreshLog = Strings({"Log of splitting:", ""});
 const QStringList kCp1Log = Strings({"cp1A.loc created", "cp1M.loc created", "cp1F.loc created"});
 
@@ -109,8 +108,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
 
-    template <typename T>
-    T* Find(const char* name) const {
+    template <typename T> T* Find(const char* name) const {
         T* w = m_form->findChild<T*>(QLatin1String(name));
         if (w == nullptr)
             qWarning("no %s", name);
@@ -146,9 +144,7 @@ private:
         }
     }
 
-    QStringList Files() const {
-        return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name);
-    }
+    QStringList Files() const { return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name); }
 
 private slots:
     void initTestCase() { quillmar::SetApplicationTitle(QStringLiteral("Quillmar")); }
@@ -183,22 +179,38 @@ private slots:
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("caption");
         // Client area 585 x 401; Panel4 along its bottom, 121 high; its bevel and border put the log at 6, 6.
-        QTest::newRow("Panel4") << "Panel4" << "ClientArea" << QRect(0, 280, 585, 121) << "";
-        QTest::newRow("log") << "log" << "Panel4" << QRect(6, 6, 573, 68) << "";
-        QTest::newRow("Button1") << "Button1" << "Panel4" << QRect(8, 83, 173, 30) << "Specify file to split..";
-        QTest::newRow("Panel5") << "Panel5" << "Panel4" << QRect(188, 83, 218, 30) << "";
-        QTest::newRow("CheckBox1") << "CheckBox1" << "Panel5" << QRect(4, 5, 121, 23) << "allow inspection";
-        QTest::newRow("CheckBox2") << "CheckBox2" << "Panel5" << QRect(128, 8, 83, 15) << "Split only";
-        QTest::newRow("BitBtn1") << "BitBtn1" << "Panel4" << QRect(458, 90, 83, 23) << "E&xit";
-        QTest::newRow("femalepanel") << "femalepanel" << "ClientArea" << QRect(0, 0, 195, 280) << "";
-        QTest::newRow("intpanel") << "intpanel" << "ClientArea" << QRect(195, 0, 195, 280) << "";
-        QTest::newRow("malepanel") << "malepanel" << "ClientArea" << QRect(390, 0, 195, 280) << "";
-        QTest::newRow("Panel1") << "Panel1" << "femalepanel" << QRect(1, 1, 193, 32) << "Female";
-        QTest::newRow("Panel2") << "Panel2" << "intpanel" << QRect(1, 1, 193, 32) << "Integrated";
-        QTest::newRow("Panel3") << "Panel3" << "malepanel" << QRect(1, 1, 193, 32) << "Male";
-        QTest::newRow("FListBox") << "FListBox" << "femalepanel" << QRect(1, 33, 193, 246) << "";
-        QTest::newRow("AListBox") << "AListBox" << "intpanel" << QRect(1, 33, 193, 246) << "";
-        QTest::newRow("MListBox") << "MListBox" << "malepanel" << QRect(1, 33, 193, 246) << "";
+        QTest::newRow("Panel4") << "Panel4"
+                                << "ClientArea" << QRect(0, 280, 585, 121) << "";
+        QTest::newRow("log") << "log"
+                             << "Panel4" << QRect(6, 6, 573, 68) << "";
+        QTest::newRow("Button1") << "Button1"
+                                 << "Panel4" << QRect(8, 83, 173, 30) << "Specify file to split..";
+        QTest::newRow("Panel5") << "Panel5"
+                                << "Panel4" << QRect(188, 83, 218, 30) << "";
+        QTest::newRow("CheckBox1") << "CheckBox1"
+                                   << "Panel5" << QRect(4, 5, 121, 23) << "allow inspection";
+        QTest::newRow("CheckBox2") << "CheckBox2"
+                                   << "Panel5" << QRect(128, 8, 83, 15) << "Split only";
+        QTest::newRow("BitBtn1") << "BitBtn1"
+                                 << "Panel4" << QRect(458, 90, 83, 23) << "E&xit";
+        QTest::newRow("femalepanel") << "femalepanel"
+                                     << "ClientArea" << QRect(0, 0, 195, 280) << "";
+        QTest::newRow("intpanel") << "intpanel"
+                                  << "ClientArea" << QRect(195, 0, 195, 280) << "";
+        QTest::newRow("malepanel") << "malepanel"
+                                   << "ClientArea" << QRect(390, 0, 195, 280) << "";
+        QTest::newRow("Panel1") << "Panel1"
+                                << "femalepanel" << QRect(1, 1, 193, 32) << "Female";
+        QTest::newRow("Panel2") << "Panel2"
+                                << "intpanel" << QRect(1, 1, 193, 32) << "Integrated";
+        QTest::newRow("Panel3") << "Panel3"
+                                << "malepanel" << QRect(1, 1, 193, 32) << "Male";
+        QTest::newRow("FListBox") << "FListBox"
+                                  << "femalepanel" << QRect(1, 33, 193, 246) << "";
+        QTest::newRow("AListBox") << "AListBox"
+                                  << "intpanel" << QRect(1, 33, 193, 246) << "";
+        QTest::newRow("MListBox") << "MListBox"
+                                  << "malepanel" << QRect(1, 33, 193, 246) << "";
     }
     void startsWithTheDesignedControls() {
         QFETCH(QString, name);
@@ -321,7 +333,8 @@ private slots:
             const QRect r = log->visualRect(log->model()->index(i, 0));
             const int column = i / rowsPerColumn;
             const int row = i % rowsPerColumn;
-            QCOMPARE(r.topLeft(), QPoint(column * columnWidth, row * 15) - QPoint(log->horizontalScrollBar()->value(), 0));
+            QCOMPARE(r.topLeft(),
+                     QPoint(column * columnWidth, row * 15) - QPoint(log->horizontalScrollBar()->value(), 0));
             QCOMPARE(r.height(), 15);
         }
     }
@@ -437,8 +450,8 @@ private slots:
         QTest::newRow("POPT before NIND")
             << "bad.loc" << QByteArray("name = pop-x\r\npopt = CP\r\nnind = 4\r\n") << "Unable to insert a line."
             << Strings({"NAME = POP-X"}) << QStringList() << Strings({"bad.loc"});
-        QTest::newRow("missing master file") << "" << QByteArray() << "File not found." << QStringList()
-                                             << QStringList() << QStringList();
+        QTest::newRow("missing master file")
+            << "" << QByteArray() << "File not found." << QStringList() << QStringList() << QStringList();
         QTest::newRow("duplicate population")
             << "dup.loc" << QByteArray("name = pop-a\r\nnind = 1\r\npopt = CP\r\nname = pop-a\r\nnind = 1\r\n")
             << "Duplicate population name a." << Strings({"NAME = POP-A", "NIND = 1"})
@@ -446,12 +459,11 @@ private slots:
             << Strings({"aA.loc", "aF.loc", "aM.loc", "dup.loc"});
         QTest::newRow("unusable base name")
             << "star.loc" << QByteArray("name = pop-a*b\r\nnind = 1\r\npopt = CP\r\n") << "Cannot create file a*bA.loc."
-            << Strings({"NAME = POP-A*B", "NIND = 1", "POPT = CP"}) << QStringList()
-            << Strings({"star.loc"});
+            << Strings({"NAME = POP-A*B", "NIND = 1", "POPT = CP"}) << QStringList() << Strings({"star.loc"});
         QTest::newRow("the master file as output")
             << "xA.loc" << QByteArray("name = pop-x\r\nnind = 1\r\npopt = CP\r\n")
-            << "Cannot create file xA.loc: it is the master file."
-            << Strings({"NAME = POP-X", "NIND = 1", "POPT = CP"}) << QStringList() << Strings({"xA.loc"});
+            << "Cannot create file xA.loc: it is the master file." << Strings({"NAME = POP-X", "NIND = 1", "POPT = CP"})
+            << QStringList() << Strings({"xA.loc"});
     }
     void showsRunFailuresInTheErrorBox() {
         QFETCH(QString, masterName);
@@ -461,8 +473,8 @@ private slots:
         QFETCH(QStringList, log);
         QFETCH(QStringList, files);
         m_form->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(false);
-        const QString master = masterName.isEmpty() ? m_dir->filePath(QStringLiteral("gone.loc"))
-                                                    : Master(masterName, content);
+        const QString master =
+            masterName.isEmpty() ? m_dir->filePath(QStringLiteral("gone.loc")) : Master(masterName, content);
         StartRun(QStringLiteral("button"), master);
         const auto errors = m_dialogs->CallsOf(QStringLiteral("error"));
         QCOMPARE(errors.size(), std::size_t{1});
