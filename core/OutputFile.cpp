@@ -69,6 +69,9 @@ void OutputFile::Flush() {
 }
 
 void OutputFile::Write(std::string_view bytes) {
+    // An empty line may come as a view with a null pointer, which memcpy must never be given.
+    if (bytes.empty())
+        return;
     if (bytes.size() > m_buffer.size() - m_used) {
         Flush();
         if (bytes.size() >= m_buffer.size()) {
