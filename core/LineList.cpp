@@ -3,6 +3,7 @@
 #include "LineList.h"
 
 #include "OutputFile.h"
+#include "Platform.h"
 #include "SplitError.h"
 
 #include <algorithm>
@@ -12,22 +13,38 @@ namespace quillmar {
 
 void ThrowUnableToInsert() { throw SplitError("Unable to insert a line"); }
 
+MemoryLineList::~MemoryLineList() {
+    Clear();
+    for (char* b : m_spare)
+        FreeBlock(b);
+}
+
+char* MemoryLineList::NewBlock(std::size_t size) {
+    char* data = nullptr;
+    if (size == kBlockSize && !m_spare.empty()) {
+        data = m_spare.back();
+        m_spare.pop_back();
+    } else {
+        data = static_cast<char*>(AllocateBlock(size));
+    }
+    m_blocks.push_back({data, size});
+    return data;
+}
+
 std::string_view MemoryLineList::Store(std::string_view line) {
     if (line.empty())
         return {};
     if (line.size() > kBlockSize / 4) {
-        // A long line gets a block of its own, placed before the current block so that block keeps filling.
-        auto block = std::make_unique_for_overwrite<char[]>(line.size());
-        std::memcpy(block.get(), line.data(), line.size());
-        const std::string_view stored(block.get(), line.size());
-        m_blocks.insert(m_blocks.end() - (m_blocks.empty() ? 0 : 1), std::move(block));
-        return stored;
+        // A long line gets a block of its own; the current block keeps filling.
+        char* block = NewBlock(line.size());
+        std::memcpy(block, line.data(), line.size());
+        return {block, line.size()};
     }
     if (kBlockSize - m_blockUsed < line.size()) {
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+        m_current = NewBlock(kBlockSize);
         m_blockUsed = 0;
     }
-    char* at = m_blocks.back().get() + m_blockUsed;
+    char* at = m_current + m_blockUsed;
     std::memcpy(at, line.data(), line.size());
     m_blockUsed += line.size();
     return {at, line.size()};
@@ -43,9 +60,15 @@ void MemoryLineList::Insert(std::size_t position, std::string_view line) {
 }
 
 void MemoryLineList::Clear() {
-    // A large population's memory goes back at once rather than being held for the rest of the run.
     std::vector<std::string_view>().swap(m_index);
+    for (const Block& b : m_blocks) {
+        if (b.size == kBlockSize)
+            m_spare.push_back(b.data);
+        else
+            FreeBlock(b.data);
+    }
     m_blocks.clear();
+    m_current = nullptr;
     m_blockUsed = kBlockSize;
 }
 

@@ -40,12 +40,26 @@ public:
     std::string_view Line(std::size_t i) const { return m_index[i]; }
     std::vector<std::string> Lines() const;
 
-private:
-    static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
-    std::string_view Store(std::string_view line);
+    MemoryLineList() = default;
+    ~MemoryLineList() override;
+    MemoryLineList(const MemoryLineList&) = delete;
+    MemoryLineList& operator=(const MemoryLineList&) = delete;
 
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    std::size_t m_blockUsed = kBlockSize; // bytes used in the last block (full: a new block is needed)
+private:
+    static constexpr std::size_t kBlockSize = std::size_t{2} << 20;
+    std::string_view Store(std::string_view line);
+    char* NewBlock(std::size_t size);
+
+    struct Block {
+        char* data;
+        std::size_t size;
+    };
+    std::vector<Block> m_blocks;
+    // Emptied blocks of the standard size, kept for the next population: a population about as large as the
+    // last one then costs no new memory from the system.
+    std::vector<char*> m_spare;
+    char* m_current = nullptr;
+    std::size_t m_blockUsed = kBlockSize; // bytes used in the current block (full: a new block is needed)
     std::vector<std::string_view> m_index;
 };
 

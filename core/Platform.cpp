@@ -12,8 +12,12 @@
 #include <unistd.h>
 #endif
 #if defined(__linux__)
+#include <sys/mman.h>
 #include <sys/stat.h>
 #endif
+
+#include <cstdlib>
+#include <new>
 
 namespace quillmar {
 
@@ -85,6 +89,25 @@ bool AppendFileContents(std::FILE* from, std::FILE* to) {
 #else
 bool AppendFileContents(std::FILE* from, std::FILE* to) { return BufferedAppend(from, to); }
 #endif
+
+void* AllocateBlock(std::size_t size) {
+#if defined(__linux__)
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    if (size % kHugePage == 0) {
+        void* block = std::aligned_alloc(kHugePage, size);
+        if (block == nullptr)
+            throw std::bad_alloc();
+        madvise(block, size, MADV_HUGEPAGE); // a hint: without huge pages the block works all the same
+        return block;
+    }
+#endif
+    void* block = std::malloc(size);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+void FreeBlock(void* block) { std::free(block); }
 
 std::uint64_t ProcessId() {
 #if defined(_WIN32)

@@ -4,6 +4,7 @@
 
 // The few calls that differ between systems; everything else in the core is standard C++.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,11 @@ std::FILE* CreateNewFile(const std::filesystem::path& path);
 // Appends the whole of `from` (open for reading, at its start) to `to` (open for writing, flushed);
 // uses an in-kernel copy where the system has one. False with errno set on failure.
 bool AppendFileContents(std::FILE* from, std::FILE* to);
+
+// Memory for the line lists' large blocks: aligned so that the system can back it with huge pages where it
+// offers them (a list of hundreds of megabytes then takes a few hundred page faults, not tens of thousands).
+void* AllocateBlock(std::size_t size);
+void FreeBlock(void* block);
 
 // The operating system's process id, to make temporary names distinct between processes.
 std::uint64_t ProcessId();

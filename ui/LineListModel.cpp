@@ -58,7 +58,10 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole ||
         !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    return FromAnsi(m_lines.Line(static_cast<std::size_t>(index.row())));
+    // A line shows only as far as its column is wide; laying out thousands of characters of genotypes per row
+    // would only slow the painting of a long run. The file keeps the whole line.
+    constexpr std::size_t kShownBytes = 400;
+    return FromAnsi(m_lines.Line(static_cast<std::size_t>(index.row())).substr(0, kShownBytes));
 }
 
 Qt::ItemFlags LineListModel::flags(const QModelIndex& index) const {

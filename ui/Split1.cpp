@@ -270,6 +270,7 @@ void TForm1::RunFile(const QString& path) {
     m_running = true;
     m_inputBlocker = std::make_unique<InputBlocker>();
     m_runClock.start();
+    m_paintClock.invalidate();
     RunHost host(*this);
     try {
         RunSplit(std::filesystem::path(QFile::encodeName(path).toStdString()), host);
@@ -320,6 +321,11 @@ void TForm1::ShowInformation(std::string_view message) {
 }
 
 void TForm1::ShowProgress(std::uint64_t done, std::uint64_t total) {
+    // Painting a screenful of long lines costs far more than splitting a few megabytes: bring the window up to
+    // date a few times a second, no more.
+    if (m_paintClock.isValid() && m_paintClock.elapsed() < 100 && done < total)
+        return;
+    m_paintClock.start();
     FlushLists();
     if (total > 0)
         m_progress->setValue(static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total));

@@ -114,6 +114,7 @@ private:
     bool m_busyCursor = false;
     int m_progressDelay = 400;
     QElapsedTimer m_runClock;
+    QElapsedTimer m_paintClock;
     std::unique_ptr<InputBlocker> m_inputBlocker;
 };
 
