@@ -41,8 +41,11 @@ int main(int argc, char** argv) {
     const int individuals = argc > 3 ? std::atoi(argv[3]) : 300;
     const int populations = argc > 4 ? std::atoi(argv[4]) : 3;
     const std::vector<Type> types = {
-        {"<abxaa>", {"aa", "ab"}, 22}, {"<aaxab>", {"aa", "ab"}, 22},        {"<abxab>", {"aa", "ab", "bb"}, 22},
-        {"<abxac>", {"aa", "ac", "ba", "bc"}, 17}, {"<abxcd>", {"ac", "ad", "bc", "bd"}, 17},
+        {"<abxaa>", {"aa", "ab"}, 22},
+        {"<aaxab>", {"aa", "ab"}, 22},
+        {"<abxab>", {"aa", "ab", "bb"}, 22},
+        {"<abxac>", {"aa", "ac", "ba", "bc"}, 17},
+        {"<abxcd>", {"ac", "ad", "bc", "bd"}, 17},
     };
     int totalWeight = 0;
     for (const auto& t : types)
@@ -58,8 +61,9 @@ int main(int argc, char** argv) {
     const std::uint64_t perPopulation = target / static_cast<std::uint64_t>(populations);
     long locus = 0;
     for (int p = 1; p <= populations; ++p) {
-        std::string header = "; synthetic population " + std::to_string(p) + "\r\nname = pop-bench" + std::to_string(p) +
-                             "\r\nnind = " + std::to_string(individuals) + "\r\npopt = CP\r\nnloc = 0\r\n\r\n";
+        std::string header = "; synthetic population " + std::to_string(p) + "\r\nname = pop-bench" +
+                             std::to_string(p) + "\r\nnind = " + std::to_string(individuals) +
+                             "\r\npopt = CP\r\nnloc = 0\r\n\r\n";
         std::fwrite(header.data(), 1, header.size(), out);
         written += header.size();
         const std::uint64_t until = perPopulation * static_cast<std::uint64_t>(p);

@@ -111,8 +111,8 @@ void PrintReport(std::ostream& out, const PopulationReport& r) {
     else
         row("genotype count", "not checked (no NIND value)");
     row("invalid genotype codes", r.invalidCodes == 0 ? std::string("0")
-                                                      : std::to_string(r.invalidCodes) + " (first " + r.firstInvalidLocus +
-                                                            " " + r.firstInvalidCode + ")");
+                                                      : std::to_string(r.invalidCodes) + " (first " +
+                                                            r.firstInvalidLocus + " " + r.firstInvalidCode + ")");
     row("duplicate locus names", firstOf(r.duplicateNames, r.firstDuplicateName));
     row("loci of unknown type", std::to_string(r.unknownTypes));
     if (r.declaredNloc)

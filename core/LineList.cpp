@@ -11,7 +11,9 @@
 
 namespace quillmar {
 
-void ThrowUnableToInsert() { throw SplitError("Unable to insert a line"); }
+void ThrowUnableToInsert() {
+    throw SplitError("Unable to insert a line");
+}
 
 MemoryLineList::~MemoryLineList() {
     Clear();
@@ -50,7 +52,9 @@ std::string_view MemoryLineList::Store(std::string_view line) {
     return {at, line.size()};
 }
 
-void MemoryLineList::Append(std::string_view line) { m_index.push_back(Store(line)); }
+void MemoryLineList::Append(std::string_view line) {
+    m_index.push_back(Store(line));
+}
 
 void MemoryLineList::Insert(std::size_t position, std::string_view line) {
     if (position > m_index.size())

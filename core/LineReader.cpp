@@ -91,7 +91,9 @@ bool LineReader::Fill() {
 }
 
 namespace {
-inline bool IsLineStop(char c) { return c == '\r' || c == '\n' || c == '\x1a'; }
+inline bool IsLineStop(char c) {
+    return c == '\r' || c == '\n' || c == '\x1a';
+}
 
 // The first CR, LF or byte 26 in [p, end), or end. Eight bytes at a time: a word none of whose bytes is
 // below 27 cannot hold a line stop, and text is almost all such bytes.

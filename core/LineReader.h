@@ -25,7 +25,8 @@ public:
 
 class StringByteSource : public ByteSource {
 public:
-    explicit StringByteSource(std::string data, std::size_t chunk = SIZE_MAX) : m_data(std::move(data)), m_chunk(chunk) {}
+    explicit StringByteSource(std::string data, std::size_t chunk = SIZE_MAX)
+        : m_data(std::move(data)), m_chunk(chunk) {}
     std::size_t Read(char* buffer, std::size_t size) override;
     std::uint64_t Size() const override { return m_data.size(); }
 
@@ -76,8 +77,8 @@ private:
     std::size_t m_end = 0;   // end of valid bytes
     std::uint64_t m_bytesRead = 0;
     bool m_sourceDone = false;
-    bool m_stopped = false;  // byte 26 seen or the source exhausted
-    bool m_skipLf = false;   // the last line ended with a CR: an LF right after it belongs to that line end
+    bool m_stopped = false; // byte 26 seen or the source exhausted
+    bool m_skipLf = false;  // the last line ended with a CR: an LF right after it belongs to that line end
 };
 
 // Reads lines until a significant one (not empty, not starting with ";") and returns it upper-cased.

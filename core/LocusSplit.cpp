@@ -174,7 +174,9 @@ constexpr PairTables MakePairTables() {
 
 constexpr PairTables kPairs = MakePairTables();
 
-inline bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
+inline bool IsUpperLetter(char c) {
+    return c >= 'A' && c <= 'Z';
+}
 
 // One genotype part being written: a cursor into room made ahead in its string.
 class Part {
@@ -277,10 +279,10 @@ void DivideLocusLine(std::string_view line, LocusSplit& out, SplitOptions option
         // Copied whole and unexamined, leading blanks and all. An unrecognised type keeps its genotypes in
         // the integrated line too, so no data is lost; it gets no parental line.
         out.integrated.append(data);
-        const bool female = type == SegType::ABxAA || type == SegType::ABxAB || type == SegType::LMxLL ||
-                            type == SegType::HKxHK;
-        const bool male = type == SegType::AAxAB || type == SegType::ABxAB || type == SegType::NNxNP ||
-                          type == SegType::HKxHK;
+        const bool female =
+            type == SegType::ABxAA || type == SegType::ABxAB || type == SegType::LMxLL || type == SegType::HKxHK;
+        const bool male =
+            type == SegType::AAxAB || type == SegType::ABxAB || type == SegType::NNxNP || type == SegType::HKxHK;
         CopiedLine(out.female, female, name, t, data);
         CopiedLine(out.male, male, name, t, data);
         return;

@@ -39,8 +39,12 @@ LocusSplit DivideLocusLine(std::string_view line, SplitOptions options = {});
 void DivideLocusLine(std::string_view line, LocusSplit& out, SplitOptions options = {});
 
 // Phase ("{01}") and classification ("(a)") tokens travel with a locus but are not genotypes.
-inline bool IsPhaseToken(std::string_view g) { return !g.empty() && g[0] == '{'; }
-inline bool IsClassificationToken(std::string_view g) { return !g.empty() && g[0] == '('; }
+inline bool IsPhaseToken(std::string_view g) {
+    return !g.empty() && g[0] == '{';
+}
+inline bool IsClassificationToken(std::string_view g) {
+    return !g.empty() && g[0] == '(';
+}
 
 // True when `code` (upper case) is a genotype code that a locus of `type` may carry: the codes of its
 // convention, the codes its recoding tables know, and "--".

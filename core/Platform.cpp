@@ -87,7 +87,9 @@ bool AppendFileContents(std::FILE* from, std::FILE* to) {
     return std::fseek(to, 0, SEEK_END) == 0;
 }
 #else
-bool AppendFileContents(std::FILE* from, std::FILE* to) { return BufferedAppend(from, to); }
+bool AppendFileContents(std::FILE* from, std::FILE* to) {
+    return BufferedAppend(from, to);
+}
 #endif
 
 void* AllocateBlock(std::size_t size) {
@@ -107,7 +109,9 @@ void* AllocateBlock(std::size_t size) {
     return block;
 }
 
-void FreeBlock(void* block) { std::free(block); }
+void FreeBlock(void* block) {
+    std::free(block);
+}
 
 std::uint64_t ProcessId() {
 #if defined(_WIN32)

@@ -13,7 +13,7 @@ namespace quillmar {
 // What a run found in one population: a check of the file before a day is spent mapping it.
 struct PopulationReport {
     std::string baseName;
-    std::vector<std::pair<std::string, std::size_t>> lociByType; // type text as read, in order of appearance
+    std::vector<std::pair<std::string, std::size_t>> lociByType;  // type text as read, in order of appearance
     std::size_t loci = 0;                                         // locus lines found
     std::size_t integratedLoci = 0, femaleLoci = 0, maleLoci = 0; // loci written to each file
     std::optional<long long> nind;                                // the "NIND" value, when it is a number

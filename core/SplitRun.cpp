@@ -9,8 +9,8 @@
 
 #include <optional>
 #include <set>
-#include <unordered_set>
 #include <string>
+#include <unordered_set>
 
 namespace quillmar {
 
@@ -41,7 +41,9 @@ namespace {
 constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;
 
 // A line that, blanks stripped at both ends, is "INDIVIDUAL NAMES:" opens a population's names section.
-bool StartsNamesSection(std::string_view L) { return TrimBlanks(L) == "INDIVIDUAL NAMES:"; }
+bool StartsNamesSection(std::string_view L) {
+    return TrimBlanks(L) == "INDIVIDUAL NAMES:";
+}
 
 bool HoldsMarkerOrEquals(std::string_view L) {
     return Contains(L, "NAME") || Contains(L, "NIND") || Contains(L, "POPT") || Contains(L, "<") || Contains(L, "=");

@@ -18,7 +18,9 @@ constexpr std::size_t kBodyBuffer = std::size_t{1} << 20;
 
 StreamingLineList::StreamingLineList(std::filesystem::path folder) : m_folder(std::move(folder)) {}
 
-StreamingLineList::~StreamingLineList() { CloseBody(); }
+StreamingLineList::~StreamingLineList() {
+    CloseBody();
+}
 
 void StreamingLineList::OpenBody() {
     for (int attempt = 0; attempt < 16 && m_body == nullptr; ++attempt) {

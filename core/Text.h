@@ -8,15 +8,23 @@
 namespace quillmar {
 
 // A blank is a space or a TAB; tokens are separated by runs of blanks.
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Only the ASCII letters change case; every other byte is kept.
-inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-inline char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char UpperChar(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+inline char LowerChar(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 void UpperCaseInPlace(char* begin, char* end);
 std::string LowerCase(std::string_view text);
 
-inline bool Contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
+inline bool Contains(std::string_view text, std::string_view what) {
+    return text.find(what) != std::string_view::npos;
+}
 
 // Cuts the first token off `text`: leading blanks are dropped one at a time, the token runs to the next
 // blank, and exactly one blank after it is consumed (further blanks stay at the front of `text`).

@@ -35,11 +35,13 @@ TEST(LineReader, LineEndsAreCrLfLoneCrAndLoneLf) {
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {"a\r\nb\r\n", {"a", "b"}},
         {"a\rb\nc", {"a", "b", "c"}},
-        {"a\n\rb", {"a", "", "b"}},       // LF then CR: two line ends
+        {"a\n\rb", {"a", "", "b"}}, // LF then CR: two line ends
         {"a\r\rb", {"a", "", "b"}},
-        {"a\r\n\nb", {"a", "", "b"}},     // one LF belongs to the CR, the next is a line of its own
-        {"last", {"last"}},               // no end at all
-        {"a\x1a" "b\r\nc", {"a"}},        // byte 26 ends the input
+        {"a\r\n\nb", {"a", "", "b"}}, // one LF belongs to the CR, the next is a line of its own
+        {"last", {"last"}},           // no end at all
+        {"a\x1a"
+         "b\r\nc",
+         {"a"}}, // byte 26 ends the input
         {"\x1a", {""}},
         {"", {}},
         {"a\r", {"a"}},
@@ -60,7 +62,8 @@ TEST(LineReader, KeepsLinesLongerThanTheBlockIntact) {
 TEST(ReadSignificantLine, SkipsEmptyAndCommentLinesAndUpperCases) {
     EXPECT_EQ(Significant(";comment\r\n\r\n ;not a comment\r\n\t\r\nname = x\r\n;\r\n"),
               (std::vector<std::string>{" ;NOT A COMMENT", "\t", "NAME = X"}));
-    EXPECT_EQ(Significant("l1 <abxaa> aa\nl2 <abxaa> ab", 1), (std::vector<std::string>{"L1 <ABXAA> AA", "L2 <ABXAA> AB"}));
+    EXPECT_EQ(Significant("l1 <abxaa> aa\nl2 <abxaa> ab", 1),
+              (std::vector<std::string>{"L1 <ABXAA> AA", "L2 <ABXAA> AB"}));
 }
 
 class FailingSource : public ByteSource {

@@ -28,7 +28,7 @@ TEST(DivideLocusLine, WorkedResultsAndEdges) {
         {"Q4 <ABXAB> AA  AB\tBB", "Q4 <ABXAB> AA  AB\tBB", "Q4 <ABXAB> AA  AB\tBB", "Q4 <ABXAB> AA  AB\tBB"},
         // An unrecognised type keeps its genotypes in the integrated line only.
         {"Q2 <HKXHH> HH HK KK", "Q2 <HKXHH> HH HK KK", absent, absent, true},
-        {"Q5 <ABXAA BB AA", "Q5  BB AA", absent, absent, true},  // no ">": empty type
+        {"Q5 <ABXAA BB AA", "Q5  BB AA", absent, absent, true},       // no ">": empty type
         {"Q6 >X <ABXAA> AA", "Q6  <ABXAA> AA", absent, absent, true}, // ">" before "<": empty type
         // The first three types keep their own spacing, leading blanks included.
         {"Q7 <ABXAA>  AA AB", "Q7 <ABXAA>  AA AB", "Q7 <ABXAA>  AA AB", absent},

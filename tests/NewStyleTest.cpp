@@ -44,12 +44,14 @@ TEST(NewStyleCodes, EveryTypeTableRowOptionAndToken) {
         // "<ABXCD>" the new way, and the same line the old way.
         {"C1 <ABXCD> AC AD AU BC BD BU CA UC UD DB UU -- X", true, "C1 <ABXCD>   AC AD -- BC BD -- CA -- -- DB -- -- X",
          "C1 <lmxll>   ll ll ll lm lm lm ll -- -- lm -- -- X", "C1 <nnxnp>   nn np -- nn np -- nn nn np np -- -- X"},
-        {"C1 <ABXCD> AC AD AU BC BD BU CA UC UD DB UU -- X", false, "C1 <ABXCD>   AC AD -- BC BD -- CA -- -- DB -- -- X",
-         "C1 <ABxAA>   Aa Aa Aa Ba Ba Ba CA -- -- DB -- -- X", "C1 <AAxAB>   Aa Ab -- aa ab -- CA aa ab DB -- -- X"},
+        {"C1 <ABXCD> AC AD AU BC BD BU CA UC UD DB UU -- X", false,
+         "C1 <ABXCD>   AC AD -- BC BD -- CA -- -- DB -- -- X", "C1 <ABxAA>   Aa Aa Aa Ba Ba Ba CA -- -- DB -- -- X",
+         "C1 <AAxAB>   Aa Ab -- aa ab -- CA aa ab DB -- -- X"},
         // The option touches "<ABXCD>" only.
         {"C2 <ABXAC> AC BA", true, "C2 <ABXAC>   AC BA", "C2 <ABxAA>   Aa BA", "C2 <AAxAB>   Ab aA"},
         // Phase tokens keep each parent's phase; classification tokens pass unchanged everywhere.
-        {"P1 <ABXCD> {01} AC BD", false, "P1 <ABXCD>   {01} AC BD", "P1 <ABxAA>   {0-} Aa Ba", "P1 <AAxAB>   {-1} Aa ab"},
+        {"P1 <ABXCD> {01} AC BD", false, "P1 <ABXCD>   {01} AC BD", "P1 <ABxAA>   {0-} Aa Ba",
+         "P1 <AAxAB>   {-1} Aa ab"},
         {"P2 <EFXEG> {10} (U) EE FG", false, "P2 <EFXEG>   {10} (U) EE FG", "P2 <lmxll>   {1-} (U) ll lm",
          "P2 <nnxnp>   {-0} (U) nn np"},
     };
@@ -76,14 +78,15 @@ TEST(NewStyleFiles, WrappedExportWithInlineCommentsAndClassificationTokens) {
     TempDir dir;
     RecordingHost host;
     host.allowInspection = false;
-    const std::string master = CrLf({"; exported by a mapping program", "name = pop-wrap\t\t\t", "nind = 4", "popt = CP",
-                                     "nloc = 3", "W1 <lmxll> {0-} (a) ; first locus", "ll lm", "  ll -- ; end of W1",
-                                     "W2 <efxeg> {01}", "ee ef eg fg", "W3 <abxaa> aa ab ab aa ;typed in"});
+    const std::string master =
+        CrLf({"; exported by a mapping program", "name = pop-wrap\t\t\t", "nind = 4", "popt = CP", "nloc = 3",
+              "W1 <lmxll> {0-} (a) ; first locus", "ll lm", "  ll -- ; end of W1", "W2 <efxeg> {01}", "ee ef eg fg",
+              "W3 <abxaa> aa ab ab aa ;typed in"});
     ASSERT_EQ(SplitMaster(dir, master, host), "");
     const std::string head = "NAME = POP-WRAP\t\t\t";
     EXPECT_EQ(ReadBytes(dir / "wrapA.loc"),
-              CrLf({head, "nloc=3", "NIND = 4", "POPT = CP", "W1 <LMXLL> {0-} (A) LL LM LL --", "W2 <EFXEG>   {01} EE EF EG FG",
-                    "W3 <ABXAA> AA AB AB AA"}));
+              CrLf({head, "nloc=3", "NIND = 4", "POPT = CP", "W1 <LMXLL> {0-} (A) LL LM LL --",
+                    "W2 <EFXEG>   {01} EE EF EG FG", "W3 <ABXAA> AA AB AB AA"}));
     EXPECT_EQ(ReadBytes(dir / "wrapF.loc"),
               CrLf({head + "_F", "nloc=3", "NIND = 4", "POPT = CP", "W1 <LMXLL> {0-} (A) LL LM LL --",
                     "W2 <lmxll>   {0-} ll lm ll lm", "W3 <ABXAA> AA AB AB AA"}));
@@ -95,17 +98,19 @@ TEST(NewStyleFiles, IndividualNamesFollowTheLociOfEveryFileAndAreNotCounted) {
     TempDir dir;
     RecordingHost host;
     host.allowInspection = false;
-    const std::string master = CrLf({"name = pop-named", "nind = 2", "popt = CP", "N1 <hkxhk> hh hk", "N2 <abxac> ac ba",
-                                     "individual names:", "plant_1", "plant<2>", "nameless_3", "name = pop-second",
-                                     "nind = 1", "popt = CP", "S1 <nnxnp> np", "  Individual Names:\t", "x1"});
+    const std::string master =
+        CrLf({"name = pop-named", "nind = 2", "popt = CP", "N1 <hkxhk> hh hk", "N2 <abxac> ac ba",
+              "individual names:", "plant_1", "plant<2>", "nameless_3", "name = pop-second", "nind = 1", "popt = CP",
+              "S1 <nnxnp> np", "  Individual Names:\t", "x1"});
     ASSERT_EQ(SplitMaster(dir, master, host), "");
     const Lines names = {"INDIVIDUAL NAMES:", "PLANT_1", "PLANT<2>", "NAMELESS_3"};
     const auto with = [](Lines lines, const Lines& tail) {
         lines.insert(lines.end(), tail.begin(), tail.end());
         return CrLf(lines);
     };
-    EXPECT_EQ(ReadBytes(dir / "namedA.loc"),
-              with({"NAME = POP-NAMED", "NLOC=2", "NIND = 2", "POPT = CP", "N1 <HKXHK> HH HK", "N2 <ABXAC>   AC BA"}, names));
+    EXPECT_EQ(
+        ReadBytes(dir / "namedA.loc"),
+        with({"NAME = POP-NAMED", "NLOC=2", "NIND = 2", "POPT = CP", "N1 <HKXHK> HH HK", "N2 <ABXAC>   AC BA"}, names));
     EXPECT_EQ(ReadBytes(dir / "namedF.loc"),
               with({"NAME = POP-NAMED_F", "NLOC=2", "NIND = 2", "POPT = CP", "N1 <HKXHK> HH HK", "N2 <ABxAA>   Aa BA"},
                    names));
@@ -114,14 +119,14 @@ TEST(NewStyleFiles, IndividualNamesFollowTheLociOfEveryFileAndAreNotCounted) {
                    names));
     EXPECT_EQ(ReadBytes(dir / "secondF.loc"),
               CrLf({"NAME = POP-SECOND_F", "nloc=0", "NIND = 1", "POPT = CP", "  INDIVIDUAL NAMES:\t", "X1"}));
-    EXPECT_EQ(ReadBytes(dir / "secondM.loc"),
-              CrLf({"NAME = POP-SECOND_M", "nloc=1", "NIND = 1", "POPT = CP", "S1 <NNXNP> NP", "  INDIVIDUAL NAMES:\t", "X1"}));
+    EXPECT_EQ(ReadBytes(dir / "secondM.loc"), CrLf({"NAME = POP-SECOND_M", "nloc=1", "NIND = 1", "POPT = CP",
+                                                    "S1 <NNXNP> NP", "  INDIVIDUAL NAMES:\t", "X1"}));
 
     RecordingHost splitOnly;
     splitOnly.splitOnly = true;
     ASSERT_EQ(SplitMaster(dir, master, splitOnly), "");
-    EXPECT_EQ(ReadBytes(dir / "secondA.loc"),
-              CrLf({"NAME = POP-SECOND", "nloc=1", "NIND = 1", "POPT = CP", "S1 <NNXNP> NP", "  INDIVIDUAL NAMES:\t", "X1"}));
+    EXPECT_EQ(ReadBytes(dir / "secondA.loc"), CrLf({"NAME = POP-SECOND", "nloc=1", "NIND = 1", "POPT = CP",
+                                                    "S1 <NNXNP> NP", "  INDIVIDUAL NAMES:\t", "X1"}));
     EXPECT_EQ(splitOnly.F.Lines(), (Lines{"NAME = POP-SECOND_F", "NIND = 1", "POPT = CP"}));
 }
 
@@ -132,10 +137,10 @@ public:
     std::vector<PopulationReport> reports;
 };
 
-const std::string kProblems = CrLf({"name = pop-bad", "nind = 3", "popt = CP", "nloc = 5", "B1 <abxaa> aa ab ab",
-                                    "B2 <abxaa> aa ab", "B3 <abxab> aa xx bb", "B1 <aaxab> aa ab ab", "B5 <zzxzz> a b c",
-                                    "B6 <lmxll> {0-} ll lm ll", "B7 <abxcd> ac uu --", "name = pop-good", "nind = 1",
-                                    "B1 <abxaa> ab"});
+const std::string kProblems =
+    CrLf({"name = pop-bad", "nind = 3", "popt = CP", "nloc = 5", "B1 <abxaa> aa ab ab", "B2 <abxaa> aa ab",
+          "B3 <abxab> aa xx bb", "B1 <aaxab> aa ab ab", "B5 <zzxzz> a b c", "B6 <lmxll> {0-} ll lm ll",
+          "B7 <abxcd> ac uu --", "name = pop-good", "nind = 1", "B1 <abxaa> ab"});
 
 TEST(PopulationReport, CountsEachKindOfProblem) {
     TempDir dir;
@@ -146,7 +151,8 @@ TEST(PopulationReport, CountsEachKindOfProblem) {
     const PopulationReport& r = host.reports[0];
     EXPECT_EQ(r.baseName, "bad");
     using Types = std::vector<std::pair<std::string, std::size_t>>;
-    EXPECT_EQ(r.lociByType, (Types{{"<ABXAA>", 2}, {"<ABXAB>", 1}, {"<AAXAB>", 1}, {"<ZZXZZ>", 1}, {"<LMXLL>", 1}, {"<ABXCD>", 1}}));
+    EXPECT_EQ(r.lociByType,
+              (Types{{"<ABXAA>", 2}, {"<ABXAB>", 1}, {"<AAXAB>", 1}, {"<ZZXZZ>", 1}, {"<LMXLL>", 1}, {"<ABXCD>", 1}}));
     EXPECT_EQ(r.loci, 7u);
     EXPECT_EQ(r.integratedLoci, 7u);
     EXPECT_EQ(r.femaleLoci, 5u);
@@ -201,7 +207,8 @@ TEST(PopulationReport, CheckWritesNothingAndFailsOnProblems) {
     EXPECT_EQ(split.status, 0);
     EXPECT_EQ(split.out.rfind("okA.loc created\nokM.loc created\nokF.loc created\nPopulation report: ok\n", 0), 0u)
         << split.out;
-    EXPECT_EQ(ReadBytes(dir / "okM.loc"), CrLf({"NAME = POP-OK_M", "nloc=1", "NIND = 2", "POPT = CP", "G1 <nnxnp>   nn np"}));
+    EXPECT_EQ(ReadBytes(dir / "okM.loc"),
+              CrLf({"NAME = POP-OK_M", "nloc=1", "NIND = 2", "POPT = CP", "G1 <nnxnp>   nn np"}));
 }
 
 TEST(NewStyleOption, NewCodesFromTheCommandLine) {

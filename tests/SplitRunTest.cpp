@@ -1,7 +1,7 @@
 // Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "SplitError.h"
 #include "SplitRun.h"
+#include "SplitError.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,8 @@ const std::string kEightLines = CrLf({"; example", "name = pop-CP1", "nind = 4",
                                       "L1 <abxaa> aa ab ab aa", "L2 <abxac> aa ac bc ua", "L3 <abxcd> ac bd ad uu"});
 
 // Runs a master file written into `dir` as "master.loc"; returns the failure message, or "" on success.
-std::string Split(const TempDir& dir, const std::string& master, RecordingHost& host, const std::string& name = "master.loc") {
+std::string Split(const TempDir& dir, const std::string& master, RecordingHost& host,
+                  const std::string& name = "master.loc") {
     WriteBytes(dir / name, master);
     try {
         RunSplit(dir / name, host);
@@ -36,10 +37,12 @@ TEST(RunSplit, EightLineMasterGivesTheThreeFiles) {
     TempDir dir;
     RecordingHost host;
     ASSERT_EQ(Split(dir, kEightLines, host), "");
-    EXPECT_EQ(ReadBytes(dir / "cp1A.loc"), CrLf({"NAME = POP-CP1", "nloc=3", "NIND = 4", "POPT = CP", "L1 <ABXAA> AA AB AB AA",
-                                                 "L2 <ABXAC>   AA AC BC --", "L3 <ABXCD>   AC BD AD --"}));
-    EXPECT_EQ(ReadBytes(dir / "cp1F.loc"), CrLf({"NAME = POP-CP1_F", "nloc=3", "NIND = 4", "POPT = CP", "L1 <ABXAA> AA AB AB AA",
-                                                 "L2 <ABxAA>   AA Aa Ba --", "L3 <ABxAA>   Aa Ba Aa --"}));
+    EXPECT_EQ(ReadBytes(dir / "cp1A.loc"),
+              CrLf({"NAME = POP-CP1", "nloc=3", "NIND = 4", "POPT = CP", "L1 <ABXAA> AA AB AB AA",
+                    "L2 <ABXAC>   AA AC BC --", "L3 <ABXCD>   AC BD AD --"}));
+    EXPECT_EQ(ReadBytes(dir / "cp1F.loc"),
+              CrLf({"NAME = POP-CP1_F", "nloc=3", "NIND = 4", "POPT = CP", "L1 <ABXAA> AA AB AB AA",
+                    "L2 <ABxAA>   AA Aa Ba --", "L3 <ABxAA>   Aa Ba Aa --"}));
     EXPECT_EQ(ReadBytes(dir / "cp1M.loc"), CrLf({"NAME = POP-CP1_M", "nloc=2", "NIND = 4", "POPT = CP",
                                                  "L2 <AAxAB>   AA Ab ab aA", "L3 <AAxAB>   Aa ab Ab --"}));
     EXPECT_EQ(host.Log.Lines(), (Lines{"cp1A.loc created", "cp1M.loc created", "cp1F.loc created"}));
@@ -70,13 +73,15 @@ TEST(RunSplit, CommentAndEmptyLinesAndLineEndsChangeNothing) {
 TEST(RunSplit, SeveralPopulationsPauseAfterEachAndCountInUpperCaseUntilTheLast) {
     TempDir dir;
     RecordingHost host;
-    const std::string master = CrLf({"name = p-one", "nind = 1", "popt = CP", "a <abxaa> ab", "name = p-two", "nind = 1",
-                                     "popt = CP", "b <aaxab> ab", "c <abxab> ab", "name = p-three", "nind = 1", "popt = CP"});
+    const std::string master =
+        CrLf({"name = p-one", "nind = 1", "popt = CP", "a <abxaa> ab", "name = p-two", "nind = 1", "popt = CP",
+              "b <aaxab> ab", "c <abxab> ab", "name = p-three", "nind = 1", "popt = CP"});
     ASSERT_EQ(Split(dir, master, host), "");
     EXPECT_EQ(host.events, (Lines{"repaint A", "repaint M", "repaint F", "repaint log", "info one saved", "repaint A",
                                   "repaint M", "repaint F", "repaint log", "info two saved", "info files saved"}));
     EXPECT_EQ(ReadBytes(dir / "oneA.loc"), CrLf({"NAME = P-ONE", "NLOC=1", "NIND = 1", "POPT = CP", "A <ABXAA> AB"}));
-    EXPECT_EQ(ReadBytes(dir / "twoM.loc"), CrLf({"NAME = P-TWO_M", "NLOC=2", "NIND = 1", "POPT = CP", "B <AAXAB> AB", "C <ABXAB> AB"}));
+    EXPECT_EQ(ReadBytes(dir / "twoM.loc"),
+              CrLf({"NAME = P-TWO_M", "NLOC=2", "NIND = 1", "POPT = CP", "B <AAXAB> AB", "C <ABXAB> AB"}));
     EXPECT_EQ(ReadBytes(dir / "threeF.loc"), CrLf({"NAME = P-THREE_F", "nloc=0", "NIND = 1", "POPT = CP"}));
     EXPECT_EQ(host.Log.Count(), 9u);
 
@@ -92,8 +97,9 @@ TEST(RunSplit, SplitOnlyWritesTheIntegratedFileWithLinesAsRead) {
     RecordingHost host;
     host.splitOnly = true;
     ASSERT_EQ(Split(dir, kEightLines, host), "");
-    EXPECT_EQ(ReadBytes(dir / "cp1A.loc"), CrLf({"NAME = POP-CP1", "nloc=3", "NIND = 4", "POPT = CP", "L1 <ABXAA> AA AB AB AA",
-                                                 "L2 <ABXAC> AA AC BC UA", "L3 <ABXCD> AC BD AD UU"}));
+    EXPECT_EQ(ReadBytes(dir / "cp1A.loc"),
+              CrLf({"NAME = POP-CP1", "nloc=3", "NIND = 4", "POPT = CP", "L1 <ABXAA> AA AB AB AA",
+                    "L2 <ABXAC> AA AC BC UA", "L3 <ABXCD> AC BD AD UU"}));
     EXPECT_EQ(dir.Files(), (Lines{"cp1A.loc", "master.loc"}));
     EXPECT_EQ(host.F.Lines(), (Lines{"NAME = POP-CP1_F", "NIND = 4", "POPT = CP"}));
     EXPECT_EQ(host.Log.Lines(), (Lines{"cp1A.loc created"}));
@@ -108,7 +114,8 @@ TEST(RunSplit, CountsTheLocusLinesTheFileHolds) {
                                      "nind = 1", "popt = cp", "l3 <aaxab> ab"});
     ASSERT_EQ(Split(dir, master, host), "");
     EXPECT_EQ(ReadBytes(dir / "aA.loc"), CrLf({"NAME = A", "NLOC=2", "NIND = 2", "L1 <ABXAA> AB", "L2 <ABXAA> AB"}));
-    EXPECT_EQ(ReadBytes(dir / "bM.loc"), CrLf({"NAME = B_M", "nloc=1", "NIND = 1", "POPT = CP", "NIND = 1", "L3 <AAXAB> AB"}));
+    EXPECT_EQ(ReadBytes(dir / "bM.loc"),
+              CrLf({"NAME = B_M", "nloc=1", "NIND = 1", "POPT = CP", "NIND = 1", "L3 <AAXAB> AB"}));
 }
 
 TEST(RunSplit, UnknownTypesAreKeptInTheIntegratedFileAndCounted) {
@@ -120,8 +127,10 @@ TEST(RunSplit, UnknownTypesAreKeptInTheIntegratedFileAndCounted) {
     ASSERT_EQ(Split(dir, master, host), "");
     EXPECT_EQ(ReadBytes(dir / "kA.loc"), CrLf({"NAME = K", "nloc=4", "NIND = 3", "POPT = CP", "Q2 <HKXHH> HH HK KK",
                                                "Q3 <LMXLM> LL LM LL", "Q4 <ABXAA> AB AA AB", "Q5  TYPE < HERE"}));
-    EXPECT_EQ(ReadBytes(dir / "kF.loc"), CrLf({"NAME = K_F", "nloc=1", "NIND = 3", "POPT = CP", "Q4 <ABXAA> AB AA AB"}));
-    EXPECT_EQ(host.Log.Lines(), (Lines{"kA.loc created", "kM.loc created", "kF.loc created", "k: 3 loci of unknown type"}));
+    EXPECT_EQ(ReadBytes(dir / "kF.loc"),
+              CrLf({"NAME = K_F", "nloc=1", "NIND = 3", "POPT = CP", "Q4 <ABXAA> AB AA AB"}));
+    EXPECT_EQ(host.Log.Lines(),
+              (Lines{"kA.loc created", "kM.loc created", "kF.loc created", "k: 3 loci of unknown type"}));
 
     RecordingHost splitOnly;
     splitOnly.splitOnly = true;
@@ -133,9 +142,10 @@ TEST(RunSplit, UnnamedPopulationsAndFilesWithoutPopulationsAreLogged) {
     TempDir dir;
     RecordingHost host;
     host.allowInspection = false;
-    ASSERT_EQ(Split(dir, CrLf({"name = pop-", "nind = 1", "popt = CP", "a <abxaa> ab", "name = b", "name ="}), host), "");
-    EXPECT_EQ(host.Log.Lines(), (Lines{"unnamed population skipped", "bA.loc created", "bM.loc created", "bF.loc created",
-                                       "unnamed population skipped"}));
+    ASSERT_EQ(Split(dir, CrLf({"name = pop-", "nind = 1", "popt = CP", "a <abxaa> ab", "name = b", "name ="}), host),
+              "");
+    EXPECT_EQ(host.Log.Lines(), (Lines{"unnamed population skipped", "bA.loc created", "bM.loc created",
+                                       "bF.loc created", "unnamed population skipped"}));
     EXPECT_EQ(dir.Files(), (Lines{"bA.loc", "bF.loc", "bM.loc", "master.loc"}));
 
     // Without any "NAME" line nothing is written and the locus lines go after what the lists held.
@@ -157,18 +167,26 @@ struct FailureCase {
 TEST(RunSplit, FailuresStopTheRunWithTheirMessageAndKeepWhatWasWritten) {
     const FailureCase cases[] = {
         {"NIND before any NAME", CrLf({"nind = 3", "name = a"}), "Unable to insert a line", {}},
-        {"POPT before NIND", CrLf({"name = a", "nind = 1", "popt = x", "name = b", "popt = cp", "nind = 1"}),
-         "Unable to insert a line", {"aA.loc", "aF.loc", "aM.loc"}},
-        {"slash in base name", CrLf({"name = a", "name = x/y", "l <abxaa> ab", "name = c"}), "Cannot create file x/yA.loc",
+        {"POPT before NIND",
+         CrLf({"name = a", "nind = 1", "popt = x", "name = b", "popt = cp", "nind = 1"}),
+         "Unable to insert a line",
+         {"aA.loc", "aF.loc", "aM.loc"}},
+        {"slash in base name",
+         CrLf({"name = a", "name = x/y", "l <abxaa> ab", "name = c"}),
+         "Cannot create file x/yA.loc",
          {"aA.loc", "aF.loc", "aM.loc"}},
         {"control byte in base name", CrLf({"name = x\x01y"}), "Cannot create file x\x01yA.loc", {}},
         {"colon in base name", CrLf({"name = c:"}), "Cannot create file c:A.loc", {}},
         {"backslash to a parent folder", CrLf({"name = ..\\..\\evil"}), "Cannot create file ..\\..\\evilA.loc", {}},
         // A locus line whose name holds "NAME" also opens a population, whose name then holds "<".
-        {"locus name holding NAME", CrLf({"name = a", "lname1 <abxaa> aa ab"}), "Cannot create file lname1<abxaa>aaabA.loc",
+        {"locus name holding NAME",
+         CrLf({"name = a", "lname1 <abxaa> aa ab"}),
+         "Cannot create file lname1<abxaa>aaabA.loc",
          {"aA.loc", "aF.loc", "aM.loc"}},
-        {"duplicate population name", CrLf({"name = pop-a", "l <abxaa> ab", "name = set-a", "l <abxaa> aa", "name = z"}),
-         "Duplicate population name a", {"aA.loc", "aF.loc", "aM.loc"}},
+        {"duplicate population name",
+         CrLf({"name = pop-a", "l <abxaa> ab", "name = set-a", "l <abxaa> aa", "name = z"}),
+         "Duplicate population name a",
+         {"aA.loc", "aF.loc", "aM.loc"}},
     };
     for (const auto& c : cases) {
         TempDir dir;

@@ -13,9 +13,14 @@ struct CutCase {
 
 TEST(CutToken, TakesOneTokenAndExactlyOneBlankAfterIt) {
     const CutCase cases[] = {
-        {"  N1\tAC BD", "N1", "AC BD"}, {"AC  BD", "AC", " BD"}, {" BD", "BD", ""},
-        {"BD  ", "BD", " "},           {" ", "", ""},           {"", "", ""},
-        {"\t\tX", "X", ""},            {"A\t\tB", "A", "\tB"},
+        {"  N1\tAC BD", "N1", "AC BD"},
+        {"AC  BD", "AC", " BD"},
+        {" BD", "BD", ""},
+        {"BD  ", "BD", " "},
+        {" ", "", ""},
+        {"", "", ""},
+        {"\t\tX", "X", ""},
+        {"A\t\tB", "A", "\tB"},
     };
     for (const auto& c : cases) {
         std::string_view text = c.before;
@@ -41,7 +46,7 @@ TEST(HeaderValues, BaseNameAndValueRules) {
 
     const std::pair<std::string, std::string> names[] = {
         {"NAME = POP-CP1", "cp1"}, {"NAME = CROSS 12", "cross12"}, {"NAME =", ""},
-        {"NAME = POP-", ""},       {"NAME = A-B-C", "b-c"},       {"NAME", "name"},
+        {"NAME = POP-", ""},       {"NAME = A-B-C", "b-c"},        {"NAME", "name"},
         {"NAME = X\tY\t\t", "xy"}, // TABs go like spaces
     };
     for (const auto& [line, base] : names)
