@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "Platform.h"
 
+#include <atomic>
 #include <cerrno>
 #include <vector>
 
@@ -31,17 +32,20 @@ std::FILE* OpenForReading(const std::filesystem::path& path) {
 #endif
 }
 
-std::FILE* CreateNewFile(const std::filesystem::path& path) {
+std::FILE* CreateNewFile(const std::filesystem::path& path, bool readBack) {
 #if defined(_WIN32)
-    return _wfopen(path.c_str(), L"wbx");
+    return _wfopen(path.c_str(), readBack ? L"w+bx" : L"wbx");
 #elif defined(__linux__)
-    return std::fopen(path.c_str(), "wbxe");
+    return std::fopen(path.c_str(), readBack ? "w+bxe" : "wbxe");
 #else
-    return std::fopen(path.c_str(), "wbx");
+    return std::fopen(path.c_str(), readBack ? "w+bx" : "wbx");
 #endif
 }
 
 namespace {
+std::atomic<bool> g_inKernelCopy{true};
+
+// Copies `from`, from where it stands to its end, to the end of `to`.
 bool BufferedAppend(std::FILE* from, std::FILE* to) {
     std::vector<char> buffer(std::size_t{1} << 20);
     for (;;) {
@@ -57,8 +61,16 @@ bool BufferedAppend(std::FILE* from, std::FILE* to) {
 }
 } // namespace
 
+void UseInKernelCopy(bool use) { g_inKernelCopy = use; }
+
+static bool PortableAppend(std::FILE* from, std::FILE* to) {
+    return std::fseek(from, 0, SEEK_SET) == 0 && std::fseek(to, 0, SEEK_END) == 0 && BufferedAppend(from, to);
+}
+
 #if defined(__linux__)
 bool AppendFileContents(std::FILE* from, std::FILE* to) {
+    if (!g_inKernelCopy)
+        return PortableAppend(from, to);
     const int in = fileno(from);
     const int out = fileno(to);
     struct stat st {};

@@ -26,7 +26,7 @@ void StreamingLineList::OpenBody() {
     for (int attempt = 0; attempt < 16 && m_body == nullptr; ++attempt) {
         m_bodyPath = TemporaryNameIn(m_folder, "body");
         errno = 0;
-        m_body = CreateNewFile(m_bodyPath);
+        m_body = CreateNewFile(m_bodyPath, true);
         if (m_body == nullptr && errno != EEXIST)
             break;
     }
@@ -101,19 +101,14 @@ void StreamingLineList::SaveToFile(const std::filesystem::path& file, const std:
     for (const std::string& line : m_head)
         out.WriteLine(line);
     if (m_body != nullptr) {
+        // The body is read back through the handle that wrote it (a second handle could be refused where
+        // files are shared for reading only), then the handle goes back to the end for later lines.
         FlushBody();
         if (std::fflush(m_body) != 0)
             throw SplitError("Stream write error");
-        std::FILE* reader = OpenForReading(m_bodyPath);
-        if (reader == nullptr)
+        out.AppendFile(m_body);
+        if (std::fseek(m_body, 0, SEEK_END) != 0)
             throw SplitError("Stream write error");
-        try {
-            out.AppendFile(reader);
-        } catch (...) {
-            std::fclose(reader);
-            throw;
-        }
-        std::fclose(reader);
     }
     out.Commit();
 }

@@ -1,6 +1,7 @@
 // Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "LineList.h"
+#include "Platform.h"
 #include "SplitError.h"
 #include "StreamingLineList.h"
 #include "TestSupport.h"
@@ -29,6 +30,8 @@ std::string RandomLine(std::mt19937& rng) {
 // failures and byte-identical files.
 TEST(LineLists, StreamingListSavesExactlyWhatTheMemoryListSaves) {
     for (unsigned seed = 1; seed <= 30; ++seed) {
+        // Every other seed copies the streamed body the portable way, as systems without an in-kernel copy do.
+        UseInKernelCopy(seed % 2 == 0);
         TempDir dir;
         std::mt19937 rng(seed);
         MemoryLineList memory;
@@ -66,6 +69,7 @@ TEST(LineLists, StreamingListSavesExactlyWhatTheMemoryListSaves) {
                 ASSERT_EQ(streaming.Count(), memory.Count()) << "seed " << seed << " step " << step;
             }
         }
+        UseInKernelCopy(true);
         // The streaming list leaves no temporary file behind.
         EXPECT_TRUE(dir.Files().empty()) << "seed " << seed;
     }
