@@ -272,8 +272,10 @@ public:
 
 TEST(HostileInput, AMillionTinyPopulationsRunInBoundedMemory) {
     // A million populations; every thousandth is named, the others have an empty base name and are skipped,
-    // so the run goes through a million population changes but writes three thousand files.
-    constexpr std::size_t kPopulations = 1000000;
+    // so the run goes through a million population changes but writes three thousand files. The
+    // address-sanitized build maps and unmaps every population's list blocks and slows down badly under
+    // load, so it runs a fiftieth of them.
+    constexpr std::size_t kPopulations = kAddressSanitizer ? 20000 : 1000000;
     constexpr std::size_t kEvery = 1000;
     const auto master = [] {
         return std::make_unique<GeneratedSource>([i = std::size_t{0}](std::string& out) mutable {
@@ -311,8 +313,9 @@ TEST(HostileInput, AMillionTinyPopulationsRunInBoundedMemory) {
                              " skipped, 1 other kinds");
     EXPECT_EQ(dir.Files().size(), 3 * kNamed);
     EXPECT_EQ(ReadBytes(dir / "p999M.loc"), CrLf({"NAME = POP-P999_M", "NLOC=1", "NIND = 2", "POPT = CP", "L999 <AAxAB>   Aa ab"}));
-    EXPECT_EQ(ReadBytes(dir / "p999999F.loc"),
-              CrLf({"NAME = POP-P999999_F", "nloc=1", "NIND = 2", "POPT = CP", "L999999 <ABxAA>   Aa --"}));
+    const std::string last = std::to_string(kPopulations - 1);
+    EXPECT_EQ(ReadBytes(dir / ("p" + last + "F.loc")),
+              CrLf({"NAME = POP-P" + last + "_F", "nloc=1", "NIND = 2", "POPT = CP", "L" + last + " <ABxAA>   Aa --"}));
 
     // The master file streams through: memory stays near the baseline, far below the file's size. An
     // address-sanitized build holds freed blocks back for a while (its quarantine), so it gets that much more.

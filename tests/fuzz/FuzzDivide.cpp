@@ -1,14 +1,16 @@
 // Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
 //
-// Fuzzes DivideLocusLine with a line as the run hands it over (upper-cased, no line-end bytes), and once more
-// with the raw bytes, which must not crash it either. Properties, for the upper-cased line:
+// Fuzzes DivideLocusLine with a line as the run hands it over (upper-cased, no line-end bytes), with and
+// without the new-style codes, and once more with the raw bytes, which must not crash it either.
+// Properties, for the upper-cased line:
 // - every result line starts with the locus name and a blank;
 // - a female line only for the types that segregate in the female, a male line only for those that
 //   segregate in the male, none for any other type, and each carries its parent's type;
-// - for the two recoded types, the three genotype parts hold the same number of codes as the line, and a
-//   code becomes "--" exactly when the allele from that parent is missing ("U"); otherwise it keeps its
-//   length, and the female code keeps its first letter.
+// - for the recoded types, the three genotype parts hold the same number of codes as the line; phase and
+//   classification tokens keep their place; in the two-allele recoding a code becomes "--" exactly when
+//   the allele from that parent is missing ("U"), otherwise it keeps its length, and the female code its
+//   first letter.
 #include "FuzzSupport.h"
 #include "LocusSplit.h"
 #include "Text.h"
@@ -19,18 +21,22 @@ using namespace quillmar;
 
 namespace {
 
-enum class Kind { Female, Male, Both, Recoded, Other };
+struct TypeRule {
+    bool female; // a female line where the locus has genotypes (copied types) or always (recoded types)
+    bool male;
+    bool recoded;
+};
 
-Kind KindOf(std::string_view type) {
-    if (type == "<ABXAA>")
-        return Kind::Female;
-    if (type == "<AAXAB>")
-        return Kind::Male;
-    if (type == "<ABXAB>")
-        return Kind::Both;
-    if (type == "<ABXAC>" || type == "<ABXCD>")
-        return Kind::Recoded;
-    return Kind::Other;
+TypeRule RuleOf(std::string_view type) {
+    if (type == "<ABXAA>" || type == "<LMXLL>")
+        return {true, false, false};
+    if (type == "<AAXAB>" || type == "<NNXNP>")
+        return {false, true, false};
+    if (type == "<ABXAB>" || type == "<HKXHK>")
+        return {true, true, false};
+    if (type == "<ABXAC>" || type == "<ABXCD>" || type == "<EFXEG>")
+        return {true, true, true};
+    return {false, false, false};
 }
 
 // The segregation type: first "<" to first ">", both included; empty without such a pair.
@@ -65,56 +71,53 @@ std::string_view AfterPrefix(std::string_view result, std::string_view name, std
     return result.substr(prefix.size());
 }
 
-} // namespace
+bool OneOf(std::string_view code, std::initializer_list<std::string_view> codes) {
+    for (const std::string_view c : codes)
+        if (code == c)
+            return true;
+    return false;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    const std::string raw(reinterpret_cast<const char*>(bytes), size);
-    (void)DivideLocusLine(raw);
-
-    std::string line;
-    for (char c : raw)
-        if (c != '\r' && c != '\n' && c != '\x1a')
-            line.push_back(UpperChar(c));
-    const LocusSplit split = DivideLocusLine(line);
+void CheckSplit(const std::string& line, bool newCodes) {
+    const LocusSplit split = DivideLocusLine(line, SplitOptions{newCodes});
 
     std::string_view rest = line;
     const std::string_view name = CutToken(rest);
     CutToken(rest);
     const std::string_view data = rest;
     const std::string_view type = TypeOf(line);
-    const Kind kind = KindOf(type);
+    const TypeRule rule = RuleOf(type);
+    const bool known = rule.female || rule.male;
 
     const std::string_view I = AfterPrefix(split.integrated, name, type, line, "the integrated line keeps name and type");
-    fuzz::Check(split.unknownType == (kind == Kind::Other), "unknown exactly when the type is not recognised", line);
-
-    const bool femaleSegregates = kind == Kind::Female || kind == Kind::Both || kind == Kind::Recoded;
-    const bool maleSegregates = kind == Kind::Male || kind == Kind::Both || kind == Kind::Recoded;
-    if (!femaleSegregates)
+    fuzz::Check(split.unknownType == !known, "unknown exactly when the type is not recognised", line);
+    if (!rule.female)
         fuzz::Check(!split.female, "no female line for a type that does not segregate in the female", line);
-    if (!maleSegregates)
+    if (!rule.male)
         fuzz::Check(!split.male, "no male line for a type that does not segregate in the male", line);
 
-    if (kind != Kind::Recoded) {
-        // Copied whole: the genotype part as read, and a parental line only when there is one.
+    if (!rule.recoded) {
+        // Copied whole: the genotype part as read, and a parental line only when there are genotypes.
         fuzz::Check(I == data, "the genotype part is copied whole", line);
-        if (femaleSegregates) {
+        if (rule.female) {
             fuzz::Check(split.female.has_value() == !data.empty(), "a female line exactly when there are genotypes", line);
             if (split.female)
                 fuzz::Check(AfterPrefix(*split.female, name, type, line, "the female line keeps name and type") == data,
                             "the female genotype part is copied whole", line);
         }
-        if (maleSegregates) {
+        if (rule.male) {
             fuzz::Check(split.male.has_value() == !data.empty(), "a male line exactly when there are genotypes", line);
             if (split.male)
                 fuzz::Check(AfterPrefix(*split.male, name, type, line, "the male line keeps name and type") == data,
                             "the male genotype part is copied whole", line);
         }
-        return 0;
+        return;
     }
 
+    const bool lm = type == "<EFXEG>" || (type == "<ABXCD>" && newCodes);
     fuzz::Check(split.female && split.male, "both parental lines for a recoded type", line);
-    const std::string_view F = AfterPrefix(*split.female, name, "<ABxAA>", line, "the female line keeps its name");
-    const std::string_view M = AfterPrefix(*split.male, name, "<AAxAB>", line, "the male line keeps its name");
+    const std::string_view F = AfterPrefix(*split.female, name, lm ? "<lmxll>" : "<ABxAA>", line, "the female line keeps its name");
+    const std::string_view M = AfterPrefix(*split.male, name, lm ? "<nnxnp>" : "<AAxAB>", line, "the male line keeps its name");
 
     std::vector<std::string_view> codes;
     for (std::string_view d = data; !d.empty();)
@@ -126,19 +129,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 "every genotype code appears once in each part", line);
     for (std::size_t k = 0; k < codes.size(); ++k) {
         const std::string_view g = codes[k];
-        const bool missing = Contains(g, "U");
+        if (!g.empty() && g[0] == '{') {
+            // A phase token: each parent keeps its own phase.
+            fuzz::Check(i[k] == g, "a phase token stays whole in the integrated line", line);
+            fuzz::Check(f[k].size() == 4 && f[k][0] == '{' && f[k][2] == '-' && f[k][3] == '}', "female phase {x-}", line);
+            fuzz::Check(m[k].size() == 4 && m[k][0] == '{' && m[k][1] == '-' && m[k][3] == '}', "male phase {-y}", line);
+            continue;
+        }
+        if (!g.empty() && g[0] == '(') {
+            fuzz::Check(i[k] == g && f[k] == g && m[k] == g, "a classification token is copied to every line", line);
+            continue;
+        }
+        fuzz::Check(Contains(g, "U") ? i[k] == "--" : i[k] == g, "integrated code: as read, or -- when an allele is missing", line);
+        if (lm) {
+            fuzz::Check(OneOf(f[k], {"ll", "lm", "--"}) || f[k] == g, "female code: ll, lm, -- or as read", line);
+            fuzz::Check(OneOf(m[k], {"nn", "np", "--"}) || m[k] == g, "male code: nn, np, -- or as read", line);
+            continue;
+        }
+        // The two-allele recoding: a code becomes "--" exactly when the allele from that parent is missing;
+        // otherwise it keeps its length, and the female code its first letter (the female allele).
         const bool femaleMissing = !g.empty() && g[0] == 'U';
         const bool maleMissing = g.size() >= 2 && g[1] == 'U';
-        fuzz::Check(missing ? i[k] == "--" : i[k] == g, "integrated code: as read, or -- when an allele is missing", line);
         if (femaleMissing)
             fuzz::Check(f[k] == "--", "female code -- when the female allele is missing", line);
         else
-            fuzz::Check(f[k].size() == g.size() && (g.empty() || f[k][0] == g[0]),
-                        "female code keeps the female allele", line);
+            fuzz::Check(f[k].size() == g.size() && (g.empty() || f[k][0] == g[0]), "female code keeps the female allele", line);
         if (maleMissing)
             fuzz::Check(m[k] == "--", "male code -- when the male allele is missing", line);
         else
             fuzz::Check(m[k].size() == g.size(), "male code keeps its length", line);
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    const std::string raw(reinterpret_cast<const char*>(bytes), size);
+    (void)DivideLocusLine(raw);
+
+    std::string line;
+    for (char c : raw)
+        if (c != '\r' && c != '\n' && c != '\x1a')
+            line.push_back(UpperChar(c));
+    CheckSplit(line, false);
+    CheckSplit(line, true);
     return 0;
 }

@@ -50,15 +50,42 @@ public:
     // Follows the significant lines; returns the failure message, or "" when the run completes.
     std::string Follow(const std::vector<std::string>& lines) {
         try {
-            for (const std::string& L : lines) {
+            bool inNames = false;
+            for (std::size_t i = 0; i < lines.size();) {
+                const std::string& L = lines[i++];
+                // An individual-names section runs to the next population's header; its lines are no loci.
+                if (inNames) {
+                    if (!(Contains(L, "NAME") && Contains(L, "="))) {
+                        NamesLine(L);
+                        continue;
+                    }
+                    inNames = false;
+                } else if (Trim(L) == "INDIVIDUAL NAMES:") {
+                    inNames = true;
+                    NamesLine(L);
+                    continue;
+                }
                 if (Contains(L, "NAME"))
                     Name(L);
                 if (Contains(L, "NIND"))
                     Header(1, L);
                 if (Contains(L, "POPT"))
                     Header(2, L);
-                if (Contains(L, "<"))
-                    Locus(L);
+                if (Contains(L, "<")) {
+                    std::string locus = WithoutComment(L);
+                    if (NoGenotypes(locus)) {
+                        // A wrapped locus: its genotypes follow on lines without markers.
+                        while (i < lines.size() && !HoldsMarkerOrEquals(lines[i]) && Trim(lines[i]) != "INDIVIDUAL NAMES:") {
+                            const std::string more(Trim(WithoutComment(lines[i++])));
+                            if (more.empty())
+                                continue;
+                            while (!locus.empty() && (locus.back() == ' ' || locus.back() == '\t'))
+                                locus.pop_back();
+                            locus += ' ' + more;
+                        }
+                    }
+                    Locus(locus);
+                }
             }
             if (!m_base.empty())
                 Save("nloc=");
@@ -91,6 +118,49 @@ private:
 
     static Expected HeaderLine(std::string text) { return {false, true, std::move(text)}; }
 
+    static bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
+    static std::string_view Trim(std::string_view t) {
+        while (!t.empty() && IsBlankChar(t.front()))
+            t.remove_prefix(1);
+        while (!t.empty() && IsBlankChar(t.back()))
+            t.remove_suffix(1);
+        return t;
+    }
+    // A ";" after a blank starts a comment to the end of the line; it goes with the blanks before it.
+    static std::string WithoutComment(std::string_view L) {
+        for (std::size_t k = 1; k < L.size(); ++k) {
+            if (L[k] == ';' && IsBlankChar(L[k - 1])) {
+                std::string_view kept = L.substr(0, k);
+                while (!kept.empty() && IsBlankChar(kept.back()))
+                    kept.remove_suffix(1);
+                return std::string(kept);
+            }
+        }
+        return std::string(L);
+    }
+    // Nothing after the name and type but blanks, phase tokens ("{..") and classification tokens ("(..").
+    static bool NoGenotypes(std::string_view locus) {
+        CutToken(locus);
+        CutToken(locus);
+        while (!locus.empty()) {
+            const std::string_view g = CutToken(locus);
+            if (!g.empty() && g[0] != '{' && g[0] != '(')
+                return false;
+        }
+        return true;
+    }
+    static bool HoldsMarkerOrEquals(std::string_view L) {
+        return Contains(L, "NAME") || Contains(L, "NIND") || Contains(L, "POPT") || Contains(L, "<") || Contains(L, "=");
+    }
+
+    void NamesLine(const std::string& L) {
+        m_a.push_back(HeaderLine(L));
+        if (!m_splitOnly) {
+            m_f.push_back(HeaderLine(L));
+            m_m.push_back(HeaderLine(L));
+        }
+    }
+
     void Name(const std::string& L) {
         if (!m_base.empty())
             Save("NLOC=");
@@ -121,14 +191,17 @@ private:
         const std::size_t q = L.find('>');
         const std::string t = (q != std::string::npos && q >= p) ? L.substr(p, q - p + 1) : std::string();
         m_a.push_back({true, false, name + ' ' + t + ' '});
-        if (t == "<ABXAC>" || t == "<ABXCD>") {
-            m_f.push_back({true, false, name + " <ABxAA> "});
-            m_m.push_back({true, false, name + " <AAxAB> "});
+        // Recoded types carry their parent's type; the others are copied with their own, where they
+        // segregate in that parent and have genotypes.
+        if (t == "<ABXAC>" || t == "<ABXCD>" || t == "<EFXEG>") {
+            const bool lm = t == "<EFXEG>";
+            m_f.push_back({true, false, name + (lm ? " <lmxll> " : " <ABxAA> ")});
+            m_m.push_back({true, false, name + (lm ? " <nnxnp> " : " <AAxAB> ")});
             return;
         }
-        if ((t == "<ABXAA>" || t == "<ABXAB>") && hasData)
+        if ((t == "<ABXAA>" || t == "<ABXAB>" || t == "<LMXLL>" || t == "<HKXHK>") && hasData)
             m_f.push_back({true, false, name + ' ' + t + ' '});
-        if ((t == "<AAXAB>" || t == "<ABXAB>") && hasData)
+        if ((t == "<AAXAB>" || t == "<ABXAB>" || t == "<NNXNP>" || t == "<HKXHK>") && hasData)
             m_m.push_back({true, false, name + ' ' + t + ' '});
     }
 
