@@ -107,6 +107,7 @@ private:
         if (const std::size_t dash = value.find('-'); dash != std::string::npos)
             value.erase(0, dash + 1);
         std::erase(value, ' ');
+        std::erase(value, '\t'); // TABs cannot stand in a file name
         return value;
     }
 
