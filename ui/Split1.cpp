@@ -12,21 +12,29 @@
 #include "InputBlocker.h"
 #include "LineListModel.h"
 #include "ListBox.h"
+#include "Report.h"
 #include "RunError.h"
 #include "SplitRun.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaObject>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QUrl>
 
 #include <filesystem>
+#include <string>
 
 namespace quillmar {
 
@@ -62,6 +70,15 @@ public:
 
     bool AllowInspection() override { return m_form.m_checkBox1->isChecked(); }
     bool SplitOnly() override { return m_form.m_checkBox2->isChecked(); }
+    bool NewCodes() override { return m_form.m_checkBox3->isChecked(); }
+
+    // Every population is checked; one with problems gets a log line pointing to the report window.
+    bool WantsReport() override { return true; }
+    void PopulationReported(const PopulationReport& report) override {
+        m_form.m_reports->Append(report);
+        if (const std::size_t problems = report.Problems(); problems > 0)
+            m_form.m_log->Append(report.baseName + ": " + std::to_string(problems) + " problems, see report");
+    }
 
     void Repaint(LineList& list) override { m_form.RepaintList(list); }
     void Information(std::string_view message) override { m_form.ShowInformation(message); }
@@ -73,7 +90,8 @@ private:
 
 TForm1::TForm1(Dialogs& dialogs, HelpSystem& help, QWidget* parent)
     : QMainWindow(parent), m_dialogs(dialogs), m_help(help), m_aList(new LineListModel(this)),
-      m_fList(new LineListModel(this)), m_mList(new LineListModel(this)), m_log(new LineListModel(this)) {
+      m_fList(new LineListModel(this)), m_mList(new LineListModel(this)), m_log(new LineListModel(this)),
+      m_reports(new ReportModel(this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("split master locus file"));
     setWindowIcon(QIcon(QStringLiteral(":/quillmar/quillmar.png")));
@@ -82,6 +100,8 @@ TForm1::TForm1(Dialogs& dialogs, HelpSystem& help, QWidget* parent)
     m_fList->setObjectName(QStringLiteral("FListBoxLines"));
     m_mList->setObjectName(QStringLiteral("MListBoxLines"));
     m_log->setObjectName(QStringLiteral("logLines"));
+    m_reports->setObjectName(QStringLiteral("ReportModel"));
+    setAcceptDrops(true);
 
     BuildMenu();
     BuildControls();
@@ -116,6 +136,8 @@ void TForm1::BuildMenu() {
     info->setObjectName(QStringLiteral("Info1"));
     QAction* usage = info->addAction(QStringLiteral("&Usage info"), this, &TForm1::Usageinfo1Click);
     usage->setObjectName(QStringLiteral("Usageinfo1"));
+    QAction* report = info->addAction(QStringLiteral("&Population report"), this, &TForm1::Populationreport1Click);
+    report->setObjectName(QStringLiteral("Populationreport1"));
     info->addSeparator()->setObjectName(QStringLiteral("N2"));
     QAction* about = info->addAction(QStringLiteral("A&bout"), this, &TForm1::About1Click);
     about->setObjectName(QStringLiteral("About1"));
@@ -189,7 +211,8 @@ void TForm1::BuildControls() {
     auto* panel5 = new BevelPanel(m_panel4);
     panel5->setObjectName(QStringLiteral("Panel5"));
     panel5->SetBevels(BevelPanel::Bevel::Lowered, BevelPanel::Bevel::None);
-    panel5->setGeometry(188, 83, 218, 30);
+    // Widened from its designed 218 pixels to hold the third option; BitBtn1 moves right to make room.
+    panel5->setGeometry(188, 83, 302, 30);
 
     m_checkBox1 = new QCheckBox(QStringLiteral("allow inspection"), panel5);
     m_checkBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -201,9 +224,16 @@ void TForm1::BuildControls() {
     m_checkBox2->setGeometry(128, 8, 83, 15);
     m_checkBox2->setChecked(false);
 
+    m_checkBox3 = new QCheckBox(QStringLiteral("new codes"), panel5);
+    m_checkBox3->setObjectName(QStringLiteral("CheckBox3"));
+    m_checkBox3->setGeometry(212, 8, 88, 15);
+    m_checkBox3->setChecked(false);
+    m_checkBox3->setToolTip(QStringLiteral("Recode <abxcd> loci as <lmxll> (female) and <nnxnp> (male)"));
+
     m_bitBtn1 = new QPushButton(QStringLiteral("E&xit"), m_panel4);
     m_bitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    m_bitBtn1->setGeometry(458, 90, 83, 23);
+    // As far from the right edge as Button1 is from the left.
+    m_bitBtn1->setGeometry(494, 90, 83, 23);
     m_bitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     // A close-kind button closes its window; closing the main window ends the tool.
     connect(m_bitBtn1, &QPushButton::clicked, this, &QWidget::close);
@@ -211,7 +241,7 @@ void TForm1::BuildControls() {
     // The run's progress, in the free strip between the log and the buttons; shown only during a long run.
     m_progress = new QProgressBar(m_panel4);
     m_progress->setObjectName(QStringLiteral("RunProgress"));
-    m_progress->setGeometry(8, 76, 533, 5);
+    m_progress->setGeometry(8, 76, 569, 5);
     m_progress->setTextVisible(false);
     m_progress->setRange(0, 1000);
     m_progress->hide();
@@ -260,10 +290,60 @@ void TForm1::Button1Click() {
         this, {QStringLiteral("joinmap style locus (*.loc)"), QStringLiteral("any (*.*)")}, m_lastPath);
     if (path.isEmpty())
         return;
+    ConfirmAndRun(path);
+}
+
+// What follows choosing a file, in the file dialog or by dropping it: it becomes the last path chosen, and
+// the run starts once the user confirms.
+void TForm1::ConfirmAndRun(const QString& path) {
     m_lastPath = path;
     if (!m_dialogs.Confirm(QStringLiteral("Confirm"), QLatin1String(kConfirmText)))
         return;
     RunFile(path);
+}
+
+QString TForm1::DroppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls())
+        return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile())
+        return {};
+    const QString path = urls.front().toLocalFile();
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return {};
+    return path;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!m_running && !DroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+    if (!m_running && !DroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString path = DroppedFile(event->mimeData());
+    if (m_running || path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // The program the file came from waits until the drop returns; the confirmation and the run follow on
+    // the next turn of the event loop, so it is not kept waiting for a whole run.
+    QMetaObject::invokeMethod(
+        this,
+        [this, path] {
+            if (!m_running)
+                ConfirmAndRun(path);
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::RunFile(const QString& path) {
@@ -271,6 +351,7 @@ void TForm1::RunFile(const QString& path) {
     m_inputBlocker = std::make_unique<InputBlocker>();
     m_runClock.start();
     m_paintClock.invalidate();
+    m_reports->Clear(QFileInfo(path).fileName());
     RunHost host(*this);
     try {
         RunSplit(std::filesystem::path(QFile::encodeName(path).toStdString()), host);
@@ -345,6 +426,12 @@ void TForm1::BitBtn1Click() {
 void TForm1::Usageinfo1Click() {
     if (m_help.ShowContents(ApplicationHelpFile()))
         m_help.JumpToTopic(QStringLiteral("Scribble10"));
+}
+
+void TForm1::Populationreport1Click() {
+    if (m_reportForm == nullptr)
+        m_reportForm = new TReportForm(*m_reports, this);
+    m_reportForm->ShowReport();
 }
 
 void TForm1::About1Click() {

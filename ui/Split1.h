@@ -11,6 +11,7 @@
 
 class QAction;
 class QCheckBox;
+class QMimeData;
 class QProgressBar;
 class QPushButton;
 
@@ -23,10 +24,14 @@ class InputBlocker;
 class LineList;
 class LineListModel;
 class ListBox;
+class ReportModel;
 class TAboutBox;
+class TReportForm;
 
-// The main window: the female, integrated and male lists side by side, the log, the two options, the
-// button that starts a split run, and the menu. Its four lists are the line lists the run works on.
+// The main window: the female, integrated and male lists side by side, the log, the three options, the
+// button that starts a split run, and the menu. Its four lists are the line lists the run works on. A
+// master file dropped on the window is run as if chosen in the file dialog. Every run reports its
+// populations into the report model, which the "Population report" window shows.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -53,6 +58,13 @@ public:
     LineListModel& FListModel() const { return *m_fList; }
     LineListModel& MListModel() const { return *m_mList; }
     LineListModel& LogModel() const { return *m_log; }
+    // The last run's population reports; cleared when a run starts.
+    ReportModel& Reports() const { return *m_reports; }
+    // The report window, once "&Population report" has made it.
+    TReportForm* ReportForm() const { return m_reportForm; }
+
+    // The master file a drag carries: the one local file it holds, or empty when it holds anything else.
+    static QString DroppedFile(const QMimeData* data);
 
     bool IsRunning() const { return m_running; }
     // How long a run goes before its progress bar appears, so a short run shows no flicker.
@@ -62,12 +74,16 @@ public slots:
     void Button1Click();
     void BitBtn1Click();
     void Usageinfo1Click();
+    void Populationreport1Click();
     void About1Click();
     void FormResize();
 
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     class RunHost;
@@ -76,6 +92,7 @@ private:
     void BuildMenu();
     BevelPanel* BuildColumn(const char* panelName, const char* headerName, const QString& caption, const QColor* color,
                             const char* listName, LineListModel* model);
+    void ConfirmAndRun(const QString& path);
     void RunFile(const QString& path);
     void FinishRun();
     void FlushLists();
@@ -92,6 +109,8 @@ private:
     LineListModel* m_fList;
     LineListModel* m_mList;
     LineListModel* m_log;
+    ReportModel* m_reports;
+    TReportForm* m_reportForm = nullptr;
 
     BevelPanel* m_client = nullptr;
     BevelPanel* m_panel4 = nullptr;
@@ -105,6 +124,7 @@ private:
     QPushButton* m_button1 = nullptr;
     QCheckBox* m_checkBox1 = nullptr;
     QCheckBox* m_checkBox2 = nullptr;
+    QCheckBox* m_checkBox3 = nullptr;
     QPushButton* m_bitBtn1 = nullptr;
     QProgressBar* m_progress = nullptr;
 

@@ -5,6 +5,7 @@
 #include "HelpSystem.h"
 #include "LineListModel.h"
 #include "ListBox.h"
+#include "Report.h"
 #include "ScriptedDialogs.h"
 #include "Split1.h"
 #include "SplitRun.h"
@@ -13,15 +14,19 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -84,10 +89,44 @@ public:
     quillmar::LineList& log() override { return logList; }
     bool AllowInspection() override { return true; }
     bool SplitOnly() override { return false; }
+    // The window's log line for a population with problems, where it logs it.
+    bool WantsReport() override { return true; }
+    void PopulationReported(const quillmar::PopulationReport& report) override {
+        if (report.Problems() > 0)
+            logList.Append(report.baseName + ": " + std::to_string(report.Problems()) + " problems, see report");
+    }
     void Information(std::string_view message) override {
         messages << QString::fromLatin1(message.data(), static_cast<qsizetype>(message.size()));
     }
 };
+
+// The locus lines of a written file.
+QStringList LociIn(const QString& path) {
+    QStringList out;
+    for (const QByteArray& line : ReadFile(path).split('\n'))
+        if (line.contains('<'))
+            out << QString::fromLatin1(line.trimmed());
+    return out;
+}
+
+// What dragging urls onto a window and letting go did: whether the window took the drag and the drop.
+struct DropResult {
+    bool enterAccepted;
+    bool dropAccepted;
+};
+DropResult DropOn(QWidget* target, const QList<QUrl>& urls, const QString& text = QString()) {
+    QMimeData mime;
+    if (!urls.isEmpty())
+        mime.setUrls(urls);
+    if (!text.isEmpty())
+        mime.setText(text);
+    const QPoint at(target->width() / 2, target->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    return {enter.isAccepted(), drop.isAccepted()};
+}
 
 QStringList LinesOf(const quillmar::MemoryLineList& list) {
     QStringList out;
@@ -146,6 +185,14 @@ private:
 
     QStringList Files() const { return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name); }
 
+    // Drops `path` on the window and lets the event loop take one turn, in which a drop starts its run.
+    DropResult DropFile(const QString& path, bool confirm) {
+        m_dialogs->confirmAnswers.push_back(confirm);
+        const DropResult result = DropOn(m_form.get(), {QUrl::fromLocalFile(path)});
+        QCoreApplication::processEvents();
+        return result;
+    }
+
 private slots:
     void initTestCase() { quillmar::SetApplicationTitle(QStringLiteral("Quillmar")); }
 
@@ -185,14 +232,17 @@ private slots:
                              << "Panel4" << QRect(6, 6, 573, 68) << "";
         QTest::newRow("Button1") << "Button1"
                                  << "Panel4" << QRect(8, 83, 173, 30) << "Specify file to split..";
+        // Panel5 is wider than designed, for the third option, and BitBtn1 sits further right to make room.
         QTest::newRow("Panel5") << "Panel5"
-                                << "Panel4" << QRect(188, 83, 218, 30) << "";
+                                << "Panel4" << QRect(188, 83, 302, 30) << "";
         QTest::newRow("CheckBox1") << "CheckBox1"
                                    << "Panel5" << QRect(4, 5, 121, 23) << "allow inspection";
         QTest::newRow("CheckBox2") << "CheckBox2"
                                    << "Panel5" << QRect(128, 8, 83, 15) << "Split only";
+        QTest::newRow("CheckBox3") << "CheckBox3"
+                                   << "Panel5" << QRect(212, 8, 88, 15) << "new codes";
         QTest::newRow("BitBtn1") << "BitBtn1"
-                                 << "Panel4" << QRect(458, 90, 83, 23) << "E&xit";
+                                 << "Panel4" << QRect(494, 90, 83, 23) << "E&xit";
         QTest::newRow("femalepanel") << "femalepanel"
                                      << "ClientArea" << QRect(0, 0, 195, 280) << "";
         QTest::newRow("intpanel") << "intpanel"
@@ -222,8 +272,14 @@ private slots:
         QVERIFY(w != nullptr);
         QCOMPARE(w->parentWidget()->objectName(), parent);
         QCOMPARE(w->geometry(), geometry);
+        // Each control inside a panel lies within the panel's bevel, so nothing overlaps the border.
+        if (parent != QLatin1String("ClientArea"))
+            QVERIFY(QRect(QPoint(1, 1), w->parentWidget()->size() - QSize(2, 2)).contains(geometry));
         if (auto* button = qobject_cast<QAbstractButton*>(w))
             QCOMPARE(button->text(), caption);
+        // An option shows its whole caption.
+        if (auto* option = qobject_cast<QCheckBox*>(w))
+            QVERIFY2(option->sizeHint().width() <= geometry.width(), qPrintable(name));
         else if (auto* panel = qobject_cast<BevelPanel*>(w))
             QCOMPARE(panel->Caption(), caption);
     }
@@ -233,6 +289,8 @@ private slots:
         QVERIFY(!m_form->windowIcon().isNull());
         QVERIFY(Find<QCheckBox>("CheckBox1")->isChecked());
         QVERIFY(!Find<QCheckBox>("CheckBox2")->isChecked());
+        QVERIFY(!Find<QCheckBox>("CheckBox3")->isChecked());
+        QVERIFY(m_form->acceptDrops());
         QCOMPARE(Shown(*m_form, "log"), kFreshLog);
         for (const char* list : {"FListBox", "AListBox", "MListBox"}) {
             auto* view = Find<ListBox>(list);
@@ -267,8 +325,8 @@ private slots:
             for (QAction* item : top->menu()->actions())
                 seen << (item->isSeparator() ? QStringLiteral("-") : QStringLiteral("  ") + item->text());
         }
-        QCOMPARE(seen, Strings({"&File", "  &Specify file to split", "-", "  E&xit", "Info", "  &Usage info", "-",
-                                "  A&bout"}));
+        QCOMPARE(seen, Strings({"&File", "  &Specify file to split", "-", "  E&xit", "Info", "  &Usage info",
+                                "  &Population report", "-", "  A&bout"}));
     }
 
     // FormResize: w = W div 3 per column, female, integrated, male from the left, H - 121 high.
@@ -534,12 +592,17 @@ private slots:
             QVERIFY(m_form->IsRunning());
             QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
             QTest::mouseClick(Find<QCheckBox>("CheckBox2"), Qt::LeftButton);
+            QTest::mouseClick(Find<QCheckBox>("CheckBox3"), Qt::LeftButton);
+            const DropResult dropped = DropOn(m_form.get(), {QUrl::fromLocalFile(master)});
+            QVERIFY(!dropped.enterAccepted);
+            QVERIFY(!dropped.dropAccepted);
             QTest::keyClick(m_form.get(), Qt::Key_F, Qt::AltModifier);
             QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
             m_form->close();
             QCoreApplication::processEvents();
             QVERIFY(!Find<QMenu>("File1")->isVisible());
             QVERIFY(!Find<QCheckBox>("CheckBox2")->isChecked());
+            QVERIFY(!Find<QCheckBox>("CheckBox3")->isChecked());
             QVERIFY(m_form->isVisible());
             QCOMPARE(m_dialogs->CallsOf(QStringLiteral("open")).size(), std::size_t{1});
         };
@@ -548,6 +611,9 @@ private slots:
         QVERIFY(!m_form->IsRunning());
         QVERIFY(Find<QProgressBar>("RunProgress")->isHidden());
         QCOMPARE(Shown(*m_form, "AListBox"), kCp1Integrated);
+        // The drop made during the run left nothing behind to run now.
+        QCoreApplication::processEvents();
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("confirm")).size(), std::size_t{1});
         QTest::mouseClick(Find<QCheckBox>("CheckBox2"), Qt::LeftButton);
         QVERIFY(Find<QCheckBox>("CheckBox2")->isChecked());
         m_dialogs->onInformation = nullptr;
@@ -565,6 +631,162 @@ private slots:
                           "L2 <ABXAC> AA AC BC UA", "L3 <ABXCD> AC BD AD UU"}));
         QCOMPARE(Shown(*m_form, "FListBox"), Strings({"NAME = POP-CP1_F", "NIND = 4", "POPT = CP"}));
         QCOMPARE(Shown(*m_form, "log"), kFreshLog + Strings({"cp1A.loc created"}));
+    }
+
+    // The buttons and the options lie side by side without overlapping.
+    void controlsDoNotOverlap_data() {
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("Panel4") << "Panel4";
+        QTest::newRow("Panel5") << "Panel5";
+    }
+    void controlsDoNotOverlap() {
+        QFETCH(QString, panel);
+        QList<QWidget*> controls;
+        for (QWidget* w : m_form->findChild<QWidget*>(panel)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isHidden() && w->objectName() != QLatin1String("log"))
+                controls << w;
+        QVERIFY(controls.size() >= 3);
+        for (int i = 0; i < controls.size(); ++i)
+            for (int j = i + 1; j < controls.size(); ++j)
+                QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
+                         qPrintable(controls[i]->objectName() + QStringLiteral(" / ") + controls[j]->objectName()));
+    }
+
+    // "new codes" recodes <abxcd> loci as <lmxll>/<nnxnp>; off, they are recoded as before. The option is
+    // read as each locus is split, so switching it at a pause changes the populations that follow. The
+    // integrated lines and the <efxeg> loci (always in the new codes) do not depend on it.
+    void newCodesRecodesAbxcdLoci_data() {
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<bool>("atPause");
+        QTest::addColumn<QStringList>("femaleA");
+        QTest::addColumn<QStringList>("maleA");
+        QTest::addColumn<QStringList>("femaleB");
+        QTest::addColumn<QStringList>("maleB");
+        const QString oldFemaleA = QStringLiteral("A1 <ABxAA>   Aa Ba Aa --");
+        const QString oldMaleA = QStringLiteral("A1 <AAxAB>   Aa ab Ab --");
+        const QString newFemaleA = QStringLiteral("A1 <lmxll>   ll lm ll --");
+        const QString newMaleA = QStringLiteral("A1 <nnxnp>   nn np np --");
+        const QString femaleEg = QStringLiteral("A2 <lmxll>   ll lm ll lm");
+        const QString maleEg = QStringLiteral("A2 <nnxnp>   nn nn np np");
+        const QStringList oldFemaleB{QStringLiteral("B1 <ABxAA>   Ba Aa -- Aa")};
+        const QStringList oldMaleB{QStringLiteral("B1 <AAxAB>   aa Ab ab --")};
+        const QStringList newFemaleB{QStringLiteral("B1 <lmxll>   lm ll -- ll")};
+        const QStringList newMaleB{QStringLiteral("B1 <nnxnp>   nn np np --")};
+        QTest::newRow("off") << false << false << QStringList{oldFemaleA, femaleEg} << QStringList{oldMaleA, maleEg}
+                             << oldFemaleB << oldMaleB;
+        QTest::newRow("on") << true << true << QStringList{newFemaleA, femaleEg} << QStringList{newMaleA, maleEg}
+                            << newFemaleB << newMaleB;
+        QTest::newRow("switched on at the pause") << false << true << QStringList{oldFemaleA, femaleEg}
+                                                  << QStringList{oldMaleA, maleEg} << newFemaleB << newMaleB;
+        QTest::newRow("switched off at the pause") << true << false << QStringList{newFemaleA, femaleEg}
+                                                   << QStringList{newMaleA, maleEg} << oldFemaleB << oldMaleB;
+    }
+    void newCodesRecodesAbxcdLoci() {
+        QFETCH(bool, before);
+        QFETCH(bool, atPause);
+        QFETCH(QStringList, femaleA);
+        QFETCH(QStringList, maleA);
+        QFETCH(QStringList, femaleB);
+        QFETCH(QStringList, maleB);
+        const QString master = Master(QStringLiteral("cd.loc"), "name = pop-a\r\nnind = 4\r\npopt = CP\r\n"
+                                                                "A1 <abxcd> ac bd ad uu\r\n"
+                                                                "A2 <efxeg> ee ef eg fg\r\n"
+                                                                "name = pop-b\r\nnind = 4\r\npopt = CP\r\n"
+                                                                "B1 <abxcd> bc ad ud au\r\n");
+        auto* option = Find<QCheckBox>("CheckBox3");
+        QTest::mouseClick(option, Qt::LeftButton);
+        if (!before)
+            QTest::mouseClick(option, Qt::LeftButton);
+        QCOMPARE(option->isChecked(), before);
+        // At the pause the run is going and takes no clicks; the test sets the option directly.
+        m_dialogs->onInformation = [&](const QString& text) {
+            if (text == QLatin1String("a saved"))
+                option->setChecked(atPause);
+        };
+        StartRun(QStringLiteral("button"), master);
+        QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
+        QCOMPARE(LociIn(m_dir->filePath(QStringLiteral("aF.loc"))), femaleA);
+        QCOMPARE(LociIn(m_dir->filePath(QStringLiteral("aM.loc"))), maleA);
+        QCOMPARE(LociIn(m_dir->filePath(QStringLiteral("bF.loc"))), femaleB);
+        QCOMPARE(LociIn(m_dir->filePath(QStringLiteral("bM.loc"))), maleB);
+        QCOMPARE(LociIn(m_dir->filePath(QStringLiteral("aA.loc"))),
+                 Strings({"A1 <ABXCD>   AC BD AD --", "A2 <EFXEG>   EE EF EG FG"}));
+        QCOMPARE(LociIn(m_dir->filePath(QStringLiteral("bA.loc"))), Strings({"B1 <ABXCD>   BC AD -- --"}));
+        // The lists show the last population as written.
+        QCOMPARE(Shown(*m_form, "FListBox").mid(4), femaleB);
+        QCOMPARE(Shown(*m_form, "MListBox").mid(4), maleB);
+    }
+
+    // Dropping a master file on the window runs it as choosing it in the file dialog does, without the file
+    // dialog: the confirmation first, then the run. Cancelling leaves lists, log and files as they were. Either
+    // way the dropped file becomes the path the file dialog starts with.
+    void droppingAFileRunsIt_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void droppingAFileRunsIt() {
+        QFETCH(bool, confirm);
+        const QString master = Fixture("cp1.loc");
+        const DropResult result = DropFile(master, confirm);
+        QVERIFY(result.enterAccepted);
+        QVERIFY(result.dropAccepted);
+        QVERIFY(m_dialogs->CallsOf(QStringLiteral("open")).empty());
+        const auto confirms = m_dialogs->CallsOf(QStringLiteral("confirm"));
+        QCOMPARE(confirms.size(), std::size_t{1});
+        QCOMPARE(confirms.front().caption, QStringLiteral("Confirm"));
+        QCOMPARE(confirms.front().text, QStringLiteral("Proceeding with splitting of file.."));
+        QVERIFY(!m_form->IsRunning());
+        if (confirm) {
+            QCOMPARE(m_dialogs->Texts(QStringLiteral("information")), Strings({"files saved"}));
+            QCOMPARE(Shown(*m_form, "AListBox"), kCp1Integrated);
+            QCOMPARE(Shown(*m_form, "FListBox"), kCp1Female);
+            QCOMPARE(Shown(*m_form, "MListBox"), kCp1Male);
+            QCOMPARE(Shown(*m_form, "log"), kFreshLog + kCp1Log);
+            QCOMPARE(Files(), Strings({"cp1.loc", "cp1A.loc", "cp1F.loc", "cp1M.loc"}));
+            QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("cp1F.loc"))), Crlf(kCp1Female));
+        } else {
+            QVERIFY(m_dialogs->CallsOf(QStringLiteral("information")).empty());
+            for (const char* list : {"AListBox", "FListBox", "MListBox"})
+                QCOMPARE(Shown(*m_form, list), QStringList());
+            QCOMPARE(Shown(*m_form, "log"), kFreshLog);
+            QCOMPARE(Files(), Strings({"cp1.loc"}));
+            QCOMPARE(m_form->Reports().MasterName(), QString());
+        }
+        StartRun(QStringLiteral("button"), QString());
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("open")).back().startPath, master);
+    }
+
+    // Only a single local file is taken; anything else is refused at the door and its drop does nothing. No
+    // control of the window takes drops itself, so a file dropped on a list or the log reaches the window.
+    void droppingAnythingElseDoesNothing_data() {
+        QTest::addColumn<QStringList>("urls");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two files") << Strings({"file:cp1.loc", "file:other.loc"}) << "";
+        QTest::newRow("a web address") << Strings({"https://example.org/cp1.loc"}) << "";
+        QTest::newRow("a folder") << Strings({"file:"}) << "";
+        QTest::newRow("text") << QStringList() << "cp1.loc";
+        QTest::newRow("nothing") << QStringList() << "";
+    }
+    void droppingAnythingElseDoesNothing() {
+        QFETCH(QStringList, urls);
+        QFETCH(QString, text);
+        const QString master = Fixture("cp1.loc");
+        Master(QStringLiteral("other.loc"), "name = pop-z\r\nnind = 1\r\npopt = CP\r\n");
+        QList<QUrl> dropped;
+        for (const QString& u : urls)
+            dropped << (u.startsWith(QLatin1String("file:")) ? QUrl::fromLocalFile(m_dir->filePath(u.mid(5)))
+                                                             : QUrl(u));
+        const DropResult result = DropOn(m_form.get(), dropped, text);
+        QCoreApplication::processEvents();
+        QVERIFY(!result.enterAccepted);
+        QVERIFY(!result.dropAccepted);
+        QVERIFY(m_dialogs->calls.empty());
+        QCOMPARE(Files(), Strings({"cp1.loc", "other.loc"}));
+        QCOMPARE(Shown(*m_form, "log"), kFreshLog);
+        for (QWidget* w : m_form->findChildren<QWidget*>())
+            QVERIFY2(!w->acceptDrops(), qPrintable(w->objectName()));
+        Q_UNUSED(master);
     }
 
     // "E&xit" (the button and the menu item) and the close box end the tool by closing the main window.

@@ -1,0 +1,105 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "PopulationReport.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QLabel;
+class QTableView;
+
+namespace quillmar {
+
+// The population reports of the last run as a table: one row a population, one column a figure. The
+// columns are the population, the loci found, one column per segregation type met in the run (in the
+// order the run met them), the loci written to each file, NIND, the three checks of the loci, the file's
+// own NLOC, the loci of unknown type and the problems. Rows and type columns are announced as the run
+// reports its populations.
+class ReportModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // What a column shows. Type columns lie between Loci and Integrated.
+    enum class Figure {
+        Population,
+        Loci,
+        Type,
+        Integrated,
+        Female,
+        Male,
+        Nind,
+        GenotypeCount,
+        InvalidCodes,
+        DuplicateNames,
+        Nloc,
+        UnknownTypes,
+        Problems
+    };
+
+    explicit ReportModel(QObject* parent = nullptr);
+
+    // Forgets the reports of the previous run; `masterName` is the master file of the run that starts.
+    void Clear(const QString& masterName);
+    void Append(const PopulationReport& report);
+
+    QString MasterName() const { return m_masterName; }
+    int PopulationsWithProblems() const { return m_withProblems; }
+    const PopulationReport& Report(int row) const { return m_reports[static_cast<std::size_t>(row)]; }
+    Figure FigureAt(int column) const;
+    // The column that shows `figure` (for Type: the first type column, which may not exist).
+    int ColumnOf(Figure figure) const;
+    // The type a type column counts, as read (upper case).
+    QString TypeAt(int column) const;
+
+    // The background of a cell that shows a problem.
+    static QColor ProblemColor() { return QColor(255, 200, 200); }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    // The run's master file or its populations changed (after the model's own change signals).
+    void Changed();
+
+private:
+    QString Text(const PopulationReport& r, int column) const;
+    bool ShowsProblem(const PopulationReport& r, int column) const;
+
+    QString m_masterName;
+    std::vector<PopulationReport> m_reports;
+    std::vector<std::string> m_types; // every type met in the run, in order of first appearance
+    int m_withProblems = 0;
+};
+
+// The "Population report" window: the last run's reports in a table, problem cells highlighted, with a
+// line above it naming the run. Not modal; it follows the model, so it is up to date whenever it is open.
+class TReportForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TReportForm(ReportModel& model, QWidget* parent = nullptr);
+
+    // Shows the window and brings it to the front.
+    void ShowReport();
+
+    QTableView* Table() const { return m_table; }
+    QString Summary() const;
+
+private:
+    void Update();
+
+    ReportModel& m_model;
+    QLabel* m_summary;
+    QTableView* m_table;
+    bool m_resizeQueued = false;
+};
+
+} // namespace quillmar
