@@ -112,7 +112,7 @@ private slots:
     }
 
     // The usage topic keeps pace with the tool: it has the topic's anchor and explains every message a
-    // run can show and every line it can log.
+    // run can show, every line it can log, every option, the segregation types and the report's columns.
     void helpFileExplainsEveryMessage() {
         QFile file(QStringLiteral(QUILLMAR_HELP_SOURCE "/quillmar-help.html"));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -144,7 +144,24 @@ private slots:
                                  "&lt;ABxAA&gt;",
                                  "&lt;AAxAB&gt;",
                                  "&lt;abxac&gt;",
-                                 "&lt;abxcd&gt;"})
+                                 "&lt;abxcd&gt;",
+                                 "&lt;lmxll&gt;",
+                                 "&lt;nnxnp&gt;",
+                                 "&lt;hkxhk&gt;",
+                                 "&lt;efxeg&gt;",
+                                 "new codes",
+                                 "individual names:",
+                                 "inline comment",
+                                 "Population report",
+                                 "problems, see report",
+                                 "Genotypes not NIND",
+                                 "Invalid codes",
+                                 "Duplicate names",
+                                 "NLOC in file",
+                                 "--new-codes",
+                                 "--report",
+                                 "--check",
+                                 "drop"})
             QVERIFY2(html.contains(QLatin1String(text), Qt::CaseInsensitive), text);
     }
 };
