@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace quillmar {
 namespace {
 
@@ -174,19 +172,8 @@ TEST(PopulationReport, CountsEachKindOfProblem) {
     EXPECT_EQ(host.reports[1].femaleLoci, 1u);
 }
 
-struct CommandResult {
-    int status;
-    std::string out, err;
-};
-
-CommandResult Command(const Lines& args) {
-    std::vector<const char*> argv{"quillmar-split"};
-    for (const auto& a : args)
-        argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int status = RunSplitCommand(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
+using test::Command;
+using test::CommandResult;
 
 TEST(PopulationReport, CheckWritesNothingAndFailsOnProblems) {
     TempDir dir;

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace quillmar {
 namespace {
 
@@ -15,20 +13,8 @@ using test::TempDir;
 using test::WriteBytes;
 using Lines = std::vector<std::string>;
 
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-Result Command(std::vector<std::string> args) {
-    args.insert(args.begin(), "quillmar-split");
-    std::vector<const char*> argv;
-    for (const auto& a : args)
-        argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int status = RunSplitCommand(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
+using Result = test::CommandResult;
+using test::Command;
 
 const std::filesystem::path kExamples = std::filesystem::path(QUILLMAR_SOURCE_DIR) / "examples";
 

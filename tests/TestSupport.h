@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LineList.h"
+#include "SplitCommand.h"
 #include "SplitRun.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,21 @@ inline std::string CrLf(const std::vector<std::string>& lines) {
     for (const auto& l : lines)
         out += l + "\r\n";
     return out;
+}
+
+// `quillmar-split` run in-process, with its exit status and what it printed.
+struct CommandResult {
+    int status;
+    std::string out, err;
+};
+
+inline CommandResult Command(const std::vector<std::string>& args) {
+    std::vector<const char*> argv{"quillmar-split"};
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    const int status = RunSplitCommand(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
 }
 
 // A front end made of in-memory lists that records what the run asked of it, in order.
