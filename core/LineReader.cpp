@@ -79,7 +79,7 @@ bool LineReader::Fill() {
         m_begin = 0;
     }
     if (m_end == m_buffer.size())
-        m_buffer.resize(m_buffer.size() * 2);
+        m_buffer.Grow(m_buffer.size() * 2, m_end);
     const std::size_t n = m_source.Read(m_buffer.data() + m_end, m_buffer.size() - m_end);
     if (n == 0) {
         m_sourceDone = true;

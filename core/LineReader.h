@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "ByteBuffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -72,7 +74,7 @@ private:
     bool Fill();
 
     ByteSource& m_source;
-    std::vector<char> m_buffer;
+    ByteBuffer m_buffer;
     std::size_t m_begin = 0; // first unconsumed byte
     std::size_t m_end = 0;   // end of valid bytes
     std::uint64_t m_bytesRead = 0;

@@ -41,7 +41,7 @@ OutputFile::OutputFile(std::filesystem::path target, std::string shownName)
     if (m_file == nullptr)
         throw SplitError("Cannot create file " + m_shownName);
     std::setvbuf(m_file, nullptr, _IONBF, 0);
-    m_buffer.resize(kWriteBuffer);
+    m_buffer = ByteBuffer(kWriteBuffer);
 }
 
 OutputFile::~OutputFile() {

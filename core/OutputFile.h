@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "ByteBuffer.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -42,7 +44,7 @@ private:
     std::filesystem::path m_temp;
     std::string m_shownName;
     std::FILE* m_file = nullptr;
-    std::vector<char> m_buffer;
+    ByteBuffer m_buffer;
     std::size_t m_used = 0;
 };
 

@@ -61,7 +61,9 @@ bool BufferedAppend(std::FILE* from, std::FILE* to) {
 }
 } // namespace
 
-void UseInKernelCopy(bool use) { g_inKernelCopy = use; }
+void UseInKernelCopy(bool use) {
+    g_inKernelCopy = use;
+}
 
 static bool PortableAppend(std::FILE* from, std::FILE* to) {
     return std::fseek(from, 0, SEEK_SET) == 0 && std::fseek(to, 0, SEEK_END) == 0 && BufferedAppend(from, to);

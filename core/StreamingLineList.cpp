@@ -33,7 +33,8 @@ void StreamingLineList::OpenBody() {
     if (m_body == nullptr)
         throw SplitError("Cannot create file " + m_bodyPath.filename().string());
     std::setvbuf(m_body, nullptr, _IONBF, 0);
-    m_buffer.resize(kBodyBuffer);
+    if (m_buffer.size() == 0)
+        m_buffer = ByteBuffer(kBodyBuffer);
     m_used = 0;
 }
 

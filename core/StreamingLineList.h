@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "ByteBuffer.h"
+
 #include "LineList.h"
 
 #include <cstdio>
@@ -43,7 +45,7 @@ private:
     std::size_t m_bodyLines = 0;
     std::filesystem::path m_bodyPath;
     std::FILE* m_body = nullptr;
-    std::vector<char> m_buffer;
+    ByteBuffer m_buffer;
     std::size_t m_used = 0;
 };
 
