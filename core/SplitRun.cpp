@@ -7,6 +7,7 @@
 #include "SplitError.h"
 #include "Text.h"
 
+#include <array>
 #include <optional>
 #include <set>
 #include <string>
@@ -95,6 +96,31 @@ std::optional<long long> NumberAfterEquals(std::string_view L) {
     return n;
 }
 
+// Whether each two-letter code is valid for a type, looked up instead of compared code by code.
+using ValidPairs = std::array<bool, 1024>;
+
+bool IsUpperPair(std::string_view g) {
+    return g.size() == 2 && g[0] >= 'A' && g[0] <= 'Z' && g[1] >= 'A' && g[1] <= 'Z';
+}
+std::size_t PairIndex(std::string_view g) {
+    return (static_cast<std::size_t>(g[0]) & 31u) * 32u + (static_cast<std::size_t>(g[1]) & 31u);
+}
+
+const ValidPairs& ValidPairsFor(SegType type) {
+    static const auto tables = [] {
+        std::array<ValidPairs, static_cast<std::size_t>(SegType::Unknown) + 1> t{};
+        for (std::size_t ti = 0; ti < t.size(); ++ti)
+            for (char a = 'A'; a <= 'Z'; ++a)
+                for (char b = 'A'; b <= 'Z'; ++b) {
+                    const char code[2] = {a, b};
+                    const std::string_view g(code, 2);
+                    t[ti][PairIndex(g)] = IsValidGenotype(static_cast<SegType>(ti), g);
+                }
+        return t;
+    }();
+    return tables[static_cast<std::size_t>(type)];
+}
+
 // Checks the loci of one population as they pass, for its report.
 class ReportBuilder {
 public:
@@ -122,12 +148,24 @@ public:
         CutToken(rest);
         long long genotypes = 0;
         bool invalid = false;
-        while (!rest.empty()) {
-            const std::string_view g = CutToken(rest);
+        const ValidPairs& valid = ValidPairsFor(segType);
+        const char* c = rest.data();
+        const char* const e = c + rest.size();
+        // The tokens as CutToken cuts them; empty tokens (runs of blanks) are no genotypes.
+        while (c != e) {
+            while (c != e && IsBlank(*c))
+                ++c;
+            const char* const ts = c;
+            while (c != e && !IsBlank(*c))
+                ++c;
+            const std::string_view g(ts, static_cast<std::size_t>(c - ts));
             if (g.empty() || IsPhaseToken(g) || IsClassificationToken(g))
                 continue;
             ++genotypes;
-            if (!invalid && !IsValidGenotype(segType, g)) {
+            if (invalid)
+                continue;
+            const bool ok = IsUpperPair(g) ? valid[PairIndex(g)] : IsValidGenotype(segType, g);
+            if (!ok) {
                 invalid = true;
                 if (r.invalidCodes++ == 0) {
                     r.firstInvalidLocus = name;
