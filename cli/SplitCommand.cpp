@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include <exception>
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -155,8 +156,10 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
             if (options.check && host.Problems() > 0)
                 status = 1;
         } catch (const std::exception& e) {
+            // A failed allocation carries the library's internal name; say what happened instead.
+            const char* message = dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? "Out of memory" : e.what();
             out << std::flush;
-            err << "quillmar-split: " << file << ": " << WithFullStop(e.what()) << '\n' << std::flush;
+            err << "quillmar-split: " << file << ": " << WithFullStop(message) << '\n' << std::flush;
             status = 1;
         }
     }
