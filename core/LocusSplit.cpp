@@ -163,7 +163,7 @@ constexpr PairTables MakePairTables() {
             for (char b = 'A'; b <= 'Z'; ++b) {
                 const char gs[2] = {a, b};
                 const std::string_view r = Transform(static_cast<Pass>(p), std::string_view(gs, 2));
-                const unsigned k = (static_cast<unsigned>(a) & 31u) * 32u + (static_cast<unsigned>(b) & 31u);
+                const std::size_t k = PairIndex(std::string_view(gs, 2));
                 t.code[p][k][0] = r[0];
                 t.code[p][k][1] = r[1];
             }
@@ -312,24 +312,15 @@ void DivideLocusLine(std::string_view line, LocusSplit& out, SplitOptions option
     const auto& integratedCodes = kPairs.code[static_cast<int>(Pass::Integrated)];
     const char* c = data.data();
     const char* const e = c + data.size();
-    // The same cuts as CutToken: blanks before a token are dropped, the token runs to the next blank, and
-    // exactly one blank after it is consumed; blanks at the very end give one empty token.
     while (c != e) {
-        while (c != e && IsBlank(*c))
-            ++c;
-        const char* const ts = c;
-        while (c != e && !IsBlank(*c))
-            ++c;
-        const std::string_view g(ts, static_cast<std::size_t>(c - ts));
-        if (c != e)
-            ++c;
+        const std::string_view g = NextToken(c, e);
         // A token of k bytes gives at most max(k, 4) + 1 bytes in each part.
         const std::size_t need = std::max<std::size_t>(g.size(), 4) + 1;
         ip.Ensure(need);
         fp.Ensure(need);
         mp.Ensure(need);
-        if (g.size() == 2 && IsUpperLetter(g[0]) && IsUpperLetter(g[1])) {
-            const unsigned k = (static_cast<unsigned>(g[0]) & 31u) * 32u + (static_cast<unsigned>(g[1]) & 31u);
+        if (IsUpperPair(g)) {
+            const std::size_t k = PairIndex(g);
             ip.PutSlot(integratedCodes[k]);
             fp.PutSlot(femaleCodes[k]);
             mp.PutSlot(maleCodes[k]);

@@ -99,13 +99,6 @@ std::optional<long long> NumberAfterEquals(std::string_view L) {
 // Whether each two-letter code is valid for a type, looked up instead of compared code by code.
 using ValidPairs = std::array<bool, 1024>;
 
-bool IsUpperPair(std::string_view g) {
-    return g.size() == 2 && g[0] >= 'A' && g[0] <= 'Z' && g[1] >= 'A' && g[1] <= 'Z';
-}
-std::size_t PairIndex(std::string_view g) {
-    return (static_cast<std::size_t>(g[0]) & 31u) * 32u + (static_cast<std::size_t>(g[1]) & 31u);
-}
-
 const ValidPairs& ValidPairsFor(SegType type) {
     static const auto tables = [] {
         std::array<ValidPairs, static_cast<std::size_t>(SegType::Unknown) + 1> t{};
@@ -151,14 +144,8 @@ public:
         const ValidPairs& valid = ValidPairsFor(segType);
         const char* c = rest.data();
         const char* const e = c + rest.size();
-        // The tokens as CutToken cuts them; empty tokens (runs of blanks) are no genotypes.
         while (c != e) {
-            while (c != e && IsBlank(*c))
-                ++c;
-            const char* const ts = c;
-            while (c != e && !IsBlank(*c))
-                ++c;
-            const std::string_view g(ts, static_cast<std::size_t>(c - ts));
+            const std::string_view g = NextToken(c, e); // empty tokens (runs of blanks) are no genotypes
             if (g.empty() || IsPhaseToken(g) || IsClassificationToken(g))
                 continue;
             ++genotypes;

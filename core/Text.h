@@ -8,7 +8,7 @@
 namespace quillmar {
 
 // A blank is a space or a TAB; tokens are separated by runs of blanks.
-inline bool IsBlank(char c) {
+constexpr bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
@@ -30,6 +30,29 @@ inline bool Contains(std::string_view text, std::string_view what) {
 // blank, and exactly one blank after it is consumed (further blanks stay at the front of `text`).
 // The returned view points into the original text.
 std::string_view CutToken(std::string_view& text);
+
+// CutToken over a byte range, for hot loops: cuts the next token from [at, end) and moves `at` past it and
+// the one blank it consumes. Cutting until `at` reaches `end` gives the same tokens as CutToken until empty.
+inline std::string_view NextToken(const char*& at, const char* end) {
+    while (at != end && IsBlank(*at))
+        ++at;
+    const char* const start = at;
+    while (at != end && !IsBlank(*at))
+        ++at;
+    const std::string_view token(start, static_cast<std::size_t>(at - start));
+    if (at != end)
+        ++at;
+    return token;
+}
+
+// Two-letter codes of upper-case letters, the bulk of every genotype part, are looked up in tables of 1024
+// entries by this index.
+constexpr bool IsUpperPair(std::string_view g) {
+    return g.size() == 2 && g[0] >= 'A' && g[0] <= 'Z' && g[1] >= 'A' && g[1] <= 'Z';
+}
+constexpr std::size_t PairIndex(std::string_view g) {
+    return (static_cast<std::size_t>(g[0]) & 31u) * 32u + (static_cast<std::size_t>(g[1]) & 31u);
+}
 
 // The text after the first "=", lower-cased; the whole line lower-cased when it holds no "=".
 std::string ValueAfterEquals(std::string_view line);
