@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include <exception>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <string>
@@ -20,10 +21,11 @@ namespace quillmar {
 
 namespace {
 
-// The log as a stream: each line goes out as soon as the run adds it, so a long batch shows its progress.
-class PrintedLog : public LineList {
+// Lines that are counted and, for the log, printed as soon as the run adds them, so a long batch shows its
+// progress. Quiet, it only counts: what a check needs of the lists, which it never saves.
+class CountedLines : public LineList {
 public:
-    PrintedLog(std::ostream& out, bool quiet) : m_out(out), m_quiet(quiet) {}
+    CountedLines(std::ostream& out, bool quiet) : m_out(out), m_quiet(quiet) {}
     void Append(std::string_view line) override {
         ++m_count;
         if (!m_quiet)
@@ -60,11 +62,11 @@ struct CommandOptions {
 class CommandHost : public SplitHost {
 public:
     CommandHost(const CommandOptions& options, const std::filesystem::path& folder, std::ostream& out)
-        : m_options(options), m_out(out), m_a(folder), m_f(folder), m_m(folder),
+        : m_options(options), m_out(out), m_a(MakeList(folder)), m_f(MakeList(folder)), m_m(MakeList(folder)),
           m_log(out, options.quiet || options.check) {}
-    LineList& AListBox() override { return m_a; }
-    LineList& FListBox() override { return m_f; }
-    LineList& MListBox() override { return m_m; }
+    LineList& AListBox() override { return *m_a; }
+    LineList& FListBox() override { return *m_f; }
+    LineList& MListBox() override { return *m_m; }
     LineList& log() override { return m_log; }
     bool AllowInspection() override { return false; }
     bool SplitOnly() override { return m_options.splitOnly; }
@@ -82,10 +84,17 @@ private:
     const CommandOptions& m_options;
     std::ostream& m_out;
     std::size_t m_problems = 0;
-    StreamingLineList m_a;
-    StreamingLineList m_f;
-    StreamingLineList m_m;
-    PrintedLog m_log;
+    // A check writes nothing, temporary files included.
+    std::unique_ptr<LineList> MakeList(const std::filesystem::path& folder) const {
+        if (m_options.check)
+            return std::make_unique<CountedLines>(m_out, true);
+        return std::make_unique<StreamingLineList>(folder);
+    }
+
+    std::unique_ptr<LineList> m_a;
+    std::unique_ptr<LineList> m_f;
+    std::unique_ptr<LineList> m_m;
+    CountedLines m_log;
 };
 
 } // namespace
