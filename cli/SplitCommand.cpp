@@ -4,6 +4,7 @@
 
 #include "LineList.h"
 #include "PopulationReport.h"
+#include "SplitError.h"
 #include "SplitRun.h"
 #include "StreamingLineList.h"
 #include "Text.h"
@@ -61,9 +62,10 @@ struct CommandOptions {
 // master file.
 class CommandHost : public SplitHost {
 public:
-    CommandHost(const CommandOptions& options, const std::filesystem::path& folder, std::ostream& out)
-        : m_options(options), m_out(out), m_a(MakeList(folder)), m_f(MakeList(folder)), m_m(MakeList(folder)),
-          m_log(out, options.quiet || options.check) {}
+    CommandHost(const CommandOptions& options, const std::filesystem::path& folder, const std::string& file,
+                std::ostream& out, std::ostream& err, WrittenFiles& written)
+        : m_options(options), m_file(file), m_out(out), m_err(err), m_written(written), m_a(MakeList(folder)),
+          m_f(MakeList(folder)), m_m(MakeList(folder)), m_log(out, options.quiet || options.check) {}
     LineList& AListBox() override { return *m_a; }
     LineList& FListBox() override { return *m_f; }
     LineList& MListBox() override { return *m_m; }
@@ -78,11 +80,23 @@ public:
         if (m_options.report || m_options.check)
             PrintReport(m_out, report);
     }
-    std::size_t Problems() const { return m_problems; }
+    // Warnings go to standard error, quiet or not, so that they are never lost in a long log; a check counts
+    // each as a problem.
+    void Warning(std::string_view text) override {
+        m_out << std::flush;
+        m_err << "quillmar-split: " << m_file << ": warning: " << text << '\n' << std::flush;
+        ++m_warnings;
+    }
+    WrittenFiles* Written() override { return &m_written; }
+    std::size_t Problems() const { return m_problems + m_warnings; }
 
 private:
     const CommandOptions& m_options;
+    const std::string& m_file;
     std::ostream& m_out;
+    std::ostream& m_err;
+    WrittenFiles& m_written;
+    std::size_t m_warnings = 0;
     std::size_t m_problems = 0;
     // A check writes nothing, temporary files included.
     std::unique_ptr<LineList> MakeList(const std::filesystem::path& folder) const {
@@ -156,14 +170,26 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
     }
 
     int status = 0;
+    // One set for the whole command: a later FILE must not replace a population an earlier one wrote.
+    WrittenFiles written;
     for (const std::string& file : options.files) {
         try {
             const std::filesystem::path master(file);
             const std::filesystem::path folder = OutputFolderFor(master, std::filesystem::path(options.outputDir));
-            CommandHost host(options, folder, out);
+            CommandHost host(options, folder, file, out, err, written);
             RunSplit(master, host, folder);
             if (options.check && host.Problems() > 0)
                 status = 1;
+        } catch (const SplitError& e) {
+            out << std::flush;
+            err << "quillmar-split: " << file;
+            if (e.Line() != 0)
+                err << ':' << e.Line();
+            std::string message = e.what();
+            if (!e.Reason().empty())
+                message += " " + e.Reason();
+            err << ": " << WithFullStop(message) << '\n' << std::flush;
+            status = 1;
         } catch (const std::exception& e) {
             // A failed allocation carries the library's internal name; say what happened instead.
             const char* message = dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? "Out of memory" : e.what();

@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "LineReader.h"
 
+#include "LocusFileRules.h"
+#include "Utf16Source.h"
+
 #include "Platform.h"
 #include "SplitError.h"
 #include "Text.h"
@@ -67,9 +70,43 @@ std::size_t FileByteSource::Read(char* buffer, std::size_t size) {
     return n;
 }
 
-LineReader::LineReader(ByteSource& source, std::size_t blockSize) : m_source(source), m_buffer(blockSize) {}
+LineReader::LineReader(ByteSource& source, std::size_t blockSize) : m_source(&source), m_buffer(blockSize) {}
+
+LineReader::~LineReader() = default;
+
+std::uint64_t LineReader::BytesRead() const {
+    return m_utf16 ? m_utf16->RawBytesRead() + 2 : m_bytesRead;
+}
+
+// Looks at the first bytes for a byte-order mark: a UTF-8 one is skipped, a UTF-16 one puts a decoder
+// between the source and the reader.
+void LineReader::StartInput() {
+    m_started = true;
+    while (m_end < 3 && m_end < m_buffer.size() && !m_sourceDone) {
+        const std::size_t n = m_source->Read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+        if (n == 0)
+            m_sourceDone = true;
+        m_end += n;
+        m_bytesRead += n;
+    }
+    const TextEncoding encoding = DetectEncoding(std::string_view(m_buffer.data(), m_end));
+    if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) {
+        std::string pending(m_buffer.data() + 2, m_end - 2);
+        m_utf16 = std::make_unique<Utf16Source>(*m_source, encoding == TextEncoding::Utf16BE, std::move(pending));
+        m_source = m_utf16.get();
+        m_begin = m_end = 0;
+        m_sourceDone = false;
+        return;
+    }
+    m_begin = ByteOrderMarkSize(encoding);
+}
 
 bool LineReader::Fill() {
+    if (!m_started) {
+        StartInput();
+        if (m_end > m_begin)
+            return true;
+    }
     if (m_sourceDone)
         return false;
     // Keep the partial line at the front; grow only when a single line fills the whole buffer.
@@ -80,7 +117,7 @@ bool LineReader::Fill() {
     }
     if (m_end == m_buffer.size())
         m_buffer.Grow(m_buffer.size() * 2, m_end);
-    const std::size_t n = m_source.Read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+    const std::size_t n = m_source->Read(m_buffer.data() + m_end, m_buffer.size() - m_end);
     if (n == 0) {
         m_sourceDone = true;
         return false;
@@ -116,7 +153,29 @@ const char* FindLineStop(const char* p, const char* end) {
 }
 } // namespace
 
+// After byte 26: is there anything but blanks, line ends and further byte-26 bytes? The rest of the input is
+// read to tell, so that text hidden behind the mark is never dropped without a word.
+void LineReader::ScanAfterEndMark() {
+    for (;;) {
+        for (std::size_t i = m_begin; i < m_end; ++i) {
+            const char c = m_buffer[i];
+            if (!IsBlank(c) && c != '\r' && c != '\n' && c != '\x1a') {
+                m_textAfterMark = m_line;
+                m_begin = m_end;
+                return;
+            }
+        }
+        m_begin = m_end;
+        if (!Fill())
+            return;
+    }
+}
+
 bool LineReader::ReadLine(char*& data, std::size_t& size) {
+    if (!m_started && !Fill()) {
+        m_stopped = true;
+        return false;
+    }
     if (m_stopped)
         return false;
     if (m_skipLf) {
@@ -146,17 +205,27 @@ bool LineReader::ReadLine(char*& data, std::size_t& size) {
             data = m_buffer.data() + m_begin;
             size = m_end - m_begin;
             m_begin = m_end;
+            ++m_line;
             return true;
         }
     }
-    data = m_buffer.data() + m_begin;
     size = stop - m_begin;
     const char terminator = m_buffer[stop];
     m_begin = stop + 1;
-    if (terminator == '\x1a')
+    ++m_line;
+    if (terminator == '\x1a') {
         m_stopped = true;
-    else if (terminator == '\r')
+        // The line stays where it is in the buffer while the rest is scanned: keep it from being moved.
+        const std::size_t lineStart = stop - size;
+        const std::string saved(m_buffer.data() + lineStart, size);
+        ScanAfterEndMark();
+        m_lastLine = saved;
+        data = m_lastLine.data();
+        return true;
+    } else if (terminator == '\r') {
         m_skipLf = true;
+    }
+    data = m_buffer.data() + stop - size;
     return true;
 }
 
@@ -173,7 +242,7 @@ bool ReadSignificantLine(LineReader& input, std::string_view& line) {
     char* data = nullptr;
     std::size_t size = 0;
     while (input.ReadLine(data, size)) {
-        if (size == 0 || data[0] == ';')
+        if (size == 0 || IsCommentLine(std::string_view(data, size)))
             continue;
         UpperCaseInPlace(data, data + size);
         line = std::string_view(data, size);

@@ -54,26 +54,46 @@ private:
     std::uint64_t m_size = 0;
 };
 
+class Utf16Source;
+
 // Splits the bytes into lines. A line ends at CR LF, a lone CR or a lone LF; byte 26 ends the input.
 // Lines are handed out as views into a reused block buffer that grows only for a line longer than a block.
+// A UTF-8 byte-order mark at the start is skipped; a file that starts with a UTF-16 byte-order mark is read
+// as its text in UTF-8.
 class LineReader {
 public:
     static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
     explicit LineReader(ByteSource& source, std::size_t blockSize = kBlockSize);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
 
     // The next line (content only, without its end), valid and writable until the next call.
     // False at the end of input.
     bool ReadLine(char*& data, std::size_t& size);
     bool ReadLine(std::string_view& line);
 
-    std::uint64_t BytesRead() const { return m_bytesRead; }
-    std::uint64_t Size() const { return m_source.Size(); }
+    // Bytes of the master file read so far (for progress) and its size (0 when unknown).
+    std::uint64_t BytesRead() const;
+    std::uint64_t Size() const { return m_source->Size(); }
+    // The number of the line last returned, counted from 1.
+    std::size_t LineNumber() const { return m_line; }
+    // When the input was ended by byte 26 with more than blanks and line ends after it: the number of the
+    // line that held the mark; otherwise 0. Known once the reader has returned false.
+    std::size_t TextAfterEndMark() const { return m_textAfterMark; }
 
 private:
     bool Fill();
+    void StartInput();
+    void ScanAfterEndMark();
 
-    ByteSource& m_source;
+    ByteSource* m_source;
+    std::unique_ptr<Utf16Source> m_utf16;
+    bool m_started = false;
+    std::size_t m_line = 0;
+    std::size_t m_textAfterMark = 0;
+    std::string m_lastLine; // the line the end mark closed, kept while the rest of the input is scanned
     ByteBuffer m_buffer;
     std::size_t m_begin = 0; // first unconsumed byte
     std::size_t m_end = 0;   // end of valid bytes
@@ -83,7 +103,7 @@ private:
     bool m_skipLf = false;  // the last line ended with a CR: an LF right after it belongs to that line end
 };
 
-// Reads lines until a significant one (not empty, not starting with ";") and returns it upper-cased.
+// Reads lines until a significant one (not empty, not a comment line) and returns it upper-cased.
 // False at the end of the input. The view is valid until the next call.
 bool ReadSignificantLine(LineReader& input, std::string_view& line);
 

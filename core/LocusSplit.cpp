@@ -174,10 +174,6 @@ constexpr PairTables MakePairTables() {
 
 constexpr PairTables kPairs = MakePairTables();
 
-inline bool IsUpperLetter(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-
 // One genotype part being written: a cursor into room made ahead in its string.
 class Part {
 public:

@@ -2,9 +2,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "LocusSplit.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -30,6 +34,28 @@ struct PopulationReport {
     std::size_t Problems() const {
         return wrongGenotypeCount + invalidCodes + duplicateNames + unknownTypes + (NlocDiffers() ? 1 : 0);
     }
+};
+
+// The number after the "=" of a header line ("NIND = 90"), when it is one.
+std::optional<long long> NumberAfterEquals(std::string_view line);
+
+// Checks the loci of one population as they pass, for its report.
+class ReportBuilder {
+public:
+    void Reset(const std::string& baseName);
+    void Nind(std::string_view line) { m_report.nind = NumberAfterEquals(line); }
+    void Nloc(std::string_view line) { m_report.declaredNloc = NumberAfterEquals(line); }
+    // One locus line (upper-cased, comments removed) and the files it went to.
+    void Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male);
+
+    const PopulationReport& Report() const { return m_report; }
+
+private:
+    void CountType(std::string_view type);
+
+    PopulationReport m_report;
+    // Hashes, not names: a population of millions of loci must not hold all its names in memory.
+    std::unordered_set<std::size_t> m_names;
 };
 
 } // namespace quillmar

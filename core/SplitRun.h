@@ -4,6 +4,7 @@
 
 #include "LineList.h"
 #include "PopulationReport.h"
+#include "WrittenFiles.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -40,6 +41,14 @@ public:
     virtual void Information(std::string_view /*message*/) {}
     // Called now and then with the bytes read so far and the master file's size (0 when unknown).
     virtual void Progress(std::uint64_t /*done*/, std::uint64_t /*total*/) {}
+    // Something the user must know about although the run goes on ("unnamed population skipped", ...).
+    // The window logs it; the command line prints it as a warning.
+    virtual void Warning(std::string_view text) { log().Append(text); }
+    // The populations written by earlier runs that this one must not overwrite (the other files of one
+    // command); null: only this run's own.
+    virtual WrittenFiles* Written() { return nullptr; }
+    // Asked before every line and every file written: true ends the run with RunStopped.
+    virtual bool StopRequested() { return false; }
 };
 
 // Splits the master file at `path`: every population's integrated, male and female files are written into

@@ -66,6 +66,25 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
+std::string ShownName(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0) {
+            out += "\\0";
+        } else if (b < 32 || b == 127) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out.push_back(kHex[b >> 4]);
+            out.push_back(kHex[b & 15]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 std::string WithFullStop(std::string_view message) {
     std::string out(message);
     if (!out.empty() && static_cast<unsigned char>(out.back()) > static_cast<unsigned char>('.'))

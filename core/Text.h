@@ -67,6 +67,9 @@ std::string BaseNameOf(std::string_view nameLine);
 // The text without blanks at either end.
 std::string_view TrimBlanks(std::string_view text);
 
+// A name as messages and log lines show it: a NUL byte as "\0", other control bytes as "\xNN".
+std::string ShownName(std::string_view name);
+
 // The text a message box shows for a failure: a full stop is added when the message is not empty and its
 // last byte sorts above ".".
 std::string WithFullStop(std::string_view message);

@@ -217,8 +217,7 @@ TEST(HostileInput, NulBytesInsideLinesAreKeptLikeAnyOtherByte) {
     EXPECT_EQ(ReadBytes(dir / "nulM.loc"), CrLf({"NAME = POP-NUL_M", "nloc=1", "NIND = 2\0X"s, "POPT = CP",
                                                  "L\0ONE <AAxAB>   AC\0 ab U\0"s}));
 
-    // A NUL byte cannot stand in a file name. The message travels as a C string, so it names the file up to
-    // that byte; nothing is written.
+    // A NUL byte cannot stand in a file name: the message shows it as "\0"; nothing is written.
     TempDir other;
     StringByteSource named(CrLf({"name = pop-n\0x"s, "l <abxaa> ab"}));
     std::string message;
@@ -227,7 +226,7 @@ TEST(HostileInput, NulBytesInsideLinesAreKeptLikeAnyOtherByte) {
     } catch (const SplitError& e) {
         message = e.what();
     }
-    EXPECT_EQ(message, "Cannot create file n");
+    EXPECT_EQ(message, "Cannot create file n\\0xA.loc");
     EXPECT_TRUE(other.Files().empty());
 }
 

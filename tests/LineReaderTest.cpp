@@ -60,8 +60,9 @@ TEST(LineReader, KeepsLinesLongerThanTheBlockIntact) {
 }
 
 TEST(ReadSignificantLine, SkipsEmptyAndCommentLinesAndUpperCases) {
-    EXPECT_EQ(Significant(";comment\r\n\r\n ;not a comment\r\n\t\r\nname = x\r\n;\r\n"),
-              (std::vector<std::string>{" ;NOT A COMMENT", "\t", "NAME = X"}));
+    // A comment line is one whose first byte other than a blank is ";", indented or not.
+    EXPECT_EQ(Significant(";comment\r\n\r\n ;indented\r\n\t; see name list\r\n\t\r\nname = x\r\n;\r\n x ;y\r\n"),
+              (std::vector<std::string>{"\t", "NAME = X", " X ;Y"}));
     EXPECT_EQ(Significant("l1 <abxaa> aa\nl2 <abxaa> ab", 1),
               (std::vector<std::string>{"L1 <ABXAA> AA", "L2 <ABXAA> AB"}));
 }

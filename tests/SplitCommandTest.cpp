@@ -40,8 +40,10 @@ TEST(SplitCommand, FailuresAreReportedPerFileAndTheNextFileStillRuns) {
     const std::string good = (dir / "good.loc").string();
     const Result r = Command({"--split-only", "--output-dir", out.path().string(), bad, missing, good});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "quillmar-split: " + bad + ": Unable to insert a line.\nquillmar-split: " + missing +
-                         ": File not found.\n");
+    EXPECT_EQ(r.err, "quillmar-split: " + bad +
+                         ":1: Unable to insert a line (a NIND or POPT line before the first NAME line)\n"
+                         "quillmar-split: " +
+                         missing + ": File not found.\n");
     EXPECT_EQ(r.out, "gA.loc created\n");
     EXPECT_EQ(out.Files(), (Lines{"gA.loc"}));
     EXPECT_EQ(ReadBytes(out / "gA.loc"), "NAME = POP-G\r\nnloc=1\r\nL <ABXAA> AB\r\n");
@@ -59,7 +61,7 @@ TEST(SplitCommand, EachFileStartsWithEmptyLists) {
     WriteBytes(dir / "second.loc", "nind = 1\r\nname = b\r\n");
     const Result r = Command({(dir / "first.loc").string(), (dir / "second.loc").string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("second.loc: Unable to insert a line."), std::string::npos);
+    EXPECT_NE(r.err.find("second.loc:1: Unable to insert a line"), std::string::npos);
 }
 
 TEST(SplitCommand, UsageHelpAndVersion) {

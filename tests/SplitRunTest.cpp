@@ -175,7 +175,7 @@ TEST(RunSplit, FailuresStopTheRunWithTheirMessageAndKeepWhatWasWritten) {
          CrLf({"name = a", "name = x/y", "l <abxaa> ab", "name = c"}),
          "Cannot create file x/yA.loc",
          {"aA.loc", "aF.loc", "aM.loc"}},
-        {"control byte in base name", CrLf({"name = x\x01y"}), "Cannot create file x\x01yA.loc", {}},
+        {"control byte in base name", CrLf({"name = x\x01y"}), "Cannot create file x\\x01yA.loc", {}},
         {"colon in base name", CrLf({"name = c:"}), "Cannot create file c:A.loc", {}},
         {"backslash to a parent folder", CrLf({"name = ..\\..\\evil"}), "Cannot create file ..\\..\\evilA.loc", {}},
         // A locus line whose name holds "NAME" also opens a population, whose name then holds "<".

@@ -1,0 +1,39 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+// How the lines of a locus file are read as people keep them: comment lines and inline comments, the
+// "individual names:" section that mapping programs export, loci whose genotypes are wrapped onto the
+// following lines, and the byte-order marks that editors put at the start of a file.
+
+#include <cstddef>
+#include <string_view>
+
+namespace quillmar {
+
+// A line whose first byte other than a blank is ";": it carries no data wherever it stands.
+bool IsCommentLine(std::string_view line);
+
+// The line without its inline comment: a ";" after a blank starts a comment that runs to the end of the
+// line; the comment and the blanks before it are dropped.
+std::string_view WithoutInlineComment(std::string_view line);
+
+// A line that, blanks stripped at both ends, is "INDIVIDUAL NAMES:" (upper-cased) opens a names section.
+bool StartsNamesSection(std::string_view line);
+// A names section runs to the next population's header: a line holding "NAME" and "=".
+bool EndsNamesSection(std::string_view line);
+
+// True when a locus line carries no genotype: nothing after its name and type but blanks, phase tokens and
+// classification tokens. Its genotypes, if any, are wrapped onto the following lines.
+bool HasNoGenotypes(std::string_view locus);
+// Whether a line (comment removed) can carry wrapped genotypes of the locus before it: one holding a marker
+// ("NAME", "NIND", "POPT", "<"), an "=" or the start of a names section cannot.
+bool CanContinueLocus(std::string_view line);
+
+// The encodings a master file may come in, told by its first bytes.
+enum class TextEncoding { Plain, Utf8Bom, Utf16LE, Utf16BE };
+TextEncoding DetectEncoding(std::string_view start);
+// The length of the byte-order mark of an encoding (0 for Plain).
+std::size_t ByteOrderMarkSize(TextEncoding encoding);
+
+} // namespace quillmar

@@ -1,0 +1,25 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace quillmar {
+
+// The populations whose files a run, or a whole command of several runs, has written, by folder and base
+// name: a later population that would write the same files is refused instead of silently replacing them.
+class WrittenFiles {
+public:
+    // False when a population of this base name was already written into this folder.
+    bool Claim(const std::filesystem::path& folder, std::string_view baseName) {
+        return m_claimed.insert(folder.string() + '\0' + std::string(baseName)).second;
+    }
+
+private:
+    std::set<std::string> m_claimed;
+};
+
+} // namespace quillmar
