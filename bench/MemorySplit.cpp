@@ -4,36 +4,20 @@
 // Splits a master file with the engine's in-memory line lists (as the window holds them), for comparing its
 // output and its memory with the streaming command line:  quillmar-memsplit MASTER OUTPUT_DIR
 
-#include "LineList.h"
+#include "MemoryHost.h"
 #include "SplitRun.h"
 #include "Text.h"
 
 #include <cstdio>
 #include <exception>
 
-namespace {
-
-class MemoryHost : public quillmar::SplitHost {
-public:
-    quillmar::LineList& AListBox() override { return m_a; }
-    quillmar::LineList& FListBox() override { return m_f; }
-    quillmar::LineList& MListBox() override { return m_m; }
-    quillmar::LineList& log() override { return m_log; }
-    bool AllowInspection() override { return false; }
-    bool SplitOnly() override { return false; }
-
-private:
-    quillmar::MemoryLineList m_a, m_f, m_m, m_log;
-};
-
-} // namespace
-
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s MASTER OUTPUT_DIR\n", argv[0]);
         return 2;
     }
-    MemoryHost host;
+    quillmar::test::MemoryHost host;
+    host.allowInspection = false;
     try {
         quillmar::RunSplit(argv[1], host, argv[2]);
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -15,11 +16,12 @@ class WrittenFiles {
 public:
     // False when a population of this base name was already written into this folder.
     bool Claim(const std::filesystem::path& folder, std::string_view baseName) {
-        return m_claimed.insert(folder.string() + '\0' + std::string(baseName)).second;
+        return m_claimed[folder.string()].insert(std::string(baseName)).second;
     }
 
 private:
-    std::set<std::string> m_claimed;
+    // By folder, so that a run of a million small populations keeps each folder's name once.
+    std::map<std::string, std::set<std::string>> m_claimed;
 };
 
 } // namespace quillmar

@@ -296,6 +296,8 @@ TEST(HostileInput, AMillionTinyPopulationsRunInBoundedMemory) {
         struct Host : RecordingHost {
             LineList* counted = nullptr;
             LineList& log() override { return *counted; }
+            // Counted in the log only: a million warnings must not be kept.
+            void Warning(std::string_view text) override { counted->Append(text); }
         } counting;
         counting.counted = &log;
         counting.allowInspection = false;

@@ -4,7 +4,6 @@
 // Files of today's pipelines: new-style CP codes, phase and classification tokens, wrapped exports with
 // inline comments, individual-names sections, and the population report.
 #include "LocusSplit.h"
-#include "SplitCommand.h"
 #include "SplitRun.h"
 #include "TestSupport.h"
 
@@ -128,23 +127,12 @@ TEST(NewStyleFiles, IndividualNamesFollowTheLociOfEveryFileAndAreNotCounted) {
     EXPECT_EQ(splitOnly.F.Lines(), (Lines{"NAME = POP-SECOND_F", "NIND = 1", "POPT = CP"}));
 }
 
-class ReportingHost : public RecordingHost {
-public:
-    bool WantsReport() override { return true; }
-    void PopulationReported(const PopulationReport& report) override { reports.push_back(report); }
-    std::vector<PopulationReport> reports;
-};
-
-const std::string kProblems =
-    CrLf({"name = pop-bad", "nind = 3", "popt = CP", "nloc = 5", "B1 <abxaa> aa ab ab", "B2 <abxaa> aa ab",
-          "B3 <abxab> aa xx bb", "B1 <aaxab> aa ab ab", "B5 <zzxzz> a b c", "B6 <lmxll> {0-} ll lm ll",
-          "B7 <abxcd> ac uu --", "name = pop-good", "nind = 1", "B1 <abxaa> ab"});
-
 TEST(PopulationReport, CountsEachKindOfProblem) {
     TempDir dir;
-    ReportingHost host;
+    RecordingHost host;
+    host.wantsReport = true;
     host.allowInspection = false;
-    ASSERT_EQ(SplitMaster(dir, kProblems, host), "");
+    ASSERT_EQ(SplitMaster(dir, test::kProblemsMaster, host), "");
     ASSERT_EQ(host.reports.size(), 2u);
     const PopulationReport& r = host.reports[0];
     EXPECT_EQ(r.baseName, "bad");
@@ -172,40 +160,6 @@ TEST(PopulationReport, CountsEachKindOfProblem) {
     EXPECT_EQ(host.reports[1].femaleLoci, 1u);
 }
 
-using test::Command;
-using test::CommandResult;
-
-TEST(PopulationReport, CheckWritesNothingAndFailsOnProblems) {
-    TempDir dir;
-    WriteBytes(dir / "bad.loc", kProblems);
-    WriteBytes(dir / "good.loc", CrLf({"name = pop-ok", "nind = 2", "popt = CP", "nloc = 1", "G1 <efxeg> ee fg"}));
-    const CommandResult bad = Command({"--check", (dir / "bad.loc").string()});
-    EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.out.find("Population report: bad\n"), std::string::npos);
-    EXPECT_NE(bad.out.find("  invalid genotype codes            1 (first B3 XX)\n"), std::string::npos) << bad.out;
-    EXPECT_NE(bad.out.find("  problems                          5\n"), std::string::npos) << bad.out;
-    EXPECT_EQ(bad.out.find("created"), std::string::npos);
-    const CommandResult good = Command({"--check", (dir / "good.loc").string()});
-    EXPECT_EQ(good.status, 0) << good.out;
-    EXPECT_EQ(dir.Files(), (Lines{"bad.loc", "good.loc"}));
-
-    // --report prints the same table after each population's log lines, and problems do not fail a split.
-    const CommandResult split = Command({"--report", "--new-codes", (dir / "good.loc").string()});
-    EXPECT_EQ(split.status, 0);
-    EXPECT_EQ(split.out.rfind("okA.loc created\nokM.loc created\nokF.loc created\nPopulation report: ok\n", 0), 0u)
-        << split.out;
-    EXPECT_EQ(ReadBytes(dir / "okM.loc"),
-              CrLf({"NAME = POP-OK_M", "nloc=1", "NIND = 2", "POPT = CP", "G1 <nnxnp>   nn np"}));
-}
-
-TEST(NewStyleOption, NewCodesFromTheCommandLine) {
-    TempDir dir;
-    WriteBytes(dir / "m.loc", CrLf({"name = pop-cd", "C <abxcd> ac bd"}));
-    ASSERT_EQ(Command({"--new-codes", (dir / "m.loc").string()}).status, 0);
-    EXPECT_EQ(ReadBytes(dir / "cdF.loc"), CrLf({"NAME = POP-CD_F", "nloc=1", "C <lmxll>   ll lm"}));
-    ASSERT_EQ(Command({(dir / "m.loc").string()}).status, 0);
-    EXPECT_EQ(ReadBytes(dir / "cdF.loc"), CrLf({"NAME = POP-CD_F", "nloc=1", "C <ABxAA>   Aa Ba"}));
-}
 
 } // namespace
 } // namespace quillmar

@@ -5,11 +5,33 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace quillmar {
+namespace test {
+
+// `quillmar-split` run in-process, with its exit status and what it printed.
+struct CommandResult {
+    int status;
+    std::string out, err;
+};
+
+inline CommandResult Command(const std::vector<std::string>& args) {
+    std::vector<const char*> argv{"quillmar-split"};
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    const int status = RunSplitCommand(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+} // namespace test
+
 namespace {
 
 using test::ReadBytes;
 using test::TempDir;
+using test::CrLf;
 using test::WriteBytes;
 using Lines = std::vector<std::string>;
 
@@ -85,6 +107,39 @@ TEST(SplitCommand, UsageHelpAndVersion) {
     EXPECT_NE(Command({"--help"}).out.find("--split-only"), std::string::npos);
     EXPECT_EQ(Command({"--version"}).out, "quillmar-split 1.0.0\n");
 }
+
+TEST(PopulationReport, CheckWritesNothingAndFailsOnProblems) {
+    TempDir dir;
+    WriteBytes(dir / "bad.loc", test::kProblemsMaster);
+    WriteBytes(dir / "good.loc", CrLf({"name = pop-ok", "nind = 2", "popt = CP", "nloc = 1", "G1 <efxeg> ee fg"}));
+    const Result bad = Command({"--check", (dir / "bad.loc").string()});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.out.find("Population report: bad\n"), std::string::npos);
+    EXPECT_NE(bad.out.find("  invalid genotype codes            1 (first B3 XX)\n"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("  problems                          5\n"), std::string::npos) << bad.out;
+    EXPECT_EQ(bad.out.find("created"), std::string::npos);
+    const Result good = Command({"--check", (dir / "good.loc").string()});
+    EXPECT_EQ(good.status, 0) << good.out;
+    EXPECT_EQ(dir.Files(), (Lines{"bad.loc", "good.loc"}));
+
+    // --report prints the same table after each population's log lines, and problems do not fail a split.
+    const Result split = Command({"--report", "--new-codes", (dir / "good.loc").string()});
+    EXPECT_EQ(split.status, 0);
+    EXPECT_EQ(split.out.rfind("okA.loc created\nokM.loc created\nokF.loc created\nPopulation report: ok\n", 0), 0u)
+        << split.out;
+    EXPECT_EQ(ReadBytes(dir / "okM.loc"),
+              CrLf({"NAME = POP-OK_M", "nloc=1", "NIND = 2", "POPT = CP", "G1 <nnxnp>   nn np"}));
+}
+
+TEST(NewStyleOption, NewCodesFromTheCommandLine) {
+    TempDir dir;
+    WriteBytes(dir / "m.loc", CrLf({"name = pop-cd", "C <abxcd> ac bd"}));
+    ASSERT_EQ(Command({"--new-codes", (dir / "m.loc").string()}).status, 0);
+    EXPECT_EQ(ReadBytes(dir / "cdF.loc"), CrLf({"NAME = POP-CD_F", "nloc=1", "C <lmxll>   ll lm"}));
+    ASSERT_EQ(Command({(dir / "m.loc").string()}).status, 0);
+    EXPECT_EQ(ReadBytes(dir / "cdF.loc"), CrLf({"NAME = POP-CD_F", "nloc=1", "C <ABxAA>   Aa Ba"}));
+}
+
 
 } // namespace
 } // namespace quillmar

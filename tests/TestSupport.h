@@ -3,7 +3,7 @@
 #pragma once
 
 #include "LineList.h"
-#include "SplitCommand.h"
+#include "MemoryHost.h"
 #include "SplitRun.h"
 
 #include <algorithm>
@@ -67,47 +67,13 @@ inline std::string CrLf(const std::vector<std::string>& lines) {
     return out;
 }
 
-// `quillmar-split` run in-process, with its exit status and what it printed.
-struct CommandResult {
-    int status;
-    std::string out, err;
-};
+// A master file with one problem of every kind the report finds, and a clean second population.
+inline const std::string kProblemsMaster =
+    CrLf({"name = pop-bad", "nind = 3", "popt = CP", "nloc = 5", "B1 <abxaa> aa ab ab", "B2 <abxaa> aa ab",
+          "B3 <abxab> aa xx bb", "B1 <aaxab> aa ab ab", "B5 <zzxzz> a b c", "B6 <lmxll> {0-} ll lm ll",
+          "B7 <abxcd> ac uu --", "name = pop-good", "nind = 1", "B1 <abxaa> ab"});
 
-inline CommandResult Command(const std::vector<std::string>& args) {
-    std::vector<const char*> argv{"quillmar-split"};
-    for (const auto& a : args)
-        argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int status = RunSplitCommand(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
-
-// A front end made of in-memory lists that records what the run asked of it, in order.
-class RecordingHost : public SplitHost {
-public:
-    LineList& AListBox() override { return A; }
-    LineList& FListBox() override { return F; }
-    LineList& MListBox() override { return M; }
-    LineList& log() override { return Log; }
-    bool AllowInspection() override { return allowInspection; }
-    bool SplitOnly() override { return splitOnly; }
-    void Repaint(LineList& list) override { events.push_back("repaint " + NameOf(list)); }
-    void Information(std::string_view message) override { events.push_back("info " + std::string(message)); }
-
-    std::string NameOf(const LineList& list) const {
-        if (&list == &A)
-            return "A";
-        if (&list == &F)
-            return "F";
-        if (&list == &M)
-            return "M";
-        return "log";
-    }
-
-    MemoryLineList A, F, M, Log;
-    bool allowInspection = true;
-    bool splitOnly = false;
-    std::vector<std::string> events;
-};
+// The tests' name for the in-memory front end.
+using RecordingHost = MemoryHost;
 
 } // namespace quillmar::test

@@ -15,6 +15,7 @@
 #include "FuzzSupport.h"
 #include "LineList.h"
 #include "LineReader.h"
+#include "MemoryHost.h"
 #include "SplitError.h"
 #include "SplitRun.h"
 #include "Text.h"
@@ -234,22 +235,6 @@ private:
     std::set<std::string> m_saved;
 };
 
-class Host : public SplitHost {
-public:
-    explicit Host(bool splitOnly) : m_splitOnly(splitOnly) {}
-    LineList& AListBox() override { return a; }
-    LineList& FListBox() override { return f; }
-    LineList& MListBox() override { return m; }
-    LineList& log() override { return logged; }
-    bool AllowInspection() override { return true; }
-    bool SplitOnly() override { return m_splitOnly; }
-
-    MemoryLineList a, f, m, logged;
-
-private:
-    bool m_splitOnly;
-};
-
 // sandbox/out receives the files; sandbox/cwd is the current folder during the run. Both must hold nothing
 // but what the run was asked to write.
 struct Sandbox {
@@ -301,7 +286,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // A failure's message travels as a C string: a name holding a NUL byte shows up to that byte.
     expectedMessage = expectedMessage.substr(0, expectedMessage.find('\0'));
 
-    Host host(splitOnly);
+    test::MemoryHost host;
+    host.splitOnly = splitOnly;
     StringByteSource source(data, chunk);
     std::string message;
     try {

@@ -5,6 +5,7 @@
 #include "HelpSystem.h"
 #include "LineListModel.h"
 #include "ListBox.h"
+#include "MemoryHost.h"
 #include "Report.h"
 #include "ScriptedDialogs.h"
 #include "Split1.h"
@@ -79,24 +80,20 @@ const QStringList kFreshLog = Strings({"Log of splitting:", ""});
 const QStringList kCp1Log = Strings({"cp1A.loc created", "cp1M.loc created", "cp1F.loc created"});
 
 // A host over plain memory lists: the engine as the command line would drive it.
-class MemoryHost : public quillmar::SplitHost {
+// The engine alone, with the window's log line for a population with problems.
+class MemoryHost : public quillmar::test::MemoryHost {
 public:
-    quillmar::MemoryLineList a, f, m, logList;
-    QStringList messages;
-    quillmar::LineList& AListBox() override { return a; }
-    quillmar::LineList& FListBox() override { return f; }
-    quillmar::LineList& MListBox() override { return m; }
-    quillmar::LineList& log() override { return logList; }
-    bool AllowInspection() override { return true; }
-    bool SplitOnly() override { return false; }
-    // The window's log line for a population with problems, where it logs it.
-    bool WantsReport() override { return true; }
+    MemoryHost() { wantsReport = true; }
     void PopulationReported(const quillmar::PopulationReport& report) override {
         if (report.Problems() > 0)
-            logList.Append(report.baseName + ": " + std::to_string(report.Problems()) + " problems, see report");
+            Log.Append(report.baseName + ": " + std::to_string(report.Problems()) + " problems, see report");
     }
-    void Information(std::string_view message) override {
-        messages << QString::fromLatin1(message.data(), static_cast<qsizetype>(message.size()));
+    QStringList Messages() const {
+        QStringList out;
+        for (const std::string& e : events)
+            if (e.rfind("info ", 0) == 0)
+                out << QString::fromLatin1(e.substr(5).c_str());
+        return out;
     }
 };
 
@@ -454,11 +451,11 @@ private slots:
 
         StartRun(QStringLiteral("button"), master);
         QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
-        QCOMPARE(m_dialogs->Texts(QStringLiteral("information")), engine.messages);
-        QCOMPARE(Shown(*m_form, "AListBox"), LinesOf(engine.a));
-        QCOMPARE(Shown(*m_form, "FListBox"), LinesOf(engine.f));
-        QCOMPARE(Shown(*m_form, "MListBox"), LinesOf(engine.m));
-        QCOMPARE(Shown(*m_form, "log"), kFreshLog + LinesOf(engine.logList));
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("information")), engine.Messages());
+        QCOMPARE(Shown(*m_form, "AListBox"), LinesOf(engine.A));
+        QCOMPARE(Shown(*m_form, "FListBox"), LinesOf(engine.F));
+        QCOMPARE(Shown(*m_form, "MListBox"), LinesOf(engine.M));
+        QCOMPARE(Shown(*m_form, "log"), kFreshLog + LinesOf(engine.Log));
         const QStringList files = QDir(engineDir.path()).entryList(QDir::Files, QDir::Name);
         QCOMPARE(Files(), files);
         for (const QString& name : files)
