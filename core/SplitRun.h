@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LineList.h"
+#include "OutputFormat.h"
 #include "PopulationReport.h"
 #include "WrittenFiles.h"
 
@@ -27,6 +28,9 @@ public:
     virtual bool SplitOnly() = 0;
     // Recode "<ABXCD>" loci in the new CP codes ("<lmxll>"/"<nnxnp>").
     virtual bool NewCodes() { return false; }
+
+    // The shape of the written files; read at the start of each population.
+    virtual OutputFormat Format() { return OutputFormat::Joinmap; }
 
     // Whether the run checks each population and reports it through PopulationReported().
     virtual bool WantsReport() { return false; }
