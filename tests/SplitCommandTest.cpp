@@ -141,5 +141,68 @@ TEST(NewStyleOption, NewCodesFromTheCommandLine) {
 }
 
 
+TEST(SplitCommand, WarningsGoToStandardErrorEvenQuietAndFailACheck) {
+    TempDir dir;
+    WriteBytes(dir / "none.loc", CrLf({"L1 <abxaa> ab"}));
+    WriteBytes(dir / "unnamed.loc", CrLf({"name = pop-a", "l <abxaa> ab", "name = ", "l <abxaa> ab"}));
+    WriteBytes(dir / "unknown.loc", CrLf({"name = pop-u", "l <zzxzz> ab"}));
+    WriteBytes(dir / "mark.loc", CrLf({"name = pop-e", "l <abxaa> ab"}) + "\x1a" + CrLf({"l2 <abxaa> ab"}));
+    const struct {
+        std::string file, warning;
+    } cases[] = {
+        {"none.loc", "no population found in none.loc"},
+        {"unnamed.loc", "unnamed population skipped"},
+        {"unknown.loc", "u: 1 loci of unknown type"},
+        {"mark.loc", "text after the end-of-file mark (byte 26) at line 3 ignored"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = (dir / c.file).string();
+        const std::string expected = "quillmar-split: " + file + ": warning: " + c.warning + "\n";
+        for (const std::string flag : {"--quiet", "--report"}) {
+            const Result r = Command({flag, file});
+            EXPECT_EQ(r.status, 0) << c.file << " " << flag;
+            EXPECT_EQ(r.err, expected) << flag;
+            EXPECT_EQ(r.out.find("warning"), std::string::npos) << r.out;
+            EXPECT_EQ(r.out.find(c.warning), std::string::npos) << r.out;
+        }
+        // A check counts each warning as a problem. (An unknown type is one already, and is not written.)
+        const Result check = Command({"--check", file});
+        EXPECT_EQ(check.status, 1) << c.file;
+    }
+}
+
+TEST(SplitCommand, OneCommandNeverReplacesWhatAnEarlierFileOfItWrote) {
+    TempDir dir, out;
+    WriteBytes(dir / "first.loc", CrLf({"name = pop-a", "l1 <abxaa> ab"}));
+    WriteBytes(dir / "second.loc", CrLf({"name = set-a", "l2 <abxaa> aa"}));
+    const std::string first = (dir / "first.loc").string(), second = (dir / "second.loc").string();
+    const Result r = Command({"--quiet", "--output-dir", out.path().string(), first, second});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillmar-split: " + second + ":1: Duplicate population name a.\n");
+    EXPECT_EQ(ReadBytes(out / "aA.loc"), CrLf({"NAME = POP-A", "nloc=1", "L1 <ABXAA> AB"}));
+    // Into different folders, the same names are fine.
+    TempDir elsewhere;
+    EXPECT_EQ(Command({"--quiet", first}).status, 0);
+    EXPECT_EQ(Command({"--quiet", "--output-dir", elsewhere.path().string(), second}).status, 0);
+}
+
+TEST(SplitCommand, FailuresNameTheLineAndWhy) {
+    TempDir dir;
+    const struct {
+        std::string master, tail;
+    } cases[] = {
+        {CrLf({"; c", "nind = 3", "name = x"}), ":2: Unable to insert a line (a NIND or POPT line before the first NAME line)"},
+        {CrLf({"name = x", "popt = CP"}), ":2: Unable to insert a line (a POPT line before the NIND line of its population)"},
+        {CrLf({"name = pop-b", "l <abxaa> ab", "name = set-b"}), ":3: Duplicate population name b."},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(dir / "m.loc", c.master);
+        const std::string file = (dir / "m.loc").string();
+        const Result r = Command({"--quiet", file});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "quillmar-split: " + file + c.tail + "\n");
+    }
+}
+
 } // namespace
 } // namespace quillmar

@@ -1,0 +1,291 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+//
+// How a master file is read as people keep it: comment lines, inline comments, names sections, wrapped
+// genotypes, byte-order marks, UTF-16 and text hidden behind the end-of-file mark.
+#include "LineReader.h"
+#include "LocusFileRules.h"
+#include "SplitError.h"
+#include "SplitRun.h"
+#include "TestSupport.h"
+#include "Utf16Source.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace quillmar {
+namespace {
+
+using namespace std::string_literals;
+using test::CrLf;
+using test::ReadBytes;
+using test::RecordingHost;
+using test::TempDir;
+using Lines = std::vector<std::string>;
+
+TEST(ReadingRules, LineTests) {
+    struct Case {
+        std::string line;
+        bool comment;
+        std::string withoutComment;
+        bool startsNames, endsNames, noGenotypes, continues;
+    };
+    const Case cases[] = {
+        {";x", true, ";x", false, false, true, true},
+        {"\t; SEE NAME LIST", true, "", false, false, true, true},
+        {"   ; NOTE <ABXAA>", true, "", false, false, true, true},
+        {" \t ", false, " \t ", false, false, true, true},
+        {"L1 <ABXAA> AB AA ; RENAMED FROM X1", false, "L1 <ABXAA> AB AA", false, false, false, false},
+        {"L1 <ABXAA> AB;AA", false, "L1 <ABXAA> AB;AA", false, false, false, false}, // no blank before ";"
+        {"NAME = POP-X\t; FIRST CROSS", false, "NAME = POP-X", false, true, false, false},
+        {"L2 <ABXAA>  ; GENOTYPES BELOW", false, "L2 <ABXAA>", false, false, true, false},
+        {"L3 <LMXLL> {0-} (A)", false, "L3 <LMXLL> {0-} (A)", false, false, true, false},
+        {"  INDIVIDUAL NAMES:\t", false, "  INDIVIDUAL NAMES:\t", true, false, true, false},
+        {"AB AA LL", false, "AB AA LL", false, false, false, true},
+        {"NLOC = 3", false, "NLOC = 3", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsCommentLine(c.line), c.comment) << c.line;
+        EXPECT_EQ(WithoutInlineComment(c.line), c.withoutComment) << c.line;
+        EXPECT_EQ(StartsNamesSection(c.line), c.startsNames) << c.line;
+        EXPECT_EQ(EndsNamesSection(WithoutInlineComment(c.line)), c.endsNames) << c.line;
+        if (!c.comment) {
+            EXPECT_EQ(HasNoGenotypes(WithoutInlineComment(c.line)), c.noGenotypes) << c.line;
+            EXPECT_EQ(CanContinueLocus(WithoutInlineComment(c.line)), c.continues) << c.line;
+        }
+    }
+}
+
+TEST(ReadingRules, EncodingIsToldByTheFirstBytes) {
+    const std::pair<std::string, TextEncoding> cases[] = {
+        {"\xEF\xBB\xBFname", TextEncoding::Utf8Bom}, {"\xFF\xFEn\0"s, TextEncoding::Utf16LE},
+        {"\xFE\xFF\0n"s, TextEncoding::Utf16BE},      {"name", TextEncoding::Plain},
+        {"\xEF\xBB", TextEncoding::Plain},            {"", TextEncoding::Plain},
+    };
+    for (const auto& [start, encoding] : cases)
+        EXPECT_EQ(DetectEncoding(start), encoding) << start;
+}
+
+// UTF-16 of an ASCII-and-beyond text, little or big endian, with its byte-order mark.
+std::string Utf16(const std::u16string& text, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t u : text) {
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return out;
+}
+
+std::vector<std::string> AllLines(const std::string& data, std::size_t chunk) {
+    StringByteSource source(data, chunk);
+    LineReader reader(source, 8);
+    std::vector<std::string> out;
+    std::string_view line;
+    while (reader.ReadLine(line))
+        out.emplace_back(line);
+    return out;
+}
+
+TEST(LineReader, ByteOrderMarksAndUtf16AreReadAsUtf8) {
+    const struct {
+        std::string data;
+        Lines lines;
+    } cases[] = {
+        {"\xEF\xBB\xBF; c\r\nname = a", {"; c", "name = a"}},
+        {"\xEF\xBB\xBF", {}},
+        {Utf16(u"; c\r\nname = pop-m\u00FCller \u5317\r\n", false), {"; c", "name = pop-m\xC3\xBCller \xE5\x8C\x97"}},
+        {Utf16(u"; c\r\nname = pop-m\u00FCller \u5317\r\n", true), {"; c", "name = pop-m\xC3\xBCller \xE5\x8C\x97"}},
+        // A surrogate pair gives one four-byte character; broken halves and an odd last byte give U+FFFD.
+        {Utf16(u"x\U0001F331y", false), {"x\xF0\x9F\x8C\xB1y"}},
+        {Utf16(u"a", false) + "\x3D\xD8" "b\0"s, {"a\xEF\xBF\xBD" "b"}},
+        {Utf16(u"a", true) + "\xDC\x00"s + "\x00"s, {"a\xEF\xBF\xBD\xEF\xBF\xBD"}},
+    };
+    for (const auto& c : cases)
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, SIZE_MAX})
+            EXPECT_EQ(AllLines(c.data, chunk), c.lines) << "chunk " << chunk;
+}
+
+TEST(LineReader, TextAfterTheEndMarkIsFoundAndItsLineKnown) {
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"a\r\nb\x1a", 0},
+        {"a\r\nb\x1a \t\r\n\x1a\n", 0},
+        {"a\r\nb\x1a\r\nlost line\r\n", 2},
+        {"a\x1a" "b", 1},
+        {"a\r\n\r\n\x1a\r\n" + std::string(100, ' ') + "x", 3},
+    };
+    for (const auto& [data, line] : cases)
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}, SIZE_MAX}) {
+            StringByteSource source(data, chunk);
+            LineReader reader(source, 8);
+            std::string_view l;
+            while (reader.ReadLine(l)) {
+            }
+            EXPECT_EQ(reader.TextAfterEndMark(), line) << "chunk " << chunk;
+        }
+}
+
+// A whole run over a master file: the files written (name → content), the warnings and the failure message.
+struct RunResult {
+    std::map<std::string, std::string> files;
+    Lines warnings;
+    std::string message;
+};
+
+RunResult RunOver(const std::string& master, bool report = false) {
+    TempDir dir;
+    RecordingHost host;
+    host.allowInspection = false;
+    host.wantsReport = report;
+    test::WriteBytes(dir / "m.loc", master);
+    RunResult r;
+    try {
+        RunSplit(dir / "m.loc", host);
+    } catch (const SplitError& e) {
+        r.message = e.what();
+    }
+    for (const std::string& f : dir.Files())
+        if (f != "m.loc")
+            r.files[f] = ReadBytes(dir / f);
+    r.warnings = host.warnings;
+    return r;
+}
+
+TEST(RunSplit, CommentsNeverActAsData) {
+    const struct {
+        const char* what;
+        std::string master;
+        std::map<std::string, std::string> files; // integrated files only are compared
+        Lines warnings;
+    } cases[] = {
+        {"indented comment before the first population",
+         CrLf({"\t; see name list", "name = pop-a", "l1 <abxaa> ab"}),
+         {{"aA.loc", CrLf({"NAME = POP-A", "nloc=1", "L1 <ABXAA> AB"})}},
+         {}},
+        {"indented comment holding a locus marker is not a locus",
+         CrLf({"name = pop-a", "nind = 1", "   ; note <abxaa>", "l1 <abxaa> ab"}),
+         {{"aA.loc", CrLf({"NAME = POP-A", "nloc=1", "NIND = 1", "L1 <ABXAA> AB"})}},
+         {}},
+        {"inline comment holding NAME does not start a population",
+         CrLf({"name = pop-a", "L1 <abxaa> ab aa ; renamed from X1", "L2 <abxaa> aa ab"}),
+         {{"aA.loc", CrLf({"NAME = POP-A", "nloc=2", "L1 <ABXAA> AB AA", "L2 <ABXAA> AA AB"})}},
+         {}},
+        {"inline comment holding POPT is not a POPT line",
+         CrLf({"name = pop-a", "nind = 1", "popt = CP", "L1 <abxaa> ab ; popt check"}),
+         {{"aA.loc", CrLf({"NAME = POP-A", "nloc=1", "NIND = 1", "POPT = CP", "L1 <ABXAA> AB"})}},
+         {}},
+        {"the base name and header lines come without their comment",
+         CrLf({"name = pop-x ; first cross", "nind = 1 ; one plant", "L1 <abxaa> ab"}),
+         {{"xA.loc", CrLf({"NAME = POP-X", "nloc=1", "NIND = 1", "L1 <ABXAA> AB"})}},
+         {}},
+        {"a wrapped locus with comments on every line",
+         CrLf({"name = pop-w", "L1 <abxaa> ; wrapped", "  ab aa ; first part", "; whole-line comment",
+               "\t; indented comment", "  aa ab", "L2 <abxaa> ab"}),
+         {{"wA.loc", CrLf({"NAME = POP-W", "nloc=2", "L1 <ABXAA> AB AA AA AB", "L2 <ABXAA> AB"})}},
+         {}},
+        {"names section lines are copied as read, comments and all",
+         CrLf({"name = pop-n", "L1 <abxaa> ab", "individual names: ; two", "plant1 ; first", "plant2"}),
+         {{"nA.loc",
+           CrLf({"NAME = POP-N", "nloc=1", "L1 <ABXAA> AB", "INDIVIDUAL NAMES: ; TWO", "PLANT1 ; FIRST", "PLANT2"})}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = RunOver(c.master);
+        EXPECT_EQ(r.message, "") << c.what;
+        for (const auto& [name, content] : c.files) {
+            ASSERT_TRUE(r.files.count(name)) << c.what << ": " << name;
+            EXPECT_EQ(r.files.at(name), content) << c.what;
+        }
+        std::size_t integrated = 0;
+        for (const auto& [name, content] : r.files)
+            integrated += name.size() > 5 && name.substr(name.size() - 5) == "A.loc";
+        EXPECT_EQ(integrated, c.files.size()) << c.what;
+        EXPECT_EQ(r.warnings, c.warnings) << c.what;
+    }
+}
+
+TEST(RunSplit, TheReportReadsValuesWithoutTheirComments) {
+    TempDir dir;
+    RecordingHost host;
+    host.wantsReport = true;
+    test::WriteBytes(dir / "m.loc", CrLf({"name = pop-r", "nind = 2 ; two plants", "nloc = 1 ; one locus",
+                                          "L1 <abxaa> ab aa ; fine"}));
+    RunSplit(dir / "m.loc", host);
+    ASSERT_EQ(host.reports.size(), 1u);
+    EXPECT_EQ(host.reports[0].nind, 2);
+    EXPECT_EQ(host.reports[0].declaredNloc, 1);
+    EXPECT_EQ(host.reports[0].Problems(), 0u);
+}
+
+TEST(RunSplit, ByteOrderMarksAndUtf16GiveTheFilesOfPlainText) {
+    const std::string plain = CrLf({"; first comment", "name = pop-m\xC3\xBCller", "nind = 2", "popt = CP",
+                                    "L1 <abxac> ac bc", "L2 <abxaa> ab aa"});
+    const std::u16string text = u"; first comment\r\nname = pop-m\u00FCller\r\nnind = 2\r\npopt = CP\r\n"
+                                u"L1 <abxac> ac bc\r\nL2 <abxaa> ab aa\r\n";
+    const RunResult expected = RunOver(plain);
+    ASSERT_EQ(expected.files.size(), 3u);
+    EXPECT_TRUE(expected.files.count("m\xC3\xBCllerA.loc"));
+    for (const std::string& master : {"\xEF\xBB\xBF" + plain, Utf16(text, false), Utf16(text, true)}) {
+        const RunResult r = RunOver(master);
+        EXPECT_EQ(r.files, expected.files);
+        EXPECT_EQ(r.warnings, Lines{});
+    }
+}
+
+TEST(RunSplit, TextAfterTheEndMarkIsWarnedAbout) {
+    const std::string head = CrLf({"name = pop-e", "L1 <abxaa> ab"});
+    const RunResult quiet = RunOver(head + "\x1a\r\n \x1a");
+    EXPECT_EQ(quiet.warnings, Lines{});
+    const RunResult lost = RunOver(head + "\x1a" + CrLf({"L2 <abxaa> aa"}));
+    EXPECT_EQ(lost.warnings, Lines{"text after the end-of-file mark (byte 26) at line 3 ignored"});
+    EXPECT_EQ(lost.files.at("eA.loc"), CrLf({"NAME = POP-E", "nloc=1", "L1 <ABXAA> AB"}));
+}
+
+TEST(RunSplit, FailuresCarryTheLineThatCausedThem) {
+    const struct {
+        std::string master;
+        std::string message;
+        std::size_t line;
+        std::string reason;
+    } cases[] = {
+        {CrLf({"; c", "nind = 3", "name = x"}), "Unable to insert a line", 2,
+         "(a NIND or POPT line before the first NAME line)"},
+        {CrLf({"name = x", "L <abxaa> ab", "popt = CP"}), "Unable to insert a line", 3,
+         "(a POPT line before the NIND line of its population)"},
+        {CrLf({"name = pop-a", "l <abxaa> ab", "", "name = set-a", "l <abxaa> aa"}), "Duplicate population name a", 4, ""},
+        {CrLf({"name = x|y", "l <abxaa> ab"}), "Cannot create file x|yA.loc", 1, ""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        RecordingHost host;
+        test::WriteBytes(dir / "m.loc", c.master);
+        try {
+            RunSplit(dir / "m.loc", host);
+            ADD_FAILURE() << c.message;
+        } catch (const SplitError& e) {
+            EXPECT_EQ(e.what(), c.message);
+            EXPECT_EQ(e.Line(), c.line) << c.message;
+            EXPECT_EQ(e.Reason(), c.reason) << c.message;
+        }
+    }
+}
+
+TEST(RunSplit, StopEndsTheRunBetweenLinesAndKeepsWhatWasWritten) {
+    TempDir dir;
+    RecordingHost host;
+    host.allowInspection = false;
+    // Asked before each of the three lines, then before each file: the fourth answer lets the first file be
+    // written, the fifth stops the run before the second.
+    host.stopAfterLines = 4;
+    test::WriteBytes(dir / "m.loc", CrLf({"name = pop-a", "L1 <abxaa> ab", "name = pop-b", "L2 <abxaa> ab"}));
+    try {
+        RunSplit(dir / "m.loc", host);
+        ADD_FAILURE() << "not stopped";
+    } catch (const RunStopped& e) {
+        EXPECT_STREQ(e.what(), "run stopped");
+    }
+    EXPECT_EQ(dir.Files(), (Lines{"aA.loc", "m.loc"}));
+}
+
+} // namespace
+} // namespace quillmar
