@@ -82,7 +82,9 @@ std::uint64_t LineReader::BytesRead() const {
 // between the source and the reader.
 void LineReader::StartInput() {
     m_started = true;
-    while (m_end < 3 && m_end < m_buffer.size() && !m_sourceDone) {
+    if (m_buffer.size() < 4)
+        m_buffer.Grow(4, 0); // room to tell a byte-order mark
+    while (m_end < 3 && !m_sourceDone) {
         const std::size_t n = m_source->Read(m_buffer.data() + m_end, m_buffer.size() - m_end);
         if (n == 0)
             m_sourceDone = true;

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     {
         StringByteSource source(data, chunk);
         LineReader reader(source, block);
-        const std::vector<std::string> expected = fuzz::PlainLines(data);
+        std::size_t textAfterMark = 0;
+        const std::vector<std::string> expected = fuzz::PlainLines(data, &textAfterMark);
         std::size_t n = 0;
         std::string_view line;
         while (reader.ReadLine(line)) {
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         }
         fuzz::Check(n == expected.size(), "no line is lost");
         fuzz::Check(!reader.ReadLine(line), "the end of input stays the end");
+        fuzz::Check(reader.TextAfterEndMark() == textAfterMark, "text after the end mark is found on its line");
     }
     {
         StringByteSource source(data, chunk);

@@ -53,17 +53,19 @@ public:
         try {
             bool inNames = false;
             for (std::size_t i = 0; i < lines.size();) {
-                const std::string& L = lines[i++];
-                // An individual-names section runs to the next population's header; its lines are no loci.
+                const std::string& read = lines[i++];
+                // Every test looks at the line without its inline comment; only a names section's lines are
+                // copied as read. A names section runs to the next population's header; its lines are no loci.
+                const std::string L = WithoutComment(read);
                 if (inNames) {
                     if (!(Contains(L, "NAME") && Contains(L, "="))) {
-                        NamesLine(L);
+                        NamesLine(read);
                         continue;
                     }
                     inNames = false;
                 } else if (Trim(L) == "INDIVIDUAL NAMES:") {
                     inNames = true;
-                    NamesLine(L);
+                    NamesLine(read);
                     continue;
                 }
                 if (Contains(L, "NAME"))
@@ -73,11 +75,14 @@ public:
                 if (Contains(L, "POPT"))
                     Header(2, L);
                 if (Contains(L, "<")) {
-                    std::string locus = WithoutComment(L);
+                    std::string locus = L;
                     if (NoGenotypes(locus)) {
                         // A wrapped locus: its genotypes follow on lines without markers.
-                        while (i < lines.size() && !HoldsMarkerOrEquals(lines[i]) && Trim(lines[i]) != "INDIVIDUAL NAMES:") {
-                            const std::string more(Trim(WithoutComment(lines[i++])));
+                        while (i < lines.size()) {
+                            const std::string more(Trim(WithoutComment(lines[i])));
+                            if (HoldsMarkerOrEquals(more) || more == "INDIVIDUAL NAMES:")
+                                break;
+                            ++i;
                             if (more.empty())
                                 continue;
                             while (!locus.empty() && (locus.back() == ' ' || locus.back() == '\t'))
@@ -210,11 +215,11 @@ private:
     void Save(const std::string& prefix) {
         const std::string aName = m_base + "A.loc";
         if (!Usable(m_base))
-            throw "Cannot create file " + aName;
+            throw "Cannot create file " + ShownName(aName);
         if (!m_saved.insert(m_base).second)
-            throw "Duplicate population name " + m_base;
+            throw "Duplicate population name " + ShownName(m_base);
         if (aName.size() > 255) // the file system's name limit
-            throw "Cannot create file " + aName;
+            throw "Cannot create file " + ShownName(aName);
         Place(m_a, prefix, aName);
         if (!m_splitOnly) {
             Place(m_m, prefix, m_base + "M.loc");
@@ -282,9 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string data(reinterpret_cast<const char*>(bytes) + 1, size - 1);
 
     Model model(splitOnly);
-    std::string expectedMessage = model.Follow(fuzz::PlainSignificantLines(data));
-    // A failure's message travels as a C string: a name holding a NUL byte shows up to that byte.
-    expectedMessage = expectedMessage.substr(0, expectedMessage.find('\0'));
+    const std::string expectedMessage = model.Follow(fuzz::PlainSignificantLines(data));
 
     test::MemoryHost host;
     host.splitOnly = splitOnly;
@@ -307,7 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     fuzz::Check(fs::is_empty(sandbox.root / "cwd"), "nothing is written into the current folder");
 
     std::set<std::string> logged;
-    for (const std::string& line : host.logged.Lines())
+    for (const std::string& line : host.Log.Lines())
         if (line.size() > 8 && line.ends_with(" created"))
             logged.insert(line.substr(0, line.size() - 8));
 
@@ -316,7 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         const std::string name = e.path().filename().string();
         fuzz::Check(e.is_regular_file() && !e.is_symlink(), "only regular files are written", name);
         fuzz::Check(model.written.count(name) == 1, "every file belongs to a population saved by the run", name);
-        fuzz::Check(logged.count(name) == 1, "every file written is logged as created", name);
+        fuzz::Check(logged.count(ShownName(name)) == 1, "every file written is logged as created", name);
         present.insert(name);
     }
     fuzz::Check(present.size() == model.written.size(), "every population saved has all its files");
