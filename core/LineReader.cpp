@@ -37,13 +37,20 @@ std::string IoErrorMessage(int errorNumber) {
 }
 
 std::size_t StringByteSource::Read(char* buffer, std::size_t size) {
-    const std::size_t n = std::min({size, m_chunk, m_data.size() - m_pos});
-    std::memcpy(buffer, m_data.data() + m_pos, n);
+    const std::size_t n = std::min({size, m_chunk, m_data->size() - m_pos});
+    if (n > 0)
+        std::memcpy(buffer, m_data->data() + m_pos, n);
     m_pos += n;
     return n;
 }
 
-FileByteSource::FileByteSource(const std::filesystem::path& path) {
+std::unique_ptr<ByteSource> StringByteSource::OpenAt(std::uint64_t offset) const {
+    auto source = std::make_unique<StringByteSource>(*this);
+    source->m_pos = static_cast<std::size_t>(std::min<std::uint64_t>(offset, m_data->size()));
+    return source;
+}
+
+FileByteSource::FileByteSource(const std::filesystem::path& path) : m_path(path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         throw SplitError(IoErrorMessage(EISDIR));
@@ -55,6 +62,17 @@ FileByteSource::FileByteSource(const std::filesystem::path& path) {
     std::setvbuf(m_file, nullptr, _IONBF, 0);
     const auto size = std::filesystem::file_size(path, ec);
     m_size = ec ? 0 : static_cast<std::uint64_t>(size);
+}
+
+std::unique_ptr<ByteSource> FileByteSource::OpenAt(std::uint64_t offset) const {
+    try {
+        auto source = std::make_unique<FileByteSource>(m_path);
+        if (!SeekTo(source->m_file, offset))
+            return nullptr;
+        return source;
+    } catch (const SplitError&) {
+        return nullptr; // the caller reads on without reading ahead
+    }
 }
 
 FileByteSource::~FileByteSource() {
@@ -72,7 +90,21 @@ std::size_t FileByteSource::Read(char* buffer, std::size_t size) {
 
 LineReader::LineReader(ByteSource& source, std::size_t blockSize) : m_source(&source), m_buffer(blockSize) {}
 
+LineReader::LineReader(ByteSource& source, const LinePosition& from, std::size_t blockSize)
+    : LineReader(source, std::max<std::size_t>(blockSize, 4)) {
+    m_started = true;
+    m_line = from.lineNumber;
+    m_base = from.offset;
+    m_skipLf = from.skipLf;
+}
+
 LineReader::~LineReader() = default;
+
+std::optional<LinePosition> LineReader::LastLineStart() const {
+    if (m_utf16)
+        return std::nullopt;
+    return m_lastStart;
+}
 
 std::uint64_t LineReader::BytesRead() const {
     return m_utf16 ? m_utf16->RawBytesRead() + 2 : m_bytesRead;
@@ -189,6 +221,7 @@ bool LineReader::ReadLine(char*& data, std::size_t& size) {
             ++m_begin;
         m_skipLf = false;
     }
+    m_lastStart = LinePosition{m_base + m_bytesRead - (m_end - m_begin), m_line, false};
     std::size_t scanned = 0; // bytes after m_begin known to hold no line end
     std::size_t stop = 0;
     for (;;) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,17 +24,22 @@ public:
     virtual std::size_t Read(char* buffer, std::size_t size) = 0;
     // Total size when known (for progress), otherwise 0.
     virtual std::uint64_t Size() const { return 0; }
+    // A second, independent source over the same bytes, starting at `offset`; null where that cannot be had.
+    // A run reads a population ahead through it (the bytes are still in the page cache) to know every
+    // file's count line before it writes the first byte.
+    virtual std::unique_ptr<ByteSource> OpenAt(std::uint64_t /*offset*/) const { return nullptr; }
 };
 
 class StringByteSource : public ByteSource {
 public:
     explicit StringByteSource(std::string data, std::size_t chunk = SIZE_MAX)
-        : m_data(std::move(data)), m_chunk(chunk) {}
+        : m_data(std::make_shared<const std::string>(std::move(data))), m_chunk(chunk) {}
     std::size_t Read(char* buffer, std::size_t size) override;
-    std::uint64_t Size() const override { return m_data.size(); }
+    std::uint64_t Size() const override { return m_data->size(); }
+    std::unique_ptr<ByteSource> OpenAt(std::uint64_t offset) const override;
 
 private:
-    std::string m_data;
+    std::shared_ptr<const std::string> m_data; // shared with the sources opened at an offset
     std::size_t m_pos = 0;
     std::size_t m_chunk;
 };
@@ -48,13 +54,23 @@ public:
     FileByteSource& operator=(const FileByteSource&) = delete;
     std::size_t Read(char* buffer, std::size_t size) override;
     std::uint64_t Size() const override { return m_size; }
+    std::unique_ptr<ByteSource> OpenAt(std::uint64_t offset) const override;
 
 private:
+    std::filesystem::path m_path;
     std::FILE* m_file = nullptr;
     std::uint64_t m_size = 0;
 };
 
 class Utf16Source;
+
+// Where a line starts in the master file, so that a second reader can start there: the byte offset in the
+// source, the line's number, and whether an LF at that offset still belongs to the CR before it.
+struct LinePosition {
+    std::uint64_t offset = 0;
+    std::size_t lineNumber = 0; // of the line before
+    bool skipLf = false;
+};
 
 // Splits the bytes into lines. A line ends at CR LF, a lone CR or a lone LF; byte 26 ends the input.
 // Lines are handed out as views into a reused block buffer that grows only for a line longer than a block.
@@ -65,6 +81,8 @@ public:
     static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
     explicit LineReader(ByteSource& source, std::size_t blockSize = kBlockSize);
+    // A reader of a source opened at `from.offset` (see ByteSource::OpenAt), continuing the line numbers.
+    LineReader(ByteSource& source, const LinePosition& from, std::size_t blockSize = kBlockSize);
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -79,6 +97,9 @@ public:
     std::uint64_t Size() const { return m_source->Size(); }
     // The number of the line last returned, counted from 1.
     std::size_t LineNumber() const { return m_line; }
+    // Where the line last returned starts; nothing when the text is decoded (UTF-16), where offsets in the
+    // source and in the text differ.
+    std::optional<LinePosition> LastLineStart() const;
     // When the input was ended by byte 26 with more than blanks and line ends after it: the number of the
     // line that held the mark; otherwise 0. Known once the reader has returned false.
     std::size_t TextAfterEndMark() const { return m_textAfterMark; }
@@ -94,6 +115,8 @@ private:
     std::size_t m_line = 0;
     std::size_t m_textAfterMark = 0;
     std::string m_lastLine; // the line the end mark closed, kept while the rest of the input is scanned
+    std::uint64_t m_base = 0;     // the source offset of the first byte read
+    LinePosition m_lastStart;     // of the line last returned
     ByteBuffer m_buffer;
     std::size_t m_begin = 0; // first unconsumed byte
     std::size_t m_end = 0;   // end of valid bytes

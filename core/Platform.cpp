@@ -127,6 +127,14 @@ void FreeBlock(void* block) {
     std::free(block);
 }
 
+bool SeekTo(std::FILE* file, std::uint64_t offset) {
+#if defined(_WIN32)
+    return _fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
+#else
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+
 std::uint64_t ProcessId() {
 #if defined(_WIN32)
     return static_cast<std::uint64_t>(_getpid());

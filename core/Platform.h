@@ -32,6 +32,9 @@ void UseInKernelCopy(bool use);
 void* AllocateBlock(std::size_t size);
 void FreeBlock(void* block);
 
+// Moves a stream to a 64-bit byte offset from its start. False on failure.
+bool SeekTo(std::FILE* file, std::uint64_t offset);
+
 // The operating system's process id, to make temporary names distinct between processes.
 std::uint64_t ProcessId();
 

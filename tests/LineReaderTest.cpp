@@ -116,5 +116,46 @@ TEST(FileByteSource, OpeningFailuresCarryTheSystemMessages) {
     EXPECT_EQ(IoErrorMessage(EIO), "I/O error 5");
 }
 
+// A second reader started where any line starts reads the same lines, with the same numbers, as the first
+// reads from there on: what a run relies on to read a population ahead.
+TEST(LineReader, ASecondReaderFromALinesStartReadsTheSameLines) {
+    const std::string cases[] = {
+        "a\r\nbb\r\n\r\nccc\rd\ne", "\xEF\xBB\xBFname = x\r\nl <abxaa> ab\r\n", "x\r\ny\x1a" "z",
+        std::string(40, 'q') + "\r\n" + std::string(3, 'r'),
+    };
+    for (const std::string& data : cases)
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, SIZE_MAX}) {
+            StringByteSource source(data, chunk);
+            LineReader reader(source, 8);
+            std::vector<std::pair<std::string, std::size_t>> lines;
+            std::vector<LinePosition> starts;
+            std::string_view line;
+            while (reader.ReadLine(line)) {
+                lines.emplace_back(line, reader.LineNumber());
+                ASSERT_TRUE(reader.LastLineStart());
+                starts.push_back(*reader.LastLineStart());
+            }
+            for (std::size_t k = 0; k < starts.size(); ++k) {
+                const auto second = source.OpenAt(starts[k].offset);
+                ASSERT_TRUE(second);
+                LineReader ahead(*second, starts[k], 8);
+                std::size_t i = k;
+                while (ahead.ReadLine(line)) {
+                    ASSERT_LT(i, lines.size());
+                    EXPECT_EQ(std::string(line), lines[i].first) << "from line " << k;
+                    EXPECT_EQ(ahead.LineNumber(), lines[i].second);
+                    ++i;
+                }
+                EXPECT_EQ(i, lines.size());
+            }
+        }
+    // Decoded text has no byte offsets to start from.
+    StringByteSource utf16(std::string("\xFF\xFEx\0\r\0", 6));
+    LineReader reader(utf16);
+    std::string_view line;
+    ASSERT_TRUE(reader.ReadLine(line));
+    EXPECT_FALSE(reader.LastLineStart());
+}
+
 } // namespace
 } // namespace quillmar
