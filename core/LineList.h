@@ -12,10 +12,25 @@
 
 namespace quillmar {
 
+// What a run knows of a list's file before the population's first line reaches it, having read the population
+// ahead: where the file goes and the lines it will start with (its first lines, count line included, as they
+// stand when it is saved). A list that has it can write every line straight into the file. A plan without a
+// target says that the lines will never be saved.
+struct ListPlan {
+    std::filesystem::path target;
+    std::string shownName;
+    std::vector<std::string> head;
+};
+
 // An ordered list of text lines: the run's working store for one output file (or the log).
 class LineList {
 public:
     virtual ~LineList() = default;
+
+    // Whether the list writes better knowing its plan (the run then reads each population twice).
+    virtual bool WantsPlan() const { return false; }
+    // The plan of the population that starts now; given after Clear() and before the first line.
+    virtual void Plan(const ListPlan& /*plan*/) {}
 
     virtual void Append(std::string_view line) = 0;
     // Inserts at a 0-based position from 0 to Count(); beyond that throws SplitError("Unable to insert a line").

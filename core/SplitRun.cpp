@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "SplitRun.h"
 
+#include "CountingLineList.h"
 #include "LineReader.h"
 #include "LocusFileRules.h"
 #include "LocusSplit.h"
@@ -39,6 +40,30 @@ namespace {
 
 constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;
 
+// The front end of a run that reads one population ahead: counting lists, the options of the run it reads
+// for, and silence.
+class LookaheadHost : public SplitHost {
+public:
+    LookaheadHost(SplitHost& real, bool splitOnly) : m_real(real), m_splitOnly(splitOnly) {}
+    LineList& AListBox() override { return A; }
+    LineList& FListBox() override { return F; }
+    LineList& MListBox() override { return M; }
+    LineList& log() override { return m_log; }
+    bool AllowInspection() override { return false; }
+    bool SplitOnly() override { return m_splitOnly; }
+    bool NewCodes() override { return m_real.NewCodes(); }
+    OutputFormat Format() override { return m_real.Format(); }
+    void Warning(std::string_view) override {}
+    bool StopRequested() override { return m_real.StopRequested(); }
+
+    CountingLineList A, F, M;
+
+private:
+    SplitHost& m_real;
+    bool m_splitOnly;
+    CountingLineList m_log;
+};
+
 class Run {
 public:
     Run(SplitHost& host, std::filesystem::path outputFolder, std::filesystem::path masterPath)
@@ -46,16 +71,19 @@ public:
           m_report(host.WantsReport()), m_checkOnly(host.CheckOnly()),
           m_written(host.Written() != nullptr ? *host.Written() : m_ownWritten) {}
 
-    void Execute(LineReader& input, std::string_view masterName) {
+    void Execute(LineReader& input, std::string_view masterName, const ByteSource* source = nullptr) {
+        m_input = &input;
+        m_source = source;
         std::string_view L;
         bool pending = false; // L holds a line read ahead that is still to be processed
         std::uint64_t nextProgress = 0;
-        m_host.Progress(0, input.Size());
+        if (!m_lookahead)
+            m_host.Progress(0, input.Size());
         while (pending || ReadSignificantLine(input, L)) {
             pending = false;
             if (m_host.StopRequested())
                 throw RunStopped();
-            if (input.BytesRead() >= nextProgress) {
+            if (!m_lookahead && input.BytesRead() >= nextProgress) {
                 m_host.Progress(input.BytesRead(), input.Size());
                 nextProgress = input.BytesRead() + kProgressStep;
             }
@@ -79,8 +107,11 @@ public:
             const bool hasNind = Contains(L, "NIND");
             const bool hasPopt = Contains(L, "POPT");
             const bool hasLocus = Contains(L, "<");
-            if (hasName)
+            if (hasName) {
                 StartPopulation(L);
+                if (m_endedAtName)
+                    return;
+            }
             if (hasNind) {
                 InsertHeader(1, L);
                 if (m_report)
@@ -113,6 +144,8 @@ public:
                 AddLocus(locus);
             }
         }
+        if (m_lookahead)
+            return;
         m_host.Progress(input.BytesRead(), input.Size());
         if (!m_baseName.empty()) {
             SaveLists("nloc=");
@@ -130,6 +163,10 @@ public:
 
 private:
     void StartPopulation(std::string_view L) {
+        if (m_lookahead && m_sawName) {
+            m_endedAtName = true; // the population read ahead ends here
+            return;
+        }
         if (!m_baseName.empty()) {
             SaveLists("NLOC=");
             m_host.Repaint(m_host.AListBox());
@@ -151,8 +188,10 @@ private:
         m_namesInA = 0;
         m_namesInParents = 0;
         m_unknownLoci = 0;
+        m_splitOnly = m_host.SplitOnly();
         if (m_report)
             m_builder.Reset(m_baseName);
+        PlanPopulation();
 
         m_scratch.assign(L);
         m_scratch.append("_F");
@@ -177,10 +216,45 @@ private:
         ++m_headerLines;
     }
 
+    // Lists that write straight into their files are told, before the population's first line, what their
+    // files will start with: the population is read ahead through a second reader (its bytes are still in
+    // the page cache), by a run over counting lists that stops at the next population.
+    void PlanPopulation() {
+        LineList* lists[3] = {&m_host.AListBox(), &m_host.FListBox(), &m_host.MListBox()};
+        if (m_lookahead || !(lists[0]->WantsPlan() || lists[1]->WantsPlan() || lists[2]->WantsPlan()))
+            return;
+        const bool written = !m_checkOnly && !m_baseName.empty() && IsUsableBaseName(m_baseName) &&
+                             !m_written.Holds(m_folder, m_baseName);
+        ListPlan plans[3];
+        if (written) {
+            const std::optional<LinePosition> start = m_input->LastLineStart();
+            std::unique_ptr<ByteSource> ahead =
+                start && m_source != nullptr ? m_source->OpenAt(start->offset) : nullptr;
+            if (!ahead)
+                return; // no plan: the lists keep their lines until they are saved
+            LineReader reader(*ahead, *start);
+            LookaheadHost host(m_host, m_splitOnly);
+            Run run(host, m_folder, {});
+            run.m_lookahead = true;
+            run.Execute(reader, {});
+            const char* prefix = run.m_endedAtName ? "NLOC=" : "nloc=";
+            run.PlaceCount(host.A, prefix, run.m_namesInA);
+            plans[0] = {m_folder / (m_baseName + "A.loc"), m_baseName + "A.loc", host.A.Head()};
+            if (!m_splitOnly) {
+                run.PlaceCount(host.F, prefix, run.m_namesInParents);
+                run.PlaceCount(host.M, prefix, run.m_namesInParents);
+                plans[1] = {m_folder / (m_baseName + "F.loc"), m_baseName + "F.loc", host.F.Head()};
+                plans[2] = {m_folder / (m_baseName + "M.loc"), m_baseName + "M.loc", host.M.Head()};
+            }
+        }
+        for (int i = 0; i < 3; ++i)
+            lists[i]->Plan(plans[i]);
+    }
+
     void AddNamesLine(std::string_view L) {
         m_host.AListBox().Append(L);
         ++m_namesInA;
-        if (!m_host.SplitOnly()) {
+        if (!m_splitOnly) {
             m_host.FListBox().Append(L);
             m_host.MListBox().Append(L);
             ++m_namesInParents;
@@ -188,7 +262,7 @@ private:
     }
 
     void AddLocus(std::string_view L) {
-        if (m_host.SplitOnly()) {
+        if (m_splitOnly) {
             m_host.AListBox().Append(L);
             if (m_report) {
                 const std::string_view type = SegregationTypeOf(L);
@@ -216,7 +290,7 @@ private:
             throw SplitError("Cannot create file " + ShownName(aName), m_nameLine);
         if (!m_written.Claim(m_folder, m_baseName))
             throw SplitError("Duplicate population name " + ShownName(m_baseName), m_nameLine);
-        const bool splitOnly = m_host.SplitOnly();
+        const bool splitOnly = m_splitOnly;
         if (!m_checkOnly) {
             RefuseMasterFile(aName);
             if (!splitOnly) {
@@ -244,11 +318,15 @@ private:
             throw SplitError("Cannot create file " + ShownName(name) + ": it is the master file");
     }
 
-    void SaveOne(LineList& list, const char* prefix, const std::string& name, std::size_t nameLines) {
-        // The count covers the locus lines only: the header lines placed since the "NAME" line and the
-        // individual names are left out.
+    // The count covers the locus lines only: the header lines placed since the "NAME" line and the
+    // individual names are left out.
+    void PlaceCount(LineList& list, const char* prefix, std::size_t nameLines) const {
         const auto n = static_cast<long long>(list.Count()) - static_cast<long long>(m_headerLines + nameLines);
         list.Insert(1, prefix + std::to_string(n));
+    }
+
+    void SaveOne(LineList& list, const char* prefix, const std::string& name, std::size_t nameLines) {
+        PlaceCount(list, prefix, nameLines);
         if (m_host.StopRequested())
             throw RunStopped();
         list.SaveToFile(m_folder / name, name);
@@ -270,6 +348,11 @@ private:
     WrittenFiles m_ownWritten;
     WrittenFiles& m_written;
     std::size_t m_lineNumber = 0; // of the line being processed
+    bool m_splitOnly = false;     // the option as it stood when the population began
+    LineReader* m_input = nullptr;
+    const ByteSource* m_source = nullptr;
+    bool m_lookahead = false;    // this run reads one population ahead for another
+    bool m_endedAtName = false;  // ... and has met the next population's "NAME" line
     std::size_t m_nameLine = 0;   // of the current population's "NAME" line
     std::string m_scratch;
     std::string m_joined;
@@ -292,14 +375,14 @@ void RunSplit(const std::filesystem::path& path, SplitHost& host, const std::fil
     FileByteSource source(path);
     LineReader reader(source);
     Run run(host, OutputFolderFor(path, outputFolder), path);
-    run.Execute(reader, path.filename().string());
+    run.Execute(reader, path.filename().string(), &source);
 }
 
 void RunSplit(ByteSource& source, std::string_view masterName, SplitHost& host,
               const std::filesystem::path& outputFolder) {
     LineReader reader(source);
     Run run(host, OutputFolderFor({}, outputFolder), {});
-    run.Execute(reader, masterName);
+    run.Execute(reader, masterName, &source);
 }
 
 } // namespace quillmar

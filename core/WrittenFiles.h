@@ -19,6 +19,12 @@ public:
         return m_claimed[folder.string()].insert(std::string(baseName)).second;
     }
 
+    // Whether Claim() would refuse this name now.
+    bool Holds(const std::filesystem::path& folder, std::string_view baseName) const {
+        const auto it = m_claimed.find(folder.string());
+        return it != m_claimed.end() && it->second.count(std::string(baseName)) > 0;
+    }
+
 private:
     // By folder, so that a run of a million small populations keeps each folder's name once.
     std::map<std::string, std::set<std::string>> m_claimed;

@@ -1,0 +1,118 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+//
+// A run reads each population ahead to tell lists that write straight into their files how those files
+// start. The plan must be exactly what the list holds when it is saved, whatever the master file holds.
+#include "LineReader.h"
+#include "SplitError.h"
+#include "SplitRun.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace quillmar {
+namespace {
+
+using test::CrLf;
+using test::TempDir;
+
+// An in-memory list that wants a plan and checks, when saved, that the plan foretold it.
+class PlanCheckingList : public MemoryLineList {
+public:
+    bool WantsPlan() const override { return true; }
+    void Plan(const ListPlan& plan) override {
+        m_plan = plan;
+        m_planned = true;
+    }
+    void Clear() override {
+        MemoryLineList::Clear();
+        m_planned = false;
+    }
+    void SaveToFile(const std::filesystem::path& file, const std::string& shownName) override {
+        ++saves;
+        if (!m_planned) {
+            ++unplanned;
+        } else {
+            EXPECT_EQ(m_plan.target, file);
+            EXPECT_EQ(m_plan.shownName, shownName);
+            ASSERT_LE(m_plan.head.size(), Count());
+            for (std::size_t i = 0; i < m_plan.head.size(); ++i)
+                EXPECT_EQ(m_plan.head[i], Line(i)) << "line " << i << " of " << shownName;
+            EXPECT_GE(m_plan.head.size(), std::min<std::size_t>(Count(), 2)) << shownName;
+        }
+        MemoryLineList::SaveToFile(file, shownName);
+    }
+    int saves = 0, unplanned = 0;
+
+private:
+    ListPlan m_plan;
+    bool m_planned = false;
+};
+
+class PlanHost : public test::MemoryHost {
+public:
+    LineList& AListBox() override { return a; }
+    LineList& FListBox() override { return f; }
+    LineList& MListBox() override { return m; }
+    PlanCheckingList a, f, m;
+};
+
+std::string RandomMaster(std::mt19937& rng) {
+    static const char* kLines[] = {
+        "name = pop-a", "name = pop-b", "name = ", "nind = 2", "popt = CP", "nloc = 3", "; comment", "  ; indented",
+        "L1 <abxaa> ab aa", "L2 <aaxab> aa ab ; note", "L3 <abxac> ac bu", "L4 <abxcd> ad uu", "L5 <lmxll> {0-} ll lm",
+        "L6 <hkxhk> hh kk", "L7 <zzxzz> x", "L8 <abxab>", "  ab aa", "individual names:", "plant1", "",
+        "L9 <efxeg> ee fg", "name = pop-c ; third", "LNAME <abxaa> ab",
+    };
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(kLines) - 1);
+    std::uniform_int_distribution<int> length(0, 30);
+    std::vector<std::string> lines;
+    const int n = length(rng);
+    for (int i = 0; i < n; ++i)
+        lines.emplace_back(kLines[pick(rng)]);
+    return CrLf(lines);
+}
+
+TEST(RunSplit, EveryPlanForetellsTheSavedList) {
+    std::mt19937 rng(20261215);
+    int saves = 0, unplanned = 0;
+    for (int round = 0; round < 400; ++round) {
+        const std::string master = RandomMaster(rng);
+        TempDir dir;
+        PlanHost host;
+        host.allowInspection = false;
+        host.splitOnly = round % 3 == 0;
+        for (const std::size_t chunk : {std::size_t{5}, SIZE_MAX}) {
+            StringByteSource source(master, chunk);
+            try {
+                RunSplit(source, "m.loc", host, dir.path());
+            } catch (const SplitError&) {
+                // Failures end the run: what was saved before was checked.
+            }
+            // A second run into the same folder meets older files; plans do not depend on them.
+        }
+        saves += host.a.saves + host.f.saves + host.m.saves;
+        unplanned += host.a.unplanned + host.f.unplanned + host.m.unplanned;
+        ASSERT_FALSE(HasFailure()) << master;
+    }
+    EXPECT_GT(saves, 300);
+    EXPECT_EQ(unplanned, 0);
+}
+
+TEST(RunSplit, DecodedTextGetsNoPlanAndIsSavedAllTheSame) {
+    std::u16string text = u"name = pop-u\r\nL1 <abxaa> ab\r\n";
+    std::string master = "\xFF\xFE";
+    for (const char16_t c : text)
+        master += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    TempDir dir;
+    PlanHost host;
+    StringByteSource source(master);
+    RunSplit(source, "m.loc", host, dir.path());
+    EXPECT_EQ(host.a.saves, 1);
+    EXPECT_EQ(host.a.unplanned, 1);
+}
+
+} // namespace
+} // namespace quillmar
