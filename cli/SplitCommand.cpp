@@ -8,6 +8,7 @@
 #include "SplitRun.h"
 #include "StreamingLineList.h"
 #include "Text.h"
+#include "Utf8Path.h"
 
 #include <CLI/CLI.hpp>
 
@@ -111,6 +112,21 @@ private:
     CountedLines m_log;
 };
 
+// CLI::ExistingDirectory, with the folder's name read as UTF-8 on every system.
+CLI::Validator ExistingFolder() {
+    return CLI::Validator(
+        [](const std::string& name) {
+            std::error_code ec;
+            const auto status = std::filesystem::status(PathFromUtf8(name), ec);
+            if (!std::filesystem::exists(status))
+                return "Directory does not exist: " + name;
+            if (!std::filesystem::is_directory(status))
+                return "Directory is actually a file: " + name;
+            return std::string();
+        },
+        "DIR");
+}
+
 } // namespace
 
 void PrintReport(std::ostream& out, const PopulationReport& r) {
@@ -152,8 +168,10 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
     app.set_version_flag("--version", std::string("quillmar-split ") + QUILLMAR_VERSION);
     app.add_flag("--split-only", options.splitOnly,
                  "Only cut the master file into one integrated file per population, lines as read");
+    // A path like "/data/m.loc" is a file on every system, never a Windows-style option.
+    app.allow_windows_style_options(false);
     app.add_option("--output-dir", options.outputDir, "Write the files here instead of beside each master file")
-        ->check(CLI::ExistingDirectory);
+        ->check(ExistingFolder());
     app.add_flag("--new-codes", options.newCodes,
                  "Recode <abxcd> loci in the new CP codes: <lmxll> for the female, <nnxnp> for the male");
     app.add_flag("--report", options.report, "Print a check of every population after its log lines");
@@ -174,8 +192,8 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
     WrittenFiles written;
     for (const std::string& file : options.files) {
         try {
-            const std::filesystem::path master(file);
-            const std::filesystem::path folder = OutputFolderFor(master, std::filesystem::path(options.outputDir));
+            const std::filesystem::path master = PathFromUtf8(file);
+            const std::filesystem::path folder = OutputFolderFor(master, PathFromUtf8(options.outputDir));
             CommandHost host(options, folder, file, out, err, written);
             RunSplit(master, host, folder);
             if (options.check && host.Problems() > 0)

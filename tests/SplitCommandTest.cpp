@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "SplitCommand.h"
 #include "TestSupport.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,29 @@ TEST(SplitCommand, UsageHelpAndVersion) {
     }
     EXPECT_NE(Command({"--help"}).out.find("--split-only"), std::string::npos);
     EXPECT_EQ(Command({"--version"}).out, "quillmar-split 1.0.0\n");
+}
+
+// Arguments come as UTF-8 (on Windows from the wide command line): folder names outside ASCII, and outside
+// Windows' ANSI code page, name their folders, for the master file and for --output-dir alike. A path that
+// starts with "/" is a file, never a Windows-style option.
+TEST(SplitCommand, PathsAreTakenAsTyped) {
+    TempDir dir;
+    const std::string master = CrLf({"name = pop-cd", "C <abxcd> ac bd"});
+    for (const std::string folder : {"Apfel \u2013 2024", "\u5317\u4eac", "caf\u00e9"}) {
+        const std::filesystem::path in = dir.path() / PathFromUtf8(folder);
+        const std::filesystem::path out = in / PathFromUtf8("Ausgabe \u2013 " + folder);
+        std::filesystem::create_directories(out);
+        WriteBytes(in / "m.loc", master);
+        const Result beside = Command({Utf8FromPath(in / "m.loc")});
+        EXPECT_EQ(beside.status, 0) << folder << ": " << beside.err;
+        EXPECT_EQ(ReadBytes(in / "cdF.loc"), CrLf({"NAME = POP-CD_F", "nloc=1", "C <ABxAA>   Aa Ba"})) << folder;
+        const Result elsewhere = Command({"--output-dir", Utf8FromPath(out), Utf8FromPath(in / "m.loc")});
+        EXPECT_EQ(elsewhere.status, 0) << folder << ": " << elsewhere.err;
+        EXPECT_EQ(ReadBytes(out / "cdM.loc"), CrLf({"NAME = POP-CD_M", "nloc=1", "C <AAxAB>   Aa ab"})) << folder;
+    }
+    const Result slash = Command({"/nonexistent/quillmar/m.loc"});
+    EXPECT_EQ(slash.status, 1);
+    EXPECT_EQ(slash.err, "quillmar-split: /nonexistent/quillmar/m.loc: File not found.\n");
 }
 
 TEST(PopulationReport, CheckWritesNothingAndFailsOnProblems) {
