@@ -127,6 +127,11 @@ TEST(SplitCommand, PathsAreTakenAsTyped) {
         EXPECT_EQ(elsewhere.status, 0) << folder << ": " << elsewhere.err;
         EXPECT_EQ(ReadBytes(out / "cdM.loc"), CrLf({"NAME = POP-CD_M", "nloc=1", "C <AAxAB>   Aa ab"})) << folder;
     }
+    // Text that is not UTF-8 (here Latin-1) still names a file, on Windows read in the ANSI code page.
+    const Result latin1 = Command({"nonexistent-caf\xe9.loc"});
+    EXPECT_EQ(latin1.status, 1);
+    EXPECT_EQ(latin1.err, "quillmar-split: nonexistent-caf\xe9.loc: File not found.\n");
+    EXPECT_EQ(Command({"--output-dir", "nonexistent-caf\xe9", "m.loc"}).status, 2);
     const Result slash = Command({"/nonexistent/quillmar/m.loc"});
     EXPECT_EQ(slash.status, 1);
     EXPECT_EQ(slash.err, "quillmar-split: /nonexistent/quillmar/m.loc: File not found.\n");
