@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QSettings>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -20,8 +21,11 @@ int main(int argc, char* argv[]) {
     quillmar::QtDialogs dialogs;
     quillmar::HelpSystem help(dialogs);
 
+    // The options, the recent files and the window's place, from one session to the next.
+    QSettings settings(QStringLiteral("Quillmar"), QStringLiteral("Quillmar"));
+
     // Created first, the main window is the one whose closing ends the tool.
-    quillmar::TForm1 Form1(dialogs, help);
+    quillmar::TForm1 Form1(dialogs, help, &settings);
     quillmar::TAboutBox AboutBox;
     Form1.SetAboutBox(&AboutBox);
 

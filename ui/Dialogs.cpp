@@ -58,6 +58,21 @@ QString QtDialogs::OpenFile(QWidget* parent, const QStringList& filters, const Q
     return QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
 }
 
+QString QtDialogs::SaveFile(QWidget* parent, const QString& caption, const QStringList& filters,
+                           const QString& startPath) {
+    QFileDialog dialog(parent, caption);
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    if (!startPath.isEmpty())
+        dialog.selectFile(startPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
+}
+
 bool QtDialogs::Confirm(const QString& caption, const QString& text) {
     return ShowMessage(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
            QMessageBox::Ok;

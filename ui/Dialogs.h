@@ -18,6 +18,10 @@ public:
     // The file-open dialog for an existing file. `filters` are Qt name filters, the first one selected;
     // `startPath` is preselected when not empty. Returns the chosen absolute path, or empty when cancelled.
     virtual QString OpenFile(QWidget* parent, const QStringList& filters, const QString& startPath) = 0;
+    // The file-save dialog, captioned `caption`, asking before it replaces a file. Returns the chosen
+    // absolute path, or empty when cancelled.
+    virtual QString SaveFile(QWidget* parent, const QString& caption, const QStringList& filters,
+                             const QString& startPath) = 0;
     // A modal question with "OK" (the default) and "Cancel" (also Esc and the close box); true for "OK".
     virtual bool Confirm(const QString& caption, const QString& text) = 0;
     // A modal message with the information icon and one "OK".
@@ -32,6 +36,8 @@ public:
 class QtDialogs : public Dialogs {
 public:
     QString OpenFile(QWidget* parent, const QStringList& filters, const QString& startPath) override;
+    QString SaveFile(QWidget* parent, const QString& caption, const QStringList& filters,
+                     const QString& startPath) override;
     bool Confirm(const QString& caption, const QString& text) override;
     void Information(const QString& caption, const QString& text) override;
     void Error(const QString& caption, const QString& text) override;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QUrl>
@@ -63,6 +64,11 @@ bool HelpSystem::ShowContents(const QString& helpFileName) {
         m_window->setAttribute(Qt::WA_QuitOnClose, false);
         m_window->setOpenExternalLinks(true);
         m_window->resize(640, 560);
+        // Esc and Ctrl+W close it, as they close a help window elsewhere.
+        for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            auto* shortcut = new QShortcut(keys, m_window.get());
+            QObject::connect(shortcut, &QShortcut::activated, m_window.get(), &QWidget::close);
+        }
     }
     m_window->setSource(QUrl::fromLocalFile(path));
     m_window->setWindowTitle(m_window->documentTitle().isEmpty() ? helpFileName : m_window->documentTitle());

@@ -2,50 +2,59 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "LineList.h"
+#include "SharedLineList.h"
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
+#include <QTimer>
 
-#include <string_view>
+#include <optional>
 
 namespace quillmar {
 
-// One of the run's line lists, shown by a list view. The lines stay bytes in a MemoryLineList; a QString is
-// made only in data(), for the rows a view asks for.
+// Shows one of the run's line lists to a list view. The lines stay bytes in the list; a QString is made only
+// in data(), for the rows a view asks for.
 //
-// A large run appends hundreds of thousands of lines, so appended rows are not announced one by one: they
-// are collected and announced as one ranged insertion by Flush(), which the window calls at each progress
-// report and repaint, and which the model also queues for the next turn of the event loop, so a line appended
-// between two such points is on screen as soon as the window paints again. rowCount() counts announced rows
-// only, so views and proxies always see a consistent model. Insert() and Clear() flush first and are
-// announced at once.
-class LineListModel : public QAbstractListModel, public LineList {
+// The run fills the list on its own thread, hundreds of thousands of lines, so its changes are not announced
+// one by one: after a change the model announces everything since the last announcement in a few ranged
+// steps (Flush), at most every kFlushInterval milliseconds, and the window flushes at once before a pause and
+// at the end of a run. rowCount() counts announced rows only, so views and proxies always see a consistent
+// model.
+class LineListModel : public QAbstractListModel {
     Q_OBJECT
 public:
+    static constexpr int kFlushInterval = 100;
+    // A row's whole line (the display text is cut after kShownBytes bytes).
+    static constexpr int FullTextRole = Qt::UserRole + 1;
+    static constexpr std::size_t kShownBytes = 4096;
+
     explicit LineListModel(QObject* parent = nullptr);
 
-    // LineList
-    void Append(std::string_view line) override;
-    void Insert(std::size_t position, std::string_view line) override;
-    std::size_t Count() const override { return m_lines.Count(); }
-    void Clear() override;
-    void SaveToFile(const std::filesystem::path& file, const std::string& shownName) override;
+    // The list itself, for the run and for lines the window adds.
+    SharedLineList& Lines() { return m_lines; }
 
-    std::string_view Line(std::size_t i) const { return m_lines.Line(i); }
-    std::vector<std::string> Lines() const { return m_lines.Lines(); }
-
-    // Announces the rows appended since the last announcement as one insertion.
+    // Announces the list's changes since the last announcement.
     void Flush();
+
+    // The first row at or after `from` (before it, going backwards), wrapping around, that holds `text`
+    // (letters A-Z in either case).
+    std::optional<int> FindRow(const QString& text, int from, bool forward) const;
 
     // QAbstractItemModel
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+signals:
+    // The longest line of the list changed (as shown: cut after kShownBytes), so views can widen.
+    void WidestLineChanged(const QString& text);
+
 private:
-    MemoryLineList m_lines;
-    int m_shown = 0; // rows announced to views
-    bool m_flushQueued = false;
+    void ScheduleFlush();
+
+    SharedLineList m_lines;
+    QTimer m_flushTimer;
+    QElapsedTimer m_sinceFlush;
 };
 
 } // namespace quillmar

@@ -2,8 +2,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ListBox.h"
 
+#include "LineListModel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace quillmar {
 
@@ -24,14 +32,18 @@ private:
     const ListBox* m_list;
 };
 
+// Room beside a row's text: the item's text margins and a little air at the right end.
+constexpr int kRowMargin = 12;
+
 } // namespace
 
 ListBox::ListBox(QWidget* parent) : QListView(parent) {
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setTextElideMode(Qt::ElideNone);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setItemDelegate(new ItemHeightDelegate(this, this));
 }
 
@@ -42,20 +54,65 @@ void ListBox::SetItemHeight(int height) {
 }
 
 void ListBox::SetColumns(int columns) {
+    QScrollBar* before = EndBar();
     m_columns = columns;
     if (columns > 1) {
         setFlow(QListView::TopToBottom);
         setWrapping(true);
         setResizeMode(QListView::Adjust);
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     } else {
         setFlow(QListView::TopToBottom);
         setWrapping(false);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
+    if (m_follow && before != EndBar()) {
+        SetFollowEnd(false);
+        SetFollowEnd(true);
+    }
     UpdateGrid();
+}
+
+void ListBox::SetWidestText(const QString& text) {
+    const int width = text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text) + kRowMargin;
+    if (width == m_contentWidth)
+        return;
+    m_contentWidth = width;
+    UpdateGrid();
+}
+
+QScrollBar* ListBox::EndBar() const {
+    return m_columns > 1 ? horizontalScrollBar() : verticalScrollBar();
+}
+
+void ListBox::SetFollowEnd(bool follow) {
+    if (follow == m_follow)
+        return;
+    m_follow = follow;
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+        disconnect(bar, nullptr, this, nullptr);
+    if (!follow)
+        return;
+    QScrollBar* bar = EndBar();
+    m_atEnd = bar->value() >= bar->maximum();
+    // The value changes when the user scrolls (or the range shrinks under it); the range grows as rows come.
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { m_atEnd = value >= bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_atEnd)
+            bar->setValue(maximum);
+    });
+}
+
+void ListBox::reset() {
+    QListView::reset();
+    if (!m_follow) {
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
+    }
 }
 
 void ListBox::resizeEvent(QResizeEvent* event) {
@@ -64,11 +121,64 @@ void ListBox::resizeEvent(QResizeEvent* event) {
 }
 
 void ListBox::UpdateGrid() {
-    // Several columns share the width equally, as a multi-column list box does.
+    // Several columns share the width equally, as a multi-column list box does; one column is as wide as its
+    // widest line, and at least as wide as the list.
     if (m_columns > 1)
         setGridSize(QSize(std::max(1, viewport()->width() / m_columns), m_itemHeight));
     else
-        setGridSize(QSize());
+        setGridSize(QSize(std::max(viewport()->width(), m_contentWidth), m_itemHeight));
+}
+
+QString ListBox::RowsText(const QList<int>& rows) const {
+    QString text;
+    for (const int row : rows) {
+        const QModelIndex index = model()->index(row, 0);
+        QVariant line = index.data(LineListModel::FullTextRole);
+        if (!line.isValid())
+            line = index.data(Qt::DisplayRole);
+        text += line.toString();
+        text += u'\n';
+    }
+    return text;
+}
+
+QString ListBox::SelectedText() const {
+    if (model() == nullptr)
+        return {};
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return RowsText(rows);
+}
+
+QString ListBox::AllText() const {
+    if (model() == nullptr)
+        return {};
+    QList<int> rows;
+    for (int r = 0; r < model()->rowCount(); ++r)
+        rows << r;
+    return RowsText(rows);
+}
+
+void ListBox::CopySelection() const {
+    if (const QString text = SelectedText(); !text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void ListBox::CopyAll() const {
+    if (const QString text = AllText(); !text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event) {
+    // Every selected row, whole, not only the current one as an item view would copy.
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 } // namespace quillmar

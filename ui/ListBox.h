@@ -9,6 +9,10 @@ namespace quillmar {
 // A list box of the window design: a read-only, unsorted list with a fixed item height, shown in one column
 // or in several columns of equal width that are filled top to bottom and then left to right. Every item has
 // the same size, so a view over hundreds of thousands of lines lays out and scrolls without measuring them.
+//
+// One column is as wide as the list's widest line (SetWidestText), and scrolls sideways when that is wider
+// than the list. Rows can be selected (Shift and Ctrl extend the selection) and copied (Ctrl+C) whole, even
+// where a row shows only the start of a very long line.
 class ListBox : public QListView {
     Q_OBJECT
 public:
@@ -20,14 +24,37 @@ public:
     void SetColumns(int columns);
     int Columns() const { return m_columns; }
 
+    // The text of the widest row, which sets the width of a single column.
+    void SetWidestText(const QString& text);
+
+    // Keeps the newest row in view as rows are added, unless the user has scrolled away from the end;
+    // scrolling back to the end follows again.
+    void SetFollowEnd(bool follow);
+    bool FollowsEnd() const { return m_follow; }
+
+    // The selected rows (all rows), in order, one line each.
+    QString SelectedText() const;
+    QString AllText() const;
+    void CopySelection() const;
+    void CopyAll() const;
+
+    // A list emptied and filled anew (a new population) is shown from its start.
+    void reset() override;
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void UpdateGrid();
+    QScrollBar* EndBar() const;
+    QString RowsText(const QList<int>& rows) const;
 
     int m_itemHeight = 16;
     int m_columns = 0;
+    int m_contentWidth = 0;
+    bool m_follow = false;
+    bool m_atEnd = true;
 };
 
 } // namespace quillmar

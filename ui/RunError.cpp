@@ -11,9 +11,11 @@
 
 namespace quillmar {
 
-void ShowRunError(Dialogs& dialogs, const std::exception& failure) {
-    // A failed allocation carries the library's internal name; the user is told what happened instead.
-    const char* message = dynamic_cast<const std::bad_alloc*>(&failure) != nullptr ? "Out of memory" : failure.what();
+std::string RunErrorMessage(const std::exception& failure) {
+    return dynamic_cast<const std::bad_alloc*>(&failure) != nullptr ? "Out of memory" : failure.what();
+}
+
+void ShowRunError(Dialogs& dialogs, const std::string& message) {
     dialogs.Error(ApplicationTitle(), FromAnsi(WithFullStop(message)));
 }
 

@@ -3,37 +3,39 @@
 #include "Split1.h"
 
 #include "About.h"
-#include "Ansi.h"
 #include "Application.h"
 #include "BevelPanel.h"
 #include "Dialogs.h"
+#include "FindBar.h"
 #include "Fonts.h"
 #include "HelpSystem.h"
-#include "InputBlocker.h"
 #include "LineListModel.h"
 #include "ListBox.h"
+#include "PauseBar.h"
 #include "Report.h"
+#include "RunController.h"
 #include "RunError.h"
-#include "SplitRun.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
-#include <QLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStyle>
 #include <QUrl>
 
-#include <filesystem>
+#include <limits>
 #include <string>
 
 namespace quillmar {
@@ -50,48 +52,27 @@ constexpr int kDesignTop = 111;
 
 constexpr int kPanel4Height = 121;
 constexpr int kHeaderHeight = 32;
+constexpr int kPauseBarHeight = 34;
+constexpr int kFindBarHeight = 28;
+// The smallest client area at which every control is whole: Panel4's controls side by side, both bars, and
+// columns that still show their header and a few rows.
+constexpr int kMinColumnHeight = 90;
+constexpr int kMinClientHeight = kPanel4Height + kPauseBarHeight + kFindBarHeight + kMinColumnHeight;
 
 const QColor kFemaleColor(254, 218, 252);
 const QColor kMaleColor(192, 239, 254);
 
 const char kConfirmText[] = "Proceeding with splitting of file..";
+const char kSpecifyCaption[] = "&Specify file to split..";
+const char kStopCaption[] = "&Stop";
 
 } // namespace
 
-// What a run asks of the window. A new option is one check box and one more override here.
-class TForm1::RunHost final : public SplitHost {
-public:
-    explicit RunHost(TForm1& form) : m_form(form) {}
-
-    LineList& AListBox() override { return *m_form.m_aList; }
-    LineList& FListBox() override { return *m_form.m_fList; }
-    LineList& MListBox() override { return *m_form.m_mList; }
-    LineList& log() override { return *m_form.m_log; }
-
-    bool AllowInspection() override { return m_form.m_checkBox1->isChecked(); }
-    bool SplitOnly() override { return m_form.m_checkBox2->isChecked(); }
-    bool NewCodes() override { return m_form.m_checkBox3->isChecked(); }
-
-    // Every population is checked; one with problems gets a log line pointing to the report window.
-    bool WantsReport() override { return true; }
-    void PopulationReported(const PopulationReport& report) override {
-        m_form.m_reports->Append(report);
-        if (const std::size_t problems = report.Problems(); problems > 0)
-            m_form.m_log->Append(report.baseName + ": " + std::to_string(problems) + " problems, see report");
-    }
-
-    void Repaint(LineList& list) override { m_form.RepaintList(list); }
-    void Information(std::string_view message) override { m_form.ShowInformation(message); }
-    void Progress(std::uint64_t done, std::uint64_t total) override { m_form.ShowProgress(done, total); }
-
-private:
-    TForm1& m_form;
-};
-
-TForm1::TForm1(Dialogs& dialogs, HelpSystem& help, QWidget* parent)
-    : QMainWindow(parent), m_dialogs(dialogs), m_help(help), m_aList(new LineListModel(this)),
+TForm1::TForm1(Dialogs& dialogs, HelpSystem& help, QSettings* settings, QWidget* parent)
+    : QMainWindow(parent), m_dialogs(dialogs), m_help(help), m_settings(settings), m_aList(new LineListModel(this)),
       m_fList(new LineListModel(this)), m_mList(new LineListModel(this)), m_log(new LineListModel(this)),
-      m_reports(new ReportModel(this)) {
+      m_reports(new ReportModel(this)),
+      m_controller(new RunController({m_aList->Lines(), m_fList->Lines(), m_mList->Lines(), m_log->Lines()}, this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("split master locus file"));
     setWindowIcon(QIcon(QStringLiteral(":/quillmar/quillmar.png")));
@@ -101,24 +82,36 @@ TForm1::TForm1(Dialogs& dialogs, HelpSystem& help, QWidget* parent)
     m_mList->setObjectName(QStringLiteral("MListBoxLines"));
     m_log->setObjectName(QStringLiteral("logLines"));
     m_reports->setObjectName(QStringLiteral("ReportModel"));
+    m_controller->setObjectName(QStringLiteral("RunController"));
     setAcceptDrops(true);
 
     BuildMenu();
     BuildControls();
+    BuildListActions();
 
-    m_log->Append("Log of splitting:");
-    m_log->Append("");
+    m_log->Lines().Append("Log of splitting:");
+    m_log->Lines().Append("");
     m_log->Flush();
 
-    // The window may be made as small as the user likes; the columns then get width 0.
-    if (layout() != nullptr)
-        layout()->setSizeConstraint(QLayout::SetNoConstraint);
-    setMinimumSize(0, 0);
-    resize(kDesignClientWidth, kDesignClientHeight + menuBar()->sizeHint().height());
-    move(kDesignLeft, kDesignTop);
+    connect(m_controller, &RunController::Paused, this, &TForm1::OnPaused);
+    connect(m_controller, &RunController::Finished, this, &TForm1::OnFinished);
+    connect(m_controller, &RunController::PopulationReported, m_reports, &ReportModel::Append);
+    m_progressTimer.setInterval(100);
+    connect(&m_progressTimer, &QTimer::timeout, this, &TForm1::ShowProgress);
+
+    ApplySettings();
+    m_client->setMinimumSize(kDesignClientWidth, kMinClientHeight);
+    const QByteArray geometry = m_settings.Geometry();
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        resize(kDesignClientWidth, kDesignClientHeight + menuBar()->sizeHint().height());
+        move(kDesignLeft, kDesignTop);
+    }
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The run works on the lists: it ends before they go.
+    delete m_controller;
+}
 
 void TForm1::BuildMenu() {
     QMenuBar* bar = menuBar();
@@ -126,13 +119,33 @@ void TForm1::BuildMenu() {
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    QAction* specify = file->addAction(QStringLiteral("&Specify file to split"), this, &TForm1::Button1Click);
-    specify->setObjectName(QStringLiteral("Specifyfiletosplit1"));
+    m_specify = file->addAction(QStringLiteral("&Specify file to split"), this, &TForm1::Button1Click);
+    m_specify->setObjectName(QStringLiteral("Specifyfiletosplit1"));
+    m_specify->setShortcut(QKeySequence::Open);
+    m_recentMenu = file->addMenu(QStringLiteral("Open &recent"));
+    m_recentMenu->setObjectName(QStringLiteral("Openrecent1"));
+    m_formatMenu = file->addMenu(QStringLiteral("Output &format"));
+    m_formatMenu->setObjectName(QStringLiteral("Outputformat1"));
+    m_formats = new QActionGroup(this);
+    m_formats->setExclusive(true);
+    for (const OutputFormat format : {OutputFormat::Joinmap, OutputFormat::Rqtl, OutputFormat::Crosslink}) {
+        const std::string_view name = FormatName(format);
+        QAction* item = m_formatMenu->addAction(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+        item->setObjectName(QStringLiteral("Format_") + item->text());
+        item->setCheckable(true);
+        item->setData(static_cast<int>(format));
+        m_formats->addAction(item);
+    }
+    connect(m_formats, &QActionGroup::triggered, this, [this](QAction* item) {
+        const auto format = static_cast<OutputFormat>(item->data().toInt());
+        m_controller->SetFormat(format);
+        m_settings.SetFormat(format);
+    });
     file->addSeparator()->setObjectName(QStringLiteral("N1"));
     QAction* exitItem = file->addAction(QStringLiteral("E&xit"), this, &TForm1::BitBtn1Click);
     exitItem->setObjectName(QStringLiteral("Exit1"));
 
-    QMenu* info = bar->addMenu(QStringLiteral("Info"));
+    QMenu* info = bar->addMenu(QStringLiteral("&Info"));
     info->setObjectName(QStringLiteral("Info1"));
     QAction* usage = info->addAction(QStringLiteral("&Usage info"), this, &TForm1::Usageinfo1Click);
     usage->setObjectName(QStringLiteral("Usageinfo1"));
@@ -168,12 +181,13 @@ BevelPanel* TForm1::BuildColumn(const char* panelName, const char* headerName, c
     list->setPalette(black);
     list->SetItemHeight(12);
     list->setModel(model);
+    connect(model, &LineListModel::WidestLineChanged, list, &ListBox::SetWidestText);
     panel->SetAlign(list, BevelPanel::Align::Client);
     return panel;
 }
 
 void TForm1::BuildControls() {
-    // The client area: no bevel of its own, Panel4 along its bottom, the columns placed by FormResize.
+    // The client area: no bevel of its own, Panel4 along its bottom, the columns and bars placed by FormResize.
     m_client = new BevelPanel(this);
     m_client->setObjectName(QStringLiteral("ClientArea"));
     m_client->SetBevels(BevelPanel::Bevel::None, BevelPanel::Bevel::None);
@@ -185,6 +199,7 @@ void TForm1::BuildControls() {
     m_fView = m_femalePanel->findChild<ListBox*>(QStringLiteral("FListBox"));
     m_aView = m_intPanel->findChild<ListBox*>(QStringLiteral("AListBox"));
     m_mView = m_malePanel->findChild<ListBox*>(QStringLiteral("MListBox"));
+    m_findTarget = m_aView;
 
     m_panel4 = new BevelPanel(m_client);
     m_panel4->setObjectName(QStringLiteral("Panel4"));
@@ -200,10 +215,11 @@ void TForm1::BuildControls() {
     m_logView->SetItemHeight(15);
     m_logView->SetColumns(3);
     m_logView->setModel(m_log);
+    m_logView->SetFollowEnd(true);
     m_logView->resize(m_logView->width(), 68);
     m_panel4->SetAlign(m_logView, BevelPanel::Align::Top);
 
-    m_button1 = new QPushButton(QStringLiteral("Specify file to split.."), m_panel4);
+    m_button1 = new QPushButton(QLatin1String(kSpecifyCaption), m_panel4);
     m_button1->setObjectName(QStringLiteral("Button1"));
     m_button1->setGeometry(8, 83, 173, 30);
     connect(m_button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -214,21 +230,36 @@ void TForm1::BuildControls() {
     // Widened from its designed 218 pixels to hold the third option; BitBtn1 moves right to make room.
     panel5->setGeometry(188, 83, 302, 30);
 
-    m_checkBox1 = new QCheckBox(QStringLiteral("allow inspection"), panel5);
+    // "&Info" takes Alt+I, so the first option is "&allow inspection".
+    m_checkBox1 = new QCheckBox(QStringLiteral("&allow inspection"), panel5);
     m_checkBox1->setObjectName(QStringLiteral("CheckBox1"));
     m_checkBox1->setGeometry(4, 5, 121, 23);
     m_checkBox1->setChecked(true);
 
-    m_checkBox2 = new QCheckBox(QStringLiteral("Split only"), panel5);
+    m_checkBox2 = new QCheckBox(QStringLiteral("Split &only"), panel5);
     m_checkBox2->setObjectName(QStringLiteral("CheckBox2"));
     m_checkBox2->setGeometry(128, 8, 83, 15);
     m_checkBox2->setChecked(false);
 
-    m_checkBox3 = new QCheckBox(QStringLiteral("new codes"), panel5);
+    m_checkBox3 = new QCheckBox(QStringLiteral("&new codes"), panel5);
     m_checkBox3->setObjectName(QStringLiteral("CheckBox3"));
     m_checkBox3->setGeometry(212, 8, 88, 15);
     m_checkBox3->setChecked(false);
     m_checkBox3->setToolTip(QStringLiteral("Recode <abxcd> loci as <lmxll> (female) and <nnxnp> (male)"));
+
+    // The run reads the options as it needs them; each change is passed on and remembered at once.
+    connect(m_checkBox1, &QCheckBox::toggled, this, [this](bool on) {
+        m_controller->SetAllowInspection(on);
+        m_settings.SetAllowInspection(on);
+    });
+    connect(m_checkBox2, &QCheckBox::toggled, this, [this](bool on) {
+        m_controller->SetSplitOnly(on);
+        m_settings.SetSplitOnly(on);
+    });
+    connect(m_checkBox3, &QCheckBox::toggled, this, [this](bool on) {
+        m_controller->SetNewCodes(on);
+        m_settings.SetNewCodes(on);
+    });
 
     m_bitBtn1 = new QPushButton(QStringLiteral("E&xit"), m_panel4);
     m_bitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -246,10 +277,91 @@ void TForm1::BuildControls() {
     m_progress->setRange(0, 1000);
     m_progress->hide();
 
+    m_pauseBar = new PauseBar(m_client);
+    m_pauseBar->hide();
+    connect(m_pauseBar, &PauseBar::ContinueClicked, this, &TForm1::ContinueRun);
+    connect(m_pauseBar, &PauseBar::StopClicked, this, &TForm1::StopRun);
+
+    m_findBar = new FindBar(m_client);
+    m_findBar->hide();
+    connect(m_findBar, &FindBar::Closed, this, &TForm1::FormResize);
+
     connect(m_client, &BevelPanel::Resized, this, &TForm1::FormResize);
 }
 
-TForm1::ColumnLayout TForm1::ComputeColumns(int clientWidth, int clientHeight, int panel4Height) {
+void TForm1::BuildListActions() {
+    // The find box searches the column list that last had the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (ListBox* list : {m_fView, m_aView, m_mView})
+            if (now == list)
+                m_findTarget = list;
+    });
+    auto* find = new QAction(QStringLiteral("&Find..."), this);
+    find->setObjectName(QStringLiteral("Find1"));
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, &TForm1::OpenFind);
+    addAction(find);
+
+    for (ListBox* list : {m_fView, m_aView, m_mView, m_logView}) {
+        list->setContextMenuPolicy(Qt::ActionsContextMenu);
+        auto* copy = new QAction(QStringLiteral("&Copy"), list);
+        copy->setObjectName(QStringLiteral("Copy"));
+        copy->setShortcut(QKeySequence::Copy);
+        copy->setShortcutContext(Qt::WidgetShortcut);
+        connect(copy, &QAction::triggered, list, &ListBox::CopySelection);
+        list->addAction(copy);
+        if (list == m_logView) {
+            auto* copyAll = new QAction(QStringLiteral("Copy &all"), list);
+            copyAll->setObjectName(QStringLiteral("CopyAll"));
+            connect(copyAll, &QAction::triggered, list, &ListBox::CopyAll);
+            list->addAction(copyAll);
+            auto* save = new QAction(QStringLiteral("&Save log as..."), list);
+            save->setObjectName(QStringLiteral("SaveLog"));
+            connect(save, &QAction::triggered, this, &TForm1::SaveLog);
+            list->addAction(save);
+        } else {
+            auto* all = new QAction(QStringLiteral("Select &all"), list);
+            all->setObjectName(QStringLiteral("SelectAll"));
+            all->setShortcut(QKeySequence::SelectAll);
+            all->setShortcutContext(Qt::WidgetShortcut);
+            connect(all, &QAction::triggered, list, &ListBox::selectAll);
+            list->addAction(all);
+            list->addAction(find);
+        }
+    }
+}
+
+void TForm1::ApplySettings() {
+    m_checkBox1->setChecked(m_settings.AllowInspection());
+    m_checkBox2->setChecked(m_settings.SplitOnly());
+    m_checkBox3->setChecked(m_settings.NewCodes());
+    m_controller->SetAllowInspection(m_checkBox1->isChecked());
+    m_controller->SetSplitOnly(m_checkBox2->isChecked());
+    m_controller->SetNewCodes(m_checkBox3->isChecked());
+    const OutputFormat format = m_settings.Format();
+    for (QAction* item : m_formats->actions())
+        if (static_cast<OutputFormat>(item->data().toInt()) == format)
+            item->setChecked(true);
+    m_controller->SetFormat(format);
+    UpdateRecentMenu();
+}
+
+void TForm1::UpdateRecentMenu() {
+    m_recentMenu->clear();
+    const QStringList recent = m_settings.RecentFiles();
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString path = recent.at(i);
+        QAction* item = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
+        item->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
+        connect(item, &QAction::triggered, this, [this, path] {
+            if (!IsRunning())
+                ConfirmAndRun(path);
+        });
+    }
+    m_recentMenu->setEnabled(!recent.isEmpty() && !IsRunning());
+}
+
+TForm1::ColumnLayout TForm1::ComputeColumns(int clientWidth, int clientHeight, int bottomHeight) {
     ColumnLayout c{};
     c.maleWidth = clientWidth / 3;
     c.femaleWidth = clientWidth / 3;
@@ -257,15 +369,26 @@ TForm1::ColumnLayout TForm1::ComputeColumns(int clientWidth, int clientHeight, i
     c.intLeft = c.femaleWidth;
     c.intWidth = clientWidth / 3;
     c.maleLeft = c.femaleWidth + c.intWidth;
-    c.height = clientHeight - panel4Height;
+    c.height = clientHeight - bottomHeight;
     return c;
 }
 
 void TForm1::FormResize() {
-    m_columns = ComputeColumns(m_client->width(), m_client->height(), m_panel4->height());
-    m_malePanel->setGeometry(m_columns.maleLeft, 0, m_columns.maleWidth, m_columns.height);
-    m_femalePanel->setGeometry(m_columns.femaleLeft, 0, m_columns.femaleWidth, m_columns.height);
-    m_intPanel->setGeometry(m_columns.intLeft, 0, m_columns.intWidth, m_columns.height);
+    // From the bottom: Panel4, the pause bar right above the log, the find box above that.
+    const int width = m_client->width();
+    int bottom = m_client->height() - m_panel4->height();
+    if (!m_pauseBar->isHidden()) {
+        bottom -= kPauseBarHeight;
+        m_pauseBar->setGeometry(0, bottom, width, kPauseBarHeight);
+    }
+    if (!m_findBar->isHidden()) {
+        bottom -= kFindBarHeight;
+        m_findBar->setGeometry(0, bottom, width, kFindBarHeight);
+    }
+    const ColumnLayout c = ComputeColumns(width, m_client->height(), m_client->height() - bottom);
+    m_malePanel->setGeometry(c.maleLeft, 0, c.maleWidth, c.height);
+    m_femalePanel->setGeometry(c.femaleLeft, 0, c.femaleWidth, c.height);
+    m_intPanel->setGeometry(c.intLeft, 0, c.intWidth, c.height);
 }
 
 bool TForm1::event(QEvent* event) {
@@ -274,32 +397,68 @@ bool TForm1::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
+bool TForm1::IsRunning() const {
+    return m_controller->IsRunning();
+}
+
+bool TForm1::IsPaused() const {
+    return m_controller->IsPaused();
+}
+
+QString TForm1::NothingWrittenText(const QString& masterName) {
+    return QStringLiteral("No population found in %1: nothing was written. A master file starts each population "
+                          "with a \"name = ...\" line.")
+        .arg(masterName);
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
-    // A run finishes before the window may close; the close box is not input the run can take.
-    if (m_running) {
-        event->ignore();
-        return;
+    if (IsRunning()) {
+        if (!m_dialogs.Confirm(QStringLiteral("Confirm"), QStringLiteral("Stop the run and quit?"))) {
+            event->ignore();
+            return;
+        }
+        m_controller->StopAndWait();
     }
+    m_settings.SetGeometry(saveGeometry());
     QMainWindow::closeEvent(event);
 }
 
-void TForm1::Button1Click() {
-    if (m_running)
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    // Keys no control took: Esc stops a run, Enter continues a paused one.
+    if (IsRunning() && event->key() == Qt::Key_Escape) {
+        StopRun();
+        event->accept();
         return;
+    }
+    if (IsPaused() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        ContinueRun();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TForm1::Button1Click() {
+    if (IsRunning()) {
+        StopRun();
+        return;
+    }
     const QString path = m_dialogs.OpenFile(
-        this, {QStringLiteral("joinmap style locus (*.loc)"), QStringLiteral("any (*.*)")}, m_lastPath);
+        this, {QStringLiteral("joinmap style locus (*.loc)"), QStringLiteral("any (*.*)")}, m_settings.LastPath());
     if (path.isEmpty())
         return;
     ConfirmAndRun(path);
 }
 
-// What follows choosing a file, in the file dialog or by dropping it: it becomes the last path chosen, and
-// the run starts once the user confirms.
+// What follows choosing a file, in the file dialog, from the recent files or by dropping it: it becomes the
+// last path chosen, and the run starts once the user confirms.
 void TForm1::ConfirmAndRun(const QString& path) {
-    m_lastPath = path;
-    if (!m_dialogs.Confirm(QStringLiteral("Confirm"), QLatin1String(kConfirmText)))
+    m_settings.AddRecentFile(path);
+    UpdateRecentMenu();
+    if (!m_dialogs.Confirm(QStringLiteral("Confirm"),
+                           QLatin1String(kConfirmText) + u'\n' + QDir::toNativeSeparators(path)))
         return;
-    RunFile(path);
+    StartRun(path);
 }
 
 QString TForm1::DroppedFile(const QMimeData* data) {
@@ -315,14 +474,14 @@ QString TForm1::DroppedFile(const QMimeData* data) {
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!m_running && !DroppedFile(event->mimeData()).isEmpty())
+    if (!IsRunning() && !DroppedFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
 void TForm1::dragMoveEvent(QDragMoveEvent* event) {
-    if (!m_running && !DroppedFile(event->mimeData()).isEmpty())
+    if (!IsRunning() && !DroppedFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         event->ignore();
@@ -330,48 +489,57 @@ void TForm1::dragMoveEvent(QDragMoveEvent* event) {
 
 void TForm1::dropEvent(QDropEvent* event) {
     const QString path = DroppedFile(event->mimeData());
-    if (m_running || path.isEmpty()) {
+    if (IsRunning() || path.isEmpty()) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    // The program the file came from waits until the drop returns; the confirmation and the run follow on
-    // the next turn of the event loop, so it is not kept waiting for a whole run.
+    // The program the file came from waits until the drop returns; the confirmation follows on the next turn
+    // of the event loop.
     QMetaObject::invokeMethod(
         this,
         [this, path] {
-            if (!m_running)
+            if (!IsRunning())
                 ConfirmAndRun(path);
         },
         Qt::QueuedConnection);
 }
 
-void TForm1::RunFile(const QString& path) {
-    m_running = true;
-    m_inputBlocker = std::make_unique<InputBlocker>();
-    m_runClock.start();
-    m_paintClock.invalidate();
-    m_reports->Clear(QFileInfo(path).fileName());
-    RunHost host(*this);
-    try {
-        RunSplit(std::filesystem::path(QFile::encodeName(path).toStdString()), host);
-    } catch (const std::exception& failure) {
-        FinishRun();
-        ShowRunError(m_dialogs, failure);
-        return;
+void TForm1::StartRun(const QString& path) {
+    // Each run starts with empty lists, so nothing of an earlier run shows under this one's lines.
+    for (LineListModel* list : {m_fList, m_aList, m_mList}) {
+        list->Lines().Clear();
+        list->Flush();
     }
-    FinishRun();
+    m_runMaster = QFileInfo(path).fileName();
+    m_reports->Clear(m_runMaster);
+    SetBusy(true);
+    m_controller->Start(path);
 }
 
-void TForm1::FinishRun() {
-    FlushLists();
-    m_progress->hide();
-    if (m_busyCursor) {
-        QApplication::restoreOverrideCursor();
-        m_busyCursor = false;
+void TForm1::SetBusy(bool busy) {
+    m_button1->setText(QLatin1String(busy ? kStopCaption : kSpecifyCaption));
+    m_button1->setToolTip(busy ? QStringLiteral("Stop the run (Esc); the files written so far stay") : QString());
+    m_specify->setEnabled(!busy);
+    m_recentMenu->setEnabled(!busy && !m_settings.RecentFiles().isEmpty());
+    SetOptionsEnabled(!busy);
+    if (busy) {
+        m_runClock.start();
+        m_progressTimer.start();
+        setCursor(Qt::BusyCursor);
+    } else {
+        m_progressTimer.stop();
+        m_progress->hide();
+        unsetCursor();
     }
-    m_inputBlocker.reset();
-    m_running = false;
+}
+
+// The options apply from the next population on; they can change between runs and at a pause, not in the
+// middle of a population.
+void TForm1::SetOptionsEnabled(bool enabled) {
+    for (QCheckBox* option : {m_checkBox1, m_checkBox2, m_checkBox3})
+        option->setEnabled(enabled);
+    m_formatMenu->setEnabled(enabled);
 }
 
 void TForm1::FlushLists() {
@@ -381,46 +549,105 @@ void TForm1::FlushLists() {
     m_log->Flush();
 }
 
-void TForm1::KeepPainting() {
-    // Paints, layouts and timers run; user input is dropped by the InputBlocker for as long as the run lasts.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-void TForm1::RepaintList(LineList& list) {
-    if (auto* model = dynamic_cast<LineListModel*>(&list))
-        model->Flush();
-    KeepPainting();
-}
-
-void TForm1::ShowInformation(std::string_view message) {
-    FlushLists();
-    if (m_busyCursor)
-        QApplication::restoreOverrideCursor();
-    m_dialogs.Information(QStringLiteral("Information"), FromAnsi(message));
-    if (m_busyCursor)
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-}
-
-void TForm1::ShowProgress(std::uint64_t done, std::uint64_t total) {
-    // Painting a screenful of long lines costs far more than splitting a few megabytes: bring the window up to
-    // date a few times a second, no more.
-    if (m_paintClock.isValid() && m_paintClock.elapsed() < 100 && done < total)
+void TForm1::ShowProgress() {
+    const std::uint64_t total = m_controller->BytesTotal();
+    const std::uint64_t done = std::min(m_controller->BytesRead(), total);
+    if (total == 0)
         return;
-    m_paintClock.start();
-    FlushLists();
-    if (total > 0)
-        m_progress->setValue(static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total));
-    if (m_progress->isHidden() && total > 0 && done < total && m_runClock.elapsed() >= m_progressDelay) {
+    m_progress->setValue(static_cast<int>(done * 1000 / total));
+    if (m_progress->isHidden() && done < total && m_runClock.elapsed() >= m_progressDelay)
         m_progress->show();
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-        m_busyCursor = true;
+}
+
+void TForm1::OnPaused(const QString& message) {
+    FlushLists();
+    ShowProgress();
+    unsetCursor();
+    m_pauseBar->ShowMessage(message, m_controller->IsFinalPause());
+    FormResize();
+    SetOptionsEnabled(true);
+    m_pauseBar->ContinueButton()->setFocus(Qt::OtherFocusReason);
+    emit RunPaused(message);
+}
+
+void TForm1::ContinueRun() {
+    if (!IsPaused())
+        return;
+    m_pauseBar->hide();
+    FormResize();
+    SetOptionsEnabled(false);
+    setCursor(Qt::BusyCursor);
+    m_controller->Continue();
+}
+
+void TForm1::StopRun() {
+    if (!IsRunning())
+        return;
+    m_pauseBar->hide();
+    FormResize();
+    m_controller->Stop();
+}
+
+void TForm1::AppendLog(const std::string& line) {
+    m_log->Lines().Append(line);
+    m_log->Flush();
+}
+
+void TForm1::OnFinished() {
+    FlushLists();
+    m_pauseBar->hide();
+    FormResize();
+    SetBusy(false);
+    const RunController::Outcome& outcome = m_controller->LastOutcome();
+    switch (outcome.kind) {
+    case RunController::Outcome::Kind::Stopped:
+        AppendLog("run stopped");
+        break;
+    case RunController::Outcome::Kind::Failed:
+        AppendLog("failed: " + outcome.message);
+        ShowRunError(m_dialogs, outcome.message);
+        break;
+    case RunController::Outcome::Kind::Completed:
+        if (outcome.filesWritten == 0)
+            m_dialogs.Information(QStringLiteral("Information"), NothingWrittenText(m_runMaster));
+        break;
     }
-    KeepPainting();
+    emit RunFinished();
+}
+
+void TForm1::OpenFind() {
+    m_findBar->Open(m_findTarget, m_findTarget == m_fView   ? QStringLiteral("Female")
+                                  : m_findTarget == m_mView ? QStringLiteral("Male")
+                                                            : QStringLiteral("Integrated"));
+    FormResize();
+}
+
+void TForm1::SaveLog() {
+    const QString start = QFileInfo(m_settings.LastPath()).dir().filePath(QStringLiteral("quillmar-log.txt"));
+    const QString path = m_dialogs.SaveFile(this, QStringLiteral("Save log as"),
+                                            {QStringLiteral("text (*.txt)"), QStringLiteral("any (*.*)")}, start);
+    if (path.isEmpty())
+        return;
+    // The log's own bytes, one line each, as the tool writes every file.
+    QSaveFile out(path);
+    bool ok = out.open(QIODevice::WriteOnly);
+    SharedLineList& lines = m_log->Lines();
+    for (std::size_t row = 0; ok && row < lines.ShownCount(); ++row) {
+        const auto line = lines.Shown(row, std::numeric_limits<std::size_t>::max());
+        const std::string bytes = line ? line->bytes : std::string();
+        ok = out.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+             out.write("\r\n", 2) == 2;
+    }
+    if (ok)
+        ok = out.commit();
+    if (!ok)
+        m_dialogs.Error(ApplicationTitle(),
+                        QStringLiteral("Cannot create file %1: %2.").arg(QFileInfo(path).fileName(), out.errorString()));
 }
 
 void TForm1::BitBtn1Click() {
-    close();
-    QCoreApplication::quit();
+    if (close())
+        QCoreApplication::quit();
 }
 
 void TForm1::Usageinfo1Click() {

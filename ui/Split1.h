@@ -2,47 +2,55 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "WindowSettings.h"
+
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
-
-#include <memory>
-#include <string_view>
+#include <QTimer>
 
 class QAction;
+class QActionGroup;
 class QCheckBox;
+class QMenu;
 class QMimeData;
 class QProgressBar;
 class QPushButton;
+class QSettings;
 
 namespace quillmar {
 
 class BevelPanel;
 class Dialogs;
+class FindBar;
 class HelpSystem;
-class InputBlocker;
-class LineList;
 class LineListModel;
 class ListBox;
+class PauseBar;
 class ReportModel;
+class RunController;
 class TAboutBox;
 class TReportForm;
 
 // The main window: the female, integrated and male lists side by side, the log, the three options, the
-// button that starts a split run, and the menu. Its four lists are the line lists the run works on. A
-// master file dropped on the window is run as if chosen in the file dialog. Every run reports its
-// populations into the report model, which the "Population report" window shows.
+// button that starts a split run, and the menu. Its four lists are the line lists the run works on; the run
+// itself goes on in a RunController, and the window shows its state: the lists as they fill, the progress,
+// Stop in place of the button that started it, and the bar of a paused run. A master file dropped on the
+// window is run as if chosen in the file dialog. Every run reports its populations into the report model,
+// which the "Population report" window shows.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    TForm1(Dialogs& dialogs, HelpSystem& help, QWidget* parent = nullptr);
+    // `settings` is where the options, the recent files and the window's place are remembered; without it
+    // they last for the session only.
+    TForm1(Dialogs& dialogs, HelpSystem& help, QSettings* settings = nullptr, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The About box that "A&bout" shows; start-up creates it right after this window.
     void SetAboutBox(TAboutBox* aboutBox) { m_aboutBox = aboutBox; }
 
     // Where the three columns go in a client area of W x H: w = W div 3 each, female, integrated, male from
-    // the left, all H - panel4Height high. A negative height is kept as computed.
+    // the left, all H - bottomHeight high (Panel4 and the bars above it). A negative height is kept.
     struct ColumnLayout {
         int femaleLeft, femaleWidth;
         int intLeft, intWidth;
@@ -50,9 +58,7 @@ public:
         int height;
         bool operator==(const ColumnLayout&) const = default;
     };
-    static ColumnLayout ComputeColumns(int clientWidth, int clientHeight, int panel4Height);
-    // The layout FormResize last computed.
-    ColumnLayout LastColumnLayout() const { return m_columns; }
+    static ColumnLayout ComputeColumns(int clientWidth, int clientHeight, int bottomHeight);
 
     LineListModel& AListModel() const { return *m_aList; }
     LineListModel& FListModel() const { return *m_fList; }
@@ -60,15 +66,25 @@ public:
     LineListModel& LogModel() const { return *m_log; }
     // The last run's population reports; cleared when a run starts.
     ReportModel& Reports() const { return *m_reports; }
-    // The report window, once "&Population report" has made it.
-    TReportForm* ReportForm() const { return m_reportForm; }
 
     // The master file a drag carries: the one local file it holds, or empty when it holds anything else.
     static QString DroppedFile(const QMimeData* data);
 
-    bool IsRunning() const { return m_running; }
+    // From the start of a run until RunFinished.
+    bool IsRunning() const;
+    // While a run waits at its message with the pause bar up.
+    bool IsPaused() const;
     // How long a run goes before its progress bar appears, so a short run shows no flicker.
     void SetProgressDelay(int milliseconds) { m_progressDelay = milliseconds; }
+
+    // The text of the message shown when a run writes nothing.
+    static QString NothingWrittenText(const QString& masterName);
+
+signals:
+    // The run stopped at a message and the pause bar shows it.
+    void RunPaused(const QString& message);
+    // The run ended and the window shows how (after any message box about it).
+    void RunFinished();
 
 public slots:
     void Button1Click();
@@ -77,32 +93,40 @@ public slots:
     void Populationreport1Click();
     void About1Click();
     void FormResize();
+    void ContinueRun();
+    void StopRun();
 
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    class RunHost;
-
     void BuildControls();
     void BuildMenu();
+    void BuildListActions();
     BevelPanel* BuildColumn(const char* panelName, const char* headerName, const QString& caption, const QColor* color,
                             const char* listName, LineListModel* model);
+    void ApplySettings();
+    void UpdateRecentMenu();
     void ConfirmAndRun(const QString& path);
-    void RunFile(const QString& path);
-    void FinishRun();
+    void StartRun(const QString& path);
+    void SetBusy(bool busy);
+    void SetOptionsEnabled(bool enabled);
+    void OnPaused(const QString& message);
+    void OnFinished();
     void FlushLists();
-    void RepaintList(LineList& list);
-    void ShowInformation(std::string_view message);
-    void ShowProgress(std::uint64_t done, std::uint64_t total);
-    void KeepPainting();
+    void ShowProgress();
+    void OpenFind();
+    void SaveLog();
+    void AppendLog(const std::string& line);
 
     Dialogs& m_dialogs;
     HelpSystem& m_help;
+    WindowSettings m_settings;
     TAboutBox* m_aboutBox = nullptr;
 
     LineListModel* m_aList;
@@ -110,6 +134,7 @@ private:
     LineListModel* m_mList;
     LineListModel* m_log;
     ReportModel* m_reports;
+    RunController* m_controller;
     TReportForm* m_reportForm = nullptr;
 
     BevelPanel* m_client = nullptr;
@@ -121,21 +146,25 @@ private:
     ListBox* m_aView = nullptr;
     ListBox* m_fView = nullptr;
     ListBox* m_mView = nullptr;
+    ListBox* m_findTarget = nullptr;
     QPushButton* m_button1 = nullptr;
     QCheckBox* m_checkBox1 = nullptr;
     QCheckBox* m_checkBox2 = nullptr;
     QCheckBox* m_checkBox3 = nullptr;
     QPushButton* m_bitBtn1 = nullptr;
     QProgressBar* m_progress = nullptr;
+    PauseBar* m_pauseBar = nullptr;
+    FindBar* m_findBar = nullptr;
 
-    ColumnLayout m_columns{};
-    QString m_lastPath;
-    bool m_running = false;
-    bool m_busyCursor = false;
+    QAction* m_specify = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    QMenu* m_formatMenu = nullptr;
+    QActionGroup* m_formats = nullptr;
+
+    QString m_runMaster; // the bare name of the master file being run
     int m_progressDelay = 400;
+    QTimer m_progressTimer;
     QElapsedTimer m_runClock;
-    QElapsedTimer m_paintClock;
-    std::unique_ptr<InputBlocker> m_inputBlocker;
 };
 
 } // namespace quillmar

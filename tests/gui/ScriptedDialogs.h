@@ -17,7 +17,7 @@ namespace quillmar::test {
 class ScriptedDialogs : public Dialogs {
 public:
     struct Call {
-        QString kind; // "open", "confirm", "information", "error", "help"
+        QString kind; // "open", "save", "confirm", "information", "error", "help"
         QString caption;
         QString text;
         QStringList filters;
@@ -25,14 +25,20 @@ public:
     };
 
     std::deque<QString> openAnswers; // an empty string cancels the dialog
+    std::deque<QString> saveAnswers; // an empty string cancels the dialog
     std::deque<bool> confirmAnswers; // false is "Cancel"
     std::vector<Call> calls;
-    // Runs inside an information message, while the run is paused (to look at the window mid-run).
+    // Runs inside an information message (to look at the window while it is up).
     std::function<void(const QString& text)> onInformation;
 
     QString OpenFile(QWidget* /*parent*/, const QStringList& filters, const QString& startPath) override {
         calls.push_back({QStringLiteral("open"), {}, {}, filters, startPath});
         return Take(openAnswers, QString());
+    }
+    QString SaveFile(QWidget* /*parent*/, const QString& caption, const QStringList& filters,
+                     const QString& startPath) override {
+        calls.push_back({QStringLiteral("save"), caption, {}, filters, startPath});
+        return Take(saveAnswers, QString());
     }
     bool Confirm(const QString& caption, const QString& text) override {
         calls.push_back({QStringLiteral("confirm"), caption, text, {}, {}});

@@ -1,0 +1,127 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "OutputFormat.h"
+#include "PopulationReport.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace quillmar {
+
+class SharedLineList;
+
+// Runs splits for the window: the same RunSplit the command line uses, on a thread of its own, so that the
+// window stays free to repaint, scroll and take a Stop. The run works on the window's four line lists and
+// reads the options as it needs them; the window sets the options whenever the user changes one.
+//
+// With "allow inspection" on, the run waits at each of its information messages until Continue() or Stop();
+// the window meanwhile shows the message (Paused). Stop() ends the run at its next line or file written:
+// files written stay written, the file being written is not written. Finished follows every Start().
+class RunController : public QObject {
+    Q_OBJECT
+public:
+    struct Lists {
+        SharedLineList& integrated;
+        SharedLineList& female;
+        SharedLineList& male;
+        SharedLineList& log;
+    };
+
+    // How the last run ended.
+    struct Outcome {
+        enum class Kind { Completed, Stopped, Failed };
+        Kind kind = Kind::Completed;
+        std::string message;          // the failure's message
+        std::size_t filesWritten = 0; // files the run wrote
+    };
+
+    explicit RunController(Lists lists, QObject* parent = nullptr);
+    // A run still going is stopped and waited for.
+    ~RunController() override;
+    RunController(const RunController&) = delete;
+    RunController& operator=(const RunController&) = delete;
+
+    void SetAllowInspection(bool on) { m_allowInspection = on; }
+    void SetSplitOnly(bool on) { m_splitOnly = on; }
+    void SetNewCodes(bool on) { m_newCodes = on; }
+    void SetFormat(OutputFormat format) { m_format = format; }
+    bool AllowInspection() const { return m_allowInspection; }
+    bool SplitOnly() const { return m_splitOnly; }
+    bool NewCodes() const { return m_newCodes; }
+    OutputFormat Format() const { return m_format; }
+
+    // Starts a run of the master file at `path` (nothing happens while a run is going).
+    void Start(const QString& path);
+    // From Start() until Finished.
+    bool IsRunning() const { return m_running; }
+    // While the run waits at an information message; the message, and whether it is the run's last stop
+    // (the whole file read, every file written).
+    bool IsPaused() const { return m_pausedShown; }
+    QString PauseMessage() const { return m_pauseMessage; }
+    bool IsFinalPause() const { return m_pausedShown && m_finalPause; }
+    void Continue();
+    // Asks the run to stop; at a pause it stops there. At the final pause it is the same as Continue().
+    void Stop();
+    bool IsStopping() const { return m_stop; }
+    // Stops the run and waits for it to end; Finished is emitted before this returns.
+    void StopAndWait();
+
+    // The bytes of the master file read so far and its size (0 when unknown).
+    std::uint64_t BytesRead() const { return m_done; }
+    std::uint64_t BytesTotal() const { return m_total; }
+
+    const Outcome& LastOutcome() const { return m_outcome; }
+
+    // The path a QString names, as the file system functions take it.
+    static std::filesystem::path FileSystemPath(const QString& path);
+
+signals:
+    void Paused(const QString& message);
+    void PopulationReported(const quillmar::PopulationReport& report);
+    void Finished();
+
+private:
+    class Host;
+
+    void Work(std::filesystem::path path, unsigned serial);
+    // On the run's thread: waits at an information message. Throws RunStopped when stopped there.
+    void Pause(const std::string& message);
+    void Finish(unsigned serial);
+    std::size_t FilesSaved() const;
+
+    Lists m_lists;
+    std::atomic<bool> m_allowInspection{true};
+    std::atomic<bool> m_splitOnly{false};
+    std::atomic<bool> m_newCodes{false};
+    std::atomic<OutputFormat> m_format{OutputFormat::Joinmap};
+    std::atomic<bool> m_stop{false};
+    std::atomic<std::uint64_t> m_done{0};
+    std::atomic<std::uint64_t> m_total{0};
+
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_resume;
+    bool m_paused = false;       // the run waits (guarded by m_mutex)
+    Outcome m_finished;          // written by the run as it ends (guarded by m_mutex)
+    std::size_t m_savedAtStart = 0;
+
+    // The window's side.
+    bool m_running = false;
+    bool m_pausedShown = false;
+    bool m_finalPause = false;
+    unsigned m_serial = 0;
+    QString m_pauseMessage;
+    Outcome m_outcome;
+};
+
+} // namespace quillmar

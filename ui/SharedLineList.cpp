@@ -1,0 +1,211 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "SharedLineList.h"
+
+#include "OutputFile.h"
+#include "SplitError.h"
+#include "Text.h"
+
+#include <algorithm>
+
+namespace quillmar {
+
+namespace {
+
+// Inserts are followed row by row up to this many between two syncs (a population's header lines and its
+// count line); a file with more header lines than that is shown afresh at the next sync instead.
+constexpr std::size_t kMaxPendingInserts = 64;
+// The widest line is kept to measure the list's width; a line longer than this is measured by its start.
+constexpr std::size_t kWidestKept = 8192;
+// How often the stop flag is looked at while a file is written, in lines.
+constexpr std::size_t kStopCheckLines = 1024;
+
+bool HoldsIgnoringCase(std::string_view line, std::string_view lowerNeedle) {
+    if (lowerNeedle.empty())
+        return true;
+    const auto it = std::search(line.begin(), line.end(), lowerNeedle.begin(), lowerNeedle.end(),
+                                [](char a, char b) { return LowerChar(a) == b; });
+    return it != line.end();
+}
+
+} // namespace
+
+void SharedLineList::SetChangedCallback(std::function<void()> callback) {
+    const std::lock_guard lock(m_mutex);
+    m_changed = std::move(callback);
+}
+
+void SharedLineList::NoteWidth(std::string_view line) {
+    if (line.size() <= m_widestSize)
+        return;
+    m_widestSize = line.size();
+    m_widest.assign(line.substr(0, kWidestKept));
+    m_widestChanged = true;
+}
+
+void SharedLineList::Append(std::string_view line) {
+    std::function<void()> notify;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_lines.Append(line);
+        NoteWidth(line);
+        if (!m_notified) {
+            m_notified = true;
+            notify = m_changed;
+        }
+    }
+    if (notify)
+        notify();
+}
+
+void SharedLineList::Insert(std::size_t position, std::string_view line) {
+    std::function<void()> notify;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_lines.Insert(position, line); // throws, changing nothing, when beyond the end
+        NoteWidth(line);
+        if (!m_resetPending) {
+            if (position <= m_prefix && m_pendingInserts.size() < kMaxPendingInserts) {
+                for (std::size_t& q : m_pendingInserts)
+                    if (q >= position)
+                        ++q;
+                m_pendingInserts.insert(std::upper_bound(m_pendingInserts.begin(), m_pendingInserts.end(), position),
+                                        position);
+                ++m_prefix;
+            } else {
+                m_resetPending = true;
+            }
+        }
+        if (!m_notified) {
+            m_notified = true;
+            notify = m_changed;
+        }
+    }
+    if (notify)
+        notify();
+}
+
+std::size_t SharedLineList::Count() const {
+    const std::lock_guard lock(m_mutex);
+    return m_lines.Count();
+}
+
+void SharedLineList::Clear() {
+    std::function<void()> notify;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_lines.Clear();
+        m_resetPending = true;
+        m_pendingInserts.clear();
+        m_prefix = 0;
+        m_widestSize = 0;
+        m_widest.clear();
+        m_widestChanged = true;
+        if (!m_notified) {
+            m_notified = true;
+            notify = m_changed;
+        }
+    }
+    if (notify)
+        notify();
+}
+
+void SharedLineList::SaveToFile(const std::filesystem::path& file, const std::string& shownName) {
+    const auto stopped = [this] { return m_stop != nullptr && m_stop->load(std::memory_order_relaxed); };
+    OutputFile out(file, shownName);
+    const std::size_t count = m_lines.Count();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i % kStopCheckLines == 0 && stopped())
+            throw RunStopped();
+        out.WriteLine(m_lines.Line(i));
+    }
+    // Destroyed uncommitted, the file leaves nothing behind.
+    if (stopped())
+        throw RunStopped();
+    out.Commit();
+    ++m_filesSaved;
+}
+
+bool SharedLineList::Sync(const SyncSteps& steps) {
+    const std::lock_guard lock(m_mutex);
+    m_notified = false;
+    const std::size_t count = m_lines.Count();
+    if (m_resetPending) {
+        steps.beginReset();
+        m_resetPending = false;
+        m_pendingInserts.clear();
+        m_shown = count;
+        m_prefix = count;
+        steps.endReset();
+    } else {
+        // Ascending, so that the rows before each insert are already as announced.
+        while (!m_pendingInserts.empty()) {
+            const std::size_t at = m_pendingInserts.front();
+            steps.beginInsert(at, at);
+            m_pendingInserts.erase(m_pendingInserts.begin());
+            ++m_shown;
+            steps.endInsert();
+        }
+        if (count > m_shown) {
+            steps.beginInsert(m_shown, count - 1);
+            m_shown = count;
+            m_prefix = count;
+            steps.endInsert();
+        }
+    }
+    const bool widestChanged = m_widestChanged;
+    m_widestChanged = false;
+    return widestChanged;
+}
+
+std::optional<std::size_t> SharedLineList::StorageRow(std::size_t row) const {
+    if (m_resetPending || row >= m_shown)
+        return std::nullopt;
+    std::size_t at = row;
+    for (const std::size_t q : m_pendingInserts) {
+        if (q > at)
+            break;
+        ++at;
+    }
+    if (at >= m_lines.Count())
+        return std::nullopt;
+    return at;
+}
+
+std::optional<SharedLineList::ShownLine> SharedLineList::Shown(std::size_t row, std::size_t maxBytes) const {
+    const std::lock_guard lock(m_mutex);
+    const std::optional<std::size_t> at = StorageRow(row);
+    if (!at)
+        return std::nullopt;
+    const std::string_view line = m_lines.Line(*at);
+    return ShownLine{std::string(line.substr(0, maxBytes)), line.size() > maxBytes};
+}
+
+std::string SharedLineList::Widest(std::size_t maxBytes) const {
+    const std::lock_guard lock(m_mutex);
+    return m_widest.substr(0, maxBytes);
+}
+
+std::optional<std::size_t> SharedLineList::FindShown(const std::vector<std::string>& needles, std::size_t from,
+                                                     bool forward) const {
+    const std::lock_guard lock(m_mutex);
+    const std::size_t n = m_shown;
+    if (n == 0 || m_resetPending)
+        return std::nullopt;
+    std::vector<std::string> lower;
+    for (const std::string& needle : needles)
+        lower.push_back(LowerCase(needle));
+    std::size_t row = std::min(from, n - 1);
+    for (std::size_t tried = 0; tried < n; ++tried) {
+        if (const std::optional<std::size_t> at = StorageRow(row)) {
+            const std::string_view line = m_lines.Line(*at);
+            for (const std::string& needle : lower)
+                if (HoldsIgnoringCase(line, needle))
+                    return row;
+        }
+        row = forward ? (row + 1) % n : (row + n - 1) % n;
+    }
+    return std::nullopt;
+}
+
+} // namespace quillmar

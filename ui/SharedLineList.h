@@ -1,0 +1,99 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "LineList.h"
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmar {
+
+// A line list that a run fills on its own thread while the window shows it.
+//
+// The run side is the LineList interface. One thread at a time changes the list (the run's while a run is
+// going); SaveToFile is called by that thread and reads without locking, since nobody else writes.
+//
+// The window side sees the rows it has been told about ("shown rows") and nothing else: rows the run has
+// appended or inserted since, or a clearing, reach the window only when it calls Sync(), which announces
+// them one step at a time to whoever shows the list. Until then every shown row still reads as the line it
+// was when announced (a header line inserted above it does not shift it), and after a clearing or any
+// change that cannot be followed row by row, the shown rows read as empty until Sync() resets them.
+class SharedLineList final : public LineList {
+public:
+    SharedLineList() = default;
+    SharedLineList(const SharedLineList&) = delete;
+    SharedLineList& operator=(const SharedLineList&) = delete;
+
+    // LineList, for the run.
+    void Append(std::string_view line) override;
+    void Insert(std::size_t position, std::string_view line) override;
+    std::size_t Count() const override;
+    void Clear() override;
+    // Writes every line, each followed by CR LF, safely (see OutputFile). When the stop flag is set while the
+    // file is being written, the file is not written (any older file of that name stays) and RunStopped is
+    // thrown.
+    void SaveToFile(const std::filesystem::path& file, const std::string& shownName) override;
+
+    // The flag SaveToFile watches; null: none.
+    void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
+    // How many files SaveToFile has written since the list was made.
+    std::size_t FilesSaved() const { return m_filesSaved.load(); }
+
+    // Called on the changing thread at the first change after a Sync(), so the window can arrange one.
+    void SetChangedCallback(std::function<void()> callback);
+
+    // The window side. Sync() announces every change since the last one through these steps, in order, with
+    // the list locked: between a Begin and its End the shown rows already read as they will after it.
+    struct SyncSteps {
+        std::function<void()> beginReset;
+        std::function<void()> endReset;
+        std::function<void(std::size_t first, std::size_t last)> beginInsert;
+        std::function<void()> endInsert;
+    };
+    // Returns true when the widest line changed.
+    bool Sync(const SyncSteps& steps);
+
+    std::size_t ShownCount() const { return m_shown; }
+    // The first `maxBytes` bytes of shown row `row`, and whether the line is longer; nullopt when the row
+    // is stale (a clearing not yet announced).
+    struct ShownLine {
+        std::string bytes;
+        bool cut = false;
+    };
+    std::optional<ShownLine> Shown(std::size_t row, std::size_t maxBytes) const;
+    // The longest line (by bytes) now in the list, cut to `maxBytes`.
+    std::string Widest(std::size_t maxBytes) const;
+    // The first shown row at or after `from` (before it, going backwards), wrapping around, whose line holds
+    // one of `needles`, letters A-Z matched in either case; nullopt when none does.
+    std::optional<std::size_t> FindShown(const std::vector<std::string>& needles, std::size_t from,
+                                         bool forward) const;
+
+private:
+    // The storage row of shown row `row`, or nullopt when the shown rows are stale. Needs the lock.
+    std::optional<std::size_t> StorageRow(std::size_t row) const;
+    void NoteWidth(std::string_view line);
+
+    mutable std::recursive_mutex m_mutex;
+    MemoryLineList m_lines;
+    std::size_t m_shown = 0;  // rows announced to the window (window thread only)
+    std::size_t m_prefix = 0; // rows the window knows of, shown or inserted since: the rest were appended
+    // Storage positions of rows inserted since the last Sync(), ascending.
+    std::vector<std::size_t> m_pendingInserts;
+    bool m_resetPending = false;
+    std::size_t m_widestSize = 0;
+    std::string m_widest;
+    bool m_widestChanged = false;
+    bool m_notified = false;
+    std::function<void()> m_changed;
+    const std::atomic<bool>* m_stop = nullptr;
+    std::atomic<std::size_t> m_filesSaved{0};
+};
+
+} // namespace quillmar

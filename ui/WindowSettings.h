@@ -1,0 +1,51 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "OutputFormat.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+class QSettings;
+
+namespace quillmar {
+
+// What the window remembers from one session to the next: the options, the output format, the master files
+// chosen last and the window's place and size. They live in a QSettings store; without one (tests,
+// benchmarks) they last for the session only.
+class WindowSettings {
+public:
+    static constexpr int kRecentFiles = 5;
+
+    explicit WindowSettings(QSettings* store = nullptr) : m_store(store) {}
+
+    bool AllowInspection() const { return Value(QStringLiteral("options/allowInspection"), true).toBool(); }
+    bool SplitOnly() const { return Value(QStringLiteral("options/splitOnly"), false).toBool(); }
+    bool NewCodes() const { return Value(QStringLiteral("options/newCodes"), false).toBool(); }
+    void SetAllowInspection(bool on) { SetValue(QStringLiteral("options/allowInspection"), on); }
+    void SetSplitOnly(bool on) { SetValue(QStringLiteral("options/splitOnly"), on); }
+    void SetNewCodes(bool on) { SetValue(QStringLiteral("options/newCodes"), on); }
+
+    OutputFormat Format() const;
+    void SetFormat(OutputFormat format);
+
+    // The master file chosen last (the file dialog starts there), and the last few, newest first.
+    QString LastPath() const { return Value(QStringLiteral("files/lastPath"), QString()).toString(); }
+    QStringList RecentFiles() const { return Value(QStringLiteral("files/recent"), QStringList()).toStringList(); }
+    void AddRecentFile(const QString& path);
+
+    QByteArray Geometry() const { return Value(QStringLiteral("window/geometry"), QByteArray()).toByteArray(); }
+    void SetGeometry(const QByteArray& geometry) { SetValue(QStringLiteral("window/geometry"), geometry); }
+
+private:
+    QVariant Value(const QString& key, const QVariant& fallback) const;
+    void SetValue(const QString& key, const QVariant& value);
+
+    QSettings* m_store;
+    QVariantMap m_session;
+};
+
+} // namespace quillmar
