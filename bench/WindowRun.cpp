@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 //
 // Runs a split in the real main window, as a user would, with the dialogs answered at once and "allow
-// inspection" off; prints the run's wall time. The files go beside the master file, as from the window.
+// inspection" off, and measures how well the window kept up: a timer asks to tick every 10 ms, and the
+// longest gap between two ticks is the longest the event loop was kept from the user. Prints the run's wall
+// time in seconds and that gap in milliseconds. The files go beside the master file, as from the window.
 //   QT_QPA_PLATFORM=offscreen quillmar-benchwindow MASTER
 
 #include "Dialogs.h"
@@ -12,7 +14,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -21,8 +25,11 @@ class AnsweringDialogs : public quillmar::Dialogs {
 public:
     explicit AnsweringDialogs(QString path) : m_path(std::move(path)) {}
     QString OpenFile(QWidget*, const QStringList&, const QString&) override { return m_path; }
+    QString SaveFile(QWidget*, const QString&, const QStringList&, const QString&) override { return {}; }
     bool Confirm(const QString&, const QString&) override { return true; }
-    void Information(const QString&, const QString&) override {}
+    void Information(const QString&, const QString& text) override {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    }
     void Error(const QString&, const QString& text) override {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         failed = true;
@@ -47,10 +54,28 @@ int main(int argc, char** argv) {
     quillmar::TForm1 form(dialogs, help);
     form.show();
     form.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(false);
+
     QElapsedTimer clock;
-    clock.start();
-    form.Button1Click();
-    const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-    std::printf("%.3f\n", seconds);
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+    });
+    QObject::connect(&form, &quillmar::TForm1::RunFinished, [&] {
+        const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+        ticks.stop();
+        std::printf("%.3f %lld\n", seconds, static_cast<long long>(longestGap));
+        QApplication::quit();
+    });
+    QTimer::singleShot(0, [&] {
+        clock.start();
+        sinceTick.start();
+        ticks.start();
+        form.Button1Click();
+    });
+    QApplication::exec();
     return dialogs.failed ? 1 : 0;
 }

@@ -21,6 +21,8 @@ FindBar::FindBar(QWidget* parent)
     m_text->setClearButtonEnabled(true);
     m_text->setPlaceholderText(QStringLiteral("text to find"));
     m_text->installEventFilter(this);
+    // A file dropped anywhere on the window is run; the find field takes no drops of its own.
+    m_text->setAcceptDrops(false);
     m_previous->setObjectName(QStringLiteral("FindPrevious"));
     m_previous->setArrowType(Qt::UpArrow);
     m_previous->setToolTip(QStringLiteral("Find the row before (Shift+Enter)"));

@@ -61,7 +61,9 @@ void ListBox::SetColumns(int columns) {
         setWrapping(true);
         setResizeMode(QListView::Adjust);
         setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // Always there: the columns are laid out as if it were (so that it does not come and go as rows
+        // come), and a bar shown only when needed can stay hidden over columns that do not fit.
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     } else {
         setFlow(QListView::TopToBottom);
@@ -99,12 +101,17 @@ void ListBox::SetFollowEnd(bool follow) {
         return;
     QScrollBar* bar = EndBar();
     m_atEnd = bar->value() >= bar->maximum();
-    // The value changes when the user scrolls (or the range shrinks under it); the range grows as rows come.
+    // The value changes when the user scrolls, or when the range shrinks under it.
     connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { m_atEnd = value >= bar->maximum(); });
-    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
-        if (m_atEnd)
-            bar->setValue(maximum);
-    });
+}
+
+void ListBox::updateGeometries() {
+    QListView::updateGeometries();
+    // The ranges are set: a list that follows its end and was at it goes to the new end.
+    if (m_follow && m_atEnd) {
+        QScrollBar* bar = EndBar();
+        bar->setValue(bar->maximum());
+    }
 }
 
 void ListBox::reset() {

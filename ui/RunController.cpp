@@ -137,7 +137,8 @@ void RunController::Finish(unsigned serial) {
 
 void RunController::Pause(const std::string& message) {
     const QString text = FromAnsi(message);
-    const bool final = m_total > 0 && m_done >= m_total;
+    // The run's last stop, after the whole file is read and every file written.
+    const bool final = message == "files saved" && m_total > 0 && m_done >= m_total;
     std::unique_lock lock(m_mutex);
     if (m_stop)
         throw RunStopped();
@@ -173,10 +174,6 @@ void RunController::Continue() {
 void RunController::Stop() {
     if (!m_running)
         return;
-    if (IsFinalPause()) {
-        Continue();
-        return;
-    }
     m_pausedShown = false;
     m_stop = true;
     {

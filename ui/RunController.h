@@ -70,7 +70,7 @@ public:
     QString PauseMessage() const { return m_pauseMessage; }
     bool IsFinalPause() const { return m_pausedShown && m_finalPause; }
     void Continue();
-    // Asks the run to stop; at a pause it stops there. At the final pause it is the same as Continue().
+    // Asks the run to stop; at a pause it stops there.
     void Stop();
     bool IsStopping() const { return m_stop; }
     // Stops the run and waits for it to end; Finished is emitted before this returns.

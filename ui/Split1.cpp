@@ -122,6 +122,8 @@ void TForm1::BuildMenu() {
     m_specify = file->addAction(QStringLiteral("&Specify file to split"), this, &TForm1::Button1Click);
     m_specify->setObjectName(QStringLiteral("Specifyfiletosplit1"));
     m_specify->setShortcut(QKeySequence::Open);
+    // Its shortcut belongs to the window, whether or not the menu has been opened.
+    addAction(m_specify);
     m_recentMenu = file->addMenu(QStringLiteral("Open &recent"));
     m_recentMenu->setObjectName(QStringLiteral("Openrecent1"));
     m_formatMenu = file->addMenu(QStringLiteral("Output &format"));
@@ -570,11 +572,18 @@ void TForm1::OnPaused(const QString& message) {
     emit RunPaused(message);
 }
 
+void TForm1::HidePauseBar() {
+    // The focus does not stay on a button that is gone: it goes to the button that stops the run.
+    if (m_pauseBar->isAncestorOf(focusWidget()))
+        m_button1->setFocus(Qt::OtherFocusReason);
+    m_pauseBar->hide();
+    FormResize();
+}
+
 void TForm1::ContinueRun() {
     if (!IsPaused())
         return;
-    m_pauseBar->hide();
-    FormResize();
+    HidePauseBar();
     SetOptionsEnabled(false);
     setCursor(Qt::BusyCursor);
     m_controller->Continue();
@@ -583,8 +592,12 @@ void TForm1::ContinueRun() {
 void TForm1::StopRun() {
     if (!IsRunning())
         return;
-    m_pauseBar->hide();
-    FormResize();
+    // At the last stop everything is written: there is nothing left to stop.
+    if (m_controller->IsFinalPause()) {
+        ContinueRun();
+        return;
+    }
+    HidePauseBar();
     m_controller->Stop();
 }
 
@@ -595,8 +608,7 @@ void TForm1::AppendLog(const std::string& line) {
 
 void TForm1::OnFinished() {
     FlushLists();
-    m_pauseBar->hide();
-    FormResize();
+    HidePauseBar();
     SetBusy(false);
     const RunController::Outcome& outcome = m_controller->LastOutcome();
     switch (outcome.kind) {

@@ -117,6 +117,7 @@ private:
     void SetBusy(bool busy);
     void SetOptionsEnabled(bool enabled);
     void OnPaused(const QString& message);
+    void HidePauseBar();
     void OnFinished();
     void FlushLists();
     void ShowProgress();

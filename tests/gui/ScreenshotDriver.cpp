@@ -1,8 +1,10 @@
 // Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
 //
-// Shows the main window, runs one split of the master file given as the only argument with every dialog
-// answered "OK", prints "ready" once the result is painted, and then waits to be ended (scripts/screenshot).
+// Shows the main window and runs one split of the master file given as the first argument with every dialog
+// answered "OK"; prints "ready" once the picture is painted, and then waits to be ended (scripts/screenshot).
+// The picture is the window after the run ("done", the default: every pause is continued) or the window at
+// the run's first pause, its bar showing ("paused").
 #include "About.h"
 #include "Application.h"
 #include "HelpSystem.h"
@@ -18,8 +20,9 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s MASTERFILE\n", argv[0]);
+    const QString mode = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("done");
+    if ((argc != 2 && argc != 3) || (mode != QLatin1String("done") && mode != QLatin1String("paused"))) {
+        std::fprintf(stderr, "usage: %s MASTERFILE [done|paused]\n", argv[0]);
         return 2;
     }
     quillmar::SetApplicationTitle(QStringLiteral("Quillmar"));
@@ -34,15 +37,28 @@ int main(int argc, char* argv[]) {
     Form1.SetAboutBox(&AboutBox);
     Form1.show();
 
-    QTimer::singleShot(0, &Form1, [&] {
-        Form1.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-        for (const auto& call : dialogs.CallsOf(QStringLiteral("error")))
-            std::fprintf(stderr, "%s\n", qPrintable(call.text));
+    bool announced = false;
+    const auto ready = [&] {
+        if (announced)
+            return;
+        announced = true;
         Form1.repaint();
         QTimer::singleShot(0, &Form1, [] {
             std::printf("ready\n");
             std::fflush(stdout);
         });
+    };
+    QObject::connect(&Form1, &quillmar::TForm1::RunPaused, &Form1, [&] {
+        if (mode == QLatin1String("paused"))
+            ready();
+        else
+            QTimer::singleShot(0, &Form1, &quillmar::TForm1::ContinueRun);
     });
+    QObject::connect(&Form1, &quillmar::TForm1::RunFinished, &Form1, [&] {
+        for (const auto& call : dialogs.CallsOf(QStringLiteral("error")))
+            std::fprintf(stderr, "%s\n", qPrintable(call.text));
+        ready();
+    });
+    QTimer::singleShot(0, &Form1, [&] { Form1.findChild<QPushButton*>(QStringLiteral("Button1"))->click(); });
     return QApplication::exec();
 }

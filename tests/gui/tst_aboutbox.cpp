@@ -51,11 +51,9 @@ private:
     // Info > About, clicked as the user does.
     void ClickAbout() {
         QMenuBar* bar = m_form->menuBar();
-        QAction* info = nullptr;
-        for (QAction* a : bar->actions())
-            if (a->text() == QLatin1String("Info"))
-                info = a;
-        QVERIFY(info != nullptr);
+        auto* infoMenu = m_form->findChild<QMenu*>(QStringLiteral("Info1"));
+        QVERIFY(infoMenu != nullptr);
+        QAction* info = infoMenu->menuAction();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(info).center());
         QMenu* menu = info->menu();
         QTRY_VERIFY(menu->isVisible());

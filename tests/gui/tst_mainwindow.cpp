@@ -1,72 +1,28 @@
 // Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+//
+// The main window's controls, menu and layout, and its runs as a user starts them: from the button, the menu,
+// Ctrl+O or a dropped file, the files they write, the failures they show, and leaving the tool.
 #include "Application.h"
 #include "BevelPanel.h"
-#include "HelpSystem.h"
-#include "LineListModel.h"
-#include "ListBox.h"
 #include "MemoryHost.h"
 #include "Report.h"
-#include "ScriptedDialogs.h"
-#include "Split1.h"
 #include "SplitRun.h"
+#include "WindowTestBase.h"
 
-#include <QAbstractItemModelTester>
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFile>
-#include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScrollBar>
-#include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QUrl>
-
-#include <memory>
 
 using quillmar::BevelPanel;
 using quillmar::ListBox;
 using quillmar::TForm1;
-using quillmar::test::ScriptedDialogs;
+using namespace quillmar::test;
 
 namespace {
-
-QStringList Strings(std::initializer_list<const char*> lines) {
-    QStringList out;
-    for (const char* l : lines)
-        out << QString::fromLatin1(l);
-    return out;
-}
-
-// The lines a list view shows.
-QStringList Shown(const QWidget& form, const char* listName) {
-    auto* view = form.findChild<ListBox*>(QLatin1String(listName));
-    QStringList rows;
-    for (int r = 0; r < view->model()->rowCount(); ++r)
-        rows << view->model()->index(r, 0).data().toString();
-    return rows;
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "(missing)";
-    return f.readAll();
-}
-
-QByteArray Crlf(const QStringList& lines) {
-    QByteArray out;
-    for (const QString& l : lines)
-        out += l.toLatin1() + "\r\n";
-    return out;
-}
 
 // The worked example: one population "cp1" with an <abxaa>, an <abxac> and an <abxcd> locus.
 const QStringList kCp1Integrated =
@@ -79,14 +35,15 @@ const QStringList kCp1Male = Strings(
 const QStringList kFreshLog = Strings({"Log of splitting:", ""});
 const QStringList kCp1Log = Strings({"cp1A.loc created", "cp1M.loc created", "cp1F.loc created"});
 
-// A host over plain memory lists: the engine as the command line would drive it.
-// The engine alone, with the window's log line for a population with problems.
-class MemoryHost : public quillmar::test::MemoryHost {
+// The engine alone, driven as the command line drives it, with the window's log line for a population with
+// problems.
+class EngineHost : public MemoryHost {
 public:
-    MemoryHost() { wantsReport = true; }
+    EngineHost() { wantsReport = true; }
     void PopulationReported(const quillmar::PopulationReport& report) override {
         if (report.Problems() > 0)
-            Log.Append(report.baseName + ": " + std::to_string(report.Problems()) + " problems, see report");
+            Log.Append(report.baseName + ": " + std::to_string(report.Problems()) +
+                       (report.Problems() == 1 ? " problem" : " problems") + ", see report");
     }
     QStringList Messages() const {
         QStringList out;
@@ -97,125 +54,26 @@ public:
     }
 };
 
-// The locus lines of a written file.
-QStringList LociIn(const QString& path) {
-    QStringList out;
-    for (const QByteArray& line : ReadFile(path).split('\n'))
-        if (line.contains('<'))
-            out << QString::fromLatin1(line.trimmed());
-    return out;
-}
-
-// What dragging urls onto a window and letting go did: whether the window took the drag and the drop.
-struct DropResult {
-    bool enterAccepted;
-    bool dropAccepted;
-};
-DropResult DropOn(QWidget* target, const QList<QUrl>& urls, const QString& text = QString()) {
-    QMimeData mime;
-    if (!urls.isEmpty())
-        mime.setUrls(urls);
-    if (!text.isEmpty())
-        mime.setText(text);
-    const QPoint at(target->width() / 2, target->height() / 2);
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
-    return {enter.isAccepted(), drop.isAccepted()};
-}
-
 QStringList LinesOf(const quillmar::MemoryLineList& list) {
     QStringList out;
-    for (const std::string& l : list.Lines())
-        out << QString::fromLatin1(l.data(), static_cast<qsizetype>(l.size()));
+    for (std::size_t i = 0; i < list.Count(); ++i)
+        out << QString::fromLatin1(list.Line(i).data(), static_cast<qsizetype>(list.Line(i).size()));
     return out;
+}
+
+QString ConfirmText(const QString& path) {
+    return QStringLiteral("Proceeding with splitting of file..\n") + QDir::toNativeSeparators(path);
 }
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public WindowTestBase {
     Q_OBJECT
-
-private:
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<quillmar::HelpSystem> m_help;
-    std::unique_ptr<TForm1> m_form;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
-
-    template <typename T> T* Find(const char* name) const {
-        T* w = m_form->findChild<T*>(QLatin1String(name));
-        if (w == nullptr)
-            qWarning("no %s", name);
-        return w;
-    }
-
-    // Copies a master file from the test data into the scratch folder, or writes one from text.
-    QString Master(const QString& name, const QByteArray& content) {
-        const QString path = m_dir->filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(content);
-        return path;
-    }
-    QString Fixture(const char* name) {
-        QFile f(QStringLiteral(QUILLMAR_TEST_DATA "/") + QLatin1String(name));
-        f.open(QIODevice::ReadOnly);
-        return Master(QLatin1String(name), f.readAll());
-    }
-
-    // Starts a run of `path` as the user does: Button1, or File > Specify file to split from the keyboard.
-    void StartRun(const QString& via, const QString& path, bool confirm = true) {
-        m_dialogs->openAnswers.push_back(path);
-        m_dialogs->confirmAnswers.push_back(confirm);
-        if (via == QLatin1String("button")) {
-            QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
-        } else {
-            QTest::keyClick(m_form.get(), Qt::Key_F, Qt::AltModifier);
-            QMenu* file = Find<QMenu>("File1");
-            QTRY_VERIFY(file->isVisible());
-            QTest::keyClick(file, Qt::Key_S);
-            QTRY_VERIFY(!file->isVisible());
-        }
-    }
-
-    QStringList Files() const { return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name); }
-
-    // Drops `path` on the window and lets the event loop take one turn, in which a drop starts its run.
-    DropResult DropFile(const QString& path, bool confirm) {
-        m_dialogs->confirmAnswers.push_back(confirm);
-        const DropResult result = DropOn(m_form.get(), {QUrl::fromLocalFile(path)});
-        QCoreApplication::processEvents();
-        return result;
-    }
 
 private slots:
     void initTestCase() { quillmar::SetApplicationTitle(QStringLiteral("Quillmar")); }
-
-    void init() {
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_help = std::make_unique<quillmar::HelpSystem>(*m_dialogs, QStringList());
-        m_form = std::make_unique<TForm1>(*m_dialogs, *m_help);
-        for (quillmar::LineListModel* model :
-             {&m_form->AListModel(), &m_form->FListModel(), &m_form->MListModel(), &m_form->LogModel()})
-            m_testers.push_back(std::make_unique<QAbstractItemModelTester>(
-                model, QAbstractItemModelTester::FailureReportingMode::QtTest));
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        m_dir = std::make_unique<QTemporaryDir>();
-    }
-
-    void cleanup() {
-        m_testers.clear();
-        m_form.reset();
-        m_help.reset();
-        m_dialogs.reset();
-        m_dir.reset();
-        QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
-                std::none_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
-                             [](const QWidget* w) { return w->isVisible(); }));
-    }
+    void init() { MakeWindow(); }
+    void cleanup() { CleanUp(); }
 
     void startsWithTheDesignedControls_data() {
         QTest::addColumn<QString>("name");
@@ -228,16 +86,17 @@ private slots:
         QTest::newRow("log") << "log"
                              << "Panel4" << QRect(6, 6, 573, 68) << "";
         QTest::newRow("Button1") << "Button1"
-                                 << "Panel4" << QRect(8, 83, 173, 30) << "Specify file to split..";
+                                 << "Panel4" << QRect(8, 83, 173, 30) << "&Specify file to split..";
         // Panel5 is wider than designed, for the third option, and BitBtn1 sits further right to make room.
         QTest::newRow("Panel5") << "Panel5"
                                 << "Panel4" << QRect(188, 83, 302, 30) << "";
+        // "&Info" has Alt+I, so the first option underlines its "a".
         QTest::newRow("CheckBox1") << "CheckBox1"
-                                   << "Panel5" << QRect(4, 5, 121, 23) << "allow inspection";
+                                   << "Panel5" << QRect(4, 5, 121, 23) << "&allow inspection";
         QTest::newRow("CheckBox2") << "CheckBox2"
-                                   << "Panel5" << QRect(128, 8, 83, 15) << "Split only";
+                                   << "Panel5" << QRect(128, 8, 83, 15) << "Split &only";
         QTest::newRow("CheckBox3") << "CheckBox3"
-                                   << "Panel5" << QRect(212, 8, 88, 15) << "new codes";
+                                   << "Panel5" << QRect(212, 8, 88, 15) << "&new codes";
         QTest::newRow("BitBtn1") << "BitBtn1"
                                  << "Panel4" << QRect(494, 90, 83, 23) << "E&xit";
         QTest::newRow("femalepanel") << "femalepanel"
@@ -296,11 +155,16 @@ private slots:
             QCOMPARE(view->ItemHeight(), 12);
             QCOMPARE(view->Columns(), 0);
             QVERIFY(view->uniformItemSizes());
+            QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
+            QCOMPARE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+            QVERIFY(!view->FollowsEnd());
         }
         auto* log = Find<ListBox>("log");
+        QCOMPARE(log->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(log->font().pixelSize(), 12);
         QCOMPARE(log->ItemHeight(), 15);
         QCOMPARE(log->Columns(), 3);
+        QVERIFY(log->FollowsEnd());
         QCOMPARE(Find<BevelPanel>("Panel1")->Color(), QColor(254, 218, 252));
         QCOMPARE(Find<BevelPanel>("Panel3")->Color(), QColor(192, 239, 254));
         QCOMPARE(Find<BevelPanel>("Panel2")->Color(), Find<BevelPanel>("Panel4")->Color());
@@ -310,6 +174,8 @@ private slots:
         }
         QCOMPARE(Find<QPushButton>("Button1")->font().pixelSize(), 13);
         QVERIFY(Find<QProgressBar>("RunProgress")->isHidden());
+        QVERIFY(Find<QWidget>("PauseBar")->isHidden());
+        QVERIFY(Find<QWidget>("FindBar")->isHidden());
     }
 
     void hasTheDesignedMenu() {
@@ -322,8 +188,19 @@ private slots:
             for (QAction* item : top->menu()->actions())
                 seen << (item->isSeparator() ? QStringLiteral("-") : QStringLiteral("  ") + item->text());
         }
-        QCOMPARE(seen, Strings({"&File", "  &Specify file to split", "-", "  E&xit", "Info", "  &Usage info",
-                                "  &Population report", "-", "  A&bout"}));
+        QCOMPARE(seen, Strings({"&File", "  &Specify file to split", "  Open &recent", "  Output &format", "-",
+                                "  E&xit", "&Info", "  &Usage info", "  &Population report", "-", "  A&bout"}));
+        QCOMPARE(Find<QAction>("Specifyfiletosplit1")->shortcut(), QKeySequence(QKeySequence::Open));
+        // Nothing run yet: no recent file.
+        QVERIFY(!Find<QMenu>("Openrecent1")->isEnabled());
+        // The output formats are radio items, the locus-file style first and chosen.
+        QStringList formats;
+        for (QAction* item : Find<QMenu>("Outputformat1")->actions()) {
+            QVERIFY(item->isCheckable());
+            QVERIFY(item->actionGroup() != nullptr && item->actionGroup()->isExclusive());
+            formats << item->text() + (item->isChecked() ? QStringLiteral(" *") : QString());
+        }
+        QCOMPARE(formats, Strings({"joinmap *", "rqtl", "crosslink"}));
     }
 
     // FormResize: w = W div 3 per column, female, integrated, male from the left, H - 121 high.
@@ -331,10 +208,8 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::newRow("designed") << 585 << 401;
-        QTest::newRow("one pixel left over") << 301 << 300;
-        QTest::newRow("two pixels left over") << 200 << 250;
-        QTest::newRow("client width 2") << 2 << 300;
-        QTest::newRow("client width 1") << 1 << 300;
+        QTest::newRow("one pixel left over") << 586 << 300;
+        QTest::newRow("two pixels left over") << 587 << 350;
         QTest::newRow("wide") << 1201 << 700;
     }
     void laysOutTheColumnsOnEveryResize() {
@@ -354,6 +229,40 @@ private slots:
         m_form->resize(600 + 3, 401 + menuHeight);
         QTRY_COMPARE(client->width(), 603);
         QCOMPARE(Find<QWidget>("malepanel")->geometry(), QRect(402, 0, 201, 280));
+    }
+
+    // The window cannot be made so small that a control is cut off: at its smallest, every control of Panel4
+    // is whole, and with the find box and the pause bar up the columns still show their header and rows.
+    void keepsEveryControlWhole_data() {
+        QTest::addColumn<QSize>("asked");
+        QTest::newRow("300 x 250") << QSize(300, 250);
+        QTest::newRow("tiny") << QSize(10, 10);
+        QTest::newRow("narrow and tall") << QSize(200, 700);
+    }
+    void keepsEveryControlWhole() {
+        QFETCH(QSize, asked);
+        QWidget* client = m_form->centralWidget();
+        m_form->resize(asked);
+        QCoreApplication::processEvents();
+        QVERIFY(client->width() >= 585);
+        QVERIFY(client->height() >= 273);
+        m_form->resize(1, 1);
+        QTRY_COMPARE(client->size(), QSize(585, 273));
+        auto* panel4 = Find<BevelPanel>("Panel4");
+        QCOMPARE(panel4->geometry(), QRect(0, 273 - 121, 585, 121));
+        for (QWidget* w : panel4->findChildren<QWidget*>()) {
+            if (w->isHidden() || !w->parentWidget()->isVisible())
+                continue;
+            QVERIFY2(w->parentWidget()->rect().contains(w->geometry()), qPrintable(w->objectName()));
+        }
+        // Both bars up: the columns keep their header and about four rows.
+        QTest::keyClick(m_form.get(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(Find<QWidget>("FindBar")->isVisible());
+        Find<QWidget>("PauseBar")->show();
+        m_form->FormResize();
+        QCOMPARE(Find<QWidget>("femalepanel")->height(), 90);
+        QVERIFY(Find<ListBox>("FListBox")->viewport()->height() >= 4 * 12);
+        Find<QWidget>("PauseBar")->hide();
     }
 
     void computesColumnsWithoutCorrectingNegativeHeights_data() {
@@ -378,9 +287,11 @@ private slots:
     // The log fills its three columns top to bottom, then left to right.
     void showsTheLogInThreeColumns() {
         for (int i = 0; i < 10; ++i)
-            m_form->LogModel().Append("entry " + std::to_string(i));
+            m_form->LogModel().Lines().Append("entry " + std::to_string(i));
         auto* log = Find<ListBox>("log");
         QTRY_COMPARE(log->model()->rowCount(), 12);
+        // The newest line is in view; the test looks from the start.
+        log->horizontalScrollBar()->setValue(0);
         const int columnWidth = log->viewport()->width() / 3;
         const int rowsPerColumn = log->viewport()->height() / 15;
         QVERIFY(rowsPerColumn >= 2);
@@ -394,11 +305,11 @@ private slots:
         }
     }
 
-    // A run from the button, then one from the menu: the lists show the last population, the files are
-    // written beside the master file, the log grows, and "files saved" is the one message.
-    void runsTheChosenFileFromButtonAndMenu() {
+    // A run from the button, one from the menu and one from Ctrl+O: the lists show the last population, the
+    // files are written beside the master file, the log grows, and "files saved" is the one pause.
+    void runsTheChosenFileFromButtonMenuAndKeys() {
         const QString master = Fixture("cp1.loc");
-        StartRun(QStringLiteral("button"), master);
+        Run(QStringLiteral("button"), master);
         QCOMPARE(m_dialogs->CallsOf(QStringLiteral("open")).size(), std::size_t{1});
         const auto open = m_dialogs->CallsOf(QStringLiteral("open")).front();
         QCOMPARE(open.filters, Strings({"joinmap style locus (*.loc)", "any (*.*)"}));
@@ -406,11 +317,9 @@ private slots:
         const auto confirms = m_dialogs->CallsOf(QStringLiteral("confirm"));
         QCOMPARE(confirms.size(), std::size_t{1});
         QCOMPARE(confirms.front().caption, QStringLiteral("Confirm"));
-        QCOMPARE(confirms.front().text, QStringLiteral("Proceeding with splitting of file.."));
-        const auto infos = m_dialogs->CallsOf(QStringLiteral("information"));
-        QCOMPARE(infos.size(), std::size_t{1});
-        QCOMPARE(infos.front().caption, QStringLiteral("Information"));
-        QCOMPARE(infos.front().text, QStringLiteral("files saved"));
+        QCOMPARE(confirms.front().text, ConfirmText(master));
+        QCOMPARE(m_pauses, Strings({"files saved"}));
+        QVERIFY(m_dialogs->CallsOf(QStringLiteral("information")).empty());
         QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
 
         QCOMPARE(Shown(*m_form, "AListBox"), kCp1Integrated);
@@ -422,22 +331,24 @@ private slots:
         QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("cp1F.loc"))), Crlf(kCp1Female));
         QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("cp1M.loc"))), Crlf(kCp1Male));
 
-        // The same file again, from the menu: the dialog starts at the last path, the log accumulates.
-        QFile::remove(m_dir->filePath(QStringLiteral("cp1F.loc")));
-        StartRun(QStringLiteral("menu"), master);
-        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("open")).size(), std::size_t{2});
-        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("open")).back().startPath, master);
-        QCOMPARE(m_dialogs->Texts(QStringLiteral("information")), Strings({"files saved", "files saved"}));
-        QCOMPARE(Shown(*m_form, "AListBox"), kCp1Integrated);
-        QCOMPARE(Shown(*m_form, "log"), kFreshLog + kCp1Log + kCp1Log);
-        QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("cp1F.loc"))), Crlf(kCp1Female));
+        // The same file again, from the menu and from Ctrl+O: the dialog starts at the last path, the log
+        // accumulates.
+        for (const char* via : {"menu", "ctrl+o"}) {
+            QFile::remove(m_dir->filePath(QStringLiteral("cp1F.loc")));
+            Run(QLatin1String(via), master);
+            QCOMPARE(m_dialogs->CallsOf(QStringLiteral("open")).back().startPath, master);
+            QCOMPARE(Shown(*m_form, "AListBox"), kCp1Integrated);
+            QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("cp1F.loc"))), Crlf(kCp1Female));
+        }
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("open")).size(), std::size_t{3});
+        QCOMPARE(m_pauses, Strings({"files saved", "files saved", "files saved"}));
+        QCOMPARE(Shown(*m_form, "log"), kFreshLog + kCp1Log + kCp1Log + kCp1Log);
     }
 
     // The example master file gives, through the window, exactly what the engine gives on its own.
     void runsTheExampleLikeTheEngine() {
         QFile example(QStringLiteral(QUILLMAR_EXAMPLES "/twopops.loc"));
-        if (!example.open(QIODevice::ReadOnly) || example.size() == 0)
-            QSKIP("examples/twopops.loc is not there yet");
+        QVERIFY(example.open(QIODevice::ReadOnly));
         const QByteArray content = example.readAll();
         const QString master = Master(QStringLiteral("twopops.loc"), content);
         QTemporaryDir engineDir;
@@ -446,12 +357,12 @@ private slots:
         copy.open(QIODevice::WriteOnly);
         copy.write(content);
         copy.close();
-        MemoryHost engine;
+        EngineHost engine;
         quillmar::RunSplit(QFile::encodeName(engineMaster).toStdString(), engine);
 
-        StartRun(QStringLiteral("button"), master);
+        Run(QStringLiteral("button"), master);
         QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
-        QCOMPARE(m_dialogs->Texts(QStringLiteral("information")), engine.Messages());
+        QCOMPARE(m_pauses, engine.Messages());
         QCOMPARE(Shown(*m_form, "AListBox"), LinesOf(engine.A));
         QCOMPARE(Shown(*m_form, "FListBox"), LinesOf(engine.F));
         QCOMPARE(Shown(*m_form, "MListBox"), LinesOf(engine.M));
@@ -474,7 +385,7 @@ private slots:
     void cancellingChangesNothing() {
         QFETCH(QString, via);
         QFETCH(bool, cancelDialog);
-        StartRun(QStringLiteral("button"), Fixture("cp1.loc"));
+        Run(QStringLiteral("button"), Fixture("cp1.loc"));
         for (const QString& name : Files())
             if (name != QLatin1String("cp1.loc"))
                 QFile::remove(m_dir->filePath(name));
@@ -482,6 +393,7 @@ private slots:
         const std::size_t messagesBefore = m_dialogs->calls.size();
 
         StartRun(via, cancelDialog ? QString() : other, false);
+        QVERIFY(!m_form->IsRunning());
         QCOMPARE(m_dialogs->calls.size(), messagesBefore + (cancelDialog ? 1 : 2));
         QCOMPARE(Shown(*m_form, "AListBox"), kCp1Integrated);
         QCOMPARE(Shown(*m_form, "FListBox"), kCp1Female);
@@ -490,8 +402,9 @@ private slots:
         QCOMPARE(Files(), Strings({"cp1.loc", "other.loc"}));
     }
 
-    // Every failure reaches the one error box: message with the full-stop rule, caption "Quillmar"; the lists
-    // and log keep what they held, files already written stay, and the window takes the next run.
+    // Every failure reaches the one error box (message with the full-stop rule, caption "Quillmar") and the log
+    // ("failed: " and the message); the lists keep what the run put in them, files already written stay, and
+    // the window takes the next run.
     void showsRunFailuresInTheErrorBox_data() {
         QTest::addColumn<QString>("masterName");
         QTest::addColumn<QByteArray>("content");
@@ -500,24 +413,24 @@ private slots:
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<QStringList>("files");
         QTest::newRow("NIND before any NAME")
-            << "bad.loc" << QByteArray("nind = 4\r\nname = pop-x\r\n") << "Unable to insert a line." << QStringList()
+            << "bad.loc" << QByteArray("nind = 4\r\nname = pop-x\r\n") << "Unable to insert a line" << QStringList()
             << QStringList() << Strings({"bad.loc"});
         QTest::newRow("POPT before NIND")
-            << "bad.loc" << QByteArray("name = pop-x\r\npopt = CP\r\nnind = 4\r\n") << "Unable to insert a line."
+            << "bad.loc" << QByteArray("name = pop-x\r\npopt = CP\r\nnind = 4\r\n") << "Unable to insert a line"
             << Strings({"NAME = POP-X"}) << QStringList() << Strings({"bad.loc"});
         QTest::newRow("missing master file")
-            << "" << QByteArray() << "File not found." << QStringList() << QStringList() << QStringList();
+            << "" << QByteArray() << "File not found" << QStringList() << QStringList() << QStringList();
         QTest::newRow("duplicate population")
             << "dup.loc" << QByteArray("name = pop-a\r\nnind = 1\r\npopt = CP\r\nname = pop-a\r\nnind = 1\r\n")
-            << "Duplicate population name a." << Strings({"NAME = POP-A", "NIND = 1"})
+            << "Duplicate population name a" << Strings({"NAME = POP-A", "NIND = 1"})
             << Strings({"aA.loc created", "aM.loc created", "aF.loc created"})
             << Strings({"aA.loc", "aF.loc", "aM.loc", "dup.loc"});
         QTest::newRow("unusable base name")
-            << "star.loc" << QByteArray("name = pop-a*b\r\nnind = 1\r\npopt = CP\r\n") << "Cannot create file a*bA.loc."
+            << "star.loc" << QByteArray("name = pop-a*b\r\nnind = 1\r\npopt = CP\r\n") << "Cannot create file a*bA.loc"
             << Strings({"NAME = POP-A*B", "NIND = 1", "POPT = CP"}) << QStringList() << Strings({"star.loc"});
         QTest::newRow("the master file as output")
             << "xA.loc" << QByteArray("name = pop-x\r\nnind = 1\r\npopt = CP\r\n")
-            << "Cannot create file xA.loc: it is the master file." << Strings({"NAME = POP-X", "NIND = 1", "POPT = CP"})
+            << "Cannot create file xA.loc: it is the master file" << Strings({"NAME = POP-X", "NIND = 1", "POPT = CP"})
             << QStringList() << Strings({"xA.loc"});
     }
     void showsRunFailuresInTheErrorBox() {
@@ -527,27 +440,28 @@ private slots:
         QFETCH(QStringList, integrated);
         QFETCH(QStringList, log);
         QFETCH(QStringList, files);
-        m_form->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(false);
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
         const QString master =
             masterName.isEmpty() ? m_dir->filePath(QStringLiteral("gone.loc")) : Master(masterName, content);
-        StartRun(QStringLiteral("button"), master);
+        Run(QStringLiteral("button"), master);
         const auto errors = m_dialogs->CallsOf(QStringLiteral("error"));
         QCOMPARE(errors.size(), std::size_t{1});
         QCOMPARE(errors.front().caption, QStringLiteral("Quillmar"));
-        QCOMPARE(errors.front().text, message);
+        QCOMPARE(errors.front().text, message + u'.');
         QVERIFY(m_dialogs->CallsOf(QStringLiteral("information")).empty());
         QCOMPARE(Shown(*m_form, "AListBox"), integrated);
-        QCOMPARE(Shown(*m_form, "log"), kFreshLog + log);
+        QCOMPARE(Shown(*m_form, "log"), kFreshLog + log + QStringList{QStringLiteral("failed: ") + message});
         QCOMPARE(Files(), files);
         QVERIFY(!m_form->IsRunning());
 
         // The window goes on waiting for input: the next run works.
-        StartRun(QStringLiteral("button"), Fixture("cp1.loc"));
+        Run(QStringLiteral("button"), Fixture("cp1.loc"));
         QCOMPARE(m_dialogs->CallsOf(QStringLiteral("error")).size(), std::size_t{1});
         QCOMPARE(Shown(*m_form, "AListBox"), kCp1Integrated);
     }
 
-    // With allow inspection on, each population's " saved" message comes once its lists are on screen.
+    // With allow inspection on, the run pauses after each population is written, its lists on screen; the
+    // pause bar shows the message. Without it, the run goes through.
     void pausesAfterEachPopulationWhenInspecting() {
         const QString master = Master(QStringLiteral("three.loc"), "name = pop-a\r\nnind = 2\r\npopt = CP\r\n"
                                                                    "A1 <abxaa> aa ab\r\n"
@@ -555,73 +469,34 @@ private slots:
                                                                    "B1 <aaxab> aa ab\r\nB2 <abxab> aa bb\r\n"
                                                                    "name = pop-c\r\nnind = 2\r\npopt = CP\r\n");
         QStringList shownAtPause;
-        m_dialogs->onInformation = [&](const QString& text) {
-            shownAtPause << text + QStringLiteral(": ") + Shown(*m_form, "AListBox").join(u'|') +
-                                QStringLiteral(" / ") + Shown(*m_form, "log").last();
-        };
         StartRun(QStringLiteral("button"), master);
+        FinishRun([&](const QString& text) {
+            QVERIFY(m_form->IsPaused());
+            QVERIFY(QApplication::activeModalWidget() == nullptr);
+            shownAtPause << text + QStringLiteral(": ") + Shown(*m_form, "AListBox").join(u'|') + QStringLiteral(" / ") +
+                                Shown(*m_form, "log").last();
+        });
         QCOMPARE(shownAtPause,
                  Strings({"a saved: NAME = POP-A|NLOC=1|NIND = 2|POPT = CP|A1 <ABXAA> AA AB / aF.loc created",
                           "b saved: NAME = POP-B|NLOC=2|NIND = 2|POPT = CP|B1 <AAXAB> AA AB|B2 <ABXAB> AA BB / "
                           "bF.loc created",
                           "files saved: NAME = POP-C|nloc=0|NIND = 2|POPT = CP / cF.loc created"}));
+        QVERIFY(m_dialogs->CallsOf(QStringLiteral("information")).empty());
 
         // Without inspection the run does not pause at all.
-        m_dialogs->calls.clear();
+        m_pauses.clear();
         QTest::mouseClick(Find<QCheckBox>("CheckBox1"), Qt::LeftButton);
         QVERIFY(!Find<QCheckBox>("CheckBox1")->isChecked());
-        StartRun(QStringLiteral("menu"), master);
-        QVERIFY(m_dialogs->CallsOf(QStringLiteral("information")).empty());
-        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("confirm")).size(), std::size_t{1});
-    }
-
-    // During a run the window shows progress and repaints, but takes no input: no second run, no option
-    // change, no closing. Afterwards everything works again.
-    void takesNoInputDuringARun() {
-        m_form->SetProgressDelay(0);
-        const QString master = Fixture("cp1.loc");
-        bool checked = false;
-        m_dialogs->onInformation = [&](const QString&) {
-            checked = true;
-            auto* bar = Find<QProgressBar>("RunProgress");
-            QVERIFY(bar->isVisible());
-            QCOMPARE(bar->value(), bar->maximum());
-            QVERIFY(m_form->IsRunning());
-            QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
-            QTest::mouseClick(Find<QCheckBox>("CheckBox2"), Qt::LeftButton);
-            QTest::mouseClick(Find<QCheckBox>("CheckBox3"), Qt::LeftButton);
-            const DropResult dropped = DropOn(m_form.get(), {QUrl::fromLocalFile(master)});
-            QVERIFY(!dropped.enterAccepted);
-            QVERIFY(!dropped.dropAccepted);
-            QTest::keyClick(m_form.get(), Qt::Key_F, Qt::AltModifier);
-            QTest::mouseClick(Find<QPushButton>("BitBtn1"), Qt::LeftButton);
-            m_form->close();
-            QCoreApplication::processEvents();
-            QVERIFY(!Find<QMenu>("File1")->isVisible());
-            QVERIFY(!Find<QCheckBox>("CheckBox2")->isChecked());
-            QVERIFY(!Find<QCheckBox>("CheckBox3")->isChecked());
-            QVERIFY(m_form->isVisible());
-            QCOMPARE(m_dialogs->CallsOf(QStringLiteral("open")).size(), std::size_t{1});
-        };
-        StartRun(QStringLiteral("button"), master);
-        QVERIFY(checked);
-        QVERIFY(!m_form->IsRunning());
-        QVERIFY(Find<QProgressBar>("RunProgress")->isHidden());
-        QCOMPARE(Shown(*m_form, "AListBox"), kCp1Integrated);
-        // The drop made during the run left nothing behind to run now.
-        QCoreApplication::processEvents();
-        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("confirm")).size(), std::size_t{1});
-        QTest::mouseClick(Find<QCheckBox>("CheckBox2"), Qt::LeftButton);
-        QVERIFY(Find<QCheckBox>("CheckBox2")->isChecked());
-        m_dialogs->onInformation = nullptr;
-        StartRun(QStringLiteral("button"), QString());
-        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("open")).size(), std::size_t{2});
+        Run(QStringLiteral("menu"), master);
+        QVERIFY(m_pauses.isEmpty());
+        QCOMPARE(Files(), Strings({"aA.loc", "aF.loc", "aM.loc", "bA.loc", "bF.loc", "bM.loc", "cA.loc", "cF.loc",
+                                   "cM.loc", "three.loc"}));
     }
 
     // With "Split only" the lists still get the header lines but only the integrated file is written.
     void splitOnlyWritesTheIntegratedFileOnly() {
         QTest::mouseClick(Find<QCheckBox>("CheckBox2"), Qt::LeftButton);
-        StartRun(QStringLiteral("button"), Fixture("cp1.loc"));
+        Run(QStringLiteral("button"), Fixture("cp1.loc"));
         QCOMPARE(Files(), Strings({"cp1.loc", "cp1A.loc"}));
         QCOMPARE(Shown(*m_form, "AListBox"),
                  Strings({"NAME = POP-CP1", "nloc=3", "NIND = 4", "POPT = CP", "L1 <ABXAA> AA AB AB AA",
@@ -650,8 +525,9 @@ private slots:
     }
 
     // "new codes" recodes <abxcd> loci as <lmxll>/<nnxnp>; off, they are recoded as before. The option is
-    // read as each locus is split, so switching it at a pause changes the populations that follow. The
-    // integrated lines and the <efxeg> loci (always in the new codes) do not depend on it.
+    // read as each locus is split, and its check box takes clicks at a pause, so switching it there changes the
+    // populations that follow. The integrated lines and the <efxeg> loci (always in the new codes) do not
+    // depend on it.
     void newCodesRecodesAbxcdLoci_data() {
         QTest::addColumn<bool>("before");
         QTest::addColumn<bool>("atPause");
@@ -695,12 +571,15 @@ private slots:
         if (!before)
             QTest::mouseClick(option, Qt::LeftButton);
         QCOMPARE(option->isChecked(), before);
-        // At the pause the run is going and takes no clicks; the test sets the option directly.
-        m_dialogs->onInformation = [&](const QString& text) {
-            if (text == QLatin1String("a saved"))
-                option->setChecked(atPause);
-        };
         StartRun(QStringLiteral("button"), master);
+        FinishRun([&](const QString& text) {
+            QVERIFY(option->isEnabled());
+            if (text != QLatin1String("a saved"))
+                return;
+            if (option->isChecked() != atPause)
+                QTest::mouseClick(option, Qt::LeftButton);
+            QCOMPARE(option->isChecked(), atPause);
+        });
         QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
         QCOMPARE(LociIn(m_dir->filePath(QStringLiteral("aF.loc"))), femaleA);
         QCOMPARE(LociIn(m_dir->filePath(QStringLiteral("aM.loc"))), maleA);
@@ -712,6 +591,22 @@ private slots:
         // The lists show the last population as written.
         QCOMPARE(Shown(*m_form, "FListBox").mid(4), femaleB);
         QCOMPARE(Shown(*m_form, "MListBox").mid(4), maleB);
+    }
+
+    // "Split only" switched on at a pause: the populations that follow get their integrated file only.
+    void splitOnlySwitchedAtAPauseAppliesToTheNextPopulation() {
+        const QString master = Master(QStringLiteral("two.loc"), "name = pop-a\r\nnind = 2\r\npopt = CP\r\n"
+                                                                 "A1 <abxaa> ab aa\r\n"
+                                                                 "name = pop-b\r\nnind = 2\r\npopt = CP\r\n"
+                                                                 "B1 <abxaa> aa ab\r\n");
+        StartRun(QStringLiteral("button"), master);
+        FinishRun([&](const QString& text) {
+            if (text == QLatin1String("a saved"))
+                QTest::mouseClick(Find<QCheckBox>("CheckBox2"), Qt::LeftButton);
+        });
+        QCOMPARE(Files(), Strings({"aA.loc", "aF.loc", "aM.loc", "bA.loc", "two.loc"}));
+        QCOMPARE(Shown(*m_form, "log"),
+                 kFreshLog + Strings({"aA.loc created", "aM.loc created", "aF.loc created", "bA.loc created"}));
     }
 
     // Dropping a master file on the window runs it as choosing it in the file dialog does, without the file
@@ -732,10 +627,10 @@ private slots:
         const auto confirms = m_dialogs->CallsOf(QStringLiteral("confirm"));
         QCOMPARE(confirms.size(), std::size_t{1});
         QCOMPARE(confirms.front().caption, QStringLiteral("Confirm"));
-        QCOMPARE(confirms.front().text, QStringLiteral("Proceeding with splitting of file.."));
-        QVERIFY(!m_form->IsRunning());
+        QCOMPARE(confirms.front().text, ConfirmText(master));
+        FinishRun();
         if (confirm) {
-            QCOMPARE(m_dialogs->Texts(QStringLiteral("information")), Strings({"files saved"}));
+            QCOMPARE(m_pauses, Strings({"files saved"}));
             QCOMPARE(Shown(*m_form, "AListBox"), kCp1Integrated);
             QCOMPARE(Shown(*m_form, "FListBox"), kCp1Female);
             QCOMPARE(Shown(*m_form, "MListBox"), kCp1Male);
@@ -743,7 +638,7 @@ private slots:
             QCOMPARE(Files(), Strings({"cp1.loc", "cp1A.loc", "cp1F.loc", "cp1M.loc"}));
             QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("cp1F.loc"))), Crlf(kCp1Female));
         } else {
-            QVERIFY(m_dialogs->CallsOf(QStringLiteral("information")).empty());
+            QVERIFY(m_pauses.isEmpty());
             for (const char* list : {"AListBox", "FListBox", "MListBox"})
                 QCOMPARE(Shown(*m_form, list), QStringList());
             QCOMPARE(Shown(*m_form, "log"), kFreshLog);
@@ -768,7 +663,7 @@ private slots:
     void droppingAnythingElseDoesNothing() {
         QFETCH(QStringList, urls);
         QFETCH(QString, text);
-        const QString master = Fixture("cp1.loc");
+        Fixture("cp1.loc");
         Master(QStringLiteral("other.loc"), "name = pop-z\r\nnind = 1\r\npopt = CP\r\n");
         QList<QUrl> dropped;
         for (const QString& u : urls)
@@ -783,7 +678,6 @@ private slots:
         QCOMPARE(Shown(*m_form, "log"), kFreshLog);
         for (QWidget* w : m_form->findChildren<QWidget*>())
             QVERIFY2(!w->acceptDrops(), qPrintable(w->objectName()));
-        Q_UNUSED(master);
     }
 
     // "E&xit" (the button and the menu item) and the close box end the tool by closing the main window.
@@ -806,6 +700,7 @@ private slots:
             m_form->close();
         }
         QTRY_VERIFY(!m_form->isVisible());
+        QVERIFY(m_dialogs->calls.empty());
         // The main window is the one window whose closing ends the event loop.
         QVERIFY(m_form->testAttribute(Qt::WA_QuitOnClose));
     }
