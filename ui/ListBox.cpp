@@ -5,22 +5,28 @@
 #include "LineListModel.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <limits>
 
 namespace quillmar {
 
 namespace {
 
-// Gives every item the list's item height; the width is the one the text needs.
-class ItemHeightDelegate : public QStyledItemDelegate {
+// Gives every item the list's item height, and paints each row's text from a cache of laid-out lines: a row
+// of a locus line holds hundreds of genotypes, and laying such text out afresh on every repaint, while a run
+// appends rows ten times a second below the rows in view, would keep the window busy for nothing.
+class LineDelegate : public QStyledItemDelegate {
 public:
-    ItemHeightDelegate(const ListBox* list, QObject* parent) : QStyledItemDelegate(parent), m_list(list) {}
+    LineDelegate(const ListBox* list, QObject* parent) : QStyledItemDelegate(parent), m_list(list) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
@@ -28,8 +34,74 @@ public:
         return size;
     }
 
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        // The row's background, selection and focus, as the style draws them; then the text.
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        if (text.isEmpty())
+            return;
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        const QStaticText& line = Laid(VisiblePart(text, opt, textRect), opt.font);
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
+                                          opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                             : QPalette::Text));
+        painter->setClipRect(textRect, Qt::IntersectClip);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const qreal top = textRect.top() + (textRect.height() - line.size().height()) / 2;
+        painter->drawStaticText(QPointF(textRect.left() + margin, top), line);
+        painter->restore();
+    }
+
 private:
+    // As much of the text as can reach the list's right edge, with the row scrolled as it is: no glyph can be
+    // narrower than the narrowest character of the font, so the characters beyond that many are out of view.
+    // Text with characters outside ASCII (which may have no width at all) is kept whole.
+    QString VisiblePart(const QString& text, const QStyleOptionViewItem& opt, const QRect& textRect) const {
+        const auto* view = qobject_cast<const QAbstractItemView*>(opt.widget);
+        if (view == nullptr || std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0x7E; }))
+            return text;
+        const int visibleWidth = view->viewport()->width() - textRect.left();
+        if (visibleWidth <= 0)
+            return text.left(1);
+        const qsizetype chars = visibleWidth / NarrowestAscii(opt.font) + 2;
+        return chars >= text.size() ? text : text.left(chars);
+    }
+
+    int NarrowestAscii(const QFont& font) const {
+        if (font != m_measuredFont) {
+            const QFontMetrics metrics(font);
+            m_narrowest = std::numeric_limits<int>::max();
+            for (char16_t c = 0x20; c <= 0x7E; ++c)
+                m_narrowest = std::min(m_narrowest, metrics.horizontalAdvance(QChar(c)));
+            m_narrowest = std::max(1, m_narrowest);
+            m_measuredFont = font;
+        }
+        return m_narrowest;
+    }
+
+    const QStaticText& Laid(const QString& text, const QFont& font) const {
+        if (QStaticText* cached = m_cache.object(text))
+            return *cached;
+        auto* line = new QStaticText(text);
+        line->setTextFormat(Qt::PlainText);
+        line->setPerformanceHint(QStaticText::AggressiveCaching);
+        line->prepare(QTransform(), font);
+        m_cache.insert(text, line);
+        return *line;
+    }
+
     const ListBox* m_list;
+    mutable QFont m_measuredFont;
+    mutable int m_narrowest = 1;
+    // Enough for the rows of a few screens.
+    mutable QCache<QString, QStaticText> m_cache{400};
 };
 
 // Room beside a row's text: the item's text margins and a little air at the right end.
@@ -44,7 +116,7 @@ ListBox::ListBox(QWidget* parent) : QListView(parent) {
     setTextElideMode(Qt::ElideNone);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setItemDelegate(new ItemHeightDelegate(this, this));
+    setItemDelegate(new LineDelegate(this, this));
 }
 
 void ListBox::SetItemHeight(int height) {

@@ -126,8 +126,13 @@ void SharedLineList::SaveToFile(const std::filesystem::path& file, const std::st
     ++m_filesSaved;
 }
 
+std::unique_lock<std::mutex> SharedLineList::ReadLock() const {
+    return m_syncing ? std::unique_lock<std::mutex>() : std::unique_lock<std::mutex>(m_mutex);
+}
+
 bool SharedLineList::Sync(const SyncSteps& steps) {
     const std::lock_guard lock(m_mutex);
+    m_syncing = true;
     m_notified = false;
     const std::size_t count = m_lines.Count();
     if (m_resetPending) {
@@ -155,6 +160,7 @@ bool SharedLineList::Sync(const SyncSteps& steps) {
     }
     const bool widestChanged = m_widestChanged;
     m_widestChanged = false;
+    m_syncing = false;
     return widestChanged;
 }
 
@@ -173,7 +179,7 @@ std::optional<std::size_t> SharedLineList::StorageRow(std::size_t row) const {
 }
 
 std::optional<SharedLineList::ShownLine> SharedLineList::Shown(std::size_t row, std::size_t maxBytes) const {
-    const std::lock_guard lock(m_mutex);
+    const auto lock = ReadLock();
     const std::optional<std::size_t> at = StorageRow(row);
     if (!at)
         return std::nullopt;
@@ -182,13 +188,13 @@ std::optional<SharedLineList::ShownLine> SharedLineList::Shown(std::size_t row, 
 }
 
 std::string SharedLineList::Widest(std::size_t maxBytes) const {
-    const std::lock_guard lock(m_mutex);
+    const auto lock = ReadLock();
     return m_widest.substr(0, maxBytes);
 }
 
 std::optional<std::size_t> SharedLineList::FindShown(const std::vector<std::string>& needles, std::size_t from,
                                                      bool forward) const {
-    const std::lock_guard lock(m_mutex);
+    const auto lock = ReadLock();
     const std::size_t n = m_shown;
     if (n == 0 || m_resetPending)
         return std::nullopt;

@@ -80,7 +80,11 @@ private:
     std::optional<std::size_t> StorageRow(std::size_t row) const;
     void NoteWidth(std::string_view line);
 
-    mutable std::recursive_mutex m_mutex;
+    // The lock for reading on the window's side: none while Sync() holds the list (views read it then).
+    std::unique_lock<std::mutex> ReadLock() const;
+
+    mutable std::mutex m_mutex;
+    bool m_syncing = false; // window thread only
     MemoryLineList m_lines;
     std::size_t m_shown = 0;  // rows announced to the window (window thread only)
     std::size_t m_prefix = 0; // rows the window knows of, shown or inserted since: the rest were appended
