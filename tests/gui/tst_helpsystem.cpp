@@ -94,6 +94,29 @@ private slots:
         window->close();
     }
 
+    // The help window closes with Esc and with Ctrl+W, as help windows elsewhere do.
+    void helpWindowClosesFromTheKeyboard_data() {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Esc") << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    }
+    void helpWindowClosesFromTheKeyboard() {
+        QFETCH(QKeySequence, keys);
+        ScriptedDialogs dialogs;
+        HelpSystem help(dialogs, {QStringLiteral(QUILLMAR_HELP_SOURCE)});
+        QVERIFY(help.ShowContents(QStringLiteral("QUILLMAR.HLP")));
+        QTextBrowser* window = help.Window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QApplication::setActiveWindow(window);
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        QTest::keySequence(window, keys);
+        QTRY_VERIFY(!window->isVisible());
+        // It opens again on the next request.
+        QVERIFY(help.ShowContents(QStringLiteral("QUILLMAR.HLP")));
+        QVERIFY(window->isVisible());
+        window->close();
+    }
+
     // A missing help file is reported by the help layer alone, once, and nothing is jumped to.
     void missingHelpFileIsReportedByTheHelpLayer() {
         QTemporaryDir empty;
@@ -161,7 +184,18 @@ private slots:
                                  "--new-codes",
                                  "--report",
                                  "--check",
-                                 "drop"})
+                                 "drop",
+                                 "Continue",
+                                 "Stop",
+                                 "Esc",
+                                 "run stopped",
+                                 "failed:",
+                                 "nothing was written",
+                                 "Stop the run and quit?",
+                                 "Ctrl+F",
+                                 "Save log as",
+                                 "Open recent",
+                                 "Output format"})
             QVERIFY2(html.contains(QLatin1String(text), Qt::CaseInsensitive), text);
     }
 };
