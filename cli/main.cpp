@@ -1,5 +1,6 @@
 // Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "Interrupts.h"
 #include "SplitCommand.h"
 
 #include <iostream>
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    quillmar::InstallInterruptHandlers();
     return quillmar::RunSplitCommand(argc, argv, std::cout, std::cerr);
 }
 

@@ -26,17 +26,29 @@ std::string RandomLine(std::mt19937& rng) {
     return line;
 }
 
+// Every way this system can make temporary files and copy a body: the seeds take them in turn, so the copy
+// other systems use (seek first, then copy) runs here too.
+std::vector<FileMethods> AllFileMethods() {
+    std::vector<FileMethods> all;
+    for (const TemporaryKind kind : {TemporaryKind::Unnamed, TemporaryKind::Named}) {
+        all.push_back({kind, &detail::PortableAppend});
+#if defined(__linux__)
+        all.push_back({kind, &detail::InKernelAppend});
+#endif
+    }
+    return all;
+}
+
 // The same random sequence of operations on both kinds of list must give the same counts, the same
 // failures and byte-identical files.
 TEST(LineLists, StreamingListSavesExactlyWhatTheMemoryListSaves) {
+    const std::vector<FileMethods> methods = AllFileMethods();
     for (unsigned seed = 1; seed <= 30; ++seed) {
-        // Every other seed copies the streamed body the portable way, as systems without an in-kernel copy do.
-        UseInKernelCopy(seed % 2 == 0);
         TempDir dir;
         std::mt19937 rng(seed);
         MemoryLineList memory;
         {
-            StreamingLineList streaming(dir.path());
+            StreamingLineList streaming(dir.path(), methods[seed % methods.size()]);
             for (int step = 0; step < 400; ++step) {
                 const int op = static_cast<int>(rng() % 100);
                 if (op < 70) {
@@ -69,7 +81,6 @@ TEST(LineLists, StreamingListSavesExactlyWhatTheMemoryListSaves) {
                 ASSERT_EQ(streaming.Count(), memory.Count()) << "seed " << seed << " step " << step;
             }
         }
-        UseInKernelCopy(true);
         // The streaming list leaves no temporary file behind.
         EXPECT_TRUE(dir.Files().empty()) << "seed " << seed;
     }
