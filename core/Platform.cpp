@@ -97,14 +97,6 @@ std::FILE* StreamOf(int fd, FileUse use) {
     return file;
 }
 
-#if defined(_WIN32)
-// errno from the calling thread's last Windows error; false, for returning straight away.
-bool FailWithWindowsError() {
-    errno = detail::ErrnoFromWindowsError(GetLastError());
-    return false;
-}
-#endif
-
 } // namespace
 
 std::FILE* OpenForReading(const std::filesystem::path& path) {
@@ -173,7 +165,7 @@ bool NameUnnamedFile(std::FILE* file, const std::filesystem::path& name) {
 #endif
 }
 
-bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+bool MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
     using namespace std::chrono_literals;
 #if defined(_WIN32)
     // Windows refuses to replace a file that another program has open (a spreadsheet showing last run's
@@ -366,6 +358,15 @@ bool IsWindowsDeviceName(std::string_view baseName) {
            number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 
+bool IsAbsolutePath(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    const std::wstring& native = path.native();
+    return detail::IsWindowsAbsolutePath(std::u16string(native.begin(), native.end()));
+#else
+    return path.is_absolute();
+#endif
+}
+
 void* AllocateBlock(std::size_t size) {
 #if defined(__linux__)
     constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -489,6 +490,14 @@ std::string Utf8FromName(std::string_view bytes) {
         }
     }
     return out;
+}
+
+bool IsWindowsAbsolutePath(std::u16string_view path) {
+    const auto separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+    if (path.size() >= 2 && separator(path[0]) && separator(path[1]))
+        return true;
+    const bool letter = path.size() >= 3 && ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z'));
+    return letter && path[1] == u':' && separator(path[2]);
 }
 
 int ErrnoFromWindowsError(unsigned long code) {

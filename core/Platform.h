@@ -42,7 +42,7 @@ bool NameUnnamedFile(std::FILE* file, const std::filesystem::path& name);
 
 // Puts the file `from` in the place of `to` in one step, replacing any file (or symbolic link) there. A
 // target that another program holds open is retried for about a second; errno EBUSY when it stays in use.
-bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+bool MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Gives `file` the permission bits of the file at `target`, when there is one, so that a replaced file keeps
 // them (a private 600 file stays 600). Nothing to do where there is no file or no such bits.
@@ -89,6 +89,10 @@ std::filesystem::path PathFromName(std::string_view bytes);
 // there. Such names are refused on every system, so that a master file gives the same files everywhere.
 bool IsWindowsDeviceName(std::string_view baseName);
 
+// True for a path that names its place from a root: on Windows a drive ("C:\..."), a share ("\\server\...")
+// or a device path ("\\?\C:\..."), which the standard library does not all see as absolute.
+bool IsAbsolutePath(const std::filesystem::path& path);
+
 // Memory for the line lists' large blocks: aligned so that the system can back it with huge pages where it
 // offers them (a list of hundreds of megabytes then takes a few hundred page faults, not tens of thousands).
 void* AllocateBlock(std::size_t size);
@@ -113,6 +117,10 @@ bool InKernelAppend(std::FILE* from, std::FILE* to);
 // valid UTF-8 sequences are decoded, every other byte is taken as the Latin-1 character of its value.
 std::u16string Utf16FromName(std::string_view bytes);
 std::string Utf8FromName(std::string_view bytes);
+
+// Whether a Windows path (UTF-16) is absolute: a drive letter, a colon and a separator, or two separators
+// first (shares, "\\?\" and "\\.\" paths).
+bool IsWindowsAbsolutePath(std::u16string_view path);
 
 // The errno value for a Windows system error code (GetLastError()); EIO for codes without a closer one.
 int ErrnoFromWindowsError(unsigned long code);

@@ -382,7 +382,7 @@ std::filesystem::path OutputFolderFor(const std::filesystem::path& master, const
     if (folder.empty())
         folder = ".";
     // An absolute path is left as it is: absolute() would spoil a Windows "\\?\" path.
-    if (folder.is_absolute())
+    if (IsAbsolutePath(folder))
         return folder;
     std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
     return ec ? folder : absolute;

@@ -164,7 +164,7 @@ bool TemporaryFile::Commit(const std::filesystem::path& target, bool& writeFaile
         writeFailed = true;
         return fail();
     }
-    if (!ReplaceFile(m_name, target))
+    if (!MoveIntoPlace(m_name, target))
         return fail();
     m_name.clear();
     UnregisterTemporaryName(m_slot);

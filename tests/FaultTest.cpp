@@ -16,7 +16,13 @@
 
 #include <cerrno>
 #include <cstring>
-#if !defined(_WIN32)
+#include <thread>
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -326,6 +332,38 @@ TEST(Faults, AFileThatCannotBeCreatedIsNamedWithTheReason) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(dir.Files(), expected) << c.what;
     }
+}
+
+TEST(Faults, AnOutputFileHeldOpenByAnotherProgramIsWaitedForThenNamed) {
+#if !defined(_WIN32)
+    GTEST_SKIP() << "POSIX replaces a file that another program holds open";
+#else
+    const auto holdOpen = [](const fs::path& file) {
+        return CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    };
+    TempDir dir;
+    WriteBytes(dir / "master.loc", kOnePopulation);
+    WriteBytes(dir / "cp1M.loc", "older");
+    // Held for good: after about a second the run gives up on it.
+    HANDLE held = holdOpen(dir / "cp1M.loc");
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Split(dir / "master.loc"), "Cannot create file cp1M.loc: it is in use by another program");
+    CloseHandle(held);
+    EXPECT_EQ(dir.Files(), (Lines{"cp1A.loc", "cp1M.loc", "master.loc"}));
+    EXPECT_EQ(ReadBytes(dir / "cp1M.loc"), "older");
+    // Let go within that second: the run waits for it.
+    held = holdOpen(dir / "cp1M.loc");
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread release([held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        CloseHandle(held);
+    });
+    EXPECT_EQ(Split(dir / "master.loc"), "");
+    release.join();
+    EXPECT_EQ(dir.Files(), (Lines{"cp1A.loc", "cp1F.loc", "cp1M.loc", "master.loc"}));
+    EXPECT_NE(ReadBytes(dir / "cp1M.loc"), "older");
+#endif
 }
 
 struct OpenCase {

@@ -243,18 +243,18 @@ TEST(Platform, RemoveTemporaryFilesRemovesTheRegisteredNamesOnly) {
 #endif
 }
 
-TEST(Platform, ReplaceFileReplacesAFileOrALinkAndWaitsForAFileInUse) {
+TEST(Platform, MoveIntoPlaceReplacesAFileOrALinkAndWaitsForAFileInUse) {
     TempDir dir;
     WriteBytes(dir / "from", "new");
     WriteBytes(dir / "to", "old");
-    EXPECT_TRUE(ReplaceFile(dir / "from", dir / "to"));
+    EXPECT_TRUE(MoveIntoPlace(dir / "from", dir / "to"));
     EXPECT_EQ(dir.Files(), (Lines{"to"}));
     EXPECT_EQ(ReadBytes(dir / "to"), "new");
 #if !defined(_WIN32)
     WriteBytes(dir / "victim", "keep");
     fs::create_symlink(dir / "victim", dir / "link");
     WriteBytes(dir / "from", "replaces the link");
-    EXPECT_TRUE(ReplaceFile(dir / "from", dir / "link"));
+    EXPECT_TRUE(MoveIntoPlace(dir / "from", dir / "link"));
     EXPECT_FALSE(fs::is_symlink(dir / "link"));
     EXPECT_EQ(ReadBytes(dir / "victim"), "keep");
 #else
@@ -264,7 +264,7 @@ TEST(Platform, ReplaceFileReplacesAFileOrALinkAndWaitsForAFileInUse) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     errno = 0;
-    EXPECT_FALSE(ReplaceFile(dir / "from", dir / "to"));
+    EXPECT_FALSE(MoveIntoPlace(dir / "from", dir / "to"));
     EXPECT_EQ(errno, EBUSY);
     EXPECT_EQ(ReadBytes(dir / "to"), "new");
     // ...and done when the program lets go within that second.
@@ -272,7 +272,7 @@ TEST(Platform, ReplaceFileReplacesAFileOrALinkAndWaitsForAFileInUse) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         CloseHandle(held);
     });
-    EXPECT_TRUE(ReplaceFile(dir / "from", dir / "to"));
+    EXPECT_TRUE(MoveIntoPlace(dir / "from", dir / "to"));
     release.join();
     EXPECT_EQ(ReadBytes(dir / "to"), "newer");
 #endif
@@ -477,10 +477,20 @@ TEST(Platform, AnAbsoluteOutputFolderIsLeftAsItIs) {
 #endif
     for (const fs::path& p : absolute) {
         EXPECT_EQ(OutputFolderFor({}, p).native(), p.native());
-        EXPECT_EQ(OutputFolderFor(p / "master.loc", {}).native(), p.native());
+        EXPECT_EQ(OutputFolderFor(p / "master.loc", {}).native(), (p / "master.loc").parent_path().native());
     }
     // A relative one is taken from the current folder.
     EXPECT_EQ(OutputFolderFor({}, "out"), fs::current_path() / "out");
+
+    // What Windows counts as absolute, tested on every system.
+    const std::pair<std::u16string, bool> windows[] = {
+        {u"C:\\data", true},      {u"z:/data", true},          {u"\\\\?\\Z:\\data", true},
+        {u"\\\\server\\share", true}, {u"//server/share", true}, {u"\\\\.\\pipe", true},
+        {u"C:data", false},         {u"\\data", false},        {u"data\\out", false},
+        {u"", false},               {u"1:\\data", false},
+    };
+    for (const auto& [path, isAbsolute] : windows)
+        EXPECT_EQ(detail::IsWindowsAbsolutePath(path), isAbsolute) << std::string(path.begin(), path.end());
 }
 
 } // namespace
