@@ -26,24 +26,9 @@ namespace {
 std::atomic<int> g_signal{0};
 
 #if defined(_WIN32)
-// Runs on a thread of its own while the run goes on: it only asks the run to stop.
-BOOL WINAPI OnConsoleEvent(DWORD event) {
-    switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-        g_signal = SIGINT;
-        return TRUE;
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-        g_signal = SIGTERM;
-        // The system ends the process as soon as this returns: give the run the moments it needs to stop and
-        // clean up; it ends the process itself, this thread with it.
-        Sleep(4000);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+// Runs on a thread of its own while the run goes on.
+BOOL WINAPI ConsoleHandler(DWORD event) {
+    return detail::OnConsoleEvent(event) ? TRUE : FALSE;
 }
 #else
 extern "C" void OnInterrupt(int signal) {
@@ -56,7 +41,7 @@ extern "C" void OnInterrupt(int signal) {
 
 void InstallInterruptHandlers() {
 #if defined(_WIN32)
-    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+    SetConsoleCtrlHandler(ConsoleHandler, TRUE);
 #else
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         struct sigaction old {};
@@ -75,9 +60,32 @@ int InterruptSignal() {
 }
 
 namespace detail {
+
 void RequestInterrupt(int signal) {
     g_signal = signal;
 }
+
+#if defined(_WIN32)
+bool OnConsoleEvent(unsigned long event) {
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        g_signal = SIGINT;
+        return true;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        g_signal = SIGTERM;
+        // The system ends the process as soon as the handler returns: give the run the moments it needs to
+        // stop and clean up; it ends the process itself, this thread with it.
+        Sleep(4000);
+        return true;
+    default:
+        return false;
+    }
+}
+#endif
+
 } // namespace detail
 
 } // namespace quillmar

@@ -20,6 +20,11 @@ int InterruptSignal();
 namespace detail {
 // Records a request to stop, as the Windows handler does; 0 withdraws it. For tests.
 void RequestInterrupt(int signal);
+#if defined(_WIN32)
+// What the Windows console handler does with one console event (CTRL_C_EVENT, ...): true when it is one that
+// stops the run.
+bool OnConsoleEvent(unsigned long event);
+#endif
 } // namespace detail
 
 } // namespace quillmar

@@ -59,8 +59,18 @@ TEST(Interrupts, AStopRequestEndsTheCommandWith128PlusTheSignalAndLeavesNothing)
 
 #if defined(_WIN32)
 
+TEST(Interrupts, CtrlCAndCtrlBreakAskTheRunToStop) {
+    for (const unsigned long event : {0ul /* CTRL_C_EVENT */, 1ul /* CTRL_BREAK_EVENT */}) {
+        EXPECT_TRUE(detail::OnConsoleEvent(event)) << event;
+        EXPECT_EQ(InterruptSignal(), SIGINT) << event;
+        detail::RequestInterrupt(0);
+    }
+    EXPECT_FALSE(detail::OnConsoleEvent(1000));
+    EXPECT_EQ(InterruptSignal(), 0);
+}
+
 TEST(Interrupts, SignalsEndARealRunWithoutLeavingFiles) {
-    GTEST_SKIP() << "POSIX signals; Windows stops the run between lines (see the test above)";
+    GTEST_SKIP() << "POSIX signals; Windows stops the run between lines (see the tests above)";
 }
 
 #else
