@@ -65,6 +65,7 @@ private:
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    quillmar::InstallInterruptHandlers();
     const std::vector<std::string> arguments = Utf8Arguments();
     std::vector<const char*> utf8;
     for (const std::string& a : arguments)
