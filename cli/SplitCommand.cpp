@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "SplitCommand.h"
 
+#include "Interrupts.h"
 #include "LineList.h"
 #include "PopulationReport.h"
 #include "SplitError.h"
@@ -89,6 +90,7 @@ public:
         ++m_warnings;
     }
     WrittenFiles* Written() override { return &m_written; }
+    bool StopRequested() override { return InterruptSignal() != 0; }
     std::size_t Problems() const { return m_problems + m_warnings; }
 
 private:
@@ -199,6 +201,9 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
             if (options.check && host.Problems() > 0)
                 status = 1;
         } catch (const SplitError& e) {
+            // Interrupted: the run has removed its temporary files; nothing more is said or done.
+            if (const int signal = InterruptSignal(); signal != 0)
+                return 128 + signal;
             out << std::flush;
             err << "quillmar-split: " << file;
             if (e.Line() != 0)

@@ -1,5 +1,6 @@
 // Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "Interrupts.h"
 #include "SplitCommand.h"
 
 #include <iostream>
@@ -64,6 +65,7 @@ private:
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    quillmar::InstallInterruptHandlers();
     const std::vector<std::string> arguments = Utf8Arguments();
     std::vector<const char*> utf8;
     for (const std::string& a : arguments)
@@ -83,6 +85,7 @@ int main(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    quillmar::InstallInterruptHandlers();
     return quillmar::RunSplitCommand(argc, argv, std::cout, std::cerr);
 }
 

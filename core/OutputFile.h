@@ -3,27 +3,35 @@
 #pragma once
 
 #include "ByteBuffer.h"
+#include "Platform.h"
+#include "TemporaryFile.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quillmar {
 
-// An output file written safely: the bytes go to a new temporary file in the target's folder through a
-// large buffer, and Commit() renames it over the target only once everything is written and flushed.
-// Destroyed without Commit() (an exception on the way), it removes the temporary file, so a failed write
-// leaves no partial file and any older file of that name intact. A symbolic link at the target's name is
-// replaced, never followed.
+// How the output files and the scratch files of a list are made and filled. The defaults are the best the
+// system offers; the tests choose each in turn.
+struct FileMethods {
+    TemporaryKind temporary = TemporaryKind::Unnamed;
+    bool (*append)(std::FILE* from, std::FILE* to) = &AppendFileContents;
+};
+
+// An output file written safely: the bytes go to a temporary file in the target's folder (one without a name
+// where the system has them) through a large buffer, and Commit() puts it in the target's place in one step
+// only once everything is written. Destroyed without Commit() (an exception on the way), it removes the
+// temporary file, so a failed write leaves no partial file and any older file of that name intact. A
+// symbolic link at the target's name is replaced, never followed; a replaced file keeps its permission bits.
 //
-// Failures throw SplitError: "Cannot create file %s" (with `shownName`) when the file cannot be made or put
-// in place, "Stream write error" when a write falls short.
+// Failures throw SplitError naming `shownName`, never a temporary file: "Cannot create file %s: %s" when the
+// file cannot be made or put in place, "Stream write error: %s: %s" when a write fails, each with the reason.
 class OutputFile {
 public:
-    OutputFile(std::filesystem::path target, std::string shownName);
-    ~OutputFile();
+    OutputFile(std::filesystem::path target, std::string shownName, FileMethods methods = {});
+    ~OutputFile() = default;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
@@ -36,19 +44,24 @@ public:
     void AppendFile(std::FILE* from);
     void Commit();
 
+    // Whether the bytes wait under a temporary name (false: in a file without a name).
+    bool HasTemporaryName() const { return m_temp.HasName(); }
+
 private:
     void Flush();
-    [[noreturn]] void Fail(const char* message);
+    [[noreturn]] void FailWrite();
 
     std::filesystem::path m_target;
-    std::filesystem::path m_temp;
     std::string m_shownName;
-    std::FILE* m_file = nullptr;
+    FileMethods m_methods;
+    TemporaryFile m_temp;
     ByteBuffer m_buffer;
     std::size_t m_used = 0;
 };
 
-// A fresh name in `folder` for a temporary file of ours.
-std::filesystem::path TemporaryNameIn(const std::filesystem::path& folder, std::string_view stem);
+// Refuses, before anything of a population is written, an existing entry at `target` that an output file
+// may not replace: a file the user may not write ("Cannot create file %s: it is read-only") or a folder
+// ("Cannot create file %s: a folder of that name exists").
+void RefuseUnreplaceable(const std::filesystem::path& target, std::string_view shownName);
 
 } // namespace quillmar

@@ -2,30 +2,96 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-// The few calls that differ between systems; everything else in the core is standard C++.
+// The few calls that differ between systems; everything else in the core is standard C++. Calls that fail
+// return null or false with errno set, on Windows too (its own error codes are turned into errno values), so
+// that one table turns every failure into words (see FileFault.h).
+//
+// Each system's branch is a few lines around a portable helper in `detail`, so the tests run every helper on
+// every system and each branch on the system that compiles it.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace quillmar {
 
 // Opens a file for reading only, sharing it with other readers. Null with errno set on failure.
 std::FILE* OpenForReading(const std::filesystem::path& path);
 
-// Creates a new file for writing (and reading back, with `readBack`); fails (null, errno set) when the name
-// already exists.
-std::FILE* CreateNewFile(const std::filesystem::path& path, bool readBack = false);
+enum class FileUse {
+    Write,   // written only
+    Scratch, // written and read back, never kept: where the system can, it removes the file when it is closed
+};
+
+// Creates a new file; fails (null, errno EEXIST) when the name already exists. Not inherited by children.
+std::FILE* CreateNewFile(const std::filesystem::path& path, FileUse use = FileUse::Write);
+
+// Creates a file that has no name in `folder` (Linux O_TMPFILE): nothing is left of it if the process ends,
+// however it ends, before NameUnnamedFile() gives it a name. Null with errno set where the system or the
+// folder's file system has no such files.
+std::FILE* CreateUnnamedFile(const std::filesystem::path& folder, FileUse use = FileUse::Write);
+
+// Gives a file made by CreateUnnamedFile() the name `name`, which must not exist yet (EEXIST).
+bool NameUnnamedFile(std::FILE* file, const std::filesystem::path& name);
+
+// Puts the file `from` in the place of `to` in one step, replacing any file (or symbolic link) there. A
+// target that another program holds open is retried for about a second; errno EBUSY when it stays in use.
+bool MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Gives `file` the permission bits of the file at `target`, when there is one, so that a replaced file keeps
+// them (a private 600 file stays 600). Nothing to do where there is no file or no such bits.
+bool KeepPermissions(std::FILE* file, const std::filesystem::path& target);
+
+// What stands at a name, the name itself looked at (a symbolic link is not followed).
+struct ExistingEntry {
+    bool exists = false;
+    bool folder = false;
+    // A file the user running the tool may not write: no write permission for this user, or no write
+    // permission bit at all (so that root too respects a file its owner protected); Windows: the read-only
+    // attribute.
+    bool readOnly = false;
+};
+ExistingEntry InspectEntry(const std::filesystem::path& path);
+
+// What makes a file the file it is, whatever name reaches it: two names that differ only in case on a file
+// system that ignores case give one identity.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
+
+// Writes every byte or fails (false, errno set). Every write of an output or temporary file comes here.
+bool WriteAll(std::FILE* file, const char* data, std::size_t size);
 
 // Appends the whole of `from` (open for reading, all its writes flushed) to `to` (open for writing), reading
 // `from` from its start; uses an in-kernel copy where the system has one. Where `from` is read is left
 // undefined. False with errno set on failure.
 bool AppendFileContents(std::FILE* from, std::FILE* to);
 
-// Turns the in-kernel copy off (true turns it back on where the system has one), so that tests can run the
-// portable copy that other systems use.
-void UseInKernelCopy(bool use);
+// Removes a file by name (async-signal-safe on POSIX); false with errno set.
+bool RemoveFileNow(const std::filesystem::path::value_type* path);
+
+// The path of an output file named by a base name's bytes. The bytes are read as UTF-8, a byte that is not
+// part of valid UTF-8 as Latin-1, so that a master file gives the same names on every system; on Linux, whose
+// names are bytes, the bytes stay as they are.
+std::filesystem::path PathFromName(std::string_view bytes);
+
+// True when a base name's part before its first "." is a name Windows keeps for a device (CON, PRN, AUX, NUL,
+// COM1-COM9, LPT1-LPT9, in any case; COM and LPT with a superscript 1, 2 or 3 too): no file can have it
+// there. Such names are refused on every system, so that a master file gives the same files everywhere.
+bool IsWindowsDeviceName(std::string_view baseName);
+
+// True for a path that names its place from a root: on Windows a drive ("C:\..."), a share ("\\server\...")
+// or a device path ("\\?\C:\..."), which the standard library does not all see as absolute.
+bool IsAbsolutePath(const std::filesystem::path& path);
 
 // Memory for the line lists' large blocks: aligned so that the system can back it with huge pages where it
 // offers them (a list of hundreds of megabytes then takes a few hundred page faults, not tens of thousands).
@@ -37,5 +103,38 @@ bool SeekTo(std::FILE* file, std::uint64_t offset);
 
 // The operating system's process id, to make temporary names distinct between processes.
 std::uint64_t ProcessId();
+
+namespace detail {
+
+// The copy every system can do: seeks `from` to its start and `to` to its end, then copies through a buffer.
+bool PortableAppend(std::FILE* from, std::FILE* to);
+#if defined(__linux__)
+// The in-kernel copy (copy_file_range), finishing with a plain copy where the file systems cannot.
+bool InKernelAppend(std::FILE* from, std::FILE* to);
+#endif
+
+// A base name's bytes as UTF-16 (Windows names) and as valid UTF-8 (other systems that want valid names):
+// valid UTF-8 sequences are decoded, every other byte is taken as the Latin-1 character of its value.
+std::u16string Utf16FromName(std::string_view bytes);
+std::string Utf8FromName(std::string_view bytes);
+
+// Whether a Windows path (UTF-16) is absolute: a drive letter, a colon and a separator, or two separators
+// first (shares, "\\?\" and "\\.\" paths).
+bool IsWindowsAbsolutePath(std::u16string_view path);
+
+// The errno value for a Windows system error code (GetLastError()); EIO for codes without a closer one.
+int ErrnoFromWindowsError(unsigned long code);
+
+// Calls `attempt` (0 on success, else an errno value) until it succeeds, fails other than with EBUSY, or has
+// kept failing with EBUSY for `patience`, pausing `pause` between tries; returns its last result.
+int RetryWhileInUse(const std::function<int()>& attempt, std::chrono::milliseconds patience,
+                    std::chrono::milliseconds pause);
+
+// For tests: from now on a write that would take an output or temporary file beyond `bytes` fails with
+// `error`, as a full disk (ENOSPC) or a file-size limit (EFBIG) fails it: what fits is written, then the write
+// fails. 0 lifts it. This is how systems without resource limits (Windows) test failed writes.
+void FailWritesBeyond(std::uint64_t bytes, int error);
+
+} // namespace detail
 
 } // namespace quillmar

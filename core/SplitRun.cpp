@@ -6,6 +6,8 @@
 #include "LineReader.h"
 #include "LocusFileRules.h"
 #include "LocusSplit.h"
+#include "OutputFile.h"
+#include "Platform.h"
 #include "SplitError.h"
 #include "Text.h"
 
@@ -15,6 +17,8 @@
 namespace quillmar {
 
 bool IsUsableBaseName(std::string_view baseName) {
+    if (IsWindowsDeviceName(baseName))
+        return false;
     for (const char c : baseName) {
         if (static_cast<unsigned char>(c) < 32)
             return false;
@@ -239,12 +243,15 @@ private:
             run.Execute(reader, {});
             const char* prefix = run.m_endedAtName ? "NLOC=" : "nloc=";
             run.PlaceCount(host.A, prefix, run.m_namesInA);
-            plans[0] = {m_folder / (m_baseName + "A.loc"), m_baseName + "A.loc", host.A.Head()};
+            plans[0] = {m_folder / PathFromName(m_baseName + "A.loc"), ShownName(m_baseName + "A.loc"),
+                        host.A.Head()};
             if (!m_splitOnly) {
                 run.PlaceCount(host.F, prefix, run.m_namesInParents);
                 run.PlaceCount(host.M, prefix, run.m_namesInParents);
-                plans[1] = {m_folder / (m_baseName + "F.loc"), m_baseName + "F.loc", host.F.Head()};
-                plans[2] = {m_folder / (m_baseName + "M.loc"), m_baseName + "M.loc", host.M.Head()};
+                plans[1] = {m_folder / PathFromName(m_baseName + "F.loc"), ShownName(m_baseName + "F.loc"),
+                            host.F.Head()};
+                plans[2] = {m_folder / PathFromName(m_baseName + "M.loc"), ShownName(m_baseName + "M.loc"),
+                            host.M.Head()};
             }
         }
         for (int i = 0; i < 3; ++i)
@@ -292,10 +299,11 @@ private:
             throw SplitError("Duplicate population name " + ShownName(m_baseName), m_nameLine);
         const bool splitOnly = m_splitOnly;
         if (!m_checkOnly) {
-            RefuseMasterFile(aName);
+            // Every file of the population is checked before the first is written.
+            RefuseTarget(aName);
             if (!splitOnly) {
-                RefuseMasterFile(m_baseName + "M.loc");
-                RefuseMasterFile(m_baseName + "F.loc");
+                RefuseTarget(m_baseName + "M.loc");
+                RefuseTarget(m_baseName + "F.loc");
             }
             SaveOne(m_host.AListBox(), prefix, aName, m_namesInA);
             if (!splitOnly) {
@@ -310,12 +318,16 @@ private:
             m_host.PopulationReported(m_builder.Report());
     }
 
-    void RefuseMasterFile(const std::string& name) {
-        if (m_master.empty())
-            return;
+    // Refuses an output file that is the master file, a file written earlier in the run (or command) under
+    // another name, a read-only file or a folder.
+    void RefuseTarget(const std::string& name) {
+        const std::filesystem::path target = m_folder / PathFromName(name);
         std::error_code ec;
-        if (std::filesystem::equivalent(m_folder / name, m_master, ec) && !ec)
+        if (!m_master.empty() && std::filesystem::equivalent(target, m_master, ec) && !ec)
             throw SplitError("Cannot create file " + ShownName(name) + ": it is the master file");
+        if (m_written.HoldsFile(target))
+            throw SplitError("Duplicate population name " + ShownName(m_baseName), m_nameLine);
+        RefuseUnreplaceable(target, ShownName(name));
     }
 
     // The count covers the locus lines only: the header lines placed since the "NAME" line and the
@@ -329,7 +341,9 @@ private:
         PlaceCount(list, prefix, nameLines);
         if (m_host.StopRequested())
             throw RunStopped();
-        list.SaveToFile(m_folder / name, name);
+        const std::filesystem::path target = m_folder / PathFromName(name);
+        list.SaveToFile(target, ShownName(name));
+        m_written.RecordFile(target);
         m_host.log().Append(ShownName(name) + " created");
     }
 
@@ -367,6 +381,9 @@ std::filesystem::path OutputFolderFor(const std::filesystem::path& master, const
     std::filesystem::path folder = outputFolder.empty() ? master.parent_path() : outputFolder;
     if (folder.empty())
         folder = ".";
+    // An absolute path is left as it is: absolute() would spoil a Windows "\\?\" path.
+    if (IsAbsolutePath(folder))
+        return folder;
     std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
     return ec ? folder : absolute;
 }

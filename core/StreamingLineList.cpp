@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "StreamingLineList.h"
 
-#include "OutputFile.h"
+#include "FileFault.h"
 #include "Platform.h"
 #include "SplitError.h"
 
@@ -16,44 +16,36 @@ namespace {
 constexpr std::size_t kBodyBuffer = std::size_t{1} << 20;
 }
 
-StreamingLineList::StreamingLineList(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+StreamingLineList::StreamingLineList(std::filesystem::path folder, FileMethods methods)
+    : m_folder(std::move(folder)), m_methods(methods) {}
 
-StreamingLineList::~StreamingLineList() {
-    CloseBody();
+void StreamingLineList::FailBody(bool creating) {
+    m_failure = errno != 0 ? errno : EIO;
+    m_failedCreating = creating;
+    m_body.Discard();
+    m_used = 0;
 }
 
 void StreamingLineList::OpenBody() {
-    for (int attempt = 0; attempt < 16 && m_body == nullptr; ++attempt) {
-        m_bodyPath = TemporaryNameIn(m_folder, "body");
-        errno = 0;
-        m_body = CreateNewFile(m_bodyPath, true);
-        if (m_body == nullptr && errno != EEXIST)
-            break;
+    errno = 0;
+    if (!m_body.Create(m_folder, FileUse::Scratch, m_methods.temporary)) {
+        FailBody(true);
+        return;
     }
-    if (m_body == nullptr)
-        throw SplitError("Cannot create file " + m_bodyPath.filename().string());
-    std::setvbuf(m_body, nullptr, _IONBF, 0);
     if (m_buffer.size() == 0)
         m_buffer = ByteBuffer(kBodyBuffer);
     m_used = 0;
 }
 
-void StreamingLineList::FlushBody() {
+bool StreamingLineList::FlushBody() {
     if (m_used == 0)
-        return;
-    if (std::fwrite(m_buffer.data(), 1, m_used, m_body) != m_used)
-        throw SplitError("Stream write error");
+        return true;
+    if (!WriteAll(m_body.File(), m_buffer.data(), m_used)) {
+        FailBody(false);
+        return false;
+    }
     m_used = 0;
-}
-
-void StreamingLineList::CloseBody() {
-    if (m_body == nullptr)
-        return;
-    std::fclose(m_body);
-    m_body = nullptr;
-    std::error_code ec;
-    std::filesystem::remove(m_bodyPath, ec);
-    m_used = 0;
+    return true;
 }
 
 void StreamingLineList::Append(std::string_view line) {
@@ -61,26 +53,29 @@ void StreamingLineList::Append(std::string_view line) {
         m_head.emplace_back(line);
         return;
     }
-    if (m_body == nullptr)
+    ++m_bodyLines;
+    if (m_failure == 0 && !m_body.IsOpen())
         OpenBody();
+    if (m_failure != 0)
+        return;
     const std::size_t need = line.size() + 2;
     if (need > m_buffer.size() - m_used) {
-        FlushBody();
+        if (!FlushBody())
+            return;
         if (need > m_buffer.size()) {
             // A line longer than the buffer goes straight to the file.
-            if (std::fwrite(line.data(), 1, line.size(), m_body) != line.size() ||
-                std::fwrite("\r\n", 1, 2, m_body) != 2)
-                throw SplitError("Stream write error");
-            ++m_bodyLines;
+            if (!WriteAll(m_body.File(), line.data(), line.size()) || !WriteAll(m_body.File(), "\r\n", 2))
+                FailBody(false);
             return;
         }
     }
     char* out = m_buffer.data() + m_used;
-    std::memcpy(out, line.data(), line.size());
+    // An empty line may come as a view with a null pointer, which memcpy must never be given.
+    if (!line.empty())
+        std::memcpy(out, line.data(), line.size());
     out[line.size()] = '\r';
     out[line.size() + 1] = '\n';
     m_used += need;
-    ++m_bodyLines;
 }
 
 void StreamingLineList::Insert(std::size_t position, std::string_view line) {
@@ -94,22 +89,33 @@ void StreamingLineList::Insert(std::size_t position, std::string_view line) {
 void StreamingLineList::Clear() {
     m_head.clear();
     m_bodyLines = 0;
-    CloseBody();
+    m_body.Discard();
+    m_used = 0;
+    m_failure = 0;
 }
 
 void StreamingLineList::SaveToFile(const std::filesystem::path& file, const std::string& shownName) {
-    OutputFile out(file, shownName);
+    if (m_failure != 0) {
+        const std::string reason = FileFaultReason(m_failure);
+        throw m_failedCreating ? CannotCreateFile(shownName, reason) : StreamWriteError(shownName, reason);
+    }
+    OutputFile out(file, shownName, m_methods);
     for (const std::string& line : m_head)
         out.WriteLine(line);
-    if (m_body != nullptr) {
+    if (m_body.IsOpen()) {
         // The body is read back through the handle that wrote it (a second handle could be refused where
         // files are shared for reading only), then the handle goes back to the end for later lines.
-        FlushBody();
-        if (std::fflush(m_body) != 0)
-            throw SplitError("Stream write error");
-        out.AppendFile(m_body);
-        if (std::fseek(m_body, 0, SEEK_END) != 0)
-            throw SplitError("Stream write error");
+        if (!FlushBody()) {
+            const std::string reason = FileFaultReason(m_failure);
+            throw StreamWriteError(shownName, reason);
+        }
+        errno = 0;
+        if (std::fflush(m_body.File()) != 0)
+            throw StreamWriteError(shownName, FileFaultReason(errno));
+        out.AppendFile(m_body.File());
+        errno = 0;
+        if (std::fseek(m_body.File(), 0, SEEK_END) != 0)
+            throw StreamWriteError(shownName, FileFaultReason(errno));
     }
     out.Commit();
 }

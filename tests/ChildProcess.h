@@ -4,10 +4,47 @@
 // Runs a piece of a test in a forked child under limits the test process itself must not take on: another
 // user (permission bits do not stop root), a file-size limit, an open-file limit. The child runs no test
 // assertions; it sends the run's message back through a pipe, and the parent also learns the child's peak
-// memory. This is the one Linux-only part of the tests.
+// memory. This is the one POSIX-only part of the tests: on Windows the types are there so that the tests
+// compile, and every test that needs a child starts with QUILLMAR_NEEDS_CHILD_PROCESS(), which skips it there.
 #pragma once
 
 #include "SplitError.h"
+
+#if defined(_WIN32)
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#define QUILLMAR_NEEDS_CHILD_PROCESS()                                                                           \
+    GTEST_SKIP() << "needs a forked child under another user or a resource limit (POSIX)"
+
+namespace quillmar::test {
+using rlim_t = std::uint64_t;
+struct ChildLimits {
+    bool asNobody = false;
+    std::optional<rlim_t> fileSizeLimit;
+    bool noFreeFileDescriptors = false;
+    static ChildLimits None() { return {}; }
+    static ChildLimits AsNobody() { return {true, {}, false}; }
+    static ChildLimits FileSize(rlim_t bytes) { return {false, bytes, false}; }
+    static ChildLimits NoFreeFileDescriptors() { return {false, {}, true}; }
+};
+struct ChildResult {
+    bool finished = false;
+    std::string message;
+    long peakMemoryKb = 0;
+};
+inline bool RunningAsRoot() { return false; }
+inline ChildResult RunInChild(const std::function<std::string()>&, const ChildLimits& = {}) {
+    return {false, "no forked children on this system", 0};
+}
+} // namespace quillmar::test
+
+#else
+
+#define QUILLMAR_NEEDS_CHILD_PROCESS() (void)0
 
 #include <grp.h>
 #include <signal.h>
@@ -24,6 +61,9 @@
 #include <string>
 
 namespace quillmar::test {
+
+using rlim_t = ::rlim_t;
+
 
 struct ChildLimits {
     bool asNobody = false;               // when root: run as user and group 65534
@@ -142,3 +182,5 @@ inline ChildResult RunInChild(const std::function<std::string()>& body, const Ch
 }
 
 } // namespace quillmar::test
+
+#endif

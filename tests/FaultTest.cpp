@@ -1,11 +1,13 @@
 // Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
 //
-// Faults from outside the master file's content: a read-only folder, a write that falls short, a master file
-// that cannot be opened or read, symbolic links at output names. Each stops the run with its message and
-// leaves every earlier file whole, older files of the same names included.
+// Faults from outside the master file's content: a read-only folder, protected output files, a write that
+// falls short, a master file that cannot be opened or read, symbolic links at output names. Each stops the run
+// with a message that names the user's file and the reason, and leaves every earlier file whole, older files
+// of the same names included.
 #include "ChildProcess.h"
 #include "LineReader.h"
+#include "Platform.h"
 #include "SplitError.h"
 #include "SplitRun.h"
 #include "TestSupport.h"
@@ -14,6 +16,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 namespace quillmar {
 namespace {
@@ -46,31 +57,156 @@ std::string SplitInChild(const fs::path& master, const ChildLimits& limits, cons
     return r.finished ? r.message : "child did not finish: " + r.message;
 }
 
+// Splits `master` in this process; the message the run ended with, "" for success.
+std::string Split(const fs::path& master, bool splitOnly = false) {
+    RecordingHost host;
+    host.allowInspection = false;
+    host.splitOnly = splitOnly;
+    try {
+        RunSplit(master, host);
+    } catch (const SplitError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+#if !defined(_WIN32)
 // Hands `owner` (nobody, when the tests run as root) a path, so the child meets its permission bits.
 void GiveToChild(const fs::path& path) {
     if (test::RunningAsRoot()) {
         ASSERT_EQ(lchown(path.c_str(), test::kNobody, test::kNobody), 0) << path;
     }
 }
+#endif
+
+constexpr fs::perms kWriteBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+
+// Takes every write permission bit away (on Windows: sets the read-only attribute), and gives it back at the end
+// so that the test folder can be removed.
+class Protected {
+public:
+    explicit Protected(fs::path path) : m_path(std::move(path)) { fs::permissions(m_path, kWriteBits, fs::perm_options::remove); }
+    ~Protected() {
+        std::error_code ec;
+        fs::permissions(m_path, fs::perms::owner_write, fs::perm_options::add, ec);
+    }
+    Protected(const Protected&) = delete;
+    Protected& operator=(const Protected&) = delete;
+
+private:
+    fs::path m_path;
+};
 
 TEST(Faults, ReadOnlyOutputFolderFailsOnTheFirstFileAndChangesNothing) {
+    QUILLMAR_NEEDS_CHILD_PROCESS();
+#if !defined(_WIN32)
     TempDir dir;
     WriteBytes(dir / "master.loc", kOnePopulation);
     WriteBytes(dir / "cp1A.loc", "older integrated file");
+    // The older file is the child's to write: the folder is what stops it.
+    GiveToChild(dir / "cp1A.loc");
     GiveToChild(dir.path());
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    EXPECT_EQ(SplitInChild(dir / "master.loc", ChildLimits::AsNobody()), "Cannot create file cp1A.loc");
+    EXPECT_EQ(SplitInChild(dir / "master.loc", ChildLimits::AsNobody()),
+              "Cannot create file cp1A.loc: permission denied");
     EXPECT_EQ(dir.Files(), (Lines{"cp1A.loc", "master.loc"}));
     EXPECT_EQ(ReadBytes(dir / "cp1A.loc"), "older integrated file");
 
     // A read-only output folder given for a readable master file fails the same way.
     TempDir out;
     GiveToChild(out.path());
-    fs::permissions(out.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-    EXPECT_EQ(SplitInChild(dir / "master.loc", ChildLimits::AsNobody(), out.path()), "Cannot create file cp1A.loc");
+    fs::permissions(out.path(), kWriteBits, fs::perm_options::remove);
+    EXPECT_EQ(SplitInChild(dir / "master.loc", ChildLimits::AsNobody(), out.path()),
+              "Cannot create file cp1A.loc: permission denied");
     EXPECT_TRUE(out.Files().empty());
+#endif
+}
+
+struct ProtectedCase {
+    const char* what;
+    std::string master;
+    bool splitOnly;
+    std::string protectedFile;
+    bool otherUsersFile; // not protected by its bits, but owned by root while the run is nobody's
+    std::string message;
+    Lines written; // files the run writes (beside master.loc and the protected file)
+};
+
+TEST(Faults, AFileTheUserMayNotWriteFailsItsPopulationBeforeAnyOfItsFilesIsWritten) {
+    const std::string twoPopulations = kOnePopulation + CrLf({"name = pop-two", "nind = 1", "l <abxaa> ab"});
+    const ProtectedCase cases[] = {
+        {"no write permission bit: the integrated file", kOnePopulation, false, "cp1A.loc", false,
+         "Cannot create file cp1A.loc: it is read-only", {}},
+        {"the female file, written last", kOnePopulation, false, "cp1F.loc", false,
+         "Cannot create file cp1F.loc: it is read-only", {}},
+        {"in the second population", twoPopulations, false, "twoM.loc", false,
+         "Cannot create file twoM.loc: it is read-only", {"cp1A.loc", "cp1F.loc", "cp1M.loc"}},
+        {"split only: the male file is not written", kOnePopulation, true, "cp1M.loc", false, "", {"cp1A.loc"}},
+        {"another user's file, the run not root", kOnePopulation, false, "cp1A.loc", true,
+         "Cannot create file cp1A.loc: it is read-only", {}},
+    };
+    for (const auto& c : cases) {
+        if (c.otherUsersFile && !test::RunningAsRoot())
+            continue; // only root can hand the run to another user
+        TempDir dir;
+        WriteBytes(dir / "master.loc", c.master);
+        WriteBytes(dir / c.protectedFile, "protected");
+        std::string message;
+        if (c.otherUsersFile) {
+#if !defined(_WIN32)
+            GiveToChild(dir.path());
+            message = SplitInChild(dir / "master.loc", ChildLimits::AsNobody());
+#endif
+        } else {
+            Protected guard(dir / c.protectedFile);
+            message = Split(dir / "master.loc", c.splitOnly);
+        }
+        EXPECT_EQ(message, c.message) << c.what;
+        Lines expected = c.written;
+        expected.push_back("master.loc");
+        expected.push_back(c.protectedFile);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(dir.Files(), expected) << c.what;
+        EXPECT_EQ(ReadBytes(dir / c.protectedFile), "protected") << c.what;
+    }
+}
+
+TEST(Faults, AReplacedFileKeepsItsPermissionBits) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows files carry no permission bits beyond read-only";
+#else
+    // A file with a write bit for someone is not protected for root; the run replaces it and keeps its bits.
+    const fs::perms bits[] = {fs::perms::owner_read | fs::perms::owner_write,
+                              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                              fs::perms::owner_read | fs::perms::group_read | fs::perms::group_write,
+                              fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read};
+    for (const fs::perms p : bits) {
+        TempDir dir;
+        WriteBytes(dir / "master.loc", kOnePopulation);
+        for (const char* f : {"cp1A.loc", "cp1F.loc", "cp1M.loc"}) {
+            WriteBytes(dir / f, "older");
+            fs::permissions(dir / f, p);
+        }
+        const std::string message = Split(dir / "master.loc");
+        // Not root, a file with the owner's write bit alone (not the third case) is the only kind it may write.
+        if (!test::RunningAsRoot() && (p & fs::perms::owner_write) == fs::perms::none) {
+            EXPECT_EQ(message, "Cannot create file cp1A.loc: it is read-only");
+            continue;
+        }
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(ReadBytes(dir / "cp1A.loc"), kOnePopulationA);
+        for (const char* f : {"cp1A.loc", "cp1F.loc", "cp1M.loc"})
+            EXPECT_EQ(fs::status(dir / f).permissions(), p) << f << " " << static_cast<int>(p);
+    }
+    // A new file gets what the file mode creation mask leaves of 666, as any new file does.
+    TempDir dir;
+    WriteBytes(dir / "master.loc", kOnePopulation);
+    const mode_t mask = umask(022);
+    umask(mask);
+    ASSERT_EQ(Split(dir / "master.loc"), "");
+    EXPECT_EQ(static_cast<mode_t>(fs::status(dir / "cp1M.loc").permissions()), 0666 & ~mask);
+#endif
 }
 
 struct ShortWriteCase {
@@ -80,6 +216,7 @@ struct ShortWriteCase {
     long long delta;
     Lines olderFiles;   // written beforehand with "older <name>" as content; must survive
     Lines writtenFiles; // complete files the run writes before the failing one
+    std::string message;
 };
 
 // A long population: its integrated file is about 120 KiB.
@@ -93,39 +230,140 @@ std::string LongPopulation(const std::string& name) {
     return CrLf(lines);
 }
 
-TEST(Faults, AShortWriteLeavesNoPartialFileAndOlderFilesIntact) {
+// The ways a write is made to fail: a real file-size limit in a child (POSIX), and the file-writing seam in
+// this process (every system), with each error a write can meet.
+enum class Limit { FileSizeInChild, Seam };
+struct LimitKind {
+    Limit how;
+    int error;
+    const char* reason;
+};
+
+// Splits `master` with writes failing beyond `limit` bytes of any one file; the run's message.
+std::string SplitWithWritesFailing(const fs::path& master, const LimitKind& kind, std::uint64_t limit) {
+    if (kind.how == Limit::FileSizeInChild)
+        return SplitInChild(master, ChildLimits::FileSize(static_cast<test::rlim_t>(limit)));
+    detail::FailWritesBeyond(limit, kind.error);
+    const std::string message = Split(master);
+    detail::FailWritesBeyond(0, 0);
+    return message;
+}
+
+TEST(Faults, AFailedWriteLeavesNoPartialFileAndOlderFilesIntactAndSaysWhy) {
     const ShortWriteCase cases[] = {
-        {"the first file of the only population", LongPopulation("big"), "", 64 * 1024, {"bigA.loc", "bigF.loc"}, {}},
+        // The body of the integrated list, kept on disk until the file is written, fails first.
+        {"the first file of the only population", LongPopulation("big"), "", 64 * 1024, {"bigA.loc", "bigF.loc"}, {},
+         "bigA.loc"},
         {"the second population, after a small one", kOnePopulation + LongPopulation("big"), "", 64 * 1024,
-         {"bigA.loc", "bigM.loc"}, {"cp1A.loc", "cp1F.loc", "cp1M.loc"}},
-        {"one byte short", LongPopulation("big"), "bigA.loc", -1, {"bigA.loc"}, {}},
+         {"bigA.loc", "bigM.loc"}, {"cp1A.loc", "cp1F.loc", "cp1M.loc"}, "bigA.loc"},
+        {"one byte short", LongPopulation("big"), "bigA.loc", -1, {"bigA.loc"}, {}, "bigA.loc"},
         // The male file's header line is two bytes longer ("_M"): the integrated file fits exactly.
         {"the male file, after the integrated one", LongPopulation("big"), "bigA.loc", 0, {"bigM.loc", "bigF.loc"},
-         {"bigA.loc"}},
+         {"bigA.loc"}, "bigM.loc"},
+    };
+    std::vector<LimitKind> kinds = {{Limit::Seam, EFBIG, "file too large"},
+                                    {Limit::Seam, ENOSPC, "disk full"},
+                                    {Limit::Seam, EIO, "I/O error 5"}};
+#if !defined(_WIN32)
+    kinds.push_back({Limit::FileSizeInChild, EFBIG, "file too large"});
+    kinds.push_back({Limit::Seam, EDQUOT, "disk quota exceeded"});
+#endif
+    for (const auto& kind : kinds) {
+        for (const auto& c : cases) {
+            const std::string what = std::string(c.what) + " (" + kind.reason + ")";
+            TempDir dir;
+            WriteBytes(dir / "master.loc", c.master);
+            for (const auto& f : c.olderFiles)
+                WriteBytes(dir / f, "older " + f);
+            // The reference run, without a limit, tells the full size of every file.
+            TempDir reference;
+            RecordingHost refHost;
+            RunSplit(dir / "master.loc", refHost, reference.path());
+            const long long base =
+                c.limitFile.empty() ? 0 : static_cast<long long>(fs::file_size(reference / c.limitFile));
+            const auto limit = static_cast<std::uint64_t>(base + c.delta);
+
+            EXPECT_EQ(SplitWithWritesFailing(dir / "master.loc", kind, limit),
+                      "Stream write error: " + c.message + ": " + kind.reason)
+                << what;
+            Lines expected = c.writtenFiles;
+            expected.insert(expected.end(), c.olderFiles.begin(), c.olderFiles.end());
+            expected.push_back("master.loc");
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(dir.Files(), expected) << what; // no temporary or partial file
+            for (const auto& f : c.olderFiles)
+                EXPECT_EQ(ReadBytes(dir / f), "older " + f) << what;
+            for (const auto& f : c.writtenFiles)
+                EXPECT_EQ(ReadBytes(dir / f), ReadBytes(reference / f)) << what << ": " << f;
+        }
+    }
+}
+
+struct CreateCase {
+    const char* what;
+    std::string master;
+    std::string folderName; // a folder made at this name beforehand, holding a file
+    std::string message;
+};
+
+TEST(Faults, AFileThatCannotBeCreatedIsNamedWithTheReason) {
+    const std::string longName(251, 'n'); // with "A.loc", one byte over the common 255-byte limit
+    const CreateCase cases[] = {
+        {"a folder at the male file's name", kOnePopulation, "cp1M.loc",
+         "Cannot create file cp1M.loc: a folder of that name exists"},
+        {"a folder at the integrated file's name", kOnePopulation, "cp1A.loc",
+         "Cannot create file cp1A.loc: a folder of that name exists"},
+#if !defined(_WIN32)
+        {"a name too long for the file system", CrLf({"name = pop-" + longName, "l <abxaa> ab"}), "",
+         "Cannot create file " + longName + "A.loc: name too long"},
+#endif
     };
     for (const auto& c : cases) {
         TempDir dir;
         WriteBytes(dir / "master.loc", c.master);
-        for (const auto& f : c.olderFiles)
-            WriteBytes(dir / f, "older " + f);
-        // The reference run, without a limit, tells the full size of every file.
-        TempDir reference;
-        RecordingHost refHost;
-        RunSplit(dir / "master.loc", refHost, reference.path());
-        const long long base = c.limitFile.empty() ? 0 : static_cast<long long>(fs::file_size(reference / c.limitFile));
-        const auto limit = static_cast<rlim_t>(base + c.delta);
-
-        EXPECT_EQ(SplitInChild(dir / "master.loc", ChildLimits::FileSize(limit)), "Stream write error") << c.what;
-        Lines expected = c.writtenFiles;
-        expected.insert(expected.end(), c.olderFiles.begin(), c.olderFiles.end());
-        expected.push_back("master.loc");
+        Lines expected{"master.loc"};
+        if (!c.folderName.empty()) {
+            fs::create_directory(dir / c.folderName);
+            WriteBytes(dir / c.folderName / "keep", "x");
+            expected.push_back(c.folderName);
+        }
+        EXPECT_EQ(Split(dir / "master.loc"), c.message) << c.what;
+        // Checked before anything of the population is written.
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(dir.Files(), expected) << c.what; // no temporary or partial file
-        for (const auto& f : c.olderFiles)
-            EXPECT_EQ(ReadBytes(dir / f), "older " + f) << c.what;
-        for (const auto& f : c.writtenFiles)
-            EXPECT_EQ(ReadBytes(dir / f), ReadBytes(reference / f)) << c.what << ": " << f;
+        EXPECT_EQ(dir.Files(), expected) << c.what;
     }
+}
+
+TEST(Faults, AnOutputFileHeldOpenByAnotherProgramIsWaitedForThenNamed) {
+#if !defined(_WIN32)
+    GTEST_SKIP() << "POSIX replaces a file that another program holds open";
+#else
+    const auto holdOpen = [](const fs::path& file) {
+        return CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    };
+    TempDir dir;
+    WriteBytes(dir / "master.loc", kOnePopulation);
+    WriteBytes(dir / "cp1M.loc", "older");
+    // Held for good: after about a second the run gives up on it.
+    HANDLE held = holdOpen(dir / "cp1M.loc");
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Split(dir / "master.loc"), "Cannot create file cp1M.loc: it is in use by another program");
+    CloseHandle(held);
+    EXPECT_EQ(dir.Files(), (Lines{"cp1A.loc", "cp1M.loc", "master.loc"}));
+    EXPECT_EQ(ReadBytes(dir / "cp1M.loc"), "older");
+    // Let go within that second: the run waits for it.
+    held = holdOpen(dir / "cp1M.loc");
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread release([held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        CloseHandle(held);
+    });
+    EXPECT_EQ(Split(dir / "master.loc"), "");
+    release.join();
+    EXPECT_EQ(dir.Files(), (Lines{"cp1A.loc", "cp1F.loc", "cp1M.loc", "master.loc"}));
+    EXPECT_NE(ReadBytes(dir / "cp1M.loc"), "older");
+#endif
 }
 
 struct OpenCase {
@@ -137,6 +375,8 @@ struct OpenCase {
 };
 
 TEST(Faults, AMasterFileThatCannotBeOpenedOrReadWritesNothing) {
+    QUILLMAR_NEEDS_CHILD_PROCESS();
+#if !defined(_WIN32)
     TempDir dir, out;
     WriteBytes(dir / "master.loc", kOnePopulation);
     WriteBytes(dir / "unreadable.loc", kOnePopulation);
@@ -170,6 +410,7 @@ TEST(Faults, AMasterFileThatCannotBeOpenedOrReadWritesNothing) {
         EXPECT_TRUE(out.Files().empty()) << c.what;
     }
     EXPECT_EQ(dir.Files(), (Lines{"folder.loc", "master.loc", "unreadable.loc"}));
+#endif
 }
 
 // Hands out `data` in small pieces, then fails as a disk read would.
@@ -220,6 +461,9 @@ struct LinkCase {
 };
 
 TEST(Faults, SymbolicLinksAtOutputNamesAreReplacedNeverFollowed) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#endif
     const LinkCase cases[] = {
         {"a link to a file not yet there", "cp1A.loc", "ghost.loc", ""},
         {"a link to a folder", "cp1F.loc", "folder", ""},

@@ -207,14 +207,15 @@ TEST(HostileInput, NulBytesInsideLinesAreKeptLikeAnyOtherByte) {
     TempDir dir;
     RecordingHost host;
     host.allowInspection = false;
-    StringByteSource source(CrLf({"name = pop-nul", "nind = 2\0x"s, "popt = CP", "l\0one <abxcd> ac\0 bd u\0"s,
+    // ("nul" alone is a device name on Windows, refused everywhere.)
+    StringByteSource source(CrLf({"name = pop-nuls", "nind = 2\0x"s, "popt = CP", "l\0one <abxcd> ac\0 bd u\0"s,
                                   "l2 <abxaa> \0\0"s, "\0; not a comment"s}));
     RunSplit(source, "master.loc", host, dir.path());
-    EXPECT_EQ(ReadBytes(dir / "nulA.loc"), CrLf({"NAME = POP-NUL", "nloc=2", "NIND = 2\0X"s, "POPT = CP",
+    EXPECT_EQ(ReadBytes(dir / "nulsA.loc"), CrLf({"NAME = POP-NULS", "nloc=2", "NIND = 2\0X"s, "POPT = CP",
                                                  "L\0ONE <ABXCD>   AC\0 BD --"s, "L2 <ABXAA> \0\0"s}));
-    EXPECT_EQ(ReadBytes(dir / "nulF.loc"), CrLf({"NAME = POP-NUL_F", "nloc=2", "NIND = 2\0X"s, "POPT = CP",
+    EXPECT_EQ(ReadBytes(dir / "nulsF.loc"), CrLf({"NAME = POP-NULS_F", "nloc=2", "NIND = 2\0X"s, "POPT = CP",
                                                  "L\0ONE <ABxAA>   AC\0 Ba --"s, "L2 <ABXAA> \0\0"s}));
-    EXPECT_EQ(ReadBytes(dir / "nulM.loc"), CrLf({"NAME = POP-NUL_M", "nloc=1", "NIND = 2\0X"s, "POPT = CP",
+    EXPECT_EQ(ReadBytes(dir / "nulsM.loc"), CrLf({"NAME = POP-NULS_M", "nloc=1", "NIND = 2\0X"s, "POPT = CP",
                                                  "L\0ONE <AAxAB>   AC\0 ab U\0"s}));
 
     // A NUL byte cannot stand in a file name: the message shows it as "\0"; nothing is written.
@@ -340,8 +341,9 @@ TEST(HostileInput, BaseNamesOfDotsSeparatorsAndExtremeLengthsStayInTheOutputFold
         {"name = pop-.", "", {".A.loc", ".F.loc", ".M.loc", "aA.loc", "aF.loc", "aM.loc"}},
         {"name = pop-~", "", {"aA.loc", "aF.loc", "aM.loc", "~A.loc", "~F.loc", "~M.loc"}},
         {"name = pop-" + limit, "", {"aA.loc", "aF.loc", "aM.loc", limit + "A.loc", limit + "F.loc", limit + "M.loc"}},
-        {"name = pop-" + limit + "y", "Cannot create file " + limit + "yA.loc", {"aA.loc", "aF.loc", "aM.loc"}},
-        {"name = pop-" + std::string(10000, 'z'), "Cannot create file " + std::string(10000, 'z') + "A.loc",
+        {"name = pop-" + limit + "y", "Cannot create file " + limit + "yA.loc: name too long",
+         {"aA.loc", "aF.loc", "aM.loc"}},
+        {"name = pop-" + std::string(10000, 'z'), "Cannot create file " + std::string(10000, 'z') + "A.loc: name too long",
          {"aA.loc", "aF.loc", "aM.loc"}},
         {"name = pop-../up", "Cannot create file ../upA.loc", {"aA.loc", "aF.loc", "aM.loc"}},
         {"name = pop-/tmp/x", "Cannot create file /tmp/xA.loc", {"aA.loc", "aF.loc", "aM.loc"}},

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <random>
 
 namespace quillmar {
@@ -26,17 +27,29 @@ std::string RandomLine(std::mt19937& rng) {
     return line;
 }
 
+// Every way this system can make temporary files and copy a body: the seeds take them in turn, so the copy
+// other systems use (seek first, then copy) runs here too.
+std::vector<FileMethods> AllFileMethods() {
+    std::vector<FileMethods> all;
+    for (const TemporaryKind kind : {TemporaryKind::Unnamed, TemporaryKind::Named}) {
+        all.push_back({kind, &detail::PortableAppend});
+#if defined(__linux__)
+        all.push_back({kind, &detail::InKernelAppend});
+#endif
+    }
+    return all;
+}
+
 // The same random sequence of operations on both kinds of list must give the same counts, the same
 // failures and byte-identical files.
 TEST(LineLists, StreamingListSavesExactlyWhatTheMemoryListSaves) {
+    const std::vector<FileMethods> methods = AllFileMethods();
     for (unsigned seed = 1; seed <= 30; ++seed) {
-        // Every other seed copies the streamed body the portable way, as systems without an in-kernel copy do.
-        UseInKernelCopy(seed % 2 == 0);
         TempDir dir;
         std::mt19937 rng(seed);
         MemoryLineList memory;
         {
-            StreamingLineList streaming(dir.path());
+            StreamingLineList streaming(dir.path(), methods[seed % methods.size()]);
             for (int step = 0; step < 400; ++step) {
                 const int op = static_cast<int>(rng() % 100);
                 if (op < 70) {
@@ -69,9 +82,55 @@ TEST(LineLists, StreamingListSavesExactlyWhatTheMemoryListSaves) {
                 ASSERT_EQ(streaming.Count(), memory.Count()) << "seed " << seed << " step " << step;
             }
         }
-        UseInKernelCopy(true);
         // The streaming list leaves no temporary file behind.
         EXPECT_TRUE(dir.Files().empty()) << "seed " << seed;
+    }
+}
+
+struct BodyFailureCase {
+    const char* what;
+    bool folderMissing;
+    int writeError; // writes fail beyond 100 bytes with this error, when not 0
+    std::string message;
+};
+
+// The list learns its file's name only when it is saved: a body file that could not be made or written is
+// reported then, with that name and the reason, never with the temporary file's.
+TEST(LineLists, AStreamingListReportsAFailedBodyFileWithTheNameOfItsOutputFile) {
+    const BodyFailureCase cases[] = {
+        {"the folder is gone", true, 0, "Cannot create file out.loc: the folder does not exist"},
+        {"the disk fills while the body is written", false, ENOSPC, "Stream write error: out.loc: disk full"},
+        {"a write error", false, EIO, "Stream write error: out.loc: I/O error 5"},
+    };
+    const std::string line(1000, 'x'); // two thousand of them fill the list's buffer twice over
+    for (const FileMethods& methods : AllFileMethods()) {
+        for (const auto& c : cases) {
+            TempDir dir;
+            const std::filesystem::path folder = c.folderMissing ? dir / "gone" : dir.path();
+            StreamingLineList list(folder, methods);
+            if (c.writeError != 0)
+                detail::FailWritesBeyond(100, c.writeError);
+            for (int i = 0; i < 2000; ++i)
+                list.Append(line);
+            std::string message;
+            try {
+                list.SaveToFile(dir / "out.loc", "out.loc");
+            } catch (const SplitError& e) {
+                message = e.what();
+            }
+            detail::FailWritesBeyond(0, 0);
+            EXPECT_EQ(message, c.message) << c.what;
+            EXPECT_EQ(list.Count(), 2000u) << c.what;
+            EXPECT_TRUE(dir.Files().empty()) << c.what; // nothing half written, no temporary file
+            // Cleared, the list works again.
+            if (c.folderMissing)
+                std::filesystem::create_directory(folder);
+            list.Clear();
+            for (int i = 0; i < 2000; ++i)
+                list.Append(line);
+            list.SaveToFile(dir / "out.loc", "out.loc");
+            EXPECT_EQ(std::filesystem::file_size(dir / "out.loc"), 2000u * 1002u) << c.what;
+        }
     }
 }
 

@@ -214,13 +214,13 @@ TEST(RunSplit, AFailedSaveLeavesNoPartialFileAndOlderFilesIntact) {
     TempDir dir;
     RecordingHost host;
     WriteBytes(dir / "cp1F.loc", "older female file");
-    // A folder in the way of the male file: the integrated file is written, the male one cannot be put in place.
+    // A folder in the way of the male file: found before any file of the population is written.
     std::filesystem::create_directory(dir / "cp1M.loc");
     WriteBytes(dir / "cp1M.loc" / "keep", "x");
-    EXPECT_EQ(Split(dir, kEightLines, host), "Cannot create file cp1M.loc");
-    EXPECT_EQ(dir.Files(), (Lines{"cp1A.loc", "cp1F.loc", "cp1M.loc", "master.loc"}));
+    EXPECT_EQ(Split(dir, kEightLines, host), "Cannot create file cp1M.loc: a folder of that name exists");
+    EXPECT_EQ(dir.Files(), (Lines{"cp1F.loc", "cp1M.loc", "master.loc"}));
     EXPECT_EQ(ReadBytes(dir / "cp1F.loc"), "older female file");
-    EXPECT_EQ(host.Log.Lines(), (Lines{"cp1A.loc created"}));
+    EXPECT_TRUE(host.Log.Lines().empty());
 }
 
 TEST(RunSplit, ReplacesASymbolicLinkAtAnOutputNameInsteadOfFollowingIt) {

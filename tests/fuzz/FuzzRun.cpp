@@ -118,9 +118,22 @@ private:
     }
 
     static bool Usable(std::string_view base) {
-        return std::none_of(base.begin(), base.end(), [](char c) {
+        return !DeviceName(base) && std::none_of(base.begin(), base.end(), [](char c) {
             return static_cast<unsigned char>(c) < 32 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos;
         });
+    }
+    // The names Windows keeps for devices, before the first ".", in any case: refused on every system.
+    static bool DeviceName(std::string_view base) {
+        std::string stem(base.substr(0, base.find('.')));
+        std::transform(stem.begin(), stem.end(), stem.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+        for (const char* d : {"CON", "PRN", "AUX", "NUL"})
+            if (stem == d)
+                return true;
+        for (const std::string port : {"COM", "LPT"})
+            for (const std::string n : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "\xC2\xB9", "\xC2\xB2", "\xC2\xB3"})
+                if (stem == port + n)
+                    return true;
+        return false;
     }
 
     static Expected HeaderLine(std::string text) { return {false, true, std::move(text)}; }
@@ -219,7 +232,7 @@ private:
         if (!m_saved.insert(m_base).second)
             throw "Duplicate population name " + ShownName(m_base);
         if (aName.size() > 255) // the file system's name limit
-            throw "Cannot create file " + ShownName(aName);
+            throw "Cannot create file " + ShownName(aName) + ": name too long";
         Place(m_a, prefix, aName);
         if (!m_splitOnly) {
             Place(m_m, prefix, m_base + "M.loc");

@@ -1,0 +1,91 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "Interrupts.h"
+
+#include "TemporaryFile.h"
+
+#include <atomic>
+#include <csignal>
+
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace quillmar {
+
+namespace {
+
+std::atomic<int> g_signal{0};
+
+#if defined(_WIN32)
+// Runs on a thread of its own while the run goes on.
+BOOL WINAPI ConsoleHandler(DWORD event) {
+    return detail::OnConsoleEvent(event) ? TRUE : FALSE;
+}
+#else
+extern "C" void OnInterrupt(int signal) {
+    RemoveTemporaryFiles();
+    _exit(128 + signal);
+}
+#endif
+
+} // namespace
+
+void InstallInterruptHandlers() {
+#if defined(_WIN32)
+    SetConsoleCtrlHandler(ConsoleHandler, TRUE);
+#else
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        struct sigaction old {};
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        sigfillset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+#endif
+}
+
+int InterruptSignal() {
+    return g_signal;
+}
+
+namespace detail {
+
+void RequestInterrupt(int signal) {
+    g_signal = signal;
+}
+
+#if defined(_WIN32)
+bool OnConsoleEvent(unsigned long event) {
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        g_signal = SIGINT;
+        return true;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        g_signal = SIGTERM;
+        // The system ends the process as soon as the handler returns: give the run the moments it needs to
+        // stop and clean up; it ends the process itself, this thread with it.
+        Sleep(4000);
+        return true;
+    default:
+        return false;
+    }
+}
+#endif
+
+} // namespace detail
+
+} // namespace quillmar

@@ -1,0 +1,168 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+//
+// File names across systems: a master file gives the same names on Linux and Windows (base names read as
+// UTF-8, Latin-1 for other bytes), names Windows keeps for devices are refused everywhere, and a population
+// whose file is, under another name, a file written earlier (a file system that ignores case, a hard link) is a
+// duplicate.
+#include "Platform.h"
+#include "SplitError.h"
+#include "SplitRun.h"
+#include "TestSupport.h"
+#include "WrittenFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace quillmar {
+namespace {
+
+using test::CrLf;
+using test::ReadBytes;
+using test::RecordingHost;
+using test::TempDir;
+using test::WriteBytes;
+using Lines = std::vector<std::string>;
+namespace fs = std::filesystem;
+using NativeNames = std::vector<fs::path::string_type>;
+
+// The names in a folder as this system spells them, sorted.
+NativeNames NamesIn(const fs::path& folder) {
+    NativeNames names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().native());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The names, each given as a base name's bytes, as this system spells them, sorted.
+NativeNames Spelled(const Lines& names) {
+    NativeNames out;
+    for (const auto& n : names)
+        out.push_back(PathFromName(n).native());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A front end that shares the record of written files with other runs, as one command's runs do.
+struct SharingHost : RecordingHost {
+    WrittenFiles* shared = nullptr;
+    WrittenFiles* Written() override { return shared; }
+};
+
+std::string Split(const fs::path& master, SplitHost& host) {
+    try {
+        RunSplit(master, host);
+    } catch (const SplitError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(FileNames, BaseNamesOutsideAsciiGiveTheSameFileNamesOnEverySystem) {
+    TempDir dir;
+    // One name in UTF-8, one in Latin-1 (byte E4 is "ä" there).
+    WriteBytes(dir / "master.loc", CrLf({"name = pop-\xC3\xA4pfel", "l <abxaa> ab", "name = pop-\xE4rger", "m <abxaa> aa"}));
+    RecordingHost host;
+    host.allowInspection = false;
+    ASSERT_EQ(Split(dir / "master.loc", host), "");
+    const Lines files = {"\xC3\xA4pfelA.loc", "\xC3\xA4pfelF.loc", "\xC3\xA4pfelM.loc",
+                         "\xE4rgerA.loc",     "\xE4rgerF.loc",     "\xE4rgerM.loc", "master.loc"};
+    EXPECT_EQ(NamesIn(dir.path()), Spelled(files));
+#if defined(_WIN32)
+    EXPECT_TRUE(fs::exists(dir.path() / L"\u00E4pfelA.loc"));
+    EXPECT_TRUE(fs::exists(dir.path() / L"\u00E4rgerM.loc"));
+#elif defined(__linux__)
+    // Linux names are bytes: the bytes stay as they are.
+    EXPECT_TRUE(fs::exists(dir.path() / "\xC3\xA4pfelA.loc"));
+    EXPECT_TRUE(fs::exists(dir.path() / "\xE4rgerM.loc"));
+#endif
+    EXPECT_EQ(ReadBytes(dir.path() / PathFromName("\xC3\xA4pfelA.loc")), CrLf({"NAME = POP-\xC3\xA4PFEL", "NLOC=1", "L <ABXAA> AB"}));
+    // Log lines and messages keep the base name's bytes.
+    EXPECT_EQ(host.Log.Lines()[0], "\xC3\xA4pfelA.loc created");
+    EXPECT_EQ(host.Log.Lines()[3], "\xE4rgerA.loc created");
+}
+
+struct DeviceCase {
+    std::string nameLine;
+    std::string message; // "" when written
+    std::string base;    // of the files written
+};
+
+TEST(FileNames, DeviceNamesAreRefusedOnEverySystemBeforeAnythingOfThePopulationIsWritten) {
+    const DeviceCase cases[] = {
+        {"name = pop-con", "Cannot create file conA.loc", ""},
+        {"name = pop-NUL", "Cannot create file nulA.loc", ""},
+        {"name = pop-Aux.backup", "Cannot create file aux.backupA.loc", ""},
+        {"name = set-lpt9", "Cannot create file lpt9A.loc", ""},
+        {"name = pop-COM1.x.y", "Cannot create file com1.x.yA.loc", ""},
+        {"name = pop-console", "", "console"},
+        {"name = pop-com10", "", "com10"},
+        {"name = pop-x.con", "", "x.con"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteBytes(dir / "master.loc", CrLf({"name = first", "l <abxaa> ab", c.nameLine, "m <abxaa> aa"}));
+        RecordingHost host;
+        host.allowInspection = false;
+        EXPECT_EQ(Split(dir / "master.loc", host), c.message) << c.nameLine;
+        Lines expected = {"firstA.loc", "firstF.loc", "firstM.loc", "master.loc"};
+        if (!c.base.empty())
+            expected.insert(expected.end(), {c.base + "A.loc", c.base + "F.loc", c.base + "M.loc"});
+        EXPECT_EQ(NamesIn(dir.path()), Spelled(expected)) << c.nameLine;
+    }
+}
+
+TEST(FileNames, AFileWrittenEarlierUnderAnotherNameIsADuplicate) {
+    TempDir dir;
+    WrittenFiles written;
+    WriteBytes(dir / "first.loc", CrLf({"name = pop-x", "l <abxaa> ab"}));
+    WriteBytes(dir / "second.loc", CrLf({"name = pop-y", "l <abxaa> aa"}));
+    SharingHost first;
+    first.shared = &written;
+    first.allowInspection = false;
+    ASSERT_EQ(Split(dir / "first.loc", first), "");
+    const std::string xM = ReadBytes(dir / "xM.loc");
+    // Between two runs of one command, the male file of the second population becomes, under its own name,
+    // the file the first run wrote.
+    fs::create_hard_link(dir / "xM.loc", dir / "yM.loc");
+    SharingHost second;
+    second.shared = &written;
+    second.allowInspection = false;
+    EXPECT_EQ(Split(dir / "second.loc", second), "Duplicate population name y");
+    EXPECT_EQ(ReadBytes(dir / "xM.loc"), xM);
+    EXPECT_EQ(NamesIn(dir.path()),
+              Spelled({"first.loc", "second.loc", "xA.loc", "xF.loc", "xM.loc", "yM.loc"}));
+
+    // A run of its own has written nothing there: the link is an older file like any other, and is replaced.
+    SharingHost alone;
+    alone.allowInspection = false;
+    EXPECT_EQ(Split(dir / "second.loc", alone), "");
+    EXPECT_EQ(ReadBytes(dir / "xM.loc"), xM);
+    EXPECT_EQ(ReadBytes(dir / "yA.loc"), CrLf({"NAME = POP-Y", "nloc=1", "L <ABXAA> AA"}));
+}
+
+TEST(FileNames, NamesThatDifferOnlyInCaseAreOneFileWhereTheFileSystemIgnoresCase) {
+    TempDir dir;
+    // Base names keep the case of letters outside ASCII: "äpfel" and "Äpfel" are two names.
+    WriteBytes(dir / "master.loc",
+               CrLf({"name = pop-\xC3\xA4pfel", "l <abxaa> ab", "name = pop-\xC3\x84pfel", "m <abxaa> aa"}));
+    WriteBytes(dir.path() / PathFromName("\xC3\xA4probe"), "");
+    const bool ignoresCase = fs::exists(dir.path() / PathFromName("\xC3\x84probe"));
+    fs::remove(dir.path() / PathFromName("\xC3\xA4probe"));
+    RecordingHost host;
+    host.allowInspection = false;
+    const std::string message = Split(dir / "master.loc", host);
+    const std::string lower = "\xC3\xA4pfel", upper = "\xC3\x84pfel";
+    if (ignoresCase) {
+        EXPECT_EQ(message, "Duplicate population name " + upper);
+        EXPECT_EQ(NamesIn(dir.path()), Spelled({lower + "A.loc", lower + "F.loc", lower + "M.loc", "master.loc"}));
+        EXPECT_EQ(ReadBytes(dir.path() / PathFromName(upper + "A.loc")),
+                  CrLf({"NAME = POP-\xC3\xA4PFEL", "NLOC=1", "L <ABXAA> AB"}));
+    } else {
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(NamesIn(dir.path()).size(), 7u);
+    }
+}
+
+} // namespace
+} // namespace quillmar
