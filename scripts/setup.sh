@@ -12,8 +12,9 @@ build=${QUILLMAR_BUILD_DIR:-$root/build}
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libcli11-dev libgtest-dev
           libgmock-dev libbenchmark-dev fonts-liberation xvfb xauth imagemagick hyperfine time)
 if [[ $mode == test ]]; then
-    # The fuzz targets (clang), and the Windows build with its tests under Wine (.ci/run).
-    packages+=(clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine wine64)
+    # The fuzz targets (clang), the Windows build with its tests under Wine (.ci/run), and xdotool to drive the
+    # window by hand under Xvfb.
+    packages+=(clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine wine64 xdotool)
 fi
 
 missing=()

@@ -7,6 +7,7 @@
 #include "SharedLineList.h"
 #include "SplitError.h"
 #include "SplitRun.h"
+#include "Text.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -33,8 +34,8 @@ public:
     bool WantsReport() override { return true; }
     void PopulationReported(const PopulationReport& report) override {
         if (const std::size_t problems = report.Problems(); problems > 0)
-            log().Append(report.baseName + ": " + std::to_string(problems) + (problems == 1 ? " problem" : " problems") +
-                         ", see report");
+            log().Append(ShownName(report.baseName) + ": " + std::to_string(problems) +
+                         (problems == 1 ? " problem" : " problems") + ", see report");
         RunController* c = &m_c;
         QMetaObject::invokeMethod(
             c, [c, report] { emit c->PopulationReported(report); }, Qt::QueuedConnection);
