@@ -4,7 +4,7 @@
 
 #include "Text.h"
 
-#include <array>
+#include <algorithm>
 #include <functional>
 
 namespace quillmar {
@@ -23,32 +23,30 @@ std::optional<long long> NumberAfterEquals(std::string_view L) {
     return n;
 }
 
-namespace {
-
-// Whether each two-letter code is valid for a type, looked up instead of compared code by code.
-using ValidPairs = std::array<bool, 1024>;
-
-const ValidPairs& ValidPairsFor(SegType type) {
-    static const auto tables = [] {
-        std::array<ValidPairs, static_cast<std::size_t>(SegType::Unknown) + 1> t{};
-        for (std::size_t ti = 0; ti < t.size(); ++ti)
-            for (char a = 'A'; a <= 'Z'; ++a)
-                for (char b = 'A'; b <= 'Z'; ++b) {
-                    const char code[2] = {a, b};
-                    const std::string_view g(code, 2);
-                    t[ti][PairIndex(g)] = IsValidGenotype(static_cast<SegType>(ti), g);
-                }
-        return t;
-    }();
-    return tables[static_cast<std::size_t>(type)];
+std::string ProblemCount(std::size_t problems) {
+    return std::to_string(problems) + (problems == 1 ? " problem" : " problems");
 }
 
-} // namespace
+std::string ProblemsLogLine(const PopulationReport& report) {
+    return report.baseName + ": " + ProblemCount(report.Problems()) + ", see report";
+}
 
 void ReportBuilder::Reset(const std::string& baseName) {
     m_report = PopulationReport{};
     m_report.baseName = baseName;
+    m_report.minP = m_limits.minP;
+    m_report.missingIsProblem = m_limits.maxMissing.has_value();
+    m_report.missingLimit = m_limits.maxMissing.value_or(PopulationReport::kDefaultMissingLimit);
     m_names.clear();
+    m_individualMissing.clear();
+    m_lociOfLength.clear();
+    m_individualNames.clear();
+    m_individualNameEnds.clear();
+    m_details.reset();
+    if (m_keepDetails) {
+        m_details = std::make_shared<PopulationDetails>();
+        m_report.details = m_details;
+    }
 }
 
 void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male) {
@@ -57,48 +55,155 @@ void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType
     ++r.integratedLoci;
     r.femaleLoci += female ? 1 : 0;
     r.maleLoci += male ? 1 : 0;
-    CountType(type);
+    const std::size_t typeIndex = CountType(type);
     if (segType == SegType::Unknown)
         ++r.unknownTypes;
 
     std::string_view rest = locus;
     const std::string_view name = CutToken(rest);
     CutToken(rest);
-    long long genotypes = 0;
-    bool invalid = false;
-    const ValidPairs& valid = ValidPairsFor(segType);
+    // One pass over the genotypes: each code's slot (class, missing or invalid) is looked up and counted.
+    std::uint32_t slots[kSlots] = {};
+    std::uint64_t genotypes = 0;
+    const PairSlots& pairSlots = PairSlotsOf(segType);
     const char* c = rest.data();
     const char* const e = c + rest.size();
     while (c != e) {
         const std::string_view g = NextToken(c, e); // empty tokens (runs of blanks) are no genotypes
         if (g.empty() || IsPhaseToken(g) || IsClassificationToken(g))
             continue;
-        ++genotypes;
-        if (invalid)
-            continue;
-        const bool ok = IsUpperPair(g) ? valid[PairIndex(g)] : IsValidGenotype(segType, g);
-        if (!ok) {
-            invalid = true;
-            if (r.invalidCodes++ == 0) {
-                r.firstInvalidLocus = name;
-                r.firstInvalidCode = g;
-            }
+        const std::uint8_t slot = IsUpperPair(g) ? pairSlots[PairIndex(g)] : SlotOf(segType, g);
+        ++slots[slot];
+        if (slot == kMissingSlot && genotypes < kMaxIndividuals) {
+            if (genotypes >= m_individualMissing.size())
+                m_individualMissing.resize(genotypes + 1);
+            ++m_individualMissing[genotypes];
+        } else if (slot == kInvalidSlot && slots[kInvalidSlot] == 1 && r.invalidCodes++ == 0) {
+            r.firstInvalidLocus = name;
+            r.firstInvalidCode = g;
         }
+        ++genotypes;
     }
-    if (r.nind && genotypes != *r.nind && r.wrongGenotypeCount++ == 0)
-        r.firstWrongGenotypeCount = name;
-    if (!m_names.insert(std::hash<std::string_view>{}(name)).second && r.duplicateNames++ == 0)
-        r.firstDuplicateName = name;
+    std::uint8_t flags = 0;
+    if (slots[kInvalidSlot] > 0)
+        flags |= kLocusInvalidCodes;
+    if (r.nind && static_cast<long long>(genotypes) != *r.nind) {
+        flags |= kLocusWrongCount;
+        if (r.wrongGenotypeCount++ == 0)
+            r.firstWrongGenotypeCount = name;
+    }
+    if (!m_names.insert(std::hash<std::string_view>{}(name)).second) {
+        flags |= kLocusDuplicate;
+        if (r.duplicateNames++ == 0)
+            r.firstDuplicateName = name;
+    }
+    Segregation(name, typeIndex, segType, slots, genotypes, flags);
 }
 
-void ReportBuilder::CountType(std::string_view type) {
+void ReportBuilder::Segregation(std::string_view name, std::size_t typeIndex, SegType segType,
+                                std::uint32_t (&slots)[kSlots], std::uint64_t genotypes, std::uint8_t flags) {
+    PopulationReport& r = m_report;
+    const ClassScheme& scheme = SchemeOf(segType);
+    GoodnessOfFit fit;
+    if (segType != SegType::Unknown) {
+        // The individuals are followed over the loci of known types, whose missing genotypes are known.
+        const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(genotypes, kMaxIndividuals));
+        if (length >= m_lociOfLength.size())
+            m_lociOfLength.resize(length + 1);
+        ++m_lociOfLength[length];
+
+        if (genotypes > 0 && static_cast<double>(slots[kMissingSlot]) > r.missingLimit * static_cast<double>(genotypes) &&
+            r.lociMissing++ == 0)
+            r.firstLocusMissing = name;
+
+        fit = SegregationTest(scheme, std::span<const std::uint32_t>(slots, scheme.classes));
+        if (fit.tested) {
+            ++r.testedLoci;
+            flags |= kLocusTested;
+            if (fit.p < 0.01) {
+                flags |= kLocusDistorted01;
+                ++r.distorted01;
+            }
+            if (fit.p < 0.001) {
+                flags |= kLocusDistorted001;
+                ++r.distorted001;
+            }
+            if (r.mostDistorted.empty() || fit.p < r.mostDistortedFit.p) {
+                r.mostDistorted = name;
+                r.mostDistortedFit = fit;
+            }
+            if (r.minP && fit.p < *r.minP && r.lociBelowMinP++ == 0)
+                r.firstLocusBelowMinP = name;
+        }
+    } else {
+        // An unknown type's codes are not examined: everything but "--" counts as a genotype.
+        slots[0] += slots[kInvalidSlot];
+        slots[kInvalidSlot] = 0;
+    }
+    if (m_details) {
+        // The type's classes, then missing and invalid, side by side.
+        slots[scheme.classes] = slots[kMissingSlot];
+        slots[scheme.classes + 1] = slots[kInvalidSlot];
+        m_details->AddLocus(name, typeIndex, std::span<const std::uint32_t>(slots, scheme.classes + 2), flags, fit);
+    }
+}
+
+void ReportBuilder::IndividualName(std::string_view line) {
+    const std::string_view name = TrimBlanks(line);
+    if (name.empty() || m_individualNameEnds.size() >= kMaxIndividuals)
+        return;
+    m_individualNames.append(name);
+    m_individualNameEnds.push_back(m_individualNames.size());
+}
+
+const PopulationReport& ReportBuilder::Finish() {
+    PopulationReport& r = m_report;
+    const auto label = [this](std::size_t i) {
+        if (i >= m_individualNameEnds.size())
+            return "individual " + std::to_string(i + 1);
+        const std::size_t start = i == 0 ? 0 : m_individualNameEnds[i - 1];
+        return m_individualNames.substr(start, m_individualNameEnds[i] - start);
+    };
+    // Individual i has a genotype in every locus of more than i genotypes.
+    const std::size_t positions = m_lociOfLength.empty() ? 0 : m_lociOfLength.size() - 1;
+    std::uint64_t reached = 0;
+    for (std::size_t length = 1; length < m_lociOfLength.size(); ++length)
+        reached += m_lociOfLength[length];
+    std::vector<float> rates;
+    if (m_details)
+        rates.resize(positions);
+    r.individuals = positions;
+    for (std::size_t i = 0; i < positions; ++i) {
+        const std::uint32_t missing = i < m_individualMissing.size() ? m_individualMissing[i] : 0;
+        if (static_cast<double>(missing) > r.missingLimit * static_cast<double>(reached) &&
+            r.individualsMissing++ == 0)
+            r.firstIndividualMissing = label(i);
+        if (m_details)
+            rates[i] = static_cast<float>(static_cast<double>(missing) / static_cast<double>(reached));
+        reached -= m_lociOfLength[i + 1];
+    }
+    if (m_details) {
+        m_details->SetIndividuals(std::move(rates), std::move(m_individualNames), std::move(m_individualNameEnds));
+        m_details->Finish();
+        m_individualNames.clear();
+        m_individualNameEnds.clear();
+    }
+    return r;
+}
+
+std::size_t ReportBuilder::CountType(std::string_view type) {
+    std::size_t i = 0;
     for (auto& [text, n] : m_report.lociByType) {
         if (text == type) {
             ++n;
-            return;
+            return i;
         }
+        ++i;
     }
     m_report.lociByType.emplace_back(type, 1);
+    if (m_details)
+        m_details->AddType(type);
+    return i;
 }
 
 } // namespace quillmar

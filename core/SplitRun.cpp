@@ -69,7 +69,10 @@ public:
     Run(SplitHost& host, std::filesystem::path outputFolder, std::filesystem::path masterPath)
         : m_host(host), m_folder(std::move(outputFolder)), m_master(std::move(masterPath)),
           m_report(host.WantsReport()), m_checkOnly(host.CheckOnly()),
-          m_written(host.Written() != nullptr ? *host.Written() : m_ownWritten) {}
+          m_written(host.Written() != nullptr ? *host.Written() : m_ownWritten) {
+        if (m_report)
+            host.PrepareReport(m_builder);
+    }
 
     void Execute(LineReader& input, std::string_view masterName, const ByteSource* source = nullptr) {
         m_input = &input;
@@ -93,6 +96,8 @@ public:
             if (m_inNames) {
                 if (!EndsNamesSection(stripped)) {
                     AddNamesLine(L);
+                    if (m_report)
+                        m_builder.IndividualName(stripped);
                     continue;
                 }
                 m_inNames = false;
@@ -307,7 +312,7 @@ private:
             }
         }
         if (m_report)
-            m_host.PopulationReported(m_builder.Report());
+            m_host.PopulationReported(m_builder.Finish());
     }
 
     void RefuseMasterFile(const std::string& name) {
