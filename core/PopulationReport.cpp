@@ -66,6 +66,8 @@ void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType
     std::uint32_t slots[kSlots] = {};
     std::uint64_t genotypes = 0;
     const PairSlots& pairSlots = PairSlotsOf(segType);
+    // The individuals are followed over the loci of known types, whose missing genotypes are known.
+    const std::uint64_t followed = segType == SegType::Unknown ? 0 : kMaxIndividuals;
     const char* c = rest.data();
     const char* const e = c + rest.size();
     while (c != e) {
@@ -74,7 +76,7 @@ void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType
             continue;
         const std::uint8_t slot = IsUpperPair(g) ? pairSlots[PairIndex(g)] : SlotOf(segType, g);
         ++slots[slot];
-        if (slot == kMissingSlot && genotypes < kMaxIndividuals) {
+        if (slot == kMissingSlot && genotypes < followed) {
             if (genotypes >= m_individualMissing.size())
                 m_individualMissing.resize(genotypes + 1);
             ++m_individualMissing[genotypes];
@@ -106,7 +108,6 @@ void ReportBuilder::Segregation(std::string_view name, std::size_t typeIndex, Se
     const ClassScheme& scheme = SchemeOf(segType);
     GoodnessOfFit fit;
     if (segType != SegType::Unknown) {
-        // The individuals are followed over the loci of known types, whose missing genotypes are known.
         const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(genotypes, kMaxIndividuals));
         if (length >= m_lociOfLength.size())
             m_lociOfLength.resize(length + 1);
