@@ -5,7 +5,10 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 
 namespace quillmar {
 
@@ -23,6 +26,76 @@ std::optional<long long> NumberAfterEquals(std::string_view L) {
     return n;
 }
 
+namespace {
+
+struct GenotypeCount {
+    std::uint32_t slots[kSlots] = {};
+    std::uint64_t genotypes = 0;
+    std::string_view firstInvalid;
+};
+
+// One pass over the genotype part of a locus: each code's slot (class, missing or invalid) is looked up and
+// counted, and the position of each missing genotype is written to `missingAt` (room for every token). The
+// loop holds no call on its common path and no branch that depends on the codes, which alternate at random.
+GenotypeCount CountGenotypes(std::string_view part, SegType segType, std::uint32_t* missingAt) {
+    static_assert(kSlots <= 16);
+    GenotypeCount out;
+    // The counts run in two registers, eight bits a slot (slots 0-7 in `low`, 8 and 9 in `high`), and are added
+    // to the totals every 255 genotypes: counters in memory, at addresses that depend on the codes, would make
+    // the processor wait on its own stores.
+    std::uint64_t low = 0, high = 0;
+    unsigned inChunk = 0;
+    const auto addChunk = [&] {
+        for (std::size_t s = 0; s < 8; ++s) {
+            out.slots[s] += static_cast<std::uint32_t>((low >> (8 * s)) & 0xFF);
+            if (s + 8 < kSlots)
+                out.slots[s + 8] += static_cast<std::uint32_t>((high >> (8 * s)) & 0xFF);
+        }
+        low = high = 0;
+        inChunk = 0;
+    };
+    const PairSlots& pairSlots = PairSlotsOf(segType);
+    std::uint64_t genotypes = 0;
+    std::size_t missing = 0;
+    const char* c = part.data();
+    const char* const e = c + part.size();
+    while (c != e) {
+        std::uint8_t slot;
+        std::string_view g;
+        if (e - c >= 3 && IsBlank(c[2]) && IsUpperPair(std::string_view(c, 2))) {
+            // The usual layout, two letters and a blank, taken without looking for the token's end.
+            g = std::string_view(c, 2);
+            slot = pairSlots[PairIndex(g)];
+            c += 3;
+        } else {
+            g = NextToken(c, e); // empty tokens (runs of blanks) are no genotypes
+            if (IsUpperPair(g))
+                slot = pairSlots[PairIndex(g)];
+            else if (g.size() == 2 && g[0] == '-' && g[1] == '-')
+                slot = kMissingSlot;
+            else if (g.empty() || IsPhaseToken(g) || IsClassificationToken(g))
+                continue;
+            else
+                slot = SlotOf(segType, g);
+        }
+        const std::uint64_t one = std::uint64_t{1} << (8 * (slot & 7));
+        low += slot < 8 ? one : 0;
+        high += slot < 8 ? 0 : one;
+        missingAt[missing] = static_cast<std::uint32_t>(std::min<std::uint64_t>(genotypes, UINT32_MAX));
+        missing += slot == kMissingSlot ? 1 : 0;
+        if (slot == kInvalidSlot && out.firstInvalid.empty())
+            out.firstInvalid = g;
+        ++genotypes;
+        if (++inChunk == 255)
+            addChunk();
+    }
+    addChunk();
+    out.genotypes = genotypes;
+    return out;
+}
+
+} // namespace
+
 std::string ProblemCount(std::size_t problems) {
     return std::to_string(problems) + (problems == 1 ? " problem" : " problems");
 }
@@ -37,7 +110,7 @@ void ReportBuilder::Reset(const std::string& baseName) {
     m_report.minP = m_limits.minP;
     m_report.missingIsProblem = m_limits.maxMissing.has_value();
     m_report.missingLimit = m_limits.maxMissing.value_or(PopulationReport::kDefaultMissingLimit);
-    m_names.clear();
+    m_names.Clear();
     m_individualMissing.clear();
     m_lociOfLength.clear();
     m_individualNames.clear();
@@ -62,29 +135,25 @@ void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType
     std::string_view rest = locus;
     const std::string_view name = CutToken(rest);
     CutToken(rest);
-    // One pass over the genotypes: each code's slot (class, missing or invalid) is looked up and counted.
-    std::uint32_t slots[kSlots] = {};
-    std::uint64_t genotypes = 0;
-    const PairSlots& pairSlots = PairSlotsOf(segType);
+    // The genotype positions that are missing are written to a buffer that can hold every token of the line.
+    const std::size_t mostTokens = rest.size() / 2 + 1;
+    if (m_missingAt.size() < mostTokens)
+        m_missingAt.resize(mostTokens);
+    const GenotypeCount count = CountGenotypes(rest, segType, m_missingAt.data());
+    const std::uint32_t (&slots)[kSlots] = count.slots;
+    const std::uint64_t genotypes = count.genotypes;
+    if (!count.firstInvalid.empty() && r.invalidCodes++ == 0) {
+        r.firstInvalidLocus = name;
+        r.firstInvalidCode = count.firstInvalid;
+    }
     // The individuals are followed over the loci of known types, whose missing genotypes are known.
-    const std::uint64_t followed = segType == SegType::Unknown ? 0 : kMaxIndividuals;
-    const char* c = rest.data();
-    const char* const e = c + rest.size();
-    while (c != e) {
-        const std::string_view g = NextToken(c, e); // empty tokens (runs of blanks) are no genotypes
-        if (g.empty() || IsPhaseToken(g) || IsClassificationToken(g))
-            continue;
-        const std::uint8_t slot = IsUpperPair(g) ? pairSlots[PairIndex(g)] : SlotOf(segType, g);
-        ++slots[slot];
-        if (slot == kMissingSlot && genotypes < followed) {
-            if (genotypes >= m_individualMissing.size())
-                m_individualMissing.resize(genotypes + 1);
-            ++m_individualMissing[genotypes];
-        } else if (slot == kInvalidSlot && slots[kInvalidSlot] == 1 && r.invalidCodes++ == 0) {
-            r.firstInvalidLocus = name;
-            r.firstInvalidCode = g;
-        }
-        ++genotypes;
+    if (segType != SegType::Unknown && slots[kMissingSlot] > 0) {
+        const std::uint32_t* const at = m_missingAt.data();
+        const std::size_t last = at[slots[kMissingSlot] - 1];
+        if (last < kMaxIndividuals && last >= m_individualMissing.size())
+            m_individualMissing.resize(last + 1);
+        for (std::size_t i = 0; i < slots[kMissingSlot] && at[i] < kMaxIndividuals; ++i)
+            ++m_individualMissing[at[i]];
     }
     std::uint8_t flags = 0;
     if (slots[kInvalidSlot] > 0)
@@ -94,12 +163,14 @@ void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType
         if (r.wrongGenotypeCount++ == 0)
             r.firstWrongGenotypeCount = name;
     }
-    if (!m_names.insert(std::hash<std::string_view>{}(name)).second) {
+    if (!m_names.Insert(std::hash<std::string_view>{}(name))) {
         flags |= kLocusDuplicate;
         if (r.duplicateNames++ == 0)
             r.firstDuplicateName = name;
     }
-    Segregation(name, typeIndex, segType, slots, genotypes, flags);
+    std::uint32_t kept[kSlots];
+    std::copy(std::begin(slots), std::end(slots), kept);
+    Segregation(name, typeIndex, segType, kept, genotypes, flags);
 }
 
 void ReportBuilder::Segregation(std::string_view name, std::size_t typeIndex, SegType segType,

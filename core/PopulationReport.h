@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "HashSet.h"
 #include "LocusSplit.h"
 #include "PopulationDetails.h"
 #include "Segregation.h"
@@ -12,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -108,11 +108,12 @@ private:
     PopulationReport m_report;
     std::shared_ptr<PopulationDetails> m_details;
     // Hashes, not names: a population of millions of loci must not hold all its names in memory.
-    std::unordered_set<std::size_t> m_names;
+    HashSet m_names;
     // Per genotype position: missing genotypes, and how many loci had exactly that many genotypes (so each
     // genotype costs no count of its own).
     std::vector<std::uint32_t> m_individualMissing;
     std::vector<std::uint32_t> m_lociOfLength;
+    std::vector<std::uint32_t> m_missingAt; // room for the positions of one locus's missing genotypes
     std::string m_individualNames;
     std::vector<std::size_t> m_individualNameEnds;
 };
