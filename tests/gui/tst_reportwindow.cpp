@@ -1,27 +1,45 @@
 // Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "Application.h"
+#include "Dialogs.h"
 #include "HelpSystem.h"
 #include "LineListModel.h"
 #include "ListBox.h"
 #include "Report.h"
 #include "ScriptedDialogs.h"
+#include "SeriesPlot.h"
 #include "Split1.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
 using quillmar::PopulationReport;
+using quillmar::ReportBuilder;
 using quillmar::ReportModel;
+using quillmar::SeriesPlot;
 using quillmar::TForm1;
 using quillmar::TReportForm;
 using quillmar::test::ScriptedDialogs;
@@ -46,7 +64,8 @@ QStringList Headers(const QAbstractItemModel& model) {
     return out;
 }
 
-// One row as shown: each cell's text, with "!" before it when the cell is highlighted as a problem.
+// One row as shown: each cell's text, with "!" before it when the cell is highlighted as a problem and "?"
+// when it is highlighted as a finding.
 QStringList Row(const QAbstractItemModel& model, int row) {
     QStringList out;
     for (int c = 0; c < model.columnCount(); ++c) {
@@ -54,19 +73,32 @@ QStringList Row(const QAbstractItemModel& model, int row) {
         const QVariant background = i.data(Qt::BackgroundRole);
         QString text = i.data().toString();
         if (background.isValid()) {
-            if (background.value<QColor>() != ReportModel::ProblemColor())
+            if (background.value<QColor>() == ReportModel::ProblemColor())
+                text.prepend(u'!');
+            else if (background.value<QColor>() == ReportModel::FindingColor())
+                text.prepend(u'?');
+            else
                 return {QStringLiteral("unexpected background")};
-            text.prepend(u'!');
         }
         out << text;
     }
     return out;
 }
 
+QString FromFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("(cannot read %1)").arg(path);
+    return QString::fromUtf8(f.readAll());
+}
+
 const QStringList kFixedHeadersBefore = Strings({"Population", "Loci"});
 const QStringList kFixedHeadersAfter =
     Strings({"Integrated", "Female", "Male", "NIND", "Genotypes not NIND", "Invalid codes", "Duplicate names",
-             "NLOC in file", "Unknown type", "Problems"});
+             "NLOC in file", "Unknown type", "Distorted p < 0.01", "Distorted p < 0.001", "Most distorted",
+             "Loci > 20% missing", "Individuals > 20% missing", "Problems"});
+// The five figures on segregation and missing data of a report that has none.
+const QStringList kNoFindings = Strings({"0", "0", "", "0", "0"});
 
 PopulationReport Clean(const char* name) {
     PopulationReport r;
@@ -162,14 +194,16 @@ private slots:
         QTest::addColumn<QStringList>("row");
         const QStringList cleanHeaders = kFixedHeadersBefore + Strings({"<ABXAA>", "<ABXCD>"}) + kFixedHeadersAfter;
         QTest::newRow("no problem") << Clean("cp1") << cleanHeaders
-                                    << Strings({"cp1", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "3", "0", "0"});
+                                    << Strings({"cp1", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "3", "0"}) + kNoFindings +
+                                           Strings({"0"});
 
         PopulationReport counts = Clean("cp2");
         counts.wrongGenotypeCount = 2;
         counts.firstWrongGenotypeCount = "L5";
         QTest::newRow("genotype count")
             << counts << cleanHeaders
-            << Strings({"!cp2", "3", "2", "1", "3", "3", "1", "4", "!2 (first L5)", "0", "0", "3", "0", "!2"});
+            << Strings({"!cp2", "3", "2", "1", "3", "3", "1", "4", "!2 (first L5)", "0", "0", "3", "0"}) + kNoFindings +
+                   Strings({"!2"});
 
         PopulationReport codes = Clean("cp3");
         codes.invalidCodes = 1;
@@ -177,20 +211,22 @@ private slots:
         codes.firstInvalidCode = "ZZ";
         QTest::newRow("invalid code")
             << codes << cleanHeaders
-            << Strings({"!cp3", "3", "2", "1", "3", "3", "1", "4", "0", "!1 (first L2 ZZ)", "0", "3", "0", "!1"});
+            << Strings({"!cp3", "3", "2", "1", "3", "3", "1", "4", "0", "!1 (first L2 ZZ)", "0", "3", "0"}) + kNoFindings +
+                   Strings({"!1"});
 
         PopulationReport dup = Clean("cp4");
         dup.duplicateNames = 3;
         dup.firstDuplicateName = "L1";
         QTest::newRow("duplicate names")
             << dup << cleanHeaders
-            << Strings({"!cp4", "3", "2", "1", "3", "3", "1", "4", "0", "0", "!3 (first L1)", "3", "0", "!3"});
+            << Strings({"!cp4", "3", "2", "1", "3", "3", "1", "4", "0", "0", "!3 (first L1)", "3", "0"}) + kNoFindings +
+                   Strings({"!3"});
 
         PopulationReport nloc = Clean("cp5");
         nloc.declaredNloc = 120;
         QTest::newRow("NLOC differs") << nloc << cleanHeaders
-                                      << Strings({"!cp5", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "!120",
-                                                  "0", "!1"});
+                                      << Strings({"!cp5", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "!120", "0"}) +
+                                             kNoFindings + Strings({"!1"});
 
         PopulationReport unknown = Clean("cp6");
         unknown.lociByType.push_back({"<HKXHH>", 2});
@@ -199,13 +235,15 @@ private slots:
         unknown.declaredNloc = 5;
         QTest::newRow("unknown type")
             << unknown << kFixedHeadersBefore + Strings({"<ABXAA>", "<ABXCD>", "<HKXHH>"}) + kFixedHeadersAfter
-            << Strings({"!cp6", "5", "2", "1", "!2", "5", "3", "1", "4", "0", "0", "0", "5", "!2", "!2"});
+            << Strings({"!cp6", "5", "2", "1", "!2", "5", "3", "1", "4", "0", "0", "0", "5", "!2"}) + kNoFindings +
+                   Strings({"!2"});
 
         PopulationReport bare;
         bare.baseName = "empty";
         QTest::newRow("no loci, no NIND, no NLOC")
             << bare << kFixedHeadersBefore + kFixedHeadersAfter
-            << Strings({"empty", "0", "0", "0", "0", "none", "not checked", "0", "0", "", "0", "0"});
+            << Strings({"empty", "0", "0", "0", "0", "none", "not checked", "0", "0", "", "0"}) + kNoFindings +
+                   Strings({"0"});
 
         PopulationReport longName = Clean("cp7");
         longName.duplicateNames = 1;
@@ -214,8 +252,69 @@ private slots:
             << longName << cleanHeaders
             << Strings({"!cp7", "3", "2", "1", "3", "3", "1", "4", "0", "0"}) +
                    QStringList{QStringLiteral("!1 (first ") + QString(64, u'L') + QChar(0x2026) + u')'} +
-                   Strings({"3", "0", "!1"});
+                   Strings({"3", "0"}) + kNoFindings + Strings({"!1"});
     }
+    // Distortion and missing data are findings, highlighted apart from problems; limits (as the command line
+    // sets them) make them problems.
+    void modelShowsFindings_data() {
+        QTest::addColumn<PopulationReport>("report");
+        QTest::addColumn<QStringList>("row");
+        PopulationReport findings = Clean("cp8");
+        findings.testedLoci = 3;
+        findings.distorted01 = 3;
+        findings.distorted001 = 1;
+        findings.mostDistorted = "D7";
+        findings.mostDistortedFit = {true, 18.1, 1, 2.2e-5};
+        findings.lociMissing = 2;
+        findings.firstLocusMissing = "M3";
+        findings.individualsMissing = 4;
+        findings.firstIndividualMissing = "I05";
+        QTest::newRow("findings") << findings
+                                  << Strings({"cp8", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "3", "0", "?3",
+                                              "?1", "?D7 (p = 2.2e-05)", "?2 (first M3)", "?4 (first I05)", "0"});
+        PopulationReport balanced = Clean("cp9");
+        balanced.testedLoci = 3;
+        balanced.mostDistorted = "B2";
+        balanced.mostDistortedFit = {true, 3.2, 1, 0.074};
+        QTest::newRow("nothing distorted")
+            << balanced
+            << Strings({"cp9", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "3", "0", "0", "0", "B2 (p = 0.074)",
+                        "0", "0", "0"});
+        PopulationReport limited = findings;
+        limited.baseName = "cp10";
+        limited.missingIsProblem = true;
+        limited.individualsMissing = 0;
+        limited.minP = 0.001;
+        limited.lociBelowMinP = 1;
+        QTest::newRow("limits") << limited
+                                << Strings({"!cp10", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "3", "0", "!3",
+                                            "!1", "!D7 (p = 2.2e-05)", "!2 (first M3)", "0", "!3"});
+    }
+    void modelShowsFindings() {
+        QFETCH(PopulationReport, report);
+        QFETCH(QStringList, row);
+        ReportModel model;
+        model.Clear(QStringLiteral("m.loc"));
+        model.Append(report);
+        QCOMPARE(Row(model, 0), row);
+    }
+
+    // Figures are right-aligned, headers and all, so that their digits line up; the names read from the left.
+    void numbersAreRightAligned() {
+        ReportModel model;
+        model.Clear(QStringLiteral("m.loc"));
+        model.Append(Clean("cp1"));
+        for (int c = 0; c < model.columnCount(); ++c) {
+            const Figure f = model.FigureAt(c);
+            const Qt::Alignment side = f == Figure::Population || f == Figure::MostDistorted ? Qt::AlignLeft
+                                                                                              : Qt::AlignRight;
+            const auto cell = model.index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+            const auto header = model.headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
+            QCOMPARE(cell & Qt::AlignHorizontal_Mask, side);
+            QCOMPARE(header & Qt::AlignHorizontal_Mask, side);
+        }
+    }
+
     void modelShowsEachFigure() {
         QFETCH(PopulationReport, report);
         QFETCH(QStringList, headers);
@@ -278,16 +377,19 @@ private slots:
         QCOMPARE(Headers(model),
                  kFixedHeadersBefore + Strings({"<ABXAA>", "<ABXCD>", "<AAXAB>", "<XYZ>"}) + kFixedHeadersAfter);
         QCOMPARE(Row(model, 0),
-                 Strings({"good", "1", "1", "0", "0", "0", "1", "1", "0", "2", "0", "0", "0", "1", "0", "0"}));
+                 Strings({"good", "1", "1", "0", "0", "0", "1", "1", "0", "2", "0", "0", "0", "1", "0", "0", "0",
+                          "G1 (p = 1)", "0", "0", "0"}));
         QCOMPARE(Row(model, 1), Strings({"!bad", "4", "1", "1", "1", "!1", "4", "2", "2", "3", "!1 (first B1)",
-                                         "!1 (first B2 ZZ)", "!1 (first B1)", "!9", "!1", "!5"}));
+                                         "!1 (first B2 ZZ)", "!1 (first B1)", "!9", "!1", "0", "0",
+                                         "B1 (p = 0.56)", "0", "0", "!5"}));
 
         // The main window stays usable: a second run while the report is open replaces its rows.
         Run(Master(QStringLiteral("clean.loc"), "name = pop-c\r\nnind = 2\r\npopt = CP\r\nC1 <abxab> aa bb\r\n"));
         QVERIFY(window->isVisible());
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(Headers(model), kFixedHeadersBefore + Strings({"<ABXAB>"}) + kFixedHeadersAfter);
-        QCOMPARE(Row(model, 0), Strings({"c", "1", "1", "1", "1", "1", "2", "0", "0", "0", "", "0", "0"}));
+        QCOMPARE(Row(model, 0), Strings({"c", "1", "1", "1", "1", "1", "2", "0", "0", "0", "", "0", "0", "0",
+                                         "C1 (p = 0.37)", "0", "0", "0"}));
         QCOMPARE(window->Summary(), QStringLiteral("Last run: clean.loc, 1 population, 0 with problems"));
         QVERIFY(!Log().last().endsWith(QLatin1String("see report")));
 
