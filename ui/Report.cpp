@@ -465,7 +465,7 @@ TReportForm::TReportForm(ReportModel& model, QWidget* parent, Dialogs* dialogs)
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
 
-    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
         auto* shortcut = new QShortcut(key, this);
         connect(shortcut, &QShortcut::activated, this, &QWidget::close);
     }

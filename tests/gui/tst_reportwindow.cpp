@@ -16,6 +16,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -32,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -121,6 +125,53 @@ const QByteArray kProblemMaster = "name = pop-good\r\nnind = 2\r\npopt = CP\r\nn
                                   "B2 <abxcd> ac zz bd\r\n"
                                   "B1 <aaxab> aa ab ab\r\n"
                                   "B3 <xyz> 1 2 3\r\n";
+
+// Two populations for the plots: "plot" has a balanced locus, a distorted one (10:0, p 0.0016), one with three
+// missing genotypes, one of an unknown type (no test) and a names section; "two" has one locus.
+const QByteArray kPlotMaster = "name = pop-plot\r\nnind = 10\r\npopt = CP\r\n"
+                               "P1 <lmxll> ll lm ll lm ll lm ll lm ll lm\r\n"
+                               "P2 <lmxll> ll ll ll ll ll ll ll ll ll ll\r\n"
+                               "P3 <abxab> aa ab ab bb -- -- -- ab ab aa\r\n"
+                               "P4 <zzxzz> a b c d e f g h i j\r\n"
+                               "P5 <nnxnp> nn np nn np nn np nn np nn np\r\n"
+                               "individual names:\r\nR01\r\nR02\r\nR03\r\nR04\r\nR05\r\nR06\r\nR07\r\n"
+                               "R08\r\nR09\r\nR10\r\n"
+                               "name = pop-two\r\nnind = 2\r\npopt = CP\r\nQ1 <nnxnp> nn np\r\n";
+
+// A report of `loci` loci of 20 genotypes, every 1000th of them distorted (20:0), built by the core's checks.
+PopulationReport ManyLoci(std::size_t loci) {
+    ReportBuilder builder;
+    builder.KeepDetails(true);
+    builder.Reset("many");
+    const std::string balanced = " LL LM LL LM LL LM LL LM LL LM LL LM LL LM LL LM LL LM LL LM";
+    const std::string distorted = " LL LL LL LL LL LL LL LL LL LL LL LL LL LL LL LL LL LL LL LL";
+    std::string line;
+    for (std::size_t i = 0; i < loci; ++i) {
+        char number[24];
+        char* const end = std::to_chars(number, number + sizeof number, i + 1).ptr;
+        line.clear();
+        line.push_back('L');
+        line.append(number, end);
+        line.append(" <LMXLL>");
+        line.append(i % 1000 == 500 ? distorted : balanced);
+        builder.Locus(line, "<LMXLL>", quillmar::SegType::LMxLL, true, false);
+    }
+    return builder.Finish();
+}
+
+// Runs `inspect` on the modal dialog once it is up (from within its own event loop).
+void WhenModal(std::function<void(QWidget*)> inspect) {
+    QTimer::singleShot(0, qApp, [inspect = std::move(inspect)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QVERIFY(modal != nullptr);
+        // A failed check must not leave the dialog waiting for an answer that never comes.
+        const auto closeAnyway = qScopeGuard([modal] {
+            if (modal->isVisible())
+                QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+        });
+        inspect(modal);
+    });
+}
 
 } // namespace
 
@@ -436,7 +487,214 @@ private slots:
         QCOMPARE(model.index(1, model.ColumnOf(Figure::Problems)).data().toString(), QStringLiteral("5"));
         QCOMPARE(Log().last(), QStringLiteral("bad: 5 problems, see report"));
     }
+
+    // The plots show the population chosen in the table, the first one until another is chosen: one point per
+    // locus at -log10 p, the distorted locus red, the untested one left out, the locus name on hover; and the
+    // missing share of each individual, by the names of its names section.
+    void plotsShowTheSelectedPopulation() {
+        Run(Master(QStringLiteral("plot.loc"), kPlotMaster));
+        TReportForm window(m_form->Reports(), nullptr, m_dialogs.get());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.PlottedRow(), 0);
+        SeriesPlot* loci = window.DistortionPlot();
+        SeriesPlot* individuals = window.MissingPlot();
+        QCOMPARE(loci->Count(), std::size_t{5});
+        QCOMPARE(individuals->Count(), std::size_t{10});
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("DistortionTitle"))->text(),
+                 QStringLiteral("plot: segregation test of each locus (4 of 5 tested); red: distorted at p < 0.01"));
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("MissingTitle"))->text(),
+                 QStringLiteral("plot: missing genotypes of each individual (10); red: more than 20%"));
+
+        // Each locus is found where it is drawn; P2 stands higher than P1, and the unknown P4 is not drawn.
+        for (const std::size_t i : {0u, 1u, 2u, 4u})
+            QCOMPARE(loci->ItemAt(loci->PointOf(i)), static_cast<long long>(i));
+        QVERIFY(loci->PointOf(1).y() < loci->PointOf(0).y());
+        QVERIFY(loci->ItemAt(loci->PointOf(3)) != 3);
+        const QImage image = loci->grab().toImage();
+        QCOMPARE(image.pixelColor(loci->PointOf(1)), QColor(210, 20, 20));
+        QCOMPARE(image.pixelColor(loci->PointOf(0)), QColor(40, 70, 140));
+
+        // Hovering a point shows its locus.
+        QHelpEvent help(QEvent::ToolTip, loci->PointOf(1), loci->mapToGlobal(loci->PointOf(1)));
+        QApplication::sendEvent(loci, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("P2 (locus 2): p = 0.0016"));
+        QHelpEvent helpIndividual(QEvent::ToolTip, individuals->PointOf(4),
+                                  individuals->mapToGlobal(individuals->PointOf(4)));
+        QApplication::sendEvent(individuals, &helpIndividual);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("R05: 25% missing"));
+        QToolTip::hideText();
+        const QImage missing = individuals->grab().toImage();
+        QCOMPARE(missing.pixelColor(individuals->PointOf(4)), QColor(210, 20, 20)); // 1 of 4 loci followed
+        QCOMPARE(missing.pixelColor(individuals->PointOf(3)), QColor(40, 70, 140));
+
+        // Choosing the second population plots it.
+        window.Table()->setCurrentIndex(window.Table()->model()->index(1, 0));
+        QCOMPARE(window.PlottedRow(), 1);
+        QCOMPARE(loci->Count(), std::size_t{1});
+        QCOMPARE(individuals->Count(), std::size_t{2});
+
+        // A new run empties the plots, then shows its first population.
+        Run(Master(QStringLiteral("clean.loc"), "name = pop-c\r\nnind = 2\r\npopt = CP\r\nC1 <abxab> aa bb\r\n"));
+        QCOMPARE(window.PlottedRow(), 0);
+        QCOMPARE(loci->Count(), std::size_t{1});
+    }
+
+    // A hundred thousand loci: drawn by pixel columns, each column from its lowest to its highest value, the
+    // columns of the distorted loci in red; hovering finds a locus of the column under the pointer.
+    void plotsAHundredThousandLoci() {
+        ReportModel model;
+        model.Clear(QStringLiteral("many.loc"));
+        model.Append(ManyLoci(100000));
+        TReportForm window(model, nullptr, m_dialogs.get());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SeriesPlot* plot = window.DistortionPlot();
+        QCOMPARE(plot->Count(), std::size_t{100000});
+        const QImage image = plot->grab().toImage();
+        const QColor red(210, 20, 20), blue(40, 70, 140);
+        for (std::size_t i = 500; i < 100000; i += 1000) {
+            const QPoint p = plot->PointOf(i);
+            QCOMPARE(image.pixelColor(p), red);
+            const long long found = plot->ItemAt(p);
+            QVERIFY(found >= 0 && found % 1000 == 500);
+            QCOMPARE(image.pixelColor(plot->PointOf(i - 250)), blue);
+        }
+        // One red column for each distorted locus, and nothing red elsewhere.
+        const QRect area = plot->PlotArea();
+        int redColumns = 0;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                if (image.pixelColor(x, y) == red) {
+                    ++redColumns;
+                    break;
+                }
+        }
+        QCOMPARE(redColumns, 100);
+        QVERIFY(plot->Top() >= 4);
+    }
+
+    // "Save table as..." writes the per-locus table of every population, the same bytes as the command line's
+    // --report-table; "Save report as..." writes the table as shown; a file that cannot be written is
+    // reported, and cancelling writes nothing.
+    void savesTheTables() {
+        const QString data = QStringLiteral(QUILLMAR_TEST_DATA "/../../data/");
+        QFile::copy(data + QStringLiteral("report-table.loc"), m_dir->filePath(QStringLiteral("report-table.loc")));
+        Run(m_dir->filePath(QStringLiteral("report-table.loc")));
+        TReportForm window(m_form->Reports(), nullptr, m_dialogs.get());
+        window.ShowReport();
+
+        const QString table = m_dir->filePath(QStringLiteral("loci.tsv"));
+        m_dialogs->saveAnswers.push_back(table);
+        auto* saveTable = window.findChild<QPushButton*>(QStringLiteral("SaveTableButton"));
+        QCOMPARE(saveTable->text().remove(u'&'), QStringLiteral("Save table as..."));
+        QTest::mouseClick(saveTable, Qt::LeftButton);
+        const auto save = m_dialogs->CallsOf(QStringLiteral("save"));
+        QCOMPARE(save.size(), std::size_t{1});
+        QCOMPARE(save[0].caption, QStringLiteral("Save table as"));
+        QCOMPARE(save[0].startPath, QStringLiteral("report-table-loci.tsv"));
+        QCOMPARE(save[0].filters.first(), QStringLiteral("tab-separated values (*.tsv)"));
+        QCOMPARE(FromFile(table), FromFile(data + QStringLiteral("report-table.tsv")));
+
+        const QString report = m_dir->filePath(QStringLiteral("report.tsv"));
+        m_dialogs->saveAnswers.push_back(report);
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("SaveReportButton")), Qt::LeftButton);
+        const QStringList lines = FromFile(report).split(u'\n');
+        QCOMPARE(lines.size(), 4); // header, two populations, and the empty text after the last line end
+        QCOMPARE(lines[0].split(u'\t'), Headers(m_form->Reports()));
+        QCOMPARE(lines[1].split(u'\t').first(), QStringLiteral("first"));
+        QCOMPARE(lines[2].split(u'\t').last(), QStringLiteral("0"));
+
+        m_dialogs->saveAnswers.push_back(m_dir->filePath(QStringLiteral("no/such/folder/loci.tsv")));
+        QTest::mouseClick(saveTable, Qt::LeftButton);
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("error")), Strings({"Cannot create file loci.tsv."}));
+
+        const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
+        m_dialogs->saveAnswers.push_back(QString());
+        QTest::mouseClick(saveTable, Qt::LeftButton);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("save")).size(), std::size_t{4});
+    }
+
+    // The table copies as tab-separated text with its headers: the selected rows with Ctrl+C or "Copy", every
+    // row with "Copy all".
+    void copiesTheTable() {
+        Run(Master(QStringLiteral("problems.loc"), kProblemMaster));
+        TReportForm window(m_form->Reports(), nullptr, m_dialogs.get());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const ReportModel& model = m_form->Reports();
+        window.Table()->selectRow(1);
+        window.Table()->setFocus();
+        QTest::keyClick(window.Table(), Qt::Key_C, Qt::ControlModifier);
+        const QString header = Headers(model).join(u'\t');
+        QCOMPARE(QApplication::clipboard()->text(), header + u'\n' + Row(model, 1).join(u'\t').remove(u'!') + u'\n');
+        window.findChild<QAction*>(QStringLiteral("CopyAllRows"))->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), model.AsTabSeparated());
+        QCOMPARE(model.AsTabSeparated().count(u'\n'), 3);
+        QCOMPARE(window.Table()->actions().size(), 3);
+    }
+
+    // The window opens wide enough for its whole table (on a screen wide enough), and Esc or Ctrl+W closes it.
+    void windowFitsItsTableAndClosesWithEsc() {
+        Run(Master(QStringLiteral("problems.loc"), kProblemMaster));
+        TReportForm window(m_form->Reports(), nullptr, m_dialogs.get());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.screen()->availableGeometry().width() >= 2000);
+        QTRY_COMPARE(window.Table()->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(window.width() < window.screen()->availableGeometry().width());
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!window.isVisible());
+    }
+
+    // The real save dialog: its caption, its filters, the suggested name, and the chosen path.
+    void realSaveDialog() {
+        quillmar::QtDialogs dialogs;
+        const QString target = m_dir->filePath(QStringLiteral("chosen.tsv"));
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog != nullptr);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Save table as"));
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+            QCOMPARE(dialog->nameFilters(), Strings({"tab-separated values (*.tsv)", "any (*.*)"}));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            QCOMPARE(name->text(), QStringLiteral("m-loci.tsv"));
+            // Type a name as the user does, then Enter.
+            name->setText(QStringLiteral("chosen.tsv"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        const QString chosen =
+            dialogs.SaveFile(nullptr, QStringLiteral("Save table as"),
+                             Strings({"tab-separated values (*.tsv)", "any (*.*)"}), m_dir->filePath(QStringLiteral("m-loci.tsv")));
+        QCOMPARE(chosen, target);
+    }
 };
 
-QTEST_MAIN(TestReportWindow)
+// The tests run on an offscreen screen as wide as a desktop's, so that the report window can show its whole
+// table.
+int main(int argc, char* argv[]) {
+    QTemporaryDir dir;
+    if (qgetenv("QT_QPA_PLATFORM").startsWith("offscreen")) {
+        const QString config = dir.filePath(QStringLiteral("screen.json"));
+        QFile file(config);
+        file.open(QIODevice::WriteOnly);
+        file.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 2560, "height": 1440,
+                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        file.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    }
+    QApplication app(argc, argv);
+    TestReportWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_reportwindow.moc"
