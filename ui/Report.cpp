@@ -313,38 +313,38 @@ QVariant ReportModel::headerData(int section, Qt::Orientation orientation, int r
         return tip ? QStringLiteral("The population's NIND value") : QStringLiteral("NIND");
     case Figure::GenotypeCount:
         return tip ? QStringLiteral("Loci whose number of genotypes is not the NIND value")
-                   : QStringLiteral("Genotypes not NIND");
+                   : QStringLiteral("Genotypes\nnot NIND");
     case Figure::InvalidCodes:
         return tip ? QStringLiteral("Loci with a genotype code their type does not know")
-                   : QStringLiteral("Invalid codes");
+                   : QStringLiteral("Invalid\ncodes");
     case Figure::DuplicateNames:
         return tip ? QStringLiteral("Loci whose name came earlier in the population")
-                   : QStringLiteral("Duplicate names");
+                   : QStringLiteral("Duplicate\nnames");
     case Figure::Nloc:
         return tip ? QStringLiteral("The file's own NLOC value; highlighted when it is not the loci found")
-                   : QStringLiteral("NLOC in file");
+                   : QStringLiteral("NLOC\nin file");
     case Figure::UnknownTypes:
         return tip ? QStringLiteral("Loci of a segregation type Quillmar does not split")
-                   : QStringLiteral("Unknown type");
+                   : QStringLiteral("Unknown\ntype");
     case Figure::Distorted01:
         return tip ? QStringLiteral("Loci whose genotype counts depart from the ratio of their type (chi-square "
                                     "test) with p < 0.01")
-                   : QStringLiteral("Distorted p < 0.01");
+                   : QStringLiteral("Distorted\np < 0.01");
     case Figure::Distorted001:
         return tip ? QStringLiteral("Loci whose genotype counts depart from the ratio of their type with p < 0.001")
-                   : QStringLiteral("Distorted p < 0.001");
+                   : QStringLiteral("Distorted\np < 0.001");
     case Figure::MostDistorted:
         return tip ? QStringLiteral("The locus with the smallest p of the segregation test, and its p")
-                   : QStringLiteral("Most distorted");
+                   : QStringLiteral("Most\ndistorted");
     case Figure::LociMissing:
         return tip ? QStringLiteral("Loci with more than %1 of their genotypes missing, and the first of them")
                          .arg(limit)
-                   : QStringLiteral("Loci > %1 missing").arg(limit);
+                   : QStringLiteral("Loci > %1\nmissing").arg(limit);
     case Figure::IndividualsMissing:
         return tip ? QStringLiteral("Individuals (by name, or by position) missing more than %1 of their "
                                     "genotypes, and the first of them")
                          .arg(limit)
-                   : QStringLiteral("Individuals > %1 missing").arg(limit);
+                   : QStringLiteral("Individuals\n> %1 missing").arg(limit);
     case Figure::Problems:
         return tip ? QStringLiteral("Genotype counts, invalid codes, duplicate names, unknown types and a "
                                     "differing NLOC, added up; distortion and missing data are findings, not "
@@ -418,7 +418,7 @@ TReportForm::TReportForm(ReportModel& model, QWidget* parent, Dialogs* dialogs)
 
     m_plotTitle->setObjectName(QStringLiteral("DistortionTitle"));
     m_distortion->setObjectName(QStringLiteral("DistortionPlot"));
-    m_distortion->SetAxes(QStringLiteral("loci in file order"), QStringLiteral("-log10 p"),
+    m_distortion->SetAxes(QStringLiteral("loci in file order"), QStringLiteral("\u2212log\u2081\u2080 p"),
                           {{2, QStringLiteral("p = 0.01")}, {3, QStringLiteral("p = 0.001")}}, 4, 330);
     m_missingTitle->setObjectName(QStringLiteral("MissingTitle"));
     m_missing->setObjectName(QStringLiteral("MissingPlot"));

@@ -15,8 +15,8 @@ namespace quillmar {
 namespace {
 
 constexpr int kLeft = 44, kRight = 64, kTop = 8, kBottom = 30;
-// Fewer items than a third of the columns are drawn as points of their own.
-constexpr int kPixelsPerPoint = 3;
+// Items with at least this many pixel columns each are drawn as points of their own.
+constexpr int kPixelsPerPoint = 2;
 
 const QColor kPlain(40, 70, 140);
 const QColor kMarked(210, 20, 20);
@@ -231,10 +231,12 @@ void SeriesPlot::paintEvent(QPaintEvent* /*event*/) {
         for (const bool marked : {false, true}) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(marked ? kMarked : kPlain);
+            // Marked points a little larger, so that a few stand out among many.
+            const double r = marked ? radius + 1 : radius;
             for (std::size_t i = 0; i < m_series.count; ++i) {
                 if (std::isnan(m_series.values[i]) || (m_series.marked && m_series.marked(i)) != marked)
                     continue;
-                painter.drawEllipse(QPointF(PointOf(i)), radius, radius);
+                painter.drawEllipse(QPointF(PointOf(i)), r, r);
             }
         }
         return;

@@ -60,11 +60,11 @@ QStringList Strings(std::initializer_list<const char*> items) {
     return out;
 }
 
-// The header texts of a model's columns.
+// The header texts of a model's columns, on one line (long headers take two).
 QStringList Headers(const QAbstractItemModel& model) {
     QStringList out;
     for (int c = 0; c < model.columnCount(); ++c)
-        out << model.headerData(c, Qt::Horizontal).toString();
+        out << model.headerData(c, Qt::Horizontal).toString().replace(u'\n', u' ');
     return out;
 }
 
