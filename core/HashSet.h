@@ -29,6 +29,12 @@ public:
             }
         }
     }
+    // Brings the place of `hash` into the cache ahead of its Insert, so that the work done meanwhile hides the
+    // memory's latency.
+    void Prefetch(std::uint64_t hash) const {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[Spread(hash == kEmpty ? 1 : hash) & (m_slots.size() - 1)]);
+    }
     void Clear() {
         m_slots.clear();
         m_slots.shrink_to_fit();

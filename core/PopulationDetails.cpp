@@ -13,16 +13,25 @@ void PopulationDetails::AddType(std::string_view type) {
 }
 
 void PopulationDetails::AddLocus(std::string_view name, std::size_t typeIndex, std::span<const std::uint32_t> slots,
-                                 std::uint8_t flags, const GoodnessOfFit& fit) {
+                                 std::uint8_t flags) {
     m_names.append(name);
     m_nameEnds.push_back(m_names.size());
     m_typeIndex.push_back(static_cast<std::uint32_t>(typeIndex));
     m_flags.push_back(flags);
     m_counts.insert(m_counts.end(), slots.begin(), slots.end());
-    float v = std::numeric_limits<float>::quiet_NaN();
-    if (fit.tested)
-        v = fit.p > 0 ? static_cast<float>(-std::log10(fit.p)) : std::numeric_limits<float>::infinity();
-    m_minusLog10P.push_back(v);
+}
+
+const std::vector<float>& PopulationDetails::MinusLog10P() const {
+    std::call_once(m_minusLog10POnce, [this] {
+        m_minusLog10P.reserve(Loci());
+        ForEachLocus([this](const Row& row) {
+            float v = std::numeric_limits<float>::quiet_NaN();
+            if (row.fit.tested)
+                v = row.fit.p > 0 ? static_cast<float>(-std::log10(row.fit.p)) : std::numeric_limits<float>::infinity();
+            m_minusLog10P.push_back(v);
+        });
+    });
+    return m_minusLog10P;
 }
 
 void PopulationDetails::SetIndividuals(std::vector<float> missingRate, std::string names,
@@ -38,7 +47,6 @@ void PopulationDetails::Finish() {
     m_typeIndex.shrink_to_fit();
     m_flags.shrink_to_fit();
     m_counts.shrink_to_fit();
-    m_minusLog10P.shrink_to_fit();
 }
 
 std::string_view PopulationDetails::LocusName(std::size_t locus) const {

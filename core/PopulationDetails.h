@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,7 +50,7 @@ public:
 
     // Building, locus by locus in file order. `slots` holds the type's classes, then missing and invalid.
     void AddLocus(std::string_view name, std::size_t typeIndex, std::span<const std::uint32_t> slots,
-                  std::uint8_t flags, const GoodnessOfFit& fit);
+                  std::uint8_t flags);
     // The types by the index AddLocus is given, in order of first appearance.
     void AddType(std::string_view type);
     // Marks a locus (by its position) afterwards.
@@ -64,7 +65,8 @@ public:
     std::string_view LocusName(std::size_t locus) const;
     std::uint8_t Flags(std::size_t locus) const { return m_flags[locus]; }
     // -log10 p of each locus, for plotting: NaN when untested, +infinity when p is below the smallest double.
-    const std::vector<float>& MinusLog10P() const { return m_minusLog10P; }
+    // Worked out from the counts at the first call (which may come from any thread).
+    const std::vector<float>& MinusLog10P() const;
 
     // Calls `f(const Row&)` for every locus in file order.
     template <typename F> void ForEachLocus(F&& f) const {
@@ -99,7 +101,8 @@ private:
     std::vector<std::uint32_t> m_typeIndex;
     std::vector<std::uint8_t> m_flags;
     std::vector<std::uint32_t> m_counts; // each locus's class counts, missing and invalid, end to end
-    std::vector<float> m_minusLog10P;
+    mutable std::vector<float> m_minusLog10P;
+    mutable std::once_flag m_minusLog10POnce;
 
     std::vector<float> m_individualMissing;
     std::string m_individualNames;

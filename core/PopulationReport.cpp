@@ -5,7 +5,9 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -31,66 +33,111 @@ namespace {
 struct GenotypeCount {
     std::uint32_t slots[kSlots] = {};
     std::uint64_t genotypes = 0;
+    std::size_t missingPositions = 0; // the positions written to `missingAt`: those below kMaxIndividuals
     std::string_view firstInvalid;
 };
 
-// One pass over the genotype part of a locus: each code's slot (class, missing or invalid) is looked up and
-// counted, and the position of each missing genotype is written to `missingAt` (room for every token). The
-// loop holds no call on its common path and no branch that depends on the codes, which alternate at random.
+// Genotypes are counted six bits a slot, all ten slots in one 64-bit word: a genotype adds the word of its
+// slot, one addition whatever the slot, and the word is emptied into the totals every 63 genotypes. Counters
+// in memory, at addresses that depend on the codes, would make the processor wait on its own stores.
+constexpr unsigned kLaneBits = 6;
+constexpr unsigned kLaneMax = (1u << kLaneBits) - 1;
+static_assert(kSlots * kLaneBits <= 64);
+
+constexpr std::uint64_t LaneOf(std::uint8_t slot) {
+    return std::uint64_t{1} << (kLaneBits * slot);
+}
+
+// Eight genotypes of the usual layout, two bytes and a space each, are read at once: the spaces are checked in
+// three words of the 24 bytes (little-endian byte order).
+constexpr std::uint64_t kSpaceMask[3] = {0x0000FF0000FF0000ULL, 0x00FF0000FF0000FFULL, 0xFF0000FF0000FF00ULL};
+constexpr std::uint64_t kSpaces[3] = {0x0000200000200000ULL, 0x0020000020000020ULL, 0x2000002000002000ULL};
+
+bool EightUsualGenotypes(const char* c) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    } else {
+        std::uint64_t w0, w1, w2;
+        std::memcpy(&w0, c, 8);
+        std::memcpy(&w1, c + 8, 8);
+        std::memcpy(&w2, c + 16, 8);
+        return (((w0 & kSpaceMask[0]) ^ kSpaces[0]) | ((w1 & kSpaceMask[1]) ^ kSpaces[1]) |
+                ((w2 & kSpaceMask[2]) ^ kSpaces[2])) == 0;
+    }
+}
+
+// One pass over the genotype part of a locus: each code's slot (class, missing or invalid) is counted, and the
+// position of each missing genotype below kMaxIndividuals is written to `missingAt` (room for
+// min(part.size() / 2 + 1, kMaxIndividuals + 1) positions). No branch depends on the codes, which alternate at
+// random.
 GenotypeCount CountGenotypes(std::string_view part, SegType segType, std::uint32_t* missingAt) {
-    static_assert(kSlots <= 16);
     GenotypeCount out;
-    // The counts run in two registers, eight bits a slot (slots 0-7 in `low`, 8 and 9 in `high`), and are added
-    // to the totals every 255 genotypes: counters in memory, at addresses that depend on the codes, would make
-    // the processor wait on its own stores.
-    std::uint64_t low = 0, high = 0;
-    unsigned inChunk = 0;
-    const auto addChunk = [&] {
-        for (std::size_t s = 0; s < 8; ++s) {
-            out.slots[s] += static_cast<std::uint32_t>((low >> (8 * s)) & 0xFF);
-            if (s + 8 < kSlots)
-                out.slots[s + 8] += static_cast<std::uint32_t>((high >> (8 * s)) & 0xFF);
-        }
-        low = high = 0;
-        inChunk = 0;
+    std::uint64_t lanes = 0;
+    unsigned inLanes = 0;
+    const auto empty = [&] {
+        for (std::size_t s = 0; s < kSlots; ++s)
+            out.slots[s] += static_cast<std::uint32_t>((lanes >> (kLaneBits * s)) & kLaneMax);
+        lanes = 0;
+        inLanes = 0;
     };
-    const PairSlots& pairSlots = PairSlotsOf(segType);
+    const TwoByteSlots& slots = TwoByteSlotsOf(segType);
     std::uint64_t genotypes = 0;
     std::size_t missing = 0;
+    const auto count = [&](std::uint8_t slot) {
+        lanes += LaneOf(slot);
+        missingAt[missing] = static_cast<std::uint32_t>(genotypes);
+        missing += (slot == kMissingSlot) & (genotypes < ReportBuilder::kMaxIndividuals);
+        ++genotypes;
+    };
     const char* c = part.data();
     const char* const e = c + part.size();
     while (c != e) {
+        if (inLanes > kLaneMax - 8)
+            empty();
+        while (e - c >= 24 && inLanes <= kLaneMax - 8 && EightUsualGenotypes(c)) {
+            std::uint8_t s[8];
+            unsigned any = 0;
+            for (int k = 0; k < 8; ++k) {
+                s[k] = slots[TwoByteIndex(c + 3 * k)];
+                any |= s[k];
+            }
+            if ((any & kNoToken) != 0)
+                break;
+            for (int k = 0; k < 8; ++k)
+                count(s[k]);
+            inLanes += 8;
+            c += 24;
+        }
+        if (c == e)
+            break;
         std::uint8_t slot;
-        std::string_view g;
-        if (e - c >= 3 && IsBlank(c[2]) && IsUpperPair(std::string_view(c, 2))) {
-            // The usual layout, two letters and a blank, taken without looking for the token's end.
-            g = std::string_view(c, 2);
-            slot = pairSlots[PairIndex(g)];
+        if (e - c >= 3 && IsBlank(c[2]) && (slot = slots[TwoByteIndex(c)]) != kNoToken) {
             c += 3;
         } else {
-            g = NextToken(c, e); // empty tokens (runs of blanks) are no genotypes
-            if (IsUpperPair(g))
-                slot = pairSlots[PairIndex(g)];
-            else if (g.size() == 2 && g[0] == '-' && g[1] == '-')
-                slot = kMissingSlot;
-            else if (g.empty() || IsPhaseToken(g) || IsClassificationToken(g))
+            const std::string_view g = NextToken(c, e); // empty tokens (runs of blanks) are no genotypes
+            if (g.empty() || IsPhaseToken(g) || IsClassificationToken(g))
                 continue;
-            else
-                slot = SlotOf(segType, g);
+            slot = g.size() == 2 ? slots[TwoByteIndex(g.data())] : SlotOf(segType, g);
+            if (slot == kInvalidSlot && out.firstInvalid.empty())
+                out.firstInvalid = g;
         }
-        const std::uint64_t one = std::uint64_t{1} << (8 * (slot & 7));
-        low += slot < 8 ? one : 0;
-        high += slot < 8 ? 0 : one;
-        missingAt[missing] = static_cast<std::uint32_t>(std::min<std::uint64_t>(genotypes, UINT32_MAX));
-        missing += slot == kMissingSlot ? 1 : 0;
-        if (slot == kInvalidSlot && out.firstInvalid.empty())
-            out.firstInvalid = g;
-        ++genotypes;
-        if (++inChunk == 255)
-            addChunk();
+        count(slot);
+        ++inLanes;
     }
-    addChunk();
+    empty();
     out.genotypes = genotypes;
+    out.missingPositions = missing;
+    // The first invalid code, when it was counted on a path that does not keep codes: rare, so looked for again.
+    if (out.slots[kInvalidSlot] > 0 && out.firstInvalid.empty()) {
+        const char* at = part.data();
+        while (at != e) {
+            const std::string_view g = NextToken(at, e);
+            if (!g.empty() && !IsPhaseToken(g) && !IsClassificationToken(g) && SlotOf(segType, g) == kInvalidSlot) {
+                out.firstInvalid = g;
+                break;
+            }
+        }
+    }
     return out;
 }
 
@@ -111,6 +158,9 @@ void ReportBuilder::Reset(const std::string& baseName) {
     m_report.missingIsProblem = m_limits.maxMissing.has_value();
     m_report.missingLimit = m_limits.maxMissing.value_or(PopulationReport::kDefaultMissingLimit);
     m_names.Clear();
+    m_atMinP = CriticalValues(m_limits.minP.value_or(0));
+    m_mostDistorted = {};
+    m_locus = 0;
     m_individualMissing.clear();
     m_lociOfLength.clear();
     m_individualNames.clear();
@@ -135,8 +185,11 @@ void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType
     std::string_view rest = locus;
     const std::string_view name = CutToken(rest);
     CutToken(rest);
-    // The genotype positions that are missing are written to a buffer that can hold every token of the line.
-    const std::size_t mostTokens = rest.size() / 2 + 1;
+    const std::uint64_t nameHash = std::hash<std::string_view>{}(name);
+    m_names.Prefetch(nameHash);
+    // The positions of missing genotypes go to a buffer with room for one per token (up to the individuals
+    // followed).
+    const std::size_t mostTokens = std::min<std::size_t>(rest.size() / 2 + 1, kMaxIndividuals + 1);
     if (m_missingAt.size() < mostTokens)
         m_missingAt.resize(mostTokens);
     const GenotypeCount count = CountGenotypes(rest, segType, m_missingAt.data());
@@ -147,12 +200,12 @@ void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType
         r.firstInvalidCode = count.firstInvalid;
     }
     // The individuals are followed over the loci of known types, whose missing genotypes are known.
-    if (segType != SegType::Unknown && slots[kMissingSlot] > 0) {
+    if (segType != SegType::Unknown && count.missingPositions > 0) {
         const std::uint32_t* const at = m_missingAt.data();
-        const std::size_t last = at[slots[kMissingSlot] - 1];
-        if (last < kMaxIndividuals && last >= m_individualMissing.size())
+        const std::size_t last = at[count.missingPositions - 1];
+        if (last >= m_individualMissing.size())
             m_individualMissing.resize(last + 1);
-        for (std::size_t i = 0; i < slots[kMissingSlot] && at[i] < kMaxIndividuals; ++i)
+        for (std::size_t i = 0; i < count.missingPositions; ++i)
             ++m_individualMissing[at[i]];
     }
     std::uint8_t flags = 0;
@@ -163,7 +216,7 @@ void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType
         if (r.wrongGenotypeCount++ == 0)
             r.firstWrongGenotypeCount = name;
     }
-    if (!m_names.Insert(std::hash<std::string_view>{}(name))) {
+    if (!m_names.Insert(nameHash)) {
         flags |= kLocusDuplicate;
         if (r.duplicateNames++ == 0)
             r.firstDuplicateName = name;
@@ -177,7 +230,6 @@ void ReportBuilder::Segregation(std::string_view name, std::size_t typeIndex, Se
                                 std::uint32_t (&slots)[kSlots], std::uint64_t genotypes, std::uint8_t flags) {
     PopulationReport& r = m_report;
     const ClassScheme& scheme = SchemeOf(segType);
-    GoodnessOfFit fit;
     if (segType != SegType::Unknown) {
         const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(genotypes, kMaxIndividuals));
         if (length >= m_lociOfLength.size())
@@ -188,23 +240,25 @@ void ReportBuilder::Segregation(std::string_view name, std::size_t typeIndex, Se
             r.lociMissing++ == 0)
             r.firstLocusMissing = name;
 
-        fit = SegregationTest(scheme, std::span<const std::uint32_t>(slots, scheme.classes));
+        const GoodnessOfFit fit = SegregationStatistic(scheme, std::span<const std::uint32_t>(slots, scheme.classes));
         if (fit.tested) {
             ++r.testedLoci;
             flags |= kLocusTested;
-            if (fit.p < 0.01) {
+            if (m_at01.Below(fit)) {
                 flags |= kLocusDistorted01;
                 ++r.distorted01;
             }
-            if (fit.p < 0.001) {
+            if (m_at001.Below(fit)) {
                 flags |= kLocusDistorted001;
                 ++r.distorted001;
             }
-            if (r.mostDistorted.empty() || fit.p < r.mostDistortedFit.p) {
-                r.mostDistorted = name;
-                r.mostDistortedFit = fit;
+            Candidate& most = m_mostDistorted[static_cast<std::size_t>(fit.df)];
+            if (fit.chiSquare > most.chiSquare) {
+                most.chiSquare = fit.chiSquare;
+                most.locus = m_locus;
+                most.name = name;
             }
-            if (r.minP && fit.p < *r.minP && r.lociBelowMinP++ == 0)
+            if (r.minP && m_atMinP.Below(fit) && r.lociBelowMinP++ == 0)
                 r.firstLocusBelowMinP = name;
         }
     } else {
@@ -216,8 +270,9 @@ void ReportBuilder::Segregation(std::string_view name, std::size_t typeIndex, Se
         // The type's classes, then missing and invalid, side by side.
         slots[scheme.classes] = slots[kMissingSlot];
         slots[scheme.classes + 1] = slots[kInvalidSlot];
-        m_details->AddLocus(name, typeIndex, std::span<const std::uint32_t>(slots, scheme.classes + 2), flags, fit);
+        m_details->AddLocus(name, typeIndex, std::span<const std::uint32_t>(slots, scheme.classes + 2), flags);
     }
+    ++m_locus;
 }
 
 void ReportBuilder::IndividualName(std::string_view line) {
@@ -230,6 +285,19 @@ void ReportBuilder::IndividualName(std::string_view line) {
 
 const PopulationReport& ReportBuilder::Finish() {
     PopulationReport& r = m_report;
+    // The most distorted locus: the smallest p of the largest statistics of each df, the first on a tie.
+    for (std::size_t df = 1; df < m_mostDistorted.size(); ++df) {
+        const Candidate& c = m_mostDistorted[df];
+        if (c.chiSquare < 0)
+            continue;
+        const double p = ChiSquareUpperTail(c.chiSquare, static_cast<int>(df));
+        if (r.mostDistorted.empty() || p < r.mostDistortedFit.p ||
+            (p == r.mostDistortedFit.p && c.locus < m_mostDistortedLocus)) {
+            r.mostDistorted = c.name;
+            r.mostDistortedFit = {true, c.chiSquare, static_cast<int>(df), p};
+            m_mostDistortedLocus = c.locus;
+        }
+    }
     const auto label = [this](std::size_t i) {
         if (i >= m_individualNameEnds.size())
             return "individual " + std::to_string(i + 1);

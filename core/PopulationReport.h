@@ -7,6 +7,7 @@
 #include "PopulationDetails.h"
 #include "Segregation.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -105,6 +106,17 @@ private:
 
     ReportLimits m_limits;
     bool m_keepDetails = false;
+    // Loci are judged by their statistic against critical values; p-values are worked out only for the most
+    // distorted locus of each df (the largest statistic), at the end.
+    CriticalValues m_at01{0.01}, m_at001{0.001}, m_atMinP;
+    struct Candidate {
+        double chiSquare = -1;
+        std::size_t locus = 0;
+        std::string name;
+    };
+    std::array<Candidate, kMaxClasses> m_mostDistorted; // by df
+    std::size_t m_locus = 0;                             // loci of the population so far
+    std::size_t m_mostDistortedLocus = 0;
     PopulationReport m_report;
     std::shared_ptr<PopulationDetails> m_details;
     // Hashes, not names: a population of millions of loci must not hold all its names in memory.

@@ -7,6 +7,8 @@
 #include <boost/math/distributions/chi_squared.hpp>
 
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace quillmar {
 
@@ -157,6 +159,30 @@ const PairSlots& PairSlotsOf(SegType type) {
     return tables[static_cast<std::size_t>(type)];
 }
 
+const TwoByteSlots& TwoByteSlotsOf(SegType type) {
+    static const auto tables = [] {
+        auto t = std::make_unique<std::array<TwoByteSlots, kTypes>>();
+        for (std::size_t ti = 0; ti < kTypes; ++ti) {
+            const auto segType = static_cast<SegType>(ti);
+            // Only tokens of letters and "-" can be codes; any other two bytes are invalid, as SlotOf finds.
+            const std::uint8_t other = SlotFromClasses(segType, "\x01\x01");
+            for (std::size_t k = 0; k < 65536; ++k) {
+                const char code[2] = {static_cast<char>(k & 0xFF), static_cast<char>(k >> 8)};
+                const auto isCodeByte = [](char c) { return (c >= 'A' && c <= 'Z') || c == '-'; };
+                std::uint8_t& slot = (*t)[ti][k];
+                if (IsBlank(code[0]) || IsBlank(code[1]))
+                    slot = kNoToken;
+                else if (isCodeByte(code[0]) && isCodeByte(code[1]))
+                    slot = SlotFromClasses(segType, std::string_view(code, 2));
+                else
+                    slot = other;
+            }
+        }
+        return t;
+    }();
+    return (*tables)[static_cast<std::size_t>(type)];
+}
+
 double ChiSquareUpperTail(double statistic, int df) {
     if (!(statistic > 0))
         return 1;
@@ -166,7 +192,10 @@ double ChiSquareUpperTail(double statistic, int df) {
     return boost::math::cdf(boost::math::complement(distribution, statistic));
 }
 
-GoodnessOfFit ChiSquareTest(std::span<const std::uint32_t> counts, std::span<const double> ratio) {
+namespace {
+
+// ChiSquareTest without its p-value.
+GoodnessOfFit ChiSquareStatistic(std::span<const std::uint32_t> counts, std::span<const double> ratio) {
     GoodnessOfFit fit;
     if (counts.size() < 2 || counts.size() != ratio.size())
         return fit;
@@ -182,14 +211,53 @@ GoodnessOfFit ChiSquareTest(std::span<const std::uint32_t> counts, std::span<con
     }
     fit.tested = true;
     fit.df = static_cast<int>(counts.size()) - 1;
-    fit.p = ChiSquareUpperTail(fit.chiSquare, fit.df);
     return fit;
 }
 
-GoodnessOfFit SegregationTest(const ClassScheme& scheme, std::span<const std::uint32_t> counts) {
+} // namespace
+
+GoodnessOfFit ChiSquareTest(std::span<const std::uint32_t> counts, std::span<const double> ratio) {
+    GoodnessOfFit fit = ChiSquareStatistic(counts, ratio);
+    if (fit.tested)
+        fit.p = ChiSquareUpperTail(fit.chiSquare, fit.df);
+    return fit;
+}
+
+GoodnessOfFit SegregationStatistic(const ClassScheme& scheme, std::span<const std::uint32_t> counts) {
     if (scheme.full < 2 || counts.size() < scheme.full)
         return {};
-    return ChiSquareTest(counts.first(scheme.full), std::span<const double>(scheme.ratio.data(), scheme.full));
+    return ChiSquareStatistic(counts.first(scheme.full), std::span<const double>(scheme.ratio.data(), scheme.full));
+}
+
+GoodnessOfFit SegregationTest(const ClassScheme& scheme, std::span<const std::uint32_t> counts) {
+    GoodnessOfFit fit = SegregationStatistic(scheme, counts);
+    if (fit.tested)
+        fit.p = ChiSquareUpperTail(fit.chiSquare, fit.df);
+    return fit;
+}
+
+CriticalValues::CriticalValues(double p) : m_p(p) {
+    for (std::size_t df = 1; df < kMaxClasses; ++df) {
+        if (!(p > 0)) {
+            m_statistic[df] = std::numeric_limits<double>::infinity();
+        } else if (p >= 1) {
+            m_statistic[df] = 0;
+        } else {
+            const boost::math::chi_squared_distribution<double, Policy> distribution(static_cast<double>(df));
+            m_statistic[df] = boost::math::quantile(boost::math::complement(distribution, p));
+        }
+    }
+}
+
+bool CriticalValues::Below(const GoodnessOfFit& fit) const {
+    if (!fit.tested || fit.df < 1 || static_cast<std::size_t>(fit.df) >= kMaxClasses)
+        return false;
+    const double critical = m_statistic[static_cast<std::size_t>(fit.df)];
+    if (fit.chiSquare > critical * (1 + 1e-9))
+        return true;
+    if (fit.chiSquare < critical * (1 - 1e-9))
+        return false;
+    return ChiSquareUpperTail(fit.chiSquare, fit.df) < m_p;
 }
 
 } // namespace quillmar

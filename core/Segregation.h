@@ -44,6 +44,15 @@ std::uint8_t SlotOf(SegType type, std::string_view code);
 using PairSlots = std::array<std::uint8_t, 1024>;
 const PairSlots& PairSlotsOf(SegType type);
 
+// SlotOf for every token of two bytes, by the bytes' values (first + 256 * second): the lookup of the hot loop,
+// which needs no test of the letters. kNoToken where either byte is a blank, which makes no two-byte token.
+constexpr std::uint8_t kNoToken = 0x80;
+using TwoByteSlots = std::array<std::uint8_t, 65536>;
+const TwoByteSlots& TwoByteSlotsOf(SegType type);
+inline std::size_t TwoByteIndex(const char* token) {
+    return static_cast<unsigned char>(token[0]) | (std::size_t{static_cast<unsigned char>(token[1])} << 8);
+}
+
 // A chi-square goodness-of-fit test. `tested` is false when there was nothing to test (no classified
 // genotype, or a type without a ratio); the other fields are then 0.
 struct GoodnessOfFit {
@@ -60,8 +69,25 @@ GoodnessOfFit ChiSquareTest(std::span<const std::uint32_t> counts, std::span<con
 
 // The test of a locus's full classes against its type's ratio; `counts` holds at least `full` counts.
 GoodnessOfFit SegregationTest(const ClassScheme& scheme, std::span<const std::uint32_t> counts);
+// The same without its p-value (left 0): the statistic and df, for deciding against critical values.
+GoodnessOfFit SegregationStatistic(const ClassScheme& scheme, std::span<const std::uint32_t> counts);
 
 // P(X > statistic) for X chi-square distributed with `df` degrees of freedom (df >= 1, statistic >= 0).
 double ChiSquareUpperTail(double statistic, int df);
+
+// The critical values of a significance level: a test with `df` degrees of freedom has a p below `p` exactly
+// when its statistic is above the value for its df (df 1 to kMaxClasses - 1).
+class CriticalValues {
+public:
+    explicit CriticalValues(double p = 0);
+    double P() const { return m_p; }
+    // Whether the test's p is below the level: told by its statistic, and by its p-value only for a statistic
+    // so near the critical value that the two could disagree in their last bits.
+    bool Below(const GoodnessOfFit& fit) const;
+
+private:
+    double m_p;
+    std::array<double, kMaxClasses> m_statistic{};
+};
 
 } // namespace quillmar
