@@ -6,6 +6,7 @@
 #include "LineReader.h"
 #include "LocusFileRules.h"
 #include "LocusSplit.h"
+#include "ReportWorker.h"
 #include "SplitError.h"
 #include "Text.h"
 
@@ -71,7 +72,7 @@ public:
           m_report(host.WantsReport()), m_checkOnly(host.CheckOnly()),
           m_written(host.Written() != nullptr ? *host.Written() : m_ownWritten) {
         if (m_report)
-            host.PrepareReport(m_builder);
+            host.PrepareReport(m_builder.Builder());
     }
 
     void Execute(LineReader& input, std::string_view masterName, const ByteSource* source = nullptr) {
@@ -362,7 +363,7 @@ private:
     std::string m_scratch;
     std::string m_joined;
     LocusSplit m_split;
-    ReportBuilder m_builder;
+    ReportWorker m_builder;
 };
 
 } // namespace
