@@ -196,6 +196,32 @@ TEST(Segregation, UpperTailAtItsEnds) {
     EXPECT_EQ(ChiSquareTest(std::vector<std::uint32_t>{3}, std::vector<double>{1}).tested, false);
 }
 
+// Loci are judged by their statistic against critical values; near the critical value the judgement must be
+// the p-value's own, to the last bit.
+TEST(Segregation, CriticalValuesJudgeAsThePValueDoes) {
+    for (const double level : {0.01, 0.001, 0.05, 1e-6, 0.5}) {
+        const CriticalValues critical(level);
+        for (int df = 1; df <= 3; ++df) {
+            // The statistic where the p-value crosses the level, by bisection on the p-value itself.
+            double low = 0, high = 200;
+            for (int i = 0; i < 200; ++i) {
+                const double mid = (low + high) / 2;
+                (ChiSquareUpperTail(mid, df) < level ? high : low) = mid;
+            }
+            std::vector<double> statistics = {0, 0.5 * low, 2 * high, 1e6, std::nextafter(low, 0.0),
+                                              std::nextafter(high, 1e9)};
+            for (int k = -50; k <= 50; ++k)
+                statistics.push_back(low * (1 + k * 1e-13));
+            for (const double x : statistics) {
+                const GoodnessOfFit fit{true, x, df, 0};
+                EXPECT_EQ(critical.Below(fit), ChiSquareUpperTail(x, df) < level) << level << " " << df << " " << x;
+            }
+        }
+    }
+    EXPECT_FALSE(CriticalValues(0).Below({true, 1e300, 1, 0}));
+    EXPECT_FALSE(CriticalValues(0.01).Below({false, 50, 1, 0}));
+}
+
 // A population through a whole run: the figures on distortion and missing data, individuals by position and
 // by the names of an "individual names:" section, and limits that turn them into problems.
 TEST(PopulationReport, DistortionAndMissingData) {

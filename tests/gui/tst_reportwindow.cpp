@@ -655,6 +655,23 @@ private slots:
         QVERIFY(!window.isVisible());
     }
 
+    // The help topic explains every column of the report, every command of its window, and the command line's
+    // options for it.
+    void helpExplainsTheReport() {
+        const QString html = FromFile(QStringLiteral(QUILLMAR_HELP_SOURCE "/quillmar-help.html"));
+        ReportModel model;
+        model.Clear(QStringLiteral("m.loc"));
+        QStringList terms = Headers(model);
+        terms << Strings({"Save table as...", "Save report as...", "Copy all", "Ctrl+C", "Esc", "--report-table",
+                          "--max-missing", "--min-p", "chisq.test", "individual names:"});
+        for (QString term : terms) {
+            term.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;"));
+            term.replace(u'>', QStringLiteral("&gt;"));
+            QVERIFY2(html.contains(term), qPrintable(term));
+        }
+        QVERIFY(html.contains(QLatin1String("&minus;log<sub>10</sub> p")));
+    }
+
     // The real save dialog: its caption, its filters, the suggested name, and the chosen path.
     void realSaveDialog() {
         quillmar::QtDialogs dialogs;
