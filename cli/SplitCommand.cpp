@@ -4,7 +4,9 @@
 
 #include "Interrupts.h"
 #include "LineList.h"
+#include "LocusTable.h"
 #include "PopulationReport.h"
+#include "ReportPrinter.h"
 #include "SplitError.h"
 #include "SplitRun.h"
 #include "StreamingLineList.h"
@@ -16,6 +18,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -55,6 +58,8 @@ struct CommandOptions {
     bool report = false;
     bool check = false;
     bool quiet = false;
+    std::string reportTable;
+    ReportLimits limits;
     std::string outputDir;
     std::vector<std::string> files;
 };
@@ -65,8 +70,9 @@ struct CommandOptions {
 class CommandHost : public SplitHost {
 public:
     CommandHost(const CommandOptions& options, const std::filesystem::path& folder, const std::string& file,
-                std::ostream& out, std::ostream& err, WrittenFiles& written)
-        : m_options(options), m_file(file), m_out(out), m_err(err), m_written(written), m_a(MakeList(folder)),
+                std::ostream& out, std::ostream& err, WrittenFiles& written, LocusTableFile* table)
+        : m_options(options), m_file(file), m_out(out), m_err(err), m_written(written), m_table(table),
+          m_a(MakeList(folder)),
           m_f(MakeList(folder)), m_m(MakeList(folder)), m_log(out, options.quiet || options.check) {}
     LineList& AListBox() override { return *m_a; }
     LineList& FListBox() override { return *m_f; }
@@ -75,12 +81,19 @@ public:
     bool AllowInspection() override { return false; }
     bool SplitOnly() override { return m_options.splitOnly; }
     bool NewCodes() override { return m_options.newCodes; }
-    bool WantsReport() override { return m_options.report || m_options.check; }
+    bool WantsReport() override { return m_options.report || m_options.check || m_table != nullptr; }
     bool CheckOnly() override { return m_options.check; }
+    // A population's loci are kept only for the table, and only until its rows are written.
+    void PrepareReport(ReportBuilder& builder) override {
+        builder.SetLimits(m_options.limits);
+        builder.KeepDetails(m_table != nullptr);
+    }
     void PopulationReported(const PopulationReport& report) override {
         m_problems += report.Problems();
         if (m_options.report || m_options.check)
             PrintReport(m_out, report);
+        if (m_table != nullptr)
+            m_table->Add(report);
     }
     // Warnings go to standard error, quiet or not, so that they are never lost in a long log; a check counts
     // each as a problem.
@@ -99,6 +112,7 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     WrittenFiles& m_written;
+    LocusTableFile* m_table;
     std::size_t m_warnings = 0;
     std::size_t m_problems = 0;
     // A check writes nothing, temporary files included.
@@ -131,37 +145,6 @@ CLI::Validator ExistingFolder() {
 
 } // namespace
 
-void PrintReport(std::ostream& out, const PopulationReport& r) {
-    const auto row = [&out](const std::string& figure, const std::string& value) {
-        out << "  " << figure;
-        for (std::size_t i = figure.size(); i < 34; ++i)
-            out << ' ';
-        out << value << '\n';
-    };
-    const auto firstOf = [](std::size_t n, const std::string& first) {
-        return n == 0 ? std::string("0") : std::to_string(n) + " (first " + first + ")";
-    };
-    out << "Population report: " << r.baseName << '\n';
-    for (const auto& [type, n] : r.lociByType)
-        row("loci of type " + (type.empty() ? std::string("(none)") : type), std::to_string(n));
-    row("loci found", std::to_string(r.loci));
-    row("written to the integrated file", std::to_string(r.integratedLoci));
-    row("written to the female file", std::to_string(r.femaleLoci));
-    row("written to the male file", std::to_string(r.maleLoci));
-    if (r.nind)
-        row("genotype count not " + std::to_string(*r.nind), firstOf(r.wrongGenotypeCount, r.firstWrongGenotypeCount));
-    else
-        row("genotype count", "not checked (no NIND value)");
-    row("invalid genotype codes", r.invalidCodes == 0 ? std::string("0")
-                                                      : std::to_string(r.invalidCodes) + " (first " +
-                                                            r.firstInvalidLocus + " " + r.firstInvalidCode + ")");
-    row("duplicate locus names", firstOf(r.duplicateNames, r.firstDuplicateName));
-    row("loci of unknown type", std::to_string(r.unknownTypes));
-    if (r.declaredNloc)
-        row("NLOC in the file", std::to_string(*r.declaredNloc) + (r.NlocDiffers() ? " (differs)" : ""));
-    row("problems", std::to_string(r.Problems()));
-}
-
 int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CommandOptions options;
     CLI::App app{"Splits master locus files of CP populations: for every population an integrated file (A.loc),\n"
@@ -180,23 +163,65 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
     app.add_flag("--check", options.check,
                  "Only check the master files: print the reports, write nothing; exit 1 when a problem is found");
     app.add_flag("-q,--quiet", options.quiet, "Print no log lines, only failures");
+    app.add_option("--report-table", options.reportTable,
+                   "Write one row per locus of every population (class counts, chi-square test of segregation,\n"
+                   "flags) to this tab-separated file, for R or a spreadsheet")
+        ->type_name("FILE.tsv");
+    double maxMissing = 0, minP = 0;
+    CLI::Option* maxMissingOption =
+        app.add_option("--max-missing", maxMissing,
+                       "Count each locus and each individual missing more than this share of its genotypes\n"
+                       "(0 to 1) as a problem; reports show missing data above 20 % either way")
+            ->check(CLI::Range(0.0, 1.0))
+            ->type_name("P");
+    CLI::Option* minPOption =
+        app.add_option("--min-p", minP,
+                       "Count each locus whose segregation test gives a p below this as a problem; reports show\n"
+                       "loci distorted at p < 0.01 and p < 0.001 either way")
+            ->check(CLI::Range(0.0, 1.0))
+            ->type_name("P");
     app.add_option("FILE", options.files, "Master locus files, each split in its own run")->required();
 
     try {
         app.parse(argc, argv);
+        // Limits only change what counts as a problem, which only a report or a check shows.
+        for (const CLI::Option* limit : {maxMissingOption, minPOption})
+            if (limit->count() > 0 && !options.report && !options.check)
+                throw CLI::ValidationError(limit->get_name(), "needs --report or --check");
     } catch (const CLI::ParseError& e) {
         // Help and version are answers (0); anything else is a usage error (2).
         return app.exit(e, out, err) == 0 ? 0 : 2;
     }
 
+    if (maxMissingOption->count() > 0)
+        options.limits.maxMissing = maxMissing;
+    if (minPOption->count() > 0)
+        options.limits.minP = minP;
+
     int status = 0;
+    // One table for the whole command, put in place once every FILE has been checked.
+    std::optional<LocusTableFile> table;
+    if (!options.reportTable.empty()) {
+        const std::string& name = options.reportTable;
+        try {
+            for (const std::string& file : options.files) {
+                std::error_code ec;
+                if (std::filesystem::equivalent(PathFromUtf8(name), PathFromUtf8(file), ec) && !ec)
+                    throw SplitError("Cannot create file " + name + ": it is a master file");
+            }
+            table.emplace(PathFromUtf8(name));
+        } catch (const std::exception& e) {
+            err << "quillmar-split: " << name << ": " << WithFullStop(e.what()) << '\n' << std::flush;
+            return 1;
+        }
+    }
     // One set for the whole command: a later FILE must not replace a population an earlier one wrote.
     WrittenFiles written;
     for (const std::string& file : options.files) {
         try {
             const std::filesystem::path master = PathFromUtf8(file);
             const std::filesystem::path folder = OutputFolderFor(master, PathFromUtf8(options.outputDir));
-            CommandHost host(options, folder, file, out, err, written);
+            CommandHost host(options, folder, file, out, err, written, table ? &*table : nullptr);
             RunSplit(master, host, folder);
             if (options.check && host.Problems() > 0)
                 status = 1;
@@ -218,6 +243,14 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
             const char* message = dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? "Out of memory" : e.what();
             out << std::flush;
             err << "quillmar-split: " << file << ": " << WithFullStop(message) << '\n' << std::flush;
+            status = 1;
+        }
+    }
+    if (table) {
+        try {
+            table->Commit();
+        } catch (const std::exception& e) {
+            err << "quillmar-split: " << options.reportTable << ": " << WithFullStop(e.what()) << '\n' << std::flush;
             status = 1;
         }
     }

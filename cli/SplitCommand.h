@@ -6,11 +6,6 @@
 
 namespace quillmar {
 
-struct PopulationReport;
-
-// Prints a population's report as a table of figures, one a line.
-void PrintReport(std::ostream& out, const PopulationReport& report);
-
 // The whole of `quillmar-split`: parses the arguments, runs one split per master file, prints the log lines
 // to `out` and failures to `err`. Returns the exit status: 0 all runs succeeded, 1 some run failed, 2 bad usage.
 int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err);

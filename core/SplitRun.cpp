@@ -8,6 +8,7 @@
 #include "LocusSplit.h"
 #include "OutputFile.h"
 #include "Platform.h"
+#include "ReportWorker.h"
 #include "SplitError.h"
 #include "Text.h"
 
@@ -73,7 +74,10 @@ public:
     Run(SplitHost& host, std::filesystem::path outputFolder, std::filesystem::path masterPath)
         : m_host(host), m_folder(std::move(outputFolder)), m_master(std::move(masterPath)),
           m_report(host.WantsReport()), m_checkOnly(host.CheckOnly()),
-          m_written(host.Written() != nullptr ? *host.Written() : m_ownWritten) {}
+          m_written(host.Written() != nullptr ? *host.Written() : m_ownWritten) {
+        if (m_report)
+            host.PrepareReport(m_builder.Builder());
+    }
 
     void Execute(LineReader& input, std::string_view masterName, const ByteSource* source = nullptr) {
         m_input = &input;
@@ -97,6 +101,8 @@ public:
             if (m_inNames) {
                 if (!EndsNamesSection(stripped)) {
                     AddNamesLine(L);
+                    if (m_report)
+                        m_builder.IndividualName(stripped);
                     continue;
                 }
                 m_inNames = false;
@@ -315,7 +321,7 @@ private:
             }
         }
         if (m_report)
-            m_host.PopulationReported(m_builder.Report());
+            m_host.PopulationReported(m_builder.Finish());
     }
 
     // Refuses an output file that is the master file, a file written earlier in the run (or command) under
@@ -371,7 +377,7 @@ private:
     std::string m_scratch;
     std::string m_joined;
     LocusSplit m_split;
-    ReportBuilder m_builder;
+    ReportWorker m_builder;
 };
 
 } // namespace

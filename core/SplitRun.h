@@ -36,6 +36,9 @@ public:
     virtual bool WantsReport() { return false; }
     // Check only: populations are read and reported, but no file is written and nothing is logged as created.
     virtual bool CheckOnly() { return false; }
+    // Sets up the checks once, before the run reads anything: limits, and whether each report keeps its
+    // locus-by-locus details (kept by default, for the window's table and plots).
+    virtual void PrepareReport(ReportBuilder& builder) { builder.KeepDetails(true); }
     // A population has been written (or, checking only, has ended); called before the run moves on.
     virtual void PopulationReported(const PopulationReport& /*report*/) {}
 

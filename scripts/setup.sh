@@ -10,11 +10,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUILLMAR_BUILD_DIR:-$root/build}
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libcli11-dev libgtest-dev
-          libgmock-dev libbenchmark-dev fonts-liberation xvfb xauth imagemagick hyperfine time)
+          libgmock-dev libbenchmark-dev libboost-math-dev fonts-liberation xvfb xauth imagemagick hyperfine time)
 if [[ $mode == test ]]; then
-    # The fuzz targets (clang), the Windows build with its tests under Wine (.ci/run), and xdotool to drive the
-    # window by hand under Xvfb.
-    packages+=(clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine wine64 xdotool)
+    # The fuzz targets (clang), the Windows build with its tests under Wine (.ci/run), xdotool to drive the
+    # window by hand under Xvfb, and R, against whose chisq.test the segregation tests are checked.
+    packages+=(clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine wine64 xdotool r-base-core)
 fi
 
 missing=()

@@ -1,27 +1,49 @@
 // Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "Application.h"
+#include "Dialogs.h"
 #include "HelpSystem.h"
 #include "LineListModel.h"
 #include "ListBox.h"
 #include "Report.h"
 #include "ScriptedDialogs.h"
+#include "SeriesPlot.h"
 #include "Split1.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <charconv>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 using quillmar::PopulationReport;
+using quillmar::ReportBuilder;
 using quillmar::ReportModel;
+using quillmar::SeriesPlot;
 using quillmar::TForm1;
 using quillmar::TReportForm;
 using quillmar::test::ScriptedDialogs;
@@ -38,15 +60,16 @@ QStringList Strings(std::initializer_list<const char*> items) {
     return out;
 }
 
-// The header texts of a model's columns.
+// The header texts of a model's columns, on one line (long headers take two).
 QStringList Headers(const QAbstractItemModel& model) {
     QStringList out;
     for (int c = 0; c < model.columnCount(); ++c)
-        out << model.headerData(c, Qt::Horizontal).toString();
+        out << model.headerData(c, Qt::Horizontal).toString().replace(u'\n', u' ');
     return out;
 }
 
-// One row as shown: each cell's text, with "!" before it when the cell is highlighted as a problem.
+// One row as shown: each cell's text, with "!" before it when the cell is highlighted as a problem and "?"
+// when it is highlighted as a finding.
 QStringList Row(const QAbstractItemModel& model, int row) {
     QStringList out;
     for (int c = 0; c < model.columnCount(); ++c) {
@@ -54,19 +77,32 @@ QStringList Row(const QAbstractItemModel& model, int row) {
         const QVariant background = i.data(Qt::BackgroundRole);
         QString text = i.data().toString();
         if (background.isValid()) {
-            if (background.value<QColor>() != ReportModel::ProblemColor())
+            if (background.value<QColor>() == ReportModel::ProblemColor())
+                text.prepend(u'!');
+            else if (background.value<QColor>() == ReportModel::FindingColor())
+                text.prepend(u'?');
+            else
                 return {QStringLiteral("unexpected background")};
-            text.prepend(u'!');
         }
         out << text;
     }
     return out;
 }
 
+QString FromFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("(cannot read %1)").arg(path);
+    return QString::fromUtf8(f.readAll());
+}
+
 const QStringList kFixedHeadersBefore = Strings({"Population", "Loci"});
 const QStringList kFixedHeadersAfter =
     Strings({"Integrated", "Female", "Male", "NIND", "Genotypes not NIND", "Invalid codes", "Duplicate names",
-             "NLOC in file", "Unknown type", "Problems"});
+             "NLOC in file", "Unknown type", "Distorted p < 0.01", "Distorted p < 0.001", "Most distorted",
+             "Loci > 20% missing", "Individuals > 20% missing", "Problems"});
+// The five figures on segregation and missing data of a report that has none.
+const QStringList kNoFindings = Strings({"0", "0", "", "0", "0"});
 
 PopulationReport Clean(const char* name) {
     PopulationReport r;
@@ -89,6 +125,53 @@ const QByteArray kProblemMaster = "name = pop-good\r\nnind = 2\r\npopt = CP\r\nn
                                   "B2 <abxcd> ac zz bd\r\n"
                                   "B1 <aaxab> aa ab ab\r\n"
                                   "B3 <xyz> 1 2 3\r\n";
+
+// Two populations for the plots: "plot" has a balanced locus, a distorted one (10:0, p 0.0016), one with three
+// missing genotypes, one of an unknown type (no test) and a names section; "two" has one locus.
+const QByteArray kPlotMaster = "name = pop-plot\r\nnind = 10\r\npopt = CP\r\n"
+                               "P1 <lmxll> ll lm ll lm ll lm ll lm ll lm\r\n"
+                               "P2 <lmxll> ll ll ll ll ll ll ll ll ll ll\r\n"
+                               "P3 <abxab> aa ab ab bb -- -- -- ab ab aa\r\n"
+                               "P4 <zzxzz> a b c d e f g h i j\r\n"
+                               "P5 <nnxnp> nn np nn np nn np nn np nn np\r\n"
+                               "individual names:\r\nR01\r\nR02\r\nR03\r\nR04\r\nR05\r\nR06\r\nR07\r\n"
+                               "R08\r\nR09\r\nR10\r\n"
+                               "name = pop-two\r\nnind = 2\r\npopt = CP\r\nQ1 <nnxnp> nn np\r\n";
+
+// A report of `loci` loci of 20 genotypes, every 1000th of them distorted (20:0), built by the core's checks.
+PopulationReport ManyLoci(std::size_t loci) {
+    ReportBuilder builder;
+    builder.KeepDetails(true);
+    builder.Reset("many");
+    const std::string balanced = " LL LM LL LM LL LM LL LM LL LM LL LM LL LM LL LM LL LM LL LM";
+    const std::string distorted = " LL LL LL LL LL LL LL LL LL LL LL LL LL LL LL LL LL LL LL LL";
+    std::string line;
+    for (std::size_t i = 0; i < loci; ++i) {
+        char number[24];
+        char* const end = std::to_chars(number, number + sizeof number, i + 1).ptr;
+        line.clear();
+        line.push_back('L');
+        line.append(number, end);
+        line.append(" <LMXLL>");
+        line.append(i % 1000 == 500 ? distorted : balanced);
+        builder.Locus(line, "<LMXLL>", quillmar::SegType::LMxLL, true, false);
+    }
+    return builder.Finish();
+}
+
+// Runs `inspect` on the modal dialog once it is up (from within its own event loop).
+void WhenModal(std::function<void(QWidget*)> inspect) {
+    QTimer::singleShot(0, qApp, [inspect = std::move(inspect)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QVERIFY(modal != nullptr);
+        // A failed check must not leave the dialog waiting for an answer that never comes.
+        const auto closeAnyway = qScopeGuard([modal] {
+            if (modal->isVisible())
+                QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+        });
+        inspect(modal);
+    });
+}
 
 } // namespace
 
@@ -162,14 +245,16 @@ private slots:
         QTest::addColumn<QStringList>("row");
         const QStringList cleanHeaders = kFixedHeadersBefore + Strings({"<ABXAA>", "<ABXCD>"}) + kFixedHeadersAfter;
         QTest::newRow("no problem") << Clean("cp1") << cleanHeaders
-                                    << Strings({"cp1", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "3", "0", "0"});
+                                    << Strings({"cp1", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "3", "0"}) + kNoFindings +
+                                           Strings({"0"});
 
         PopulationReport counts = Clean("cp2");
         counts.wrongGenotypeCount = 2;
         counts.firstWrongGenotypeCount = "L5";
         QTest::newRow("genotype count")
             << counts << cleanHeaders
-            << Strings({"!cp2", "3", "2", "1", "3", "3", "1", "4", "!2 (first L5)", "0", "0", "3", "0", "!2"});
+            << Strings({"!cp2", "3", "2", "1", "3", "3", "1", "4", "!2 (first L5)", "0", "0", "3", "0"}) + kNoFindings +
+                   Strings({"!2"});
 
         PopulationReport codes = Clean("cp3");
         codes.invalidCodes = 1;
@@ -177,20 +262,22 @@ private slots:
         codes.firstInvalidCode = "ZZ";
         QTest::newRow("invalid code")
             << codes << cleanHeaders
-            << Strings({"!cp3", "3", "2", "1", "3", "3", "1", "4", "0", "!1 (first L2 ZZ)", "0", "3", "0", "!1"});
+            << Strings({"!cp3", "3", "2", "1", "3", "3", "1", "4", "0", "!1 (first L2 ZZ)", "0", "3", "0"}) + kNoFindings +
+                   Strings({"!1"});
 
         PopulationReport dup = Clean("cp4");
         dup.duplicateNames = 3;
         dup.firstDuplicateName = "L1";
         QTest::newRow("duplicate names")
             << dup << cleanHeaders
-            << Strings({"!cp4", "3", "2", "1", "3", "3", "1", "4", "0", "0", "!3 (first L1)", "3", "0", "!3"});
+            << Strings({"!cp4", "3", "2", "1", "3", "3", "1", "4", "0", "0", "!3 (first L1)", "3", "0"}) + kNoFindings +
+                   Strings({"!3"});
 
         PopulationReport nloc = Clean("cp5");
         nloc.declaredNloc = 120;
         QTest::newRow("NLOC differs") << nloc << cleanHeaders
-                                      << Strings({"!cp5", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "!120",
-                                                  "0", "!1"});
+                                      << Strings({"!cp5", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "!120", "0"}) +
+                                             kNoFindings + Strings({"!1"});
 
         PopulationReport unknown = Clean("cp6");
         unknown.lociByType.push_back({"<HKXHH>", 2});
@@ -199,13 +286,15 @@ private slots:
         unknown.declaredNloc = 5;
         QTest::newRow("unknown type")
             << unknown << kFixedHeadersBefore + Strings({"<ABXAA>", "<ABXCD>", "<HKXHH>"}) + kFixedHeadersAfter
-            << Strings({"!cp6", "5", "2", "1", "!2", "5", "3", "1", "4", "0", "0", "0", "5", "!2", "!2"});
+            << Strings({"!cp6", "5", "2", "1", "!2", "5", "3", "1", "4", "0", "0", "0", "5", "!2"}) + kNoFindings +
+                   Strings({"!2"});
 
         PopulationReport bare;
         bare.baseName = "empty";
         QTest::newRow("no loci, no NIND, no NLOC")
             << bare << kFixedHeadersBefore + kFixedHeadersAfter
-            << Strings({"empty", "0", "0", "0", "0", "none", "not checked", "0", "0", "", "0", "0"});
+            << Strings({"empty", "0", "0", "0", "0", "none", "not checked", "0", "0", "", "0"}) + kNoFindings +
+                   Strings({"0"});
 
         PopulationReport longName = Clean("cp7");
         longName.duplicateNames = 1;
@@ -214,8 +303,69 @@ private slots:
             << longName << cleanHeaders
             << Strings({"!cp7", "3", "2", "1", "3", "3", "1", "4", "0", "0"}) +
                    QStringList{QStringLiteral("!1 (first ") + QString(64, u'L') + QChar(0x2026) + u')'} +
-                   Strings({"3", "0", "!1"});
+                   Strings({"3", "0"}) + kNoFindings + Strings({"!1"});
     }
+    // Distortion and missing data are findings, highlighted apart from problems; limits (as the command line
+    // sets them) make them problems.
+    void modelShowsFindings_data() {
+        QTest::addColumn<PopulationReport>("report");
+        QTest::addColumn<QStringList>("row");
+        PopulationReport findings = Clean("cp8");
+        findings.testedLoci = 3;
+        findings.distorted01 = 3;
+        findings.distorted001 = 1;
+        findings.mostDistorted = "D7";
+        findings.mostDistortedFit = {true, 18.1, 1, 2.2e-5};
+        findings.lociMissing = 2;
+        findings.firstLocusMissing = "M3";
+        findings.individualsMissing = 4;
+        findings.firstIndividualMissing = "I05";
+        QTest::newRow("findings") << findings
+                                  << Strings({"cp8", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "3", "0", "?3",
+                                              "?1", "?D7 (p = 2.2e-05)", "?2 (first M3)", "?4 (first I05)", "0"});
+        PopulationReport balanced = Clean("cp9");
+        balanced.testedLoci = 3;
+        balanced.mostDistorted = "B2";
+        balanced.mostDistortedFit = {true, 3.2, 1, 0.074};
+        QTest::newRow("nothing distorted")
+            << balanced
+            << Strings({"cp9", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "3", "0", "0", "0", "B2 (p = 0.074)",
+                        "0", "0", "0"});
+        PopulationReport limited = findings;
+        limited.baseName = "cp10";
+        limited.missingIsProblem = true;
+        limited.individualsMissing = 0;
+        limited.minP = 0.001;
+        limited.lociBelowMinP = 1;
+        QTest::newRow("limits") << limited
+                                << Strings({"!cp10", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "3", "0", "!3",
+                                            "!1", "!D7 (p = 2.2e-05)", "!2 (first M3)", "0", "!3"});
+    }
+    void modelShowsFindings() {
+        QFETCH(PopulationReport, report);
+        QFETCH(QStringList, row);
+        ReportModel model;
+        model.Clear(QStringLiteral("m.loc"));
+        model.Append(report);
+        QCOMPARE(Row(model, 0), row);
+    }
+
+    // Figures are right-aligned, headers and all, so that their digits line up; the names read from the left.
+    void numbersAreRightAligned() {
+        ReportModel model;
+        model.Clear(QStringLiteral("m.loc"));
+        model.Append(Clean("cp1"));
+        for (int c = 0; c < model.columnCount(); ++c) {
+            const Figure f = model.FigureAt(c);
+            const Qt::Alignment side = f == Figure::Population || f == Figure::MostDistorted ? Qt::AlignLeft
+                                                                                              : Qt::AlignRight;
+            const auto cell = model.index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+            const auto header = model.headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
+            QCOMPARE(cell & Qt::AlignHorizontal_Mask, side);
+            QCOMPARE(header & Qt::AlignHorizontal_Mask, side);
+        }
+    }
+
     void modelShowsEachFigure() {
         QFETCH(PopulationReport, report);
         QFETCH(QStringList, headers);
@@ -278,16 +428,19 @@ private slots:
         QCOMPARE(Headers(model),
                  kFixedHeadersBefore + Strings({"<ABXAA>", "<ABXCD>", "<AAXAB>", "<XYZ>"}) + kFixedHeadersAfter);
         QCOMPARE(Row(model, 0),
-                 Strings({"good", "1", "1", "0", "0", "0", "1", "1", "0", "2", "0", "0", "0", "1", "0", "0"}));
+                 Strings({"good", "1", "1", "0", "0", "0", "1", "1", "0", "2", "0", "0", "0", "1", "0", "0", "0",
+                          "G1 (p = 1)", "0", "0", "0"}));
         QCOMPARE(Row(model, 1), Strings({"!bad", "4", "1", "1", "1", "!1", "4", "2", "2", "3", "!1 (first B1)",
-                                         "!1 (first B2 ZZ)", "!1 (first B1)", "!9", "!1", "!5"}));
+                                         "!1 (first B2 ZZ)", "!1 (first B1)", "!9", "!1", "0", "0",
+                                         "B1 (p = 0.56)", "0", "0", "!5"}));
 
         // The main window stays usable: a second run while the report is open replaces its rows.
         Run(Master(QStringLiteral("clean.loc"), "name = pop-c\r\nnind = 2\r\npopt = CP\r\nC1 <abxab> aa bb\r\n"));
         QVERIFY(window->isVisible());
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(Headers(model), kFixedHeadersBefore + Strings({"<ABXAB>"}) + kFixedHeadersAfter);
-        QCOMPARE(Row(model, 0), Strings({"c", "1", "1", "1", "1", "1", "2", "0", "0", "0", "", "0", "0"}));
+        QCOMPARE(Row(model, 0), Strings({"c", "1", "1", "1", "1", "1", "2", "0", "0", "0", "", "0", "0", "0",
+                                         "C1 (p = 0.37)", "0", "0", "0"}));
         QCOMPARE(window->Summary(), QStringLiteral("Last run: clean.loc, 1 population, 0 with problems"));
         QVERIFY(!Log().last().endsWith(QLatin1String("see report")));
 
@@ -334,7 +487,231 @@ private slots:
         QCOMPARE(model.index(1, model.ColumnOf(Figure::Problems)).data().toString(), QStringLiteral("5"));
         QCOMPARE(Log().last(), QStringLiteral("bad: 5 problems, see report"));
     }
+
+    // The plots show the population chosen in the table, the first one until another is chosen: one point per
+    // locus at -log10 p, the distorted locus red, the untested one left out, the locus name on hover; and the
+    // missing share of each individual, by the names of its names section.
+    void plotsShowTheSelectedPopulation() {
+        Run(Master(QStringLiteral("plot.loc"), kPlotMaster));
+        TReportForm window(m_form->Reports(), nullptr, m_dialogs.get());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.PlottedRow(), 0);
+        SeriesPlot* loci = window.DistortionPlot();
+        SeriesPlot* individuals = window.MissingPlot();
+        QCOMPARE(loci->Count(), std::size_t{5});
+        QCOMPARE(individuals->Count(), std::size_t{10});
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("DistortionTitle"))->text(),
+                 QStringLiteral("plot: segregation test of each locus (4 of 5 tested); red: distorted at p < 0.01"));
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("MissingTitle"))->text(),
+                 QStringLiteral("plot: missing genotypes of each individual (10); red: more than 20%"));
+
+        // Each locus is found where it is drawn; P2 stands higher than P1, and the unknown P4 is not drawn.
+        for (const std::size_t i : {0u, 1u, 2u, 4u})
+            QCOMPARE(loci->ItemAt(loci->PointOf(i)), static_cast<long long>(i));
+        QVERIFY(loci->PointOf(1).y() < loci->PointOf(0).y());
+        QVERIFY(loci->ItemAt(loci->PointOf(3)) != 3);
+        const QImage image = loci->grab().toImage();
+        QCOMPARE(image.pixelColor(loci->PointOf(1)), QColor(210, 20, 20));
+        QCOMPARE(image.pixelColor(loci->PointOf(0)), QColor(40, 70, 140));
+
+        // Hovering a point shows its locus.
+        QHelpEvent help(QEvent::ToolTip, loci->PointOf(1), loci->mapToGlobal(loci->PointOf(1)));
+        QApplication::sendEvent(loci, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("P2 (locus 2): p = 0.0016"));
+        QHelpEvent helpIndividual(QEvent::ToolTip, individuals->PointOf(4),
+                                  individuals->mapToGlobal(individuals->PointOf(4)));
+        QApplication::sendEvent(individuals, &helpIndividual);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("R05: 25% missing"));
+        QToolTip::hideText();
+        const QImage missing = individuals->grab().toImage();
+        QCOMPARE(missing.pixelColor(individuals->PointOf(4)), QColor(210, 20, 20)); // 1 of 4 loci followed
+        QCOMPARE(missing.pixelColor(individuals->PointOf(3)), QColor(40, 70, 140));
+
+        // Choosing the second population plots it.
+        window.Table()->setCurrentIndex(window.Table()->model()->index(1, 0));
+        QCOMPARE(window.PlottedRow(), 1);
+        QCOMPARE(loci->Count(), std::size_t{1});
+        QCOMPARE(individuals->Count(), std::size_t{2});
+
+        // A new run empties the plots, then shows its first population.
+        Run(Master(QStringLiteral("clean.loc"), "name = pop-c\r\nnind = 2\r\npopt = CP\r\nC1 <abxab> aa bb\r\n"));
+        QCOMPARE(window.PlottedRow(), 0);
+        QCOMPARE(loci->Count(), std::size_t{1});
+    }
+
+    // A hundred thousand loci: drawn by pixel columns, each column from its lowest to its highest value, the
+    // columns of the distorted loci in red; hovering finds a locus of the column under the pointer.
+    void plotsAHundredThousandLoci() {
+        ReportModel model;
+        model.Clear(QStringLiteral("many.loc"));
+        model.Append(ManyLoci(100000));
+        TReportForm window(model, nullptr, m_dialogs.get());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SeriesPlot* plot = window.DistortionPlot();
+        QCOMPARE(plot->Count(), std::size_t{100000});
+        const QImage image = plot->grab().toImage();
+        const QColor red(210, 20, 20), blue(40, 70, 140);
+        for (std::size_t i = 500; i < 100000; i += 1000) {
+            const QPoint p = plot->PointOf(i);
+            QCOMPARE(image.pixelColor(p), red);
+            const long long found = plot->ItemAt(p);
+            QVERIFY(found >= 0 && found % 1000 == 500);
+            QCOMPARE(image.pixelColor(plot->PointOf(i - 250)), blue);
+        }
+        // One red column for each distorted locus, and nothing red elsewhere.
+        const QRect area = plot->PlotArea();
+        int redColumns = 0;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                if (image.pixelColor(x, y) == red) {
+                    ++redColumns;
+                    break;
+                }
+        }
+        QCOMPARE(redColumns, 100);
+        QVERIFY(plot->Top() >= 4);
+    }
+
+    // "Save table as..." writes the per-locus table of every population, the same bytes as the command line's
+    // --report-table; "Save report as..." writes the table as shown; a file that cannot be written is
+    // reported, and cancelling writes nothing.
+    void savesTheTables() {
+        const QString data = QStringLiteral(QUILLMAR_TEST_DATA "/../../data/");
+        QFile::copy(data + QStringLiteral("report-table.loc"), m_dir->filePath(QStringLiteral("report-table.loc")));
+        Run(m_dir->filePath(QStringLiteral("report-table.loc")));
+        TReportForm window(m_form->Reports(), nullptr, m_dialogs.get());
+        window.ShowReport();
+
+        const QString table = m_dir->filePath(QStringLiteral("loci.tsv"));
+        m_dialogs->saveAnswers.push_back(table);
+        auto* saveTable = window.findChild<QPushButton*>(QStringLiteral("SaveTableButton"));
+        QCOMPARE(saveTable->text().remove(u'&'), QStringLiteral("Save table as..."));
+        QTest::mouseClick(saveTable, Qt::LeftButton);
+        const auto save = m_dialogs->CallsOf(QStringLiteral("save"));
+        QCOMPARE(save.size(), std::size_t{1});
+        QCOMPARE(save[0].caption, QStringLiteral("Save table as"));
+        QCOMPARE(save[0].startPath, QStringLiteral("report-table-loci.tsv"));
+        QCOMPARE(save[0].filters.first(), QStringLiteral("tab-separated values (*.tsv)"));
+        QCOMPARE(FromFile(table), FromFile(data + QStringLiteral("report-table.tsv")));
+
+        const QString report = m_dir->filePath(QStringLiteral("report.tsv"));
+        m_dialogs->saveAnswers.push_back(report);
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("SaveReportButton")), Qt::LeftButton);
+        const QStringList lines = FromFile(report).split(u'\n');
+        QCOMPARE(lines.size(), 4); // header, two populations, and the empty text after the last line end
+        QCOMPARE(lines[0].split(u'\t'), Headers(m_form->Reports()));
+        QCOMPARE(lines[1].split(u'\t').first(), QStringLiteral("first"));
+        QCOMPARE(lines[2].split(u'\t').last(), QStringLiteral("0"));
+
+        m_dialogs->saveAnswers.push_back(m_dir->filePath(QStringLiteral("no/such/folder/loci.tsv")));
+        QTest::mouseClick(saveTable, Qt::LeftButton);
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("error")), Strings({"Cannot create file loci.tsv."}));
+
+        const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
+        m_dialogs->saveAnswers.push_back(QString());
+        QTest::mouseClick(saveTable, Qt::LeftButton);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("save")).size(), std::size_t{4});
+    }
+
+    // The table copies as tab-separated text with its headers: the selected rows with Ctrl+C or "Copy", every
+    // row with "Copy all".
+    void copiesTheTable() {
+        Run(Master(QStringLiteral("problems.loc"), kProblemMaster));
+        TReportForm window(m_form->Reports(), nullptr, m_dialogs.get());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const ReportModel& model = m_form->Reports();
+        window.Table()->selectRow(1);
+        window.Table()->setFocus();
+        QTest::keyClick(window.Table(), Qt::Key_C, Qt::ControlModifier);
+        const QString header = Headers(model).join(u'\t');
+        QCOMPARE(QApplication::clipboard()->text(), header + u'\n' + Row(model, 1).join(u'\t').remove(u'!') + u'\n');
+        window.findChild<QAction*>(QStringLiteral("CopyAllRows"))->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), model.AsTabSeparated());
+        QCOMPARE(model.AsTabSeparated().count(u'\n'), 3);
+        QCOMPARE(window.Table()->actions().size(), 3);
+    }
+
+    // The window opens wide enough for its whole table (on a screen wide enough), and Esc or Ctrl+W closes it.
+    void windowFitsItsTableAndClosesWithEsc() {
+        Run(Master(QStringLiteral("problems.loc"), kProblemMaster));
+        TReportForm window(m_form->Reports(), nullptr, m_dialogs.get());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.screen()->availableGeometry().width() >= 2000);
+        QTRY_COMPARE(window.Table()->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(window.width() < window.screen()->availableGeometry().width());
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!window.isVisible());
+    }
+
+    // The help topic explains every column of the report, every command of its window, and the command line's
+    // options for it.
+    void helpExplainsTheReport() {
+        const QString html = FromFile(QStringLiteral(QUILLMAR_HELP_SOURCE "/quillmar-help.html"));
+        ReportModel model;
+        model.Clear(QStringLiteral("m.loc"));
+        QStringList terms = Headers(model);
+        terms << Strings({"Save table as...", "Save report as...", "Copy all", "Ctrl+C", "Esc", "--report-table",
+                          "--max-missing", "--min-p", "chisq.test", "individual names:"});
+        for (QString term : terms) {
+            term.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;"));
+            term.replace(u'>', QStringLiteral("&gt;"));
+            QVERIFY2(html.contains(term), qPrintable(term));
+        }
+        QVERIFY(html.contains(QLatin1String("&minus;log<sub>10</sub> p")));
+    }
+
+    // The real save dialog: its caption, its filters, the suggested name, and the chosen path.
+    void realSaveDialog() {
+        quillmar::QtDialogs dialogs;
+        const QString target = m_dir->filePath(QStringLiteral("chosen.tsv"));
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog != nullptr);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Save table as"));
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+            QCOMPARE(dialog->nameFilters(), Strings({"tab-separated values (*.tsv)", "any (*.*)"}));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            QCOMPARE(name->text(), QStringLiteral("m-loci.tsv"));
+            // Type a name as the user does, then Enter.
+            name->setText(QStringLiteral("chosen.tsv"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        const QString chosen =
+            dialogs.SaveFile(nullptr, QStringLiteral("Save table as"),
+                             Strings({"tab-separated values (*.tsv)", "any (*.*)"}), m_dir->filePath(QStringLiteral("m-loci.tsv")));
+        QCOMPARE(chosen, target);
+    }
 };
 
-QTEST_MAIN(TestReportWindow)
+// The tests run on an offscreen screen as wide as a desktop's, so that the report window can show its whole
+// table.
+int main(int argc, char* argv[]) {
+    QTemporaryDir dir;
+    if (qgetenv("QT_QPA_PLATFORM").startsWith("offscreen")) {
+        const QString config = dir.filePath(QStringLiteral("screen.json"));
+        QFile file(config);
+        file.open(QIODevice::WriteOnly);
+        file.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 2560, "height": 1440,
+                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        file.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    }
+    QApplication app(argc, argv);
+    TestReportWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_reportwindow.moc"

@@ -1,0 +1,14 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <iosfwd>
+
+namespace quillmar {
+
+struct PopulationReport;
+
+// Prints a population's report as a table of figures, one a line.
+void PrintReport(std::ostream& out, const PopulationReport& report);
+
+} // namespace quillmar

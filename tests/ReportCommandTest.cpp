@@ -1,0 +1,209 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+//
+// The population report on the command line: its figures on segregation and missing data, the per-locus
+// table, and the limits that make findings problems.
+#include "SplitCommand.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace quillmar {
+namespace {
+
+using test::CrLf;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+using Lines = std::vector<std::string>;
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+Result Split(const Lines& args) {
+    std::vector<const char*> argv{"quillmar-split"};
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    const int status = RunSplitCommand(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+const std::filesystem::path kData = std::filesystem::path(QUILLMAR_SOURCE_DIR) / "tests" / "data";
+
+// The report of one population as printed, from its title to its "problems" line.
+std::string ReportOf(const std::string& out, const std::string& population) {
+    const std::size_t start = out.find("Population report: " + population + "\n");
+    if (start == std::string::npos)
+        return {};
+    const std::size_t end = out.find('\n', out.find("  problems ", start));
+    return out.substr(start, end + 1 - start);
+}
+
+// Two populations with a row of every kind: the table is compared byte for byte with the one kept in
+// tests/data, and the printed report shows the figures behind it.
+TEST(ReportTable, EveryKindOfRowAndTheReportBesideIt) {
+    TempDir dir;
+    const std::string table = (dir / "loci.tsv").string();
+    const Result r = Split({"--check", "--report-table", table, (kData / "report-table.loc").string()});
+    EXPECT_EQ(r.status, 1) << r.err; // the invalid code, wrong count, duplicate and unknown type of "first"
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadBytes(table), ReadBytes(kData / "report-table.tsv"));
+    EXPECT_EQ(dir.Files(), (Lines{"loci.tsv"})); // no temporary file left beside it
+    EXPECT_EQ(ReportOf(r.out, "second"), "Population report: second\n"
+                                         "  loci of type <NNXNP>              1\n"
+                                         "  loci found                        1\n"
+                                         "  written to the integrated file    1\n"
+                                         "  written to the female file        0\n"
+                                         "  written to the male file          1\n"
+                                         "  genotype count not 4              0\n"
+                                         "  invalid genotype codes            0\n"
+                                         "  duplicate locus names             0\n"
+                                         "  loci of unknown type              0\n"
+                                         "  loci tested for distortion        1\n"
+                                         "  distorted at p < 0.01             0\n"
+                                         "  distorted at p < 0.001            0\n"
+                                         "  most distorted locus              S1 (chi-square 4, df 1, p = 0.046)\n"
+                                         "  loci over 20% missing             0\n"
+                                         "  individuals                       4\n"
+                                         "  individuals over 20% missing      0\n"
+                                         "  problems                          0\n");
+    const std::string first = ReportOf(r.out, "first");
+    for (const char* line : {"  loci tested for distortion        7\n", "  distorted at p < 0.01             1\n",
+                             "  distorted at p < 0.001            0\n",
+                             "  most distorted locus              L1 (chi-square 7, df 1, p = 0.0082)\n",
+                             "  loci over 20% missing             3 (first L3)\n",
+                             "  individuals                       8\n",
+                             "  individuals over 20% missing      3 (first individual 5)\n",
+                             "  problems                          4\n"})
+        EXPECT_NE(first.find(line), std::string::npos) << line << first;
+}
+
+// A split with a table and no report prints only its log lines; the rows of every FILE go to the one table.
+TEST(ReportTable, OneTableForEveryFileOfTheCommand) {
+    TempDir dir;
+    WriteBytes(dir / "a.loc", CrLf({"name = pop-a", "nind = 2", "popt = CP", "A1 <abxaa> aa ab"}));
+    WriteBytes(dir / "b.loc", CrLf({"name = pop-b", "nind = 2", "B1 <hkxhk> hh kh", "individual names:", "x", "y"}));
+    const Result r = Split({"--report-table", (dir / "t.tsv").string(), (dir / "a.loc").string(),
+                          (dir / "b.loc").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "aA.loc created\naM.loc created\naF.loc created\nbA.loc created\nbM.loc created\nbF.loc created\n");
+    EXPECT_EQ(ReadBytes(dir / "t.tsv"),
+              "population\tlocus\ttype\tgenotyped\tmissing\tclasses\tchisq\tdf\tp\tinvalid_codes\t"
+              "wrong_genotype_count\tduplicate_name\n"
+              "a\tA1\t<ABXAA>\t2\t0\taa:1 ab:1\t0\t1\t1\t0\tFALSE\tFALSE\n"
+              "b\tB1\t<HKXHK>\t2\t0\thh:1 hk:1 kk:0\t1\t2\t0.6065306597\t0\tFALSE\tFALSE\n");
+}
+
+// A table that cannot be written fails the command before any FILE is read; a table is never written over a
+// master file.
+TEST(ReportTable, RefusedWhereItCannotBeWritten) {
+    TempDir dir;
+    const std::string master = (dir / "m.loc").string();
+    WriteBytes(master, CrLf({"name = pop-m", "M1 <abxaa> aa ab"}));
+    const Result over = Split({"--report-table", master, master});
+    EXPECT_EQ(over.status, 1);
+    EXPECT_EQ(over.err, "quillmar-split: " + master + ": Cannot create file " + master + ": it is a master file.\n");
+    EXPECT_EQ(over.out, "");
+    const Result nowhere = Split({"--report-table", (dir / "no" / "t.tsv").string(), master});
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_EQ(nowhere.err, "quillmar-split: " + (dir / "no" / "t.tsv").string() + ": Cannot create file t.tsv.\n");
+    EXPECT_EQ(dir.Files(), (Lines{"m.loc"}));
+}
+
+// Distortion and missing data are findings: a check passes with them, unless limits are given.
+TEST(ReportLimits, LimitsMakeFindingsProblems) {
+    TempDir dir;
+    const std::string master = (dir / "m.loc").string();
+    WriteBytes(master, CrLf({"name = pop-m", "nind = 10", "popt = CP",
+                             "D1 <lmxll> ll ll ll ll ll ll ll ll ll ll",  // p 0.0016
+                             "M1 <nnxnp> nn np nn np -- -- -- nn np nn"})); // 30 % missing
+    const struct {
+        Lines limits;
+        int status;
+        std::string rows; // the lines between "distorted at p < 0.001" and "problems", and "problems"
+    } cases[] = {
+        {{},
+         0,
+         "  most distorted locus              D1 (chi-square 10, df 1, p = 0.0016)\n"
+         "  loci over 20% missing             1 (first M1)\n"
+         "  individuals                       10\n"
+         "  individuals over 20% missing      3 (first individual 5)\n"
+         "  problems                          0\n"},
+        {{"--min-p", "0.01"},
+         1,
+         "  most distorted locus              D1 (chi-square 10, df 1, p = 0.0016)\n"
+         "  below --min-p 0.01                1 (first D1)\n"
+         "  loci over 20% missing             1 (first M1)\n"
+         "  individuals                       10\n"
+         "  individuals over 20% missing      3 (first individual 5)\n"
+         "  problems                          1\n"},
+        {{"--min-p", "0.001"},
+         0,
+         "  most distorted locus              D1 (chi-square 10, df 1, p = 0.0016)\n"
+         "  below --min-p 0.001               0\n"
+         "  loci over 20% missing             1 (first M1)\n"
+         "  individuals                       10\n"
+         "  individuals over 20% missing      3 (first individual 5)\n"
+         "  problems                          0\n"},
+        {{"--max-missing", "0.5"},
+         0,
+         "  most distorted locus              D1 (chi-square 10, df 1, p = 0.0016)\n"
+         "  loci over 50% missing             0\n"
+         "  individuals                       10\n"
+         "  individuals over 50% missing      0\n"
+         "  problems                          0\n"},
+        {{"--max-missing", "0.4"},
+         1,
+         "  most distorted locus              D1 (chi-square 10, df 1, p = 0.0016)\n"
+         "  loci over 40% missing             0\n"
+         "  individuals                       10\n"
+         "  individuals over 40% missing      3 (first individual 5)\n"
+         "  problems                          3\n"},
+        {{"--max-missing", "0.25", "--min-p", "1e-2"},
+         1,
+         "  most distorted locus              D1 (chi-square 10, df 1, p = 0.0016)\n"
+         "  below --min-p 0.01                1 (first D1)\n"
+         "  loci over 25% missing             1 (first M1)\n"
+         "  individuals                       10\n"
+         "  individuals over 25% missing      3 (first individual 5)\n"
+         "  problems                          5\n"},
+    };
+    for (const auto& c : cases) {
+        Lines args = c.limits;
+        args.insert(args.begin(), "--check");
+        args.push_back(master);
+        const Result r = Split(args);
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        const std::size_t from = r.out.find("  most distorted locus");
+        EXPECT_EQ(from == std::string::npos ? r.out : r.out.substr(from), c.rows) << c.limits.size();
+    }
+}
+
+TEST(ReportLimits, UsageErrors) {
+    const Lines cases[] = {
+        {"--min-p", "2", "--check", "x.loc"},
+        {"--max-missing", "-0.1", "--check", "x.loc"},
+        {"--min-p", "many", "--check", "x.loc"},
+        {"--min-p", "0.01", "x.loc"},       // no report to count problems in
+        {"--max-missing", "0.1", "x.loc"},
+        {"--report-table"},
+    };
+    for (const Lines& args : cases) {
+        const Result r = Split(args);
+        EXPECT_EQ(r.status, 2) << args[0] << " " << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err, "");
+    }
+    EXPECT_NE(Split({"--min-p", "0.01", "x.loc"}).err.find("--min-p: needs --report or --check"), std::string::npos);
+    const std::string help = Split({"--help"}).out;
+    for (const char* option : {"--report-table FILE.tsv", "--max-missing P", "--min-p P"})
+        EXPECT_NE(help.find(option), std::string::npos) << option << help;
+}
+
+} // namespace
+} // namespace quillmar

@@ -1,0 +1,84 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+//
+// Checks the master file given as the only argument (nothing is written), shows the population report window
+// with the plots of its first population, hovers over its most distorted locus, and saves what the screen
+// shows of the window to the PNG file given second (scripts/report-screenshot).
+#include "Application.h"
+#include "MemoryHost.h"
+#include "Report.h"
+#include "ScriptedDialogs.h"
+#include "SeriesPlot.h"
+#include "SplitRun.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+class CheckHost : public quillmar::test::MemoryHost {
+public:
+    explicit CheckHost(quillmar::ReportModel& model) : m_model(model) {
+        wantsReport = true;
+        checkOnly = true;
+        allowInspection = false;
+    }
+    void PopulationReported(const quillmar::PopulationReport& report) override { m_model.Append(report); }
+
+private:
+    quillmar::ReportModel& m_model;
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s MASTERFILE SHOT.png\n", argv[0]);
+        return 2;
+    }
+    quillmar::SetApplicationTitle(QStringLiteral("Quillmar"));
+    quillmar::ReportModel model;
+    const QString master = QString::fromLocal8Bit(argv[1]);
+    model.Clear(QFileInfo(master).fileName());
+    CheckHost host(model);
+    try {
+        quillmar::RunSplit(std::filesystem::path(argv[1]), host);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    quillmar::test::ScriptedDialogs dialogs;
+    quillmar::TReportForm window(model, nullptr, &dialogs);
+    window.ShowReport();
+    window.move(0, 0);
+
+    QTimer::singleShot(500, &window, [&] {
+        // The tool tip of the most distorted locus, as the pointer over it would show it.
+        quillmar::SeriesPlot* plot = window.DistortionPlot();
+        const quillmar::PopulationReport& report = model.Report(0);
+        std::size_t most = 0;
+        for (std::size_t i = 0; i < report.details->Loci(); ++i)
+            if (report.details->LocusName(i) == report.mostDistorted)
+                most = i;
+        const QPoint at = plot->PointOf(most);
+        QHelpEvent help(QEvent::ToolTip, at, plot->mapToGlobal(at));
+        QApplication::sendEvent(plot, &help);
+        QTimer::singleShot(700, &window, [&] {
+            const QRect frame = window.frameGeometry();
+            const QPixmap shot = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+            const bool saved = shot.save(QString::fromLocal8Bit(argv[2]));
+            std::printf("%s\n", saved ? "saved" : "not saved");
+            QApplication::exit(saved ? 0 : 1);
+        });
+    });
+    return QApplication::exec();
+}

@@ -1,0 +1,51 @@
+# The per-locus table of quillmar-split read by R, as a geneticist would read it, and every tested locus tested
+# again with R's own chisq.test on the class counts of its row.
+#   Rscript tests/report-table-in-R.R QUILLMAR_SPLIT SOURCE_DIR REALDATA_DIR
+args <- commandArgs(trailingOnly = TRUE)
+split <- args[1]
+source <- args[2]
+realdata <- args[3]
+work <- tempfile("quillmar-r-")
+dir.create(work)
+on.exit(unlink(work, recursive = TRUE))
+
+masters <- file.path(source, "tests", "data", "report-table.loc")
+sim <- file.path(realdata, "crosslink_test01_orig_SIMULATED_10groups.loc")
+if (file.exists(sim)) {
+  writeLines(c("name = pop-sim", "nind = 200", "popt = CP", readLines(sim)), file.path(work, "sim.loc"))
+  masters <- c(masters, file.path(work, "sim.loc"))
+}
+table <- file.path(work, "loci.tsv")
+system2(split, c("--check", "--report-table", table, masters), stdout = FALSE)
+loci <- read.delim(table, colClasses = c(population = "character", locus = "character", classes = "character"))
+
+full <- c("<ABXAA>" = 2, "<AAXAB>" = 2, "<LMXLL>" = 2, "<NNXNP>" = 2, "<ABXAB>" = 3, "<HKXHK>" = 3,
+          "<ABXAC>" = 4, "<ABXCD>" = 4, "<EFXEG>" = 4)
+close <- function(a, b) abs(a - b) <= 1e-9 * abs(b)
+bad <- 0
+for (i in seq_len(nrow(loci))) {
+  row <- loci[i, ]
+  counts <- if (row$classes == "") integer(0) else
+    as.integer(sapply(strsplit(strsplit(row$classes, " ")[[1]], ":"), `[`, 2))
+  k <- full[row$type]
+  if (length(counts) > 0 && sum(counts) != row$genotyped) {
+    cat("genotyped is not the sum of the classes:", row$population, row$locus, "\n"); bad <- bad + 1
+  }
+  if (is.na(row$chisq)) {
+    if (!is.na(k) && sum(counts[seq_len(k)]) > 0) {
+      cat("not tested:", row$population, row$locus, "\n"); bad <- bad + 1
+    }
+    next
+  }
+  ratio <- if (k == 3) c(1, 2, 1) / 4 else rep(1 / k, k)
+  test <- suppressWarnings(chisq.test(counts[seq_len(k)], p = ratio))
+  if (!close(row$chisq, unname(test$statistic)) || row$df != unname(test$parameter) ||
+      !close(row$p, test$p.value)) {
+    cat("differs from R:", row$population, row$locus, row$chisq, row$df, row$p, "R:", test$statistic,
+        test$parameter, test$p.value, "\n")
+    bad <- bad + 1
+  }
+}
+tested <- sum(!is.na(loci$chisq))
+cat(nrow(loci), "loci read,", tested, "tested again by R,", bad, "differ\n")
+if (nrow(loci) == 0 || tested == 0 || bad > 0) quit(status = 1)

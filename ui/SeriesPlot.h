@@ -1,0 +1,83 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quillmar {
+
+// A plot of one value per item (loci, individuals) in their order, as points or, when there are more items
+// than pixel columns, as one vertical stroke per column from its smallest to its largest value. Marked items
+// are drawn red, over the others; horizontal reference lines are dashed and labelled. Hovering shows the
+// nearest item's description as a tool tip.
+//
+// The values are read in place (their owner is kept alive with them) and reduced to the pixel columns once
+// per size or data change, so that painting costs the same for ten items or ten million.
+class SeriesPlot : public QWidget {
+    Q_OBJECT
+public:
+    struct Reference {
+        double value;
+        QString label;
+    };
+    struct Series {
+        std::shared_ptr<const void> owner; // keeps `values` alive
+        const float* values = nullptr;     // NaN: no value (not drawn); +infinity: drawn at the top
+        std::size_t count = 0;
+        std::function<bool(std::size_t)> marked;         // drawn red
+        std::function<QString(std::size_t)> describe;    // the tool tip of an item
+    };
+
+    explicit SeriesPlot(QWidget* parent = nullptr);
+
+    // The axis texts, the reference lines, and the value range: the top is at least `minTop`, else the largest
+    // value with some room above it, but never more than `maxTop`.
+    void SetAxes(const QString& xTitle, const QString& yTitle, std::vector<Reference> references, double minTop,
+                 double maxTop);
+    void SetSeries(Series series);
+    void Clear();
+
+    std::size_t Count() const { return m_series.count; }
+    double Top() const { return m_top; }
+    // The item drawn nearest to a point of the widget (in its column, nearest in height); -1 when none.
+    long long ItemAt(const QPoint& point) const;
+    // Where an item is drawn, for tests.
+    QPoint PointOf(std::size_t item) const;
+    // The rectangle values are drawn in.
+    QRect PlotArea() const;
+
+    QSize sizeHint() const override { return {600, 180}; }
+    QSize minimumSizeHint() const override { return {200, 90}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // The items of each pixel column: their range and the extent of their plain and marked values.
+    struct Column {
+        std::size_t first = 0, end = 0;
+        float low = 0, high = -1;         // plain values (none when high < low)
+        float markedLow = 0, markedHigh = -1;
+    };
+    void Reduce();
+    int YOf(double value) const;
+    double Shown(float value) const;
+    bool AsPoints() const;
+
+    Series m_series;
+    QString m_xTitle, m_yTitle;
+    std::vector<Reference> m_references;
+    double m_minTop = 1, m_maxTop = 1, m_top = 1;
+    std::vector<Column> m_columns;
+    bool m_reduced = false;
+};
+
+} // namespace quillmar
