@@ -97,11 +97,32 @@ std::FILE* StreamOf(int fd, FileUse use) {
     return file;
 }
 
+#if defined(_WIN32)
+// Windows says "not found" where POSIX says why: a path too long, or a file standing where a folder should.
+// The POSIX error then, so that messages are the same on every system.
+int PathError(const std::filesystem::path& path, int error) {
+    if (error != ENOENT && error != EINVAL)
+        return error;
+    const std::wstring& native = path.native();
+    if (detail::IsWindowsPathTooLong(std::u16string(native.begin(), native.end())))
+        return ENAMETOOLONG;
+    for (std::filesystem::path up = path.parent_path(); !up.empty() && up != up.parent_path(); up = up.parent_path()) {
+        const DWORD attributes = GetFileAttributesW(up.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES)
+            return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? error : ENOTDIR;
+    }
+    return error;
+}
+#endif
+
 } // namespace
 
 std::FILE* OpenForReading(const std::filesystem::path& path) {
 #if defined(_WIN32)
-    return _wfsopen(path.c_str(), L"rb", _SH_DENYWR);
+    std::FILE* file = _wfsopen(path.c_str(), L"rb", _SH_DENYWR);
+    if (file == nullptr)
+        errno = PathError(path, errno);
+    return file;
 #else
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -125,7 +146,7 @@ std::FILE* CreateNewFile(const std::filesystem::path& path, FileUse use) {
     int fd = -1;
     const errno_t failed = _wsopen_s(&fd, path.c_str(), flags, _SH_DENYWR, _S_IREAD | _S_IWRITE);
     if (failed != 0) {
-        errno = failed;
+        errno = PathError(path, failed);
         return nullptr;
     }
     return StreamOf(fd, use);
@@ -176,7 +197,7 @@ bool MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::pat
                 return 0;
             const DWORD error = GetLastError();
             if (error != ERROR_ACCESS_DENIED)
-                return detail::ErrnoFromWindowsError(error);
+                return PathError(to, detail::ErrnoFromWindowsError(error));
             // Access is denied to a folder, a read-only file, and a file held open without leave to delete it.
             const DWORD attributes = GetFileAttributesW(to.c_str());
             if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
@@ -498,6 +519,16 @@ bool IsWindowsAbsolutePath(std::u16string_view path) {
         return true;
     const bool letter = path.size() >= 3 && ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z'));
     return letter && path[1] == u':' && separator(path[2]);
+}
+
+bool IsWindowsPathTooLong(std::u16string_view path) {
+    std::size_t name = 0;
+    for (const char16_t c : path) {
+        name = (c == u'\\' || c == u'/') ? 0 : name + 1;
+        if (name > 255)
+            return true;
+    }
+    return !path.starts_with(u"\\\\?\\") && path.size() >= 260;
 }
 
 int ErrnoFromWindowsError(unsigned long code) {

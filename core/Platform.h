@@ -122,6 +122,10 @@ std::string Utf8FromName(std::string_view bytes);
 // first (shares, "\\?\" and "\\.\" paths).
 bool IsWindowsAbsolutePath(std::u16string_view path);
 
+// Whether a Windows path (UTF-16) is too long for the system's calls: a name of more than 255 characters, or
+// a path of 260 or more without the "\\?\" form that lifts that limit.
+bool IsWindowsPathTooLong(std::u16string_view path);
+
 // The errno value for a Windows system error code (GetLastError()); EIO for codes without a closer one.
 int ErrnoFromWindowsError(unsigned long code);
 

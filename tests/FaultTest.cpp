@@ -313,10 +313,8 @@ TEST(Faults, AFileThatCannotBeCreatedIsNamedWithTheReason) {
          "Cannot create file cp1M.loc: a folder of that name exists"},
         {"a folder at the integrated file's name", kOnePopulation, "cp1A.loc",
          "Cannot create file cp1A.loc: a folder of that name exists"},
-#if !defined(_WIN32)
         {"a name too long for the file system", CrLf({"name = pop-" + longName, "l <abxaa> ab"}), "",
          "Cannot create file " + longName + "A.loc: name too long"},
-#endif
     };
     for (const auto& c : cases) {
         TempDir dir;

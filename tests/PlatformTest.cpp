@@ -70,7 +70,7 @@ TEST(Platform, EveryAppendCopiesTheWholeSourceFromItsStartToTheEndOfTheTarget) {
     // Larger than the copy's one-megabyte buffer, and empty.
     std::string big;
     for (int i = 0; big.size() < (std::size_t{3} << 20); ++i)
-        big += "L" + std::to_string(i) + " <ABXCD> AC BD\r\n";
+        big.append("L").append(std::to_string(i)).append(" <ABXCD> AC BD\r\n");
     for (const AppendCase& a : appends) {
         for (const std::string& body : {big, std::string()}) {
             TempDir dir;
@@ -491,6 +491,22 @@ TEST(Platform, AnAbsoluteOutputFolderIsLeftAsItIs) {
     };
     for (const auto& [path, isAbsolute] : windows)
         EXPECT_EQ(detail::IsWindowsAbsolutePath(path), isAbsolute) << std::string(path.begin(), path.end());
+}
+
+TEST(Platform, WindowsPathsTooLongForTheSystemAreKnown) {
+    const std::u16string folder = u"C:\\"; // with 255 more, three short of the 260 limit
+    const std::pair<std::u16string, bool> cases[] = {
+        {folder + std::u16string(255, u'n'), false},
+        {folder + std::u16string(256, u'n'), true},
+        {folder + std::u16string(256, u'n') + u"\\x", true},
+        {u"C:/" + std::u16string(256, u'n'), true},
+        {folder + std::u16string(200, u'n') + u"\\" + std::u16string(200, u'n'), true}, // 260 or more in all
+        {u"\\\\?\\" + folder + std::u16string(200, u'n') + u"\\" + std::u16string(200, u'n'), false},
+        {folder + std::u16string(250, u'n'), false},
+        {u"", false},
+    };
+    for (const auto& [path, tooLong] : cases)
+        EXPECT_EQ(detail::IsWindowsPathTooLong(path), tooLong) << path.size();
 }
 
 } // namespace
