@@ -51,10 +51,11 @@ void ReportBuilder::Reset(const std::string& baseName) {
     m_names.clear();
 }
 
-void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male) {
+void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male,
+                          bool integrated) {
     PopulationReport& r = m_report;
     ++r.loci;
-    ++r.integratedLoci;
+    r.integratedLoci += integrated ? 1 : 0;
     r.femaleLoci += female ? 1 : 0;
     r.maleLoci += male ? 1 : 0;
     CountType(type);

@@ -45,8 +45,10 @@ public:
     void Reset(const std::string& baseName);
     void Nind(std::string_view line) { m_report.nind = NumberAfterEquals(line); }
     void Nloc(std::string_view line) { m_report.declaredNloc = NumberAfterEquals(line); }
-    // One locus line (upper-cased, comments removed) and the files it went to.
-    void Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male);
+    // One locus line (upper-cased, comments removed) and the files it went to (an output format may leave a
+    // locus out of the integrated file).
+    void Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male,
+               bool integrated = true);
 
     const PopulationReport& Report() const { return m_report; }
 

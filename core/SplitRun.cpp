@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "SplitRun.h"
 
+#include "FormatWriter.h"
 #include "LineReader.h"
 #include "LocusFileRules.h"
 #include "LocusSplit.h"
@@ -51,7 +52,8 @@ public:
         bool pending = false; // L holds a line read ahead that is still to be processed
         std::uint64_t nextProgress = 0;
         m_host.Progress(0, input.Size());
-        while (pending || ReadSignificantLine(input, L)) {
+        UseFormat(m_host.Format());
+        while (pending || Read(input, L)) {
             pending = false;
             if (m_host.StopRequested())
                 throw RunStopped();
@@ -62,6 +64,7 @@ public:
             // Every test below looks at the line without its inline comment, and that is the line used and
             // copied; only the lines of a names section are copied as read.
             const std::string_view stripped = WithoutInlineComment(L);
+            std::string_view R = AsRead(L, stripped); // the same bytes as read
             if (m_inNames) {
                 if (!EndsNamesSection(stripped)) {
                     AddNamesLine(L);
@@ -80,22 +83,25 @@ public:
             const bool hasPopt = Contains(L, "POPT");
             const bool hasLocus = Contains(L, "<");
             if (hasName)
-                StartPopulation(L);
+                StartPopulation(L, R);
             if (hasNind) {
-                InsertHeader(1, L);
+                InsertHeader(1, "NIND", L, R);
                 if (m_report)
                     m_builder.Nind(L);
             }
             if (hasPopt)
-                InsertHeader(2, L);
+                InsertHeader(2, "POPT", L, R);
             if (m_report && !hasName && !hasNind && !hasPopt && !hasLocus && Contains(L, "NLOC"))
                 m_builder.Nloc(L);
             if (hasLocus) {
                 std::string_view locus = L;
+                std::string_view locusAsRead = R;
                 if (HasNoGenotypes(locus)) {
                     // Exports wrap long loci: the genotypes follow on lines of their own.
                     m_joined.assign(locus);
-                    while (ReadSignificantLine(input, L)) {
+                    if (m_haveAsRead)
+                        m_joinedAsRead.assign(R);
+                    while (Read(input, L)) {
                         const std::string_view more = TrimBlanks(WithoutInlineComment(L));
                         if (!CanContinueLocus(more)) {
                             pending = true;
@@ -107,10 +113,16 @@ public:
                             m_joined.pop_back();
                         m_joined.push_back(' ');
                         m_joined.append(more);
+                        if (m_haveAsRead) {
+                            m_joinedAsRead.resize(m_joined.size() - more.size());
+                            m_joinedAsRead.back() = ' ';
+                            m_joinedAsRead.append(AsRead(L, more));
+                        }
                     }
                     locus = m_joined;
+                    locusAsRead = m_haveAsRead ? std::string_view(m_joinedAsRead) : locus;
                 }
-                AddLocus(locus);
+                AddLocus(locus, locusAsRead);
             }
         }
         m_host.Progress(input.BytesRead(), input.Size());
@@ -129,7 +141,29 @@ public:
     }
 
 private:
-    void StartPopulation(std::string_view L) {
+    // The formats other than the default keep names as the master file writes them: the line is then kept as
+    // read beside its upper-cased form.
+    void UseFormat(OutputFormat format) {
+        if (format == OutputFormat::Joinmap)
+            m_writer.reset();
+        else if (!m_writer || m_writer->Format() != format)
+            m_writer.emplace(format);
+    }
+
+    bool Read(LineReader& input, std::string_view& L) {
+        m_haveAsRead = m_writer.has_value();
+        return ReadSignificantLine(input, L, m_haveAsRead ? &m_asRead : nullptr);
+    }
+
+    // The bytes as read of `part`, a piece of the line `L` last read (upper-cased); `part` itself when the
+    // line was not kept as read.
+    std::string_view AsRead(std::string_view L, std::string_view part) const {
+        if (!m_haveAsRead)
+            return part;
+        return std::string_view(m_asRead).substr(static_cast<std::size_t>(part.data() - L.data()), part.size());
+    }
+
+    void StartPopulation(std::string_view L, std::string_view R) {
         if (!m_baseName.empty()) {
             SaveLists("NLOC=");
             m_host.Repaint(m_host.AListBox());
@@ -153,6 +187,16 @@ private:
         m_unknownLoci = 0;
         if (m_report)
             m_builder.Reset(m_baseName);
+        UseFormat(m_host.Format());
+        if (m_writer) {
+            m_writer->StartPopulation(m_host.SplitOnly());
+            if (!m_writer->HasHeader()) {
+                ++m_headerLines;
+                return;
+            }
+            m_header = FormatWriter::HeaderLine("NAME", L, R);
+            L = m_header;
+        }
 
         m_scratch.assign(L);
         m_scratch.append("_F");
@@ -164,20 +208,38 @@ private:
         ++m_headerLines;
     }
 
-    void InsertHeader(std::size_t position, std::string_view L) {
+    void InsertHeader(std::size_t position, std::string_view keyword, std::string_view L, std::string_view R) {
+        if (m_writer) {
+            // Without header lines in its files, a format still refuses them where the default's lists would.
+            if (!m_writer->HasHeader() && position > m_headerLines)
+                return RefuseHeader(SplitError("Unable to insert a line"));
+            m_header = FormatWriter::HeaderLine(keyword, L, R);
+            L = m_header;
+            if (!m_writer->HasHeader()) {
+                ++m_headerLines;
+                return;
+            }
+        }
         try {
             m_host.FListBox().Insert(position, L);
             m_host.AListBox().Insert(position, L);
             m_host.MListBox().Insert(position, L);
         } catch (const SplitError& e) {
-            throw SplitError(e.what(), m_lineNumber,
-                             m_sawName ? "(a POPT line before the NIND line of its population)"
-                                       : "(a NIND or POPT line before the first NAME line)");
+            RefuseHeader(e);
         }
         ++m_headerLines;
     }
 
+    [[noreturn]] void RefuseHeader(const SplitError& e) const {
+        throw SplitError(e.what(), m_lineNumber,
+                         m_sawName ? "(a POPT line before the NIND line of its population)"
+                                   : "(a NIND or POPT line before the first NAME line)");
+    }
+
     void AddNamesLine(std::string_view L) {
+        if (m_writer)
+            return; // neither program reads an individual names section
+
         m_host.AListBox().Append(L);
         ++m_namesInA;
         if (!m_host.SplitOnly()) {
@@ -187,7 +249,21 @@ private:
         }
     }
 
-    void AddLocus(std::string_view L) {
+    void AddLocus(std::string_view L, std::string_view R) {
+        if (m_writer) {
+            m_writer->Locus(L, R, m_lines);
+            if (m_lines.hasIntegrated)
+                m_host.AListBox().Append(m_lines.integrated);
+            if (m_lines.hasFemale)
+                m_host.FListBox().Append(m_lines.female);
+            if (m_lines.hasMale)
+                m_host.MListBox().Append(m_lines.male);
+            if (m_report) {
+                const std::string_view type = SegregationTypeOf(L);
+                m_builder.Locus(L, type, Classify(type), m_lines.hasFemale, m_lines.hasMale, m_lines.hasIntegrated);
+            }
+            return;
+        }
         if (m_host.SplitOnly()) {
             m_host.AListBox().Append(L);
             if (m_report) {
@@ -232,6 +308,9 @@ private:
                                    " loci of unknown type");
             }
         }
+        if (m_writer)
+            for (const std::string& warning : m_writer->Warnings(ShownName(m_baseName)))
+                m_host.Warning(warning);
         if (m_report)
             m_host.PopulationReported(m_builder.Report());
     }
@@ -248,10 +327,16 @@ private:
         // The count covers the locus lines only: the header lines placed since the "NAME" line and the
         // individual names are left out.
         const auto n = static_cast<long long>(list.Count()) - static_cast<long long>(m_headerLines + nameLines);
-        list.Insert(1, prefix + std::to_string(n));
+        if (!m_writer)
+            list.Insert(1, prefix + std::to_string(n));
+        else if (m_writer->HasHeader())
+            list.Insert(1, FormatWriter::CountLine(n));
         if (m_host.StopRequested())
             throw RunStopped();
-        list.SaveToFile(m_folder / name, name);
+        if (m_writer)
+            list.SaveToFileLf(m_folder / name, name);
+        else
+            list.SaveToFile(m_folder / name, name);
         m_host.log().Append(ShownName(name) + " created");
     }
 
@@ -274,6 +359,13 @@ private:
     std::string m_scratch;
     std::string m_joined;
     LocusSplit m_split;
+    // The writer of the population's format (none for the default).
+    std::optional<FormatWriter> m_writer;
+    bool m_haveAsRead = false; // m_asRead holds the line last read, as read
+    std::string m_asRead;
+    std::string m_joinedAsRead;
+    std::string m_header;
+    FormatLines m_lines;
     ReportBuilder m_builder;
 };
 
