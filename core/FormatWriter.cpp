@@ -61,7 +61,7 @@ Meaning MeaningOf(const SegTypeRow& row, std::string_view g) {
             return g[0] == row.femaleAlleles[0] ? kDominantFirst : kDominantSecond;
         return Decode(row, g[0], g[1]);
     }
-    if (g.find_first_of("U-.") != std::string_view::npos)
+    if (IsMissingGenotype(g))
         return kMissing;
     return kInvalid;
 }

@@ -90,4 +90,10 @@ inline bool IsClassificationToken(std::string_view g) {
 // convention, the codes its recoding tables know, and "--".
 bool IsValidGenotype(SegType type, std::string_view code);
 
+// A missing genotype in any of the forms people write it ("--", "-", ".", "U", "UU") or a code with an unknown
+// allele ("AU"): the output formats other than the default write each as "--" where the type knows no better.
+inline bool IsMissingGenotype(std::string_view code) {
+    return code.find_first_of("U-.") != std::string_view::npos;
+}
+
 } // namespace quillmar

@@ -77,7 +77,8 @@ void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType
         ++genotypes;
         if (invalid)
             continue;
-        const bool ok = IsUpperPair(g) ? valid[PairIndex(g)] : IsValidGenotype(segType, g);
+        const bool ok = (IsUpperPair(g) ? valid[PairIndex(g)] : IsValidGenotype(segType, g)) ||
+                        (m_missingForms && IsMissingGenotype(g));
         if (!ok) {
             invalid = true;
             if (r.invalidCodes++ == 0) {

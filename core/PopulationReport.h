@@ -45,6 +45,9 @@ public:
     void Reset(const std::string& baseName);
     void Nind(std::string_view line) { m_report.nind = NumberAfterEquals(line); }
     void Nloc(std::string_view line) { m_report.declaredNloc = NumberAfterEquals(line); }
+    // Whether every form of a missing genotype counts as a valid code: so in the output formats that write each
+    // as "--" (the default copies most of them as they are, where the next program may not read them).
+    void MissingFormsAreValid(bool valid) { m_missingForms = valid; }
     // One locus line (upper-cased, comments removed) and the files it went to (an output format may leave a
     // locus out of the integrated file).
     void Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male,
@@ -56,6 +59,7 @@ private:
     void CountType(std::string_view type);
 
     PopulationReport m_report;
+    bool m_missingForms = false;
     // Hashes, not names: a population of millions of loci must not hold all its names in memory.
     std::unordered_set<std::size_t> m_names;
 };

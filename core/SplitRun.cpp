@@ -188,6 +188,8 @@ private:
         if (m_report)
             m_builder.Reset(m_baseName);
         UseFormat(m_host.Format());
+        if (m_report)
+            m_builder.MissingFormsAreValid(m_writer.has_value());
         if (m_writer) {
             m_writer->StartPopulation(m_host.SplitOnly());
             if (!m_writer->HasHeader()) {

@@ -12,7 +12,8 @@ build=${QUILLMAR_BUILD_DIR:-$root/build}
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libcli11-dev libgtest-dev
           libgmock-dev libbenchmark-dev fonts-liberation xvfb xauth imagemagick hyperfine time)
 if [[ $mode == test ]]; then
-    packages+=(clang-14 libclang-rt-14-dev)
+    # clang for the fuzz targets; R/qtl for the tests that read the rqtl format with it.
+    packages+=(clang-14 libclang-rt-14-dev r-cran-qtl)
 fi
 
 missing=()
