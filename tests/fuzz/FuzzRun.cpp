@@ -209,12 +209,13 @@ private:
 
     void Save(const std::string& prefix) {
         const std::string aName = m_base + "A.loc";
+        // Messages show a name's control bytes as "\0" and "\xNN".
         if (!Usable(m_base))
-            throw "Cannot create file " + aName;
+            throw "Cannot create file " + ShownName(aName);
         if (!m_saved.insert(m_base).second)
-            throw "Duplicate population name " + m_base;
+            throw "Duplicate population name " + ShownName(m_base);
         if (aName.size() > 255) // the file system's name limit
-            throw "Cannot create file " + aName;
+            throw "Cannot create file " + ShownName(aName);
         Place(m_a, prefix, aName);
         if (!m_splitOnly) {
             Place(m_m, prefix, m_base + "M.loc");
@@ -282,9 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string data(reinterpret_cast<const char*>(bytes) + 1, size - 1);
 
     Model model(splitOnly);
-    std::string expectedMessage = model.Follow(fuzz::PlainSignificantLines(data));
-    // A failure's message travels as a C string: a name holding a NUL byte shows up to that byte.
-    expectedMessage = expectedMessage.substr(0, expectedMessage.find('\0'));
+    const std::string expectedMessage = model.Follow(fuzz::PlainSignificantLines(data));
 
     test::MemoryHost host;
     host.splitOnly = splitOnly;
@@ -307,7 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     fuzz::Check(fs::is_empty(sandbox.root / "cwd"), "nothing is written into the current folder");
 
     std::set<std::string> logged;
-    for (const std::string& line : host.logged.Lines())
+    for (const std::string& line : host.Log.Lines())
         if (line.size() > 8 && line.ends_with(" created"))
             logged.insert(line.substr(0, line.size() - 8));
 
