@@ -156,6 +156,15 @@ bool PutCode(std::string& s, Meaning m, Codes codes, const SegTypeRow& row) {
     return false;
 }
 
+// R/qtl takes every line holding "name", "nind", "nloc" or "popt" (in that case) for a header line, and cuts
+// every line at its first ";".
+bool IsNameRqtlReads(std::string_view name) {
+    for (const std::string_view keyword : {"name", "nind", "nloc", "popt", ";"})
+        if (Contains(name, keyword))
+            return false;
+    return true;
+}
+
 } // namespace
 
 FormatWriter::FormatWriter(OutputFormat format) : m_format(format) {}
@@ -186,6 +195,7 @@ void FormatWriter::StartPopulation(bool integratedOnly) {
     m_integratedOnly = integratedOnly;
     m_unknownType = {};
     m_noPhase = {};
+    m_unreadableName = {};
     m_multiAllelic = {};
     m_invalidCodes = {};
     m_dominant = {};
@@ -201,6 +211,10 @@ void FormatWriter::Locus(std::string_view upper, std::string_view asRead, Format
     CutToken(data);
     if (row.type == SegType::Unknown) {
         m_unknownType.Add(name);
+        return;
+    }
+    if (m_format == OutputFormat::Rqtl && !IsNameRqtlReads(name)) {
+        m_unreadableName.Add(name);
         return;
     }
 
@@ -305,6 +319,7 @@ std::vector<std::string> FormatWriter::Warnings(std::string_view shownBaseName) 
     };
     add(m_unknownType, "loci of unknown type left out");
     add(m_noPhase, "loci without a phase token for their type left out");
+    add(m_unreadableName, "loci whose names R/qtl cannot read left out");
     add(m_multiAllelic, "multi-allelic loci left out of the integrated file");
     add(m_invalidCodes, "genotype codes not valid for their type written as --");
     add(m_dominant, "dominant scores written as --");

@@ -61,6 +61,7 @@ private:
     bool m_integratedOnly = false;
     Count m_unknownType;
     Count m_noPhase;       // R/qtl: loci without the phase their type needs
+    Count m_unreadableName; // R/qtl: names it takes for header lines or cuts at ";"
     Count m_multiAllelic;  // Crosslink: loci left out of the integrated file
     Count m_invalidCodes;  // genotype codes not valid for their type, written as "--"
     Count m_dominant;      // Crosslink: dominant scores, written as "--"

@@ -128,6 +128,10 @@ TEST(FormatWriter, WarnsOfWhatItLeavesOutOrWritesAsMissing) {
          {"p: 1 loci without a phase token for their type left out (first b3)",
           "p: 3 genotype codes not valid for their type written as -- (first Bb1 Xy)"}},
         {kRqtl, {"h1 <hkxhk> {00} h- k-"}, {}},
+        // R/qtl takes lines holding these words for header lines, and cuts lines at ";".
+        {kRqtl, {"xnamex <abxaa> {0-} ab", "nind2 <abxaa> {0-} ab", "a;b <abxaa> {0-} ab", "NAME <abxaa> {0-} ab"},
+         {"p: 3 loci whose names R/qtl cannot read left out (first xnamex)"}},
+        {kCrosslink, {"xnamex <abxaa> ab", "a;b <abxaa> ab"}, {}},
         {kCrosslink, {"h1 <hkxhk> hh", "H2 <hkxhk> h- k-", "d1 <abxcd> ac", "d2 <efxeg> ee", "t\x01 <x> a"},
          {"p: 1 loci of unknown type left out (first t\\x01)",
           "p: 2 multi-allelic loci left out of the integrated file (first d1)",
