@@ -45,18 +45,10 @@ constexpr Meaning Decode(const SegTypeRow& row, char x, char y) {
     return kInvalid;
 }
 
-bool IsListed(const SegTypeRow& row, std::string_view g) {
-    std::string_view codes = row.codes;
-    while (!codes.empty())
-        if (CutToken(codes) == g)
-            return true;
-    return false;
-}
-
 // Any genotype token of the upper-cased line: a code of the type, a missing value in any of its forms ("--",
 // "-", ".", "U", "UU", codes holding "U"), or a code the type does not know.
 Meaning MeaningOf(const SegTypeRow& row, std::string_view g) {
-    if (IsListed(row, g)) {
+    if (HasCode(row, g)) {
         if (g[1] == '-')
             return g[0] == row.femaleAlleles[0] ? kDominantFirst : kDominantSecond;
         return Decode(row, g[0], g[1]);
@@ -103,57 +95,64 @@ struct LineShape {
     bool male = false;
 };
 
-// Writes a genotype's code; true when it is a dominant score that the codes cannot hold (written "--").
-bool PutCode(std::string& s, Meaning m, Codes codes, const SegTypeRow& row) {
+// Writes a blank and a genotype's code.
+void PutCode(std::string& s, Meaning m, Codes codes, const SegTypeRow& row) {
     s.push_back(' ');
     if (m == kInvalid) {
         s.append("--");
-        return false;
+        return;
     }
     if (m == kDominantFirst || m == kDominantSecond) {
+        // Only R/qtl reads dominant scores; the two-allele types of Crosslink cannot hold them.
         const int i = m == kDominantFirst ? 0 : 1;
-        if (codes == Codes::OwnSorted) {
-            s.push_back(LowerChar(row.femaleAlleles[i]));
+        if (codes == Codes::OwnSorted || codes == Codes::HkSorted) {
+            s.push_back(codes == Codes::OwnSorted ? LowerChar(row.femaleAlleles[i]) : i == 0 ? 'h' : 'k');
             s.push_back('-');
-            return false;
+        } else {
+            s.append("--");
         }
-        if (codes == Codes::HkSorted) {
-            s.push_back(i == 0 ? 'h' : 'k');
-            s.push_back('-');
-            return false;
-        }
-        s.append("--");
-        return true;
+        return;
     }
     const unsigned char f = FemaleOf(m);
     const unsigned char g = MaleOf(m);
-    switch (codes) {
-    case Codes::Female:
+    if (codes == Codes::Female) {
         s.append(f == kUnknownAllele ? "--" : f == 0 ? "ll" : "lm");
-        return false;
-    case Codes::Male:
+        return;
+    }
+    if (codes == Codes::Male) {
         s.append(g == kUnknownAllele ? "--" : g == 0 ? "nn" : "np");
-        return false;
-    default:
-        break;
+        return;
     }
     if (f == kUnknownAllele || g == kUnknownAllele) {
         s.append("--");
-        return false;
+        return;
     }
-    char a, b;
-    if (codes == Codes::OwnSorted) {
-        a = LowerChar(row.femaleAlleles[f]);
-        b = LowerChar(row.maleAlleles[g]);
-    } else {
-        a = f == 0 ? 'h' : 'k';
-        b = g == 0 ? 'h' : 'k';
-    }
+    char a = codes == Codes::OwnSorted ? LowerChar(row.femaleAlleles[f]) : f == 0 ? 'h' : 'k';
+    char b = codes == Codes::OwnSorted ? LowerChar(row.maleAlleles[g]) : g == 0 ? 'h' : 'k';
     if (codes != Codes::HkOrdered && b < a)
         std::swap(a, b);
     s.push_back(a);
     s.push_back(b);
-    return false;
+}
+
+// The three lines of a locus of `row` in `format`: integrated, female, male.
+std::array<LineShape, 3> ShapesOf(OutputFormat format, const SegTypeRow& row, bool integratedOnly,
+                                  std::string_view ownType) {
+    const bool crosslink = format == OutputFormat::Crosslink;
+    const bool twoAllele = !row.twoAlleleType.empty();
+    const bool hk = twoAllele && row.female && row.male;
+    const Codes hkCodes = crosslink ? Codes::HkOrdered : Codes::HkSorted;
+    std::array<LineShape, 3> shapes{};
+    if (!crosslink)
+        shapes[0] = {true, ownType, Codes::OwnSorted, row.female, row.male};
+    else if (twoAllele)
+        shapes[0] = {true, row.twoAlleleType, hk ? hkCodes : row.female ? Codes::Female : Codes::Male, row.female,
+                     row.male};
+    if (!integratedOnly && row.female)
+        shapes[1] = {true, hk ? "<hkxhk>" : "<lmxll>", hk ? hkCodes : Codes::Female, true, hk};
+    if (!integratedOnly && row.male)
+        shapes[2] = {true, hk ? "<hkxhk>" : "<nnxnp>", hk ? hkCodes : Codes::Male, hk, true};
+    return shapes;
 }
 
 // R/qtl takes every line holding "name", "nind", "nloc" or "popt" (in that case) for a header line, and cuts
@@ -220,13 +219,15 @@ void FormatWriter::Locus(std::string_view upper, std::string_view asRead, Format
 
     // The genotypes, read once for all three lines; the first phase token; classification tokens are left out
     // (neither program reads them, and R/qtl wants the same number of fields on every line).
-    const bool crosslink = m_format == OutputFormat::Crosslink;
     const PairMeanings& pairs = PairMeaningsOf(row.type);
     m_genotypes.clear();
-    char phaseFemale = 0, phaseMale = 0; // '0' or '1'; 0 when the master does not give it
+    char phase[2] = {0, 0}; // the female's and the male's: '0' or '1', 0 when the master does not give it
     bool phaseSeen = false;
     std::size_t invalid = 0, dominant = 0;
     std::string_view firstInvalid, firstDominant;
+    const auto asReadOf = [&](std::string_view g) {
+        return asRead.substr(static_cast<std::size_t>(g.data() - upper.data()), g.size());
+    };
     const char* c = data.data();
     const char* const e = c + data.size();
     while (c != e) {
@@ -234,56 +235,38 @@ void FormatWriter::Locus(std::string_view upper, std::string_view asRead, Format
         if (g.empty() || IsClassificationToken(g))
             continue;
         if (IsPhaseToken(g)) {
-            if (!phaseSeen) {
-                phaseSeen = true;
-                if (g.size() > 1 && (g[1] == '0' || g[1] == '1'))
-                    phaseFemale = g[1];
-                if (g.size() > 2 && (g[2] == '0' || g[2] == '1'))
-                    phaseMale = g[2];
-            }
+            for (std::size_t i = 0; i < 2 && !phaseSeen; ++i) // "{xy}": x the female's, y the male's
+                if (g.size() > i + 1 && (g[i + 1] == '0' || g[i + 1] == '1'))
+                    phase[i] = g[i + 1];
+            phaseSeen = true; // only the first phase token counts
             continue;
         }
         const Meaning m = IsUpperPair(g) ? pairs[PairIndex(g)] : MeaningOf(row, g);
         if (m == kInvalid && invalid++ == 0)
-            firstInvalid = asRead.substr(static_cast<std::size_t>(g.data() - upper.data()), g.size());
+            firstInvalid = asReadOf(g);
         if ((m == kDominantFirst || m == kDominantSecond) && dominant++ == 0)
-            firstDominant = asRead.substr(static_cast<std::size_t>(g.data() - upper.data()), g.size());
+            firstDominant = asReadOf(g);
         m_genotypes.push_back(m);
     }
 
-    char ownType[8] = {};
+    const bool crosslink = m_format == OutputFormat::Crosslink;
+    char ownType[7];
     for (std::size_t i = 0; i < 7; ++i)
         ownType[i] = LowerChar(row.text[i]);
-    const bool twoAllele = !row.twoAlleleType.empty();
-    const bool hk = twoAllele && row.female && row.male;
-    const Codes hkCodes = crosslink ? Codes::HkOrdered : Codes::HkSorted;
-
-    LineShape shapes[3];
-    LineShape& integrated = shapes[0];
-    if (!crosslink)
-        integrated = {true, std::string_view(ownType, 7), Codes::OwnSorted, row.female, row.male};
-    else if (twoAllele)
-        integrated = {true, row.twoAlleleType, hk ? hkCodes : row.female ? Codes::Female : Codes::Male, row.female,
-                      row.male};
-    else
+    const auto shapes = ShapesOf(m_format, row, m_integratedOnly, std::string_view(ownType, 7));
+    if (crosslink && !shapes[0].present)
         m_multiAllelic.Add(name);
-    if (!m_integratedOnly) {
-        if (row.female)
-            shapes[1] = {true, hk ? "<hkxhk>" : "<lmxll>", hk ? hkCodes : Codes::Female, true, hk};
-        if (row.male)
-            shapes[2] = {true, hk ? "<hkxhk>" : "<nnxnp>", hk ? hkCodes : Codes::Male, hk, true};
-    }
 
     std::string* lines[3] = {&out.integrated, &out.female, &out.male};
     bool* present[3] = {&out.hasIntegrated, &out.hasFemale, &out.hasMale};
     bool leftOutForPhase = false;
     bool written = false;
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
         const LineShape& shape = shapes[i];
         if (!shape.present)
             continue;
         // R/qtl reads no locus without the phase of each parent it segregates in; Crosslink takes 0 for it.
-        if (!crosslink && ((shape.female && phaseFemale == 0) || (shape.male && phaseMale == 0))) {
+        if (!crosslink && ((shape.female && phase[0] == 0) || (shape.male && phase[1] == 0))) {
             leftOutForPhase = true;
             continue;
         }
@@ -294,8 +277,8 @@ void FormatWriter::Locus(std::string_view upper, std::string_view asRead, Format
         s.push_back(' ');
         s.append(shape.type);
         s.append(" {");
-        s.push_back(shape.female ? (phaseFemale != 0 ? phaseFemale : '0') : '-');
-        s.push_back(shape.male ? (phaseMale != 0 ? phaseMale : '0') : '-');
+        s.push_back(shape.female ? (phase[0] != 0 ? phase[0] : '0') : '-');
+        s.push_back(shape.male ? (phase[1] != 0 ? phase[1] : '0') : '-');
         s.push_back('}');
         for (const Meaning m : m_genotypes)
             PutCode(s, m, shape.codes, row);

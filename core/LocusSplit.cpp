@@ -391,14 +391,16 @@ LocusSplit DivideLocusLine(std::string_view line, SplitOptions options) {
     return out;
 }
 
-bool IsValidGenotype(SegType type, std::string_view code) {
-    if (code == "--" || type == SegType::Unknown)
-        return true;
-    std::string_view codes = RowOf(type).codes;
+bool HasCode(const SegTypeRow& row, std::string_view code) {
+    std::string_view codes = row.codes;
     while (!codes.empty())
         if (CutToken(codes) == code)
             return true;
     return false;
+}
+
+bool IsValidGenotype(SegType type, std::string_view code) {
+    return code == "--" || type == SegType::Unknown || HasCode(RowOf(type), code);
 }
 
 } // namespace quillmar

@@ -50,6 +50,8 @@ struct SegTypeRow {
 
 // The row of a type (Unknown included).
 const SegTypeRow& RowOf(SegType type);
+// Whether `code` (upper case) is one of the row's codes.
+bool HasCode(const SegTypeRow& row, std::string_view code);
 
 // The type of a locus line: the text from its first "<" to its first ">", both included; empty when there
 // is no ">" at or after the first "<".

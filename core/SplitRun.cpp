@@ -212,28 +212,28 @@ private:
 
     void InsertHeader(std::size_t position, std::string_view keyword, std::string_view L, std::string_view R) {
         if (m_writer) {
-            // Without header lines in its files, a format still refuses them where the default's lists would.
-            if (!m_writer->HasHeader() && position > m_headerLines)
-                return RefuseHeader(SplitError("Unable to insert a line"));
-            m_header = FormatWriter::HeaderLine(keyword, L, R);
-            L = m_header;
             if (!m_writer->HasHeader()) {
+                // No header lines in the files, but a NIND or POPT line out of place fails as in the default.
+                if (position > m_headerLines)
+                    RefuseHeader("Unable to insert a line");
                 ++m_headerLines;
                 return;
             }
+            m_header = FormatWriter::HeaderLine(keyword, L, R);
+            L = m_header;
         }
         try {
             m_host.FListBox().Insert(position, L);
             m_host.AListBox().Insert(position, L);
             m_host.MListBox().Insert(position, L);
         } catch (const SplitError& e) {
-            RefuseHeader(e);
+            RefuseHeader(e.what());
         }
         ++m_headerLines;
     }
 
-    [[noreturn]] void RefuseHeader(const SplitError& e) const {
-        throw SplitError(e.what(), m_lineNumber,
+    [[noreturn]] void RefuseHeader(const char* message) const {
+        throw SplitError(message, m_lineNumber,
                          m_sawName ? "(a POPT line before the NIND line of its population)"
                                    : "(a NIND or POPT line before the first NAME line)");
     }
