@@ -60,6 +60,7 @@ struct CommandOptions {
     bool quiet = false;
     std::string reportTable;
     ReportLimits limits;
+    OutputFormat format = OutputFormat::Joinmap;
     std::string outputDir;
     std::vector<std::string> files;
 };
@@ -81,6 +82,7 @@ public:
     bool AllowInspection() override { return false; }
     bool SplitOnly() override { return m_options.splitOnly; }
     bool NewCodes() override { return m_options.newCodes; }
+    OutputFormat Format() override { return m_options.format; }
     bool WantsReport() override { return m_options.report || m_options.check || m_table != nullptr; }
     bool CheckOnly() override { return m_options.check; }
     // A population's loci are kept only for the table, and only until its rows are written.
@@ -159,6 +161,12 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
         ->check(ExistingFolder());
     app.add_flag("--new-codes", options.newCodes,
                  "Recode <abxcd> loci in the new CP codes: <lmxll> for the female, <nnxnp> for the male");
+    std::string format(FormatName(options.format));
+    app.add_option("--format", format,
+                   "Shape of the written files: joinmap (the default), rqtl (R/qtl's mapqtl reader) or crosslink")
+        ->check(CLI::IsMember({std::string(FormatName(OutputFormat::Joinmap)), std::string(FormatName(OutputFormat::Rqtl)),
+                               std::string(FormatName(OutputFormat::Crosslink))}))
+        ->capture_default_str();
     app.add_flag("--report", options.report, "Print a check of every population after its log lines");
     app.add_flag("--check", options.check,
                  "Only check the master files: print the reports, write nothing; exit 1 when a problem is found");
@@ -192,6 +200,7 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
         // Help and version are answers (0); anything else is a usage error (2).
         return app.exit(e, out, err) == 0 ? 0 : 2;
     }
+    options.format = *FormatNamed(format);
 
     if (maxMissingOption->count() > 0)
         options.limits.maxMissing = maxMissing;

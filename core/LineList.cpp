@@ -15,6 +15,42 @@ void ThrowUnableToInsert() {
     throw SplitError("Unable to insert a line");
 }
 
+void LineList::SaveToFileLf(const std::filesystem::path& file, const std::string& shownName) {
+    const std::filesystem::path crlf = TemporaryNameIn(file.parent_path(), "lf");
+    struct Removed {
+        const std::filesystem::path& path;
+        std::FILE* in = nullptr;
+        ~Removed() {
+            if (in != nullptr)
+                std::fclose(in);
+            std::error_code ec;
+            std::filesystem::remove(path, ec);
+        }
+    } temporary{crlf};
+    SaveToFile(crlf, shownName);
+    temporary.in = OpenForReading(crlf);
+    if (temporary.in == nullptr)
+        throw SplitError("Cannot create file " + shownName);
+    OutputFile out(file, shownName);
+    std::vector<char> block(std::size_t{1} << 20);
+    for (;;) {
+        const std::size_t n = std::fread(block.data(), 1, block.size(), temporary.in);
+        if (n == 0)
+            break;
+        const char* from = block.data();
+        const char* const end = from + n;
+        while (from != end) {
+            const char* cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
+            const char* stop = cr != nullptr ? cr : end;
+            out.Write(std::string_view(from, static_cast<std::size_t>(stop - from)));
+            from = cr != nullptr ? cr + 1 : end;
+        }
+    }
+    if (std::ferror(temporary.in))
+        throw SplitError("Stream write error");
+    out.Commit();
+}
+
 MemoryLineList::~MemoryLineList() {
     Clear();
     for (char* b : m_spare)
@@ -80,6 +116,15 @@ void MemoryLineList::SaveToFile(const std::filesystem::path& file, const std::st
     OutputFile out(file, shownName);
     for (const std::string_view line : m_index)
         out.WriteLine(line);
+    out.Commit();
+}
+
+void MemoryLineList::SaveToFileLf(const std::filesystem::path& file, const std::string& shownName) {
+    OutputFile out(file, shownName);
+    for (const std::string_view line : m_index) {
+        out.Write(line);
+        out.Write("\n");
+    }
     out.Commit();
 }
 

@@ -40,6 +40,10 @@ public:
     // Writes every line in order, each followed by CR LF, to `file` (atomically: see OutputFile).
     // `shownName` is the name that error messages carry.
     virtual void SaveToFile(const std::filesystem::path& file, const std::string& shownName) = 0;
+    // The same with each line followed by LF alone, for the programs that want Unix line ends. By default the
+    // list is saved with CR LF to a temporary file beside `file`, which is then copied without its CRs (no
+    // line holds a CR); a list that can write LF itself does so.
+    virtual void SaveToFileLf(const std::filesystem::path& file, const std::string& shownName);
 };
 
 // Lines held in memory: the bytes in large blocks that never move, and a compact index, so a line costs its
@@ -51,6 +55,7 @@ public:
     std::size_t Count() const override { return m_index.size(); }
     void Clear() override;
     void SaveToFile(const std::filesystem::path& file, const std::string& shownName) override;
+    void SaveToFileLf(const std::filesystem::path& file, const std::string& shownName) override;
 
     std::string_view Line(std::size_t i) const { return m_index[i]; }
     std::vector<std::string> Lines() const;

@@ -274,11 +274,17 @@ bool LineReader::ReadLine(std::string_view& line) {
 }
 
 bool ReadSignificantLine(LineReader& input, std::string_view& line) {
+    return ReadSignificantLine(input, line, nullptr);
+}
+
+bool ReadSignificantLine(LineReader& input, std::string_view& line, std::string* asRead) {
     char* data = nullptr;
     std::size_t size = 0;
     while (input.ReadLine(data, size)) {
         if (size == 0 || IsCommentLine(std::string_view(data, size)))
             continue;
+        if (asRead != nullptr)
+            asRead->assign(data, size);
         UpperCaseInPlace(data, data + size);
         line = std::string_view(data, size);
         return true;

@@ -129,5 +129,8 @@ private:
 // Reads lines until a significant one (not empty, not a comment line) and returns it upper-cased.
 // False at the end of the input. The view is valid until the next call.
 bool ReadSignificantLine(LineReader& input, std::string_view& line);
+// The same, keeping a copy of the line as read (before upper-casing) in `asRead` when it is not null: the
+// same length as `line`, byte for byte the same apart from the case of the letters.
+bool ReadSignificantLine(LineReader& input, std::string_view& line, std::string* asRead);
 
 } // namespace quillmar

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace quillmar {
 
@@ -17,24 +19,85 @@ std::string_view SegregationTypeOf(std::string_view line) {
     return {};
 }
 
+namespace {
+
+using P = Pass;
+
+// The type table: one row per segregation type, Unknown last. The copied types keep their genotype part and
+// type in a parent's line; the recoded ones rewrite every genotype through that parent's pass.
+constexpr SegTypeRow kTypes[] = {
+    {SegType::ABxAA, "<ABXAA>", true, false, P::Copy, P::None, "", "", P::Copy, P::None, "", "", {'A', 'B'},
+     {'A', 'A'}, "AA AB", "<lmxll>"},
+    {SegType::AAxAB, "<AAXAB>", false, true, P::None, P::Copy, "", "", P::None, P::Copy, "", "", {'A', 'A'},
+     {'A', 'B'}, "AA AB", "<nnxnp>"},
+    {SegType::ABxAB, "<ABXAB>", true, true, P::Copy, P::Copy, "", "", P::Copy, P::Copy, "", "", {'A', 'B'},
+     {'A', 'B'}, "AA AB BB", "<hkxhk>"},
+    {SegType::ABxAC, "<ABXAC>", true, true, P::FemaleAC, P::MaleAC, "<ABxAA>", "<AAxAB>", P::FemaleAC, P::MaleAC,
+     "<ABxAA>", "<AAxAB>", {'A', 'B'}, {'A', 'C'}, "AA AC BA BC AU BU UA UC UU", ""},
+    {SegType::ABxCD, "<ABXCD>", true, true, P::FemaleCD, P::MaleCD, "<ABxAA>", "<AAxAB>", P::FemaleCDNew,
+     P::MaleCDNew, "<lmxll>", "<nnxnp>", {'A', 'B'}, {'C', 'D'}, "AC AD BC BD AU BU UC UD UU", ""},
+    {SegType::LMxLL, "<LMXLL>", true, false, P::Copy, P::None, "", "", P::Copy, P::None, "", "", {'L', 'M'},
+     {'L', 'L'}, "LL LM", "<lmxll>"},
+    {SegType::NNxNP, "<NNXNP>", false, true, P::None, P::Copy, "", "", P::None, P::Copy, "", "", {'N', 'N'},
+     {'N', 'P'}, "NN NP", "<nnxnp>"},
+    // "KH" is the ordered heterozygote of phase-known data; "H-" and "K-" are dominant scores.
+    {SegType::HKxHK, "<HKXHK>", true, true, P::Copy, P::Copy, "", "", P::Copy, P::Copy, "", "", {'H', 'K'},
+     {'H', 'K'}, "HH HK KH KK H- K-", "<hkxhk>"},
+    {SegType::EFxEG, "<EFXEG>", true, true, P::FemaleEG, P::MaleEG, "<lmxll>", "<nnxnp>", P::FemaleEG, P::MaleEG,
+     "<lmxll>", "<nnxnp>", {'E', 'F'}, {'E', 'G'}, "EE EF FE EG GE FG GF FU UF GU UG UU", ""},
+    {SegType::Unknown, "", false, false, P::None, P::None, "", "", P::None, P::None, "", "", {}, {}, "", ""},
+};
+
+constexpr std::size_t kTypeCount = std::size(kTypes);
+
+constexpr bool IsRecoding(Pass p) {
+    return p < Pass::Copy;
+}
+
+constexpr bool TableIsWellFormed() {
+    if (kTypes[kTypeCount - 1].type != SegType::Unknown)
+        return false;
+    for (std::size_t i = 0; i < kTypeCount; ++i) {
+        const SegTypeRow& r = kTypes[i];
+        if (static_cast<std::size_t>(r.type) != i)
+            return false;
+        for (const auto& [f, m] : {std::pair{r.femalePass, r.malePass}, std::pair{r.femaleNewPass, r.maleNewPass}}) {
+            // A row is recoded in both parents or in neither, and has a line exactly where it segregates.
+            if (IsRecoding(f) != IsRecoding(m) || r.female != (f != Pass::None) || r.male != (m != Pass::None))
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(TableIsWellFormed(), "type table: rows in SegType order, Unknown last, a line where a type segregates");
+
+// The number of code tables: one per recoding pass the table uses.
+constexpr int PassCount() {
+    int n = static_cast<int>(Pass::Integrated) + 1;
+    for (const SegTypeRow& r : kTypes)
+        for (const Pass p : {r.femalePass, r.malePass, r.femaleNewPass, r.maleNewPass})
+            if (IsRecoding(p) && static_cast<int>(p) + 1 > n)
+                n = static_cast<int>(p) + 1;
+    return n;
+}
+constexpr int kPasses = PassCount();
+
+} // namespace
+
+const SegTypeRow& RowOf(SegType type) {
+    return kTypes[static_cast<std::size_t>(type)];
+}
+
 SegType Classify(std::string_view t) {
     if (t.size() != 7)
         return SegType::Unknown;
-    static constexpr std::pair<std::string_view, SegType> kTypes[] = {
-        {"<ABXAA>", SegType::ABxAA}, {"<AAXAB>", SegType::AAxAB}, {"<ABXAB>", SegType::ABxAB},
-        {"<ABXAC>", SegType::ABxAC}, {"<ABXCD>", SegType::ABxCD}, {"<LMXLL>", SegType::LMxLL},
-        {"<NNXNP>", SegType::NNxNP}, {"<HKXHK>", SegType::HKxHK}, {"<EFXEG>", SegType::EFxEG},
-    };
-    for (const auto& [text, type] : kTypes)
-        if (t == text)
-            return type;
+    for (std::size_t i = 0; i + 1 < kTypeCount; ++i)
+        if (t == kTypes[i].text)
+            return kTypes[i].type;
     return SegType::Unknown;
 }
 
 namespace {
-
-// The ways a genotype token is rewritten in one genotype part of a recoded locus.
-enum class Pass { Integrated, FemaleAC, FemaleCD, MaleAC, MaleCD, FemaleCDNew, MaleCDNew, FemaleEG, MaleEG };
 
 constexpr unsigned Key(char a, char b) {
     return (static_cast<unsigned>(static_cast<unsigned char>(a)) << 8) | static_cast<unsigned char>(b);
@@ -151,7 +214,6 @@ constexpr std::string_view Transform(Pass pass, std::string_view g) {
 // Every pass's result for every two-letter token of upper-case letters, looked up without branches
 // (genotype codes alternate at random, so a branch per code would mostly be mispredicted).
 // Index: (first letter & 31) * 32 + (second letter & 31).
-constexpr int kPasses = 9;
 struct PairTables {
     char code[kPasses][1024][2]{};
 };
@@ -252,38 +314,22 @@ void DivideLocusLine(std::string_view line, LocusSplit& out, SplitOptions option
     const std::string_view name = CutToken(data);
     CutToken(data); // the type token; the type itself was found above
 
-    const SegType type = Classify(t);
-    out.unknownType = type == SegType::Unknown;
+    const SegTypeRow& row = RowOf(Classify(t));
+    out.unknownType = row.type == SegType::Unknown;
     StartLine(out.integrated, name, t);
 
-    Pass femalePass, malePass;
-    std::string_view femaleType, maleType;
-    switch (type) {
-    case SegType::ABxAC:
-        femalePass = Pass::FemaleAC, malePass = Pass::MaleAC, femaleType = "<ABxAA>", maleType = "<AAxAB>";
-        break;
-    case SegType::ABxCD:
-        if (options.newCodes)
-            femalePass = Pass::FemaleCDNew, malePass = Pass::MaleCDNew, femaleType = "<lmxll>", maleType = "<nnxnp>";
-        else
-            femalePass = Pass::FemaleCD, malePass = Pass::MaleCD, femaleType = "<ABxAA>", maleType = "<AAxAB>";
-        break;
-    case SegType::EFxEG:
-        femalePass = Pass::FemaleEG, malePass = Pass::MaleEG, femaleType = "<lmxll>", maleType = "<nnxnp>";
-        break;
-    default: {
+    const Pass femalePass = options.newCodes ? row.femaleNewPass : row.femalePass;
+    const Pass malePass = options.newCodes ? row.maleNewPass : row.malePass;
+    if (!IsRecoding(femalePass)) {
         // Copied whole and unexamined, leading blanks and all. An unrecognised type keeps its genotypes in
         // the integrated line too, so no data is lost; it gets no parental line.
         out.integrated.append(data);
-        const bool female =
-            type == SegType::ABxAA || type == SegType::ABxAB || type == SegType::LMxLL || type == SegType::HKxHK;
-        const bool male =
-            type == SegType::AAxAB || type == SegType::ABxAB || type == SegType::NNxNP || type == SegType::HKxHK;
-        CopiedLine(out.female, female, name, t, data);
-        CopiedLine(out.male, male, name, t, data);
+        CopiedLine(out.female, femalePass == Pass::Copy, name, t, data);
+        CopiedLine(out.male, malePass == Pass::Copy, name, t, data);
         return;
     }
-    }
+    const std::string_view femaleType = options.newCodes ? row.femaleNewType : row.femaleType;
+    const std::string_view maleType = options.newCodes ? row.maleNewType : row.maleType;
 
     // The recoded types: three passes over the genotype tokens, re-joined with single spaces, each genotype
     // part starting with one space of its own. The passes are independent, so one walk over the tokens
@@ -345,41 +391,16 @@ LocusSplit DivideLocusLine(std::string_view line, SplitOptions options) {
     return out;
 }
 
+bool HasCode(const SegTypeRow& row, std::string_view code) {
+    std::string_view codes = row.codes;
+    while (!codes.empty())
+        if (CutToken(codes) == code)
+            return true;
+    return false;
+}
+
 bool IsValidGenotype(SegType type, std::string_view code) {
-    if (code == "--")
-        return true;
-    // Both alleles unknown: the multi-allelic types write it as "--".
-    if (code == "UU" && (type == SegType::ABxAC || type == SegType::ABxCD || type == SegType::EFxEG))
-        return true;
-    const auto oneOf = [code](std::initializer_list<std::string_view> codes) {
-        for (const std::string_view c : codes)
-            if (code == c)
-                return true;
-        return false;
-    };
-    switch (type) {
-    case SegType::ABxAA:
-    case SegType::AAxAB:
-        return oneOf({"AA", "AB"});
-    case SegType::ABxAB:
-        return oneOf({"AA", "AB", "BB"});
-    case SegType::ABxAC:
-        return oneOf({"AA", "AC", "BA", "BC", "AU", "BU", "UA", "UC"});
-    case SegType::ABxCD:
-        return oneOf({"AC", "AD", "BC", "BD", "AU", "BU", "UC", "UD"});
-    case SegType::LMxLL:
-        return oneOf({"LL", "LM"});
-    case SegType::NNxNP:
-        return oneOf({"NN", "NP"});
-    case SegType::HKxHK:
-        // "KH" is the ordered heterozygote of phase-known data; "H-" and "K-" are dominant scores.
-        return oneOf({"HH", "HK", "KH", "KK", "H-", "K-"});
-    case SegType::EFxEG:
-        return oneOf({"EE", "EF", "FE", "EG", "GE", "FG", "GF", "FU", "UF", "GU", "UG"});
-    case SegType::Unknown:
-        return true;
-    }
-    return true;
+    return code == "--" || type == SegType::Unknown || HasCode(RowOf(type), code);
 }
 
 } // namespace quillmar

@@ -172,10 +172,11 @@ void ReportBuilder::Reset(const std::string& baseName) {
     }
 }
 
-void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male) {
+void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male,
+                          bool integrated) {
     PopulationReport& r = m_report;
     ++r.loci;
-    ++r.integratedLoci;
+    r.integratedLoci += integrated ? 1 : 0;
     r.femaleLoci += female ? 1 : 0;
     r.maleLoci += male ? 1 : 0;
     const std::size_t typeIndex = CountType(type);
@@ -192,7 +193,9 @@ void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType
     const std::size_t mostTokens = std::min<std::size_t>(rest.size() / 2 + 1, kMaxIndividuals + 1);
     if (m_missingAt.size() < mostTokens)
         m_missingAt.resize(mostTokens);
-    const GenotypeCount count = CountGenotypes(rest, segType, m_missingAt.data());
+    GenotypeCount count = CountGenotypes(rest, segType, m_missingAt.data());
+    if (m_missingForms && count.slots[kInvalidSlot] > 0)
+        CountMissingForms(rest, segType, count);
     const std::uint32_t (&slots)[kSlots] = count.slots;
     const std::uint64_t genotypes = count.genotypes;
     if (!count.firstInvalid.empty() && r.invalidCodes++ == 0) {

@@ -90,8 +90,14 @@ public:
     void Reset(const std::string& baseName);
     void Nind(std::string_view line) { m_report.nind = NumberAfterEquals(line); }
     void Nloc(std::string_view line) { m_report.declaredNloc = NumberAfterEquals(line); }
-    // One locus line (upper-cased, comments removed) and the files it went to.
-    void Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male);
+    // Whether every form of a missing genotype counts as missing rather than invalid: so in the output formats
+    // that write each as "--" (the default copies most of them as they are, where the next program may not
+    // read them).
+    void MissingFormsAreValid(bool valid) { m_missingForms = valid; }
+    // One locus line (upper-cased, comments removed) and the files it went to (an output format may leave a
+    // locus out of the integrated file).
+    void Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male,
+               bool integrated = true);
     // One line of the population's "individual names:" section (comment removed): the next individual's name.
     void IndividualName(std::string_view line);
 
@@ -119,6 +125,7 @@ private:
     std::size_t m_mostDistortedLocus = 0;
     PopulationReport m_report;
     std::shared_ptr<PopulationDetails> m_details;
+    bool m_missingForms = false;
     // Hashes, not names: a population of millions of loci must not hold all its names in memory.
     HashSet m_names;
     // Per genotype position: missing genotypes, and how many loci had exactly that many genotypes (so each

@@ -23,7 +23,7 @@ struct Header {
     std::size_t size;
 };
 
-constexpr char kFemale = 1, kMale = 2;
+constexpr char kFemale = 1, kMale = 2, kNotIntegrated = 4;
 constexpr std::size_t kFindType = static_cast<std::size_t>(-1);
 
 std::string_view TypeIn(std::string_view text, std::size_t start, std::size_t size) {
@@ -69,12 +69,18 @@ void ReportWorker::Nloc(std::string_view line) {
     Put(Call::Nloc, line);
 }
 
-void ReportWorker::Locus(std::string_view locus, std::string_view type, SegType /*segType*/, bool female, bool male) {
+void ReportWorker::MissingFormsAreValid(bool valid) {
+    Put(Call::MissingForms, {}, 0, 0, valid ? 1 : 0);
+}
+
+void ReportWorker::Locus(std::string_view locus, std::string_view type, SegType /*segType*/, bool female, bool male,
+                         bool integrated) {
     // The type goes by its place in the line; one that is not a part of it is found again.
     const bool inLine = std::less_equal<>()(locus.data(), type.data()) &&
                         std::less_equal<>()(type.data() + type.size(), locus.data() + locus.size());
     const std::size_t typeStart = inLine ? static_cast<std::size_t>(type.data() - locus.data()) : kFindType;
-    Put(Call::Locus, locus, typeStart, type.size(), static_cast<char>((female ? kFemale : 0) | (male ? kMale : 0)));
+    Put(Call::Locus, locus, typeStart, type.size(),
+        static_cast<char>((female ? kFemale : 0) | (male ? kMale : 0) | (integrated ? 0 : kNotIntegrated)));
 }
 
 void ReportWorker::IndividualName(std::string_view line) {
@@ -121,11 +127,15 @@ void ReportWorker::Put(Call call, std::string_view text, std::size_t typeStart, 
         break;
     case Call::Locus: {
         const std::string_view type = TypeIn(text, typeStart, typeSize);
-        m_builder.Locus(text, type, Classify(type), (flags & kFemale) != 0, (flags & kMale) != 0);
+        m_builder.Locus(text, type, Classify(type), (flags & kFemale) != 0, (flags & kMale) != 0,
+                        (flags & kNotIntegrated) == 0);
         break;
     }
     case Call::IndividualName:
         m_builder.IndividualName(text);
+        break;
+    case Call::MissingForms:
+        m_builder.MissingFormsAreValid(flags != 0);
         break;
     }
 }
@@ -150,11 +160,15 @@ void ReportWorker::Replay(const std::string& chunk) {
             break;
         case Call::Locus: {
             const std::string_view type = TypeIn(text, h.typeStart, h.typeSize);
-            m_builder.Locus(text, type, Classify(type), (h.flags & kFemale) != 0, (h.flags & kMale) != 0);
+            m_builder.Locus(text, type, Classify(type), (h.flags & kFemale) != 0, (h.flags & kMale) != 0,
+                            (h.flags & kNotIntegrated) == 0);
             break;
         }
         case Call::IndividualName:
             m_builder.IndividualName(text);
+            break;
+        case Call::MissingForms:
+            m_builder.MissingFormsAreValid(h.flags != 0);
             break;
         }
     }

@@ -38,13 +38,16 @@ public:
     void Nind(std::string_view line);
     void Nloc(std::string_view line);
     // `type` is a part of `locus`, as SegregationTypeOf gives it.
-    void Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male);
+    void Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male,
+               bool integrated = true);
     void IndividualName(std::string_view line);
+    // See ReportBuilder::MissingFormsAreValid; applies from the next population on.
+    void MissingFormsAreValid(bool valid);
     // Waits for the population's checks and completes its report.
     const PopulationReport& Finish();
 
 private:
-    enum class Call : char { Reset, Nind, Nloc, Locus, IndividualName };
+    enum class Call : char { Reset, Nind, Nloc, Locus, IndividualName, MissingForms };
 
     // Starts the thread, at the first call that hands over work.
     void Start();

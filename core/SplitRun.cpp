@@ -3,6 +3,7 @@
 #include "SplitRun.h"
 
 #include "CountingLineList.h"
+#include "FormatWriter.h"
 #include "LineReader.h"
 #include "LocusFileRules.h"
 #include "LocusSplit.h"
@@ -87,7 +88,8 @@ public:
         std::uint64_t nextProgress = 0;
         if (!m_lookahead)
             m_host.Progress(0, input.Size());
-        while (pending || ReadSignificantLine(input, L)) {
+        UseFormat(m_host.Format());
+        while (pending || Read(input, L)) {
             pending = false;
             if (m_host.StopRequested())
                 throw RunStopped();
@@ -98,6 +100,7 @@ public:
             // Every test below looks at the line without its inline comment, and that is the line used and
             // copied; only the lines of a names section are copied as read.
             const std::string_view stripped = WithoutInlineComment(L);
+            std::string_view R = AsRead(L, stripped); // the same bytes as read
             if (m_inNames) {
                 if (!EndsNamesSection(stripped)) {
                     AddNamesLine(L);
@@ -118,25 +121,28 @@ public:
             const bool hasPopt = Contains(L, "POPT");
             const bool hasLocus = Contains(L, "<");
             if (hasName) {
-                StartPopulation(L);
+                StartPopulation(L, R);
                 if (m_endedAtName)
                     return;
             }
             if (hasNind) {
-                InsertHeader(1, L);
+                InsertHeader(1, "NIND", L, R);
                 if (m_report)
                     m_builder.Nind(L);
             }
             if (hasPopt)
-                InsertHeader(2, L);
+                InsertHeader(2, "POPT", L, R);
             if (m_report && !hasName && !hasNind && !hasPopt && !hasLocus && Contains(L, "NLOC"))
                 m_builder.Nloc(L);
             if (hasLocus) {
                 std::string_view locus = L;
+                std::string_view locusAsRead = R;
                 if (HasNoGenotypes(locus)) {
                     // Exports wrap long loci: the genotypes follow on lines of their own.
                     m_joined.assign(locus);
-                    while (ReadSignificantLine(input, L)) {
+                    if (m_haveAsRead)
+                        m_joinedAsRead.assign(R);
+                    while (Read(input, L)) {
                         const std::string_view more = TrimBlanks(WithoutInlineComment(L));
                         if (!CanContinueLocus(more)) {
                             pending = true;
@@ -148,10 +154,16 @@ public:
                             m_joined.pop_back();
                         m_joined.push_back(' ');
                         m_joined.append(more);
+                        if (m_haveAsRead) {
+                            m_joinedAsRead.resize(m_joined.size() - more.size());
+                            m_joinedAsRead.back() = ' ';
+                            m_joinedAsRead.append(AsRead(L, more));
+                        }
                     }
                     locus = m_joined;
+                    locusAsRead = m_haveAsRead ? std::string_view(m_joinedAsRead) : locus;
                 }
-                AddLocus(locus);
+                AddLocus(locus, locusAsRead);
             }
         }
         if (m_lookahead)
@@ -172,7 +184,29 @@ public:
     }
 
 private:
-    void StartPopulation(std::string_view L) {
+    // The formats other than the default keep names as the master file writes them: the line is then kept as
+    // read beside its upper-cased form.
+    void UseFormat(OutputFormat format) {
+        if (format == OutputFormat::Joinmap)
+            m_writer.reset();
+        else if (!m_writer || m_writer->Format() != format)
+            m_writer.emplace(format);
+    }
+
+    bool Read(LineReader& input, std::string_view& L) {
+        m_haveAsRead = m_writer.has_value();
+        return ReadSignificantLine(input, L, m_haveAsRead ? &m_asRead : nullptr);
+    }
+
+    // The bytes as read of `part`, a piece of the line `L` last read (upper-cased); `part` itself when the
+    // line was not kept as read.
+    std::string_view AsRead(std::string_view L, std::string_view part) const {
+        if (!m_haveAsRead)
+            return part;
+        return std::string_view(m_asRead).substr(static_cast<std::size_t>(part.data() - L.data()), part.size());
+    }
+
+    void StartPopulation(std::string_view L, std::string_view R) {
         if (m_lookahead && m_sawName) {
             m_endedAtName = true; // the population read ahead ends here
             return;
@@ -202,6 +236,18 @@ private:
         if (m_report)
             m_builder.Reset(m_baseName);
         PlanPopulation();
+        UseFormat(m_host.Format());
+        if (m_report)
+            m_builder.MissingFormsAreValid(m_writer.has_value());
+        if (m_writer) {
+            m_writer->StartPopulation(m_splitOnly);
+            if (!m_writer->HasHeader()) {
+                ++m_headerLines;
+                return;
+            }
+            m_header = FormatWriter::HeaderLine("NAME", L, R);
+            L = m_header;
+        }
 
         m_scratch.assign(L);
         m_scratch.append("_F");
@@ -213,15 +259,24 @@ private:
         ++m_headerLines;
     }
 
-    void InsertHeader(std::size_t position, std::string_view L) {
+    void InsertHeader(std::size_t position, std::string_view keyword, std::string_view L, std::string_view R) {
+        if (m_writer) {
+            if (!m_writer->HasHeader()) {
+                // No header lines in the files, but a NIND or POPT line out of place fails as in the default.
+                if (position > m_headerLines)
+                    RefuseHeader("Unable to insert a line");
+                ++m_headerLines;
+                return;
+            }
+            m_header = FormatWriter::HeaderLine(keyword, L, R);
+            L = m_header;
+        }
         try {
             m_host.FListBox().Insert(position, L);
             m_host.AListBox().Insert(position, L);
             m_host.MListBox().Insert(position, L);
         } catch (const SplitError& e) {
-            throw SplitError(e.what(), m_lineNumber,
-                             m_sawName ? "(a POPT line before the NIND line of its population)"
-                                       : "(a NIND or POPT line before the first NAME line)");
+            RefuseHeader(e.what());
         }
         ++m_headerLines;
     }
@@ -264,7 +319,16 @@ private:
             lists[i]->Plan(plans[i]);
     }
 
+    [[noreturn]] void RefuseHeader(const char* message) const {
+        throw SplitError(message, m_lineNumber,
+                         m_sawName ? "(a POPT line before the NIND line of its population)"
+                                   : "(a NIND or POPT line before the first NAME line)");
+    }
+
     void AddNamesLine(std::string_view L) {
+        if (m_writer)
+            return; // neither program reads an individual names section
+
         m_host.AListBox().Append(L);
         ++m_namesInA;
         if (!m_splitOnly) {
@@ -274,7 +338,21 @@ private:
         }
     }
 
-    void AddLocus(std::string_view L) {
+    void AddLocus(std::string_view L, std::string_view R) {
+        if (m_writer) {
+            m_writer->Locus(L, R, m_lines);
+            if (m_lines.hasIntegrated)
+                m_host.AListBox().Append(m_lines.integrated);
+            if (m_lines.hasFemale)
+                m_host.FListBox().Append(m_lines.female);
+            if (m_lines.hasMale)
+                m_host.MListBox().Append(m_lines.male);
+            if (m_report) {
+                const std::string_view type = SegregationTypeOf(L);
+                m_builder.Locus(L, type, Classify(type), m_lines.hasFemale, m_lines.hasMale, m_lines.hasIntegrated);
+            }
+            return;
+        }
         if (m_splitOnly) {
             m_host.AListBox().Append(L);
             if (m_report) {
@@ -320,6 +398,9 @@ private:
                                    " loci of unknown type");
             }
         }
+        if (m_writer)
+            for (const std::string& warning : m_writer->Warnings(ShownName(m_baseName)))
+                m_host.Warning(warning);
         if (m_report)
             m_host.PopulationReported(m_builder.Finish());
     }
@@ -340,7 +421,10 @@ private:
     // individual names are left out.
     void PlaceCount(LineList& list, const char* prefix, std::size_t nameLines) const {
         const auto n = static_cast<long long>(list.Count()) - static_cast<long long>(m_headerLines + nameLines);
-        list.Insert(1, prefix + std::to_string(n));
+        if (!m_writer)
+            list.Insert(1, prefix + std::to_string(n));
+        else if (m_writer->HasHeader())
+            list.Insert(1, FormatWriter::CountLine(n));
     }
 
     void SaveOne(LineList& list, const char* prefix, const std::string& name, std::size_t nameLines) {
@@ -348,7 +432,10 @@ private:
         if (m_host.StopRequested())
             throw RunStopped();
         const std::filesystem::path target = m_folder / PathFromName(name);
-        list.SaveToFile(target, ShownName(name));
+        if (m_writer)
+            list.SaveToFileLf(target, ShownName(name));
+        else
+            list.SaveToFile(target, ShownName(name));
         m_written.RecordFile(target);
         m_host.log().Append(ShownName(name) + " created");
     }
@@ -377,6 +464,13 @@ private:
     std::string m_scratch;
     std::string m_joined;
     LocusSplit m_split;
+    // The writer of the population's format (none for the default).
+    std::optional<FormatWriter> m_writer;
+    bool m_haveAsRead = false; // m_asRead holds the line last read, as read
+    std::string m_asRead;
+    std::string m_joinedAsRead;
+    std::string m_header;
+    FormatLines m_lines;
     ReportWorker m_builder;
 };
 

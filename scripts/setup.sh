@@ -13,8 +13,9 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-de
           libgmock-dev libbenchmark-dev libboost-math-dev fonts-liberation xvfb xauth imagemagick hyperfine time)
 if [[ $mode == test ]]; then
     # The fuzz targets (clang), the Windows build with its tests under Wine (.ci/run), xdotool to drive the
-    # window by hand under Xvfb, and R, against whose chisq.test the segregation tests are checked.
-    packages+=(clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine wine64 xdotool r-base-core)
+    # window by hand under Xvfb, R (against whose chisq.test the segregation tests are checked) and R/qtl (which
+    # reads the rqtl format in its tests).
+    packages+=(clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine wine64 xdotool r-base-core r-cran-qtl)
 fi
 
 missing=()

@@ -54,6 +54,65 @@ TEST(SplitCommand, SplitsTheExampleIntoTheExpectedFiles) {
     EXPECT_EQ(dir.Files().size(), 7u);
 }
 
+// The other formats, byte for byte: the phased example (every type in the classic and the newer codes, every
+// phase token, the missing forms, names in mixed case) and, in Crosslink's form, the first example (codes with
+// one allele unknown, no phase tokens).
+TEST(SplitCommand, WritesTheExamplesInTheOtherFormats) {
+    const struct {
+        std::string format;
+        Lines masters;
+        std::string warnings;
+    } cases[] = {
+        {"rqtl", {"phased.loc"}, ""},
+        {"crosslink",
+         {"phased.loc", "twopops.loc"},
+         "phased.loc: warning: orchard3: 6 multi-allelic loci left out of the integrated file (first Md-d01)\n"
+         "phased.loc: warning: orchard4: 2 multi-allelic loci left out of the integrated file (first Pr-F1)\n"
+         "twopops.loc: warning: apple1: 4 multi-allelic loci left out of the integrated file (first A04)\n"
+         "twopops.loc: warning: apple2: 2 multi-allelic loci left out of the integrated file (first B03)\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::vector<std::string> args{"--quiet", "--format", c.format};
+        for (const std::string& m : c.masters) {
+            std::filesystem::copy_file(kExamples / m, dir / m);
+            args.push_back((dir / m).string());
+        }
+        const Result r = Command(args);
+        EXPECT_EQ(r.status, 0) << c.format;
+        std::string warnings;
+        for (std::size_t at = 0, end; (end = c.warnings.find('\n', at)) != std::string::npos; at = end + 1)
+            warnings += "quillmar-split: " + (dir / c.warnings.substr(at, end + 1 - at)).string();
+        EXPECT_EQ(r.err, warnings) << c.format;
+        Lines expected = c.masters;
+        for (const auto& e : std::filesystem::directory_iterator(kExamples / ("expected-" + c.format))) {
+            EXPECT_EQ(ReadBytes(dir / e.path().filename()), ReadBytes(e.path())) << e.path();
+            expected.push_back(e.path().filename().string());
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(dir.Files(), expected) << c.format; // nothing else, no temporary file left behind
+    }
+}
+
+// A check in a format tells whether the files would hold every locus: what the format leaves out counts as a
+// problem.
+TEST(SplitCommand, ACheckInAFormatCountsWhatItLeavesOut) {
+    TempDir dir;
+    std::filesystem::copy_file(kExamples / "twopops.loc", dir / "twopops.loc");
+    std::filesystem::copy_file(kExamples / "phased.loc", dir / "phased.loc");
+    const std::string twopops = (dir / "twopops.loc").string(), phased = (dir / "phased.loc").string();
+    const Result rqtl = Command({"--check", "--format", "rqtl", twopops});
+    EXPECT_EQ(rqtl.status, 1);
+    EXPECT_EQ(rqtl.err, "quillmar-split: " + twopops +
+                            ": warning: apple1: 7 loci without a phase token for their type left out (first A01)\n"
+                            "quillmar-split: " +
+                            twopops +
+                            ": warning: apple2: 5 loci without a phase token for their type left out (first B01)\n");
+    EXPECT_EQ(Command({"--check", "--format", "rqtl", phased}).status, 0);
+    EXPECT_EQ(Command({"--check", twopops}).status, 0);
+    EXPECT_EQ(dir.Files(), (Lines{"phased.loc", "twopops.loc"}));
+}
+
 TEST(SplitCommand, FailuresAreReportedPerFileAndTheNextFileStillRuns) {
     TempDir dir, out;
     WriteBytes(dir / "bad.loc", "nind = 3\r\nname = x\r\n");
@@ -106,6 +165,8 @@ TEST(SplitCommand, UsageHelpAndVersion) {
         EXPECT_EQ(r.err.empty(), c.toOut) << r.err;
     }
     EXPECT_NE(Command({"--help"}).out.find("--split-only"), std::string::npos);
+    EXPECT_NE(Command({"--help"}).out.find("--format"), std::string::npos);
+    EXPECT_EQ(Command({"--format", "mapmaker", "x.loc"}).status, 2);
     EXPECT_EQ(Command({"--version"}).out, "quillmar-split 1.0.0\n");
 }
 

@@ -11,6 +11,11 @@
 //   classification tokens keep their place; in the two-allele recoding a code becomes "--" exactly when
 //   the allele from that parent is missing ("U"), otherwise it keeps its length, and the female code its
 //   first letter.
+// And the writer of the other output formats (rqtl, crosslink), with the letters' case as read:
+// - every line it writes is the name as read, a type, a four-byte phase token that fits the type, and one
+//   two-letter code per genotype of the line, in the codes of that type;
+// - a female (male) line only for the types that segregate in the female (male), none for an unknown type.
+#include "FormatWriter.h"
 #include "FuzzSupport.h"
 #include "LocusSplit.h"
 #include "Text.h"
@@ -161,17 +166,91 @@ void CheckSplit(const std::string& line, bool newCodes) {
     }
 }
 
+// One line written by the format writer: "name type {xy} code code ...".
+void CheckFormatLine(std::string_view written, std::string_view name, std::size_t genotypes, bool perParent,
+                     OutputFormat format, const std::string& line) {
+    const std::string shown = line + " -> " + std::string(written);
+    fuzz::Check(written.substr(0, name.size() + 1) == std::string(name) + ' ', "a format line starts with the name as read",
+                shown);
+    std::string_view rest = written.substr(name.size() + 1);
+    fuzz::Check(rest.size() >= 12 && rest[0] == '<' && rest[6] == '>' && rest[7] == ' ' && rest[8] == '{' &&
+                    rest[11] == '}',
+                "a type of seven bytes and a phase token of four", shown);
+    const std::string_view type = rest.substr(0, 7);
+    const char x = rest[9], y = rest[10];
+    rest.remove_prefix(12);
+    const bool lm = type == "<lmxll>" || type == "<abxaa>", np = type == "<nnxnp>" || type == "<aaxab>";
+    fuzz::Check(lm ? (x == '0' || x == '1') && y == '-'
+                   : np ? x == '-' && (y == '0' || y == '1') : (x == '0' || x == '1') && (y == '0' || y == '1'),
+                "the phase token fits the type", shown);
+    if (perParent || format == OutputFormat::Crosslink)
+        fuzz::Check(OneOf(type, {"<lmxll>", "<nnxnp>", "<hkxhk>"}), "a two-allele type", shown);
+    std::size_t codes = 0;
+    while (!rest.empty()) {
+        fuzz::Check(rest.size() >= 3 && rest[0] == ' ' && (rest.size() == 3 || rest[3] == ' '),
+                    "two-letter codes joined by single blanks", shown);
+        const std::string_view c = rest.substr(1, 2);
+        rest.remove_prefix(3);
+        ++codes;
+        if (c == "--")
+            continue;
+        if (type == "<lmxll>")
+            fuzz::Check(OneOf(c, {"ll", "lm"}), "<lmxll> codes", shown);
+        else if (type == "<nnxnp>")
+            fuzz::Check(OneOf(c, {"nn", "np"}), "<nnxnp> codes", shown);
+        else if (type == "<hkxhk>")
+            fuzz::Check(OneOf(c, {"hh", "hk", "kk"}) || (format == OutputFormat::Crosslink ? c == "kh" : OneOf(c, {"h-", "k-"})),
+                        "<hkxhk> codes", shown);
+        else
+            fuzz::Check(c[0] >= 'a' && c[0] <= 'z' && ((c[1] >= c[0] && c[1] <= 'z') || c[1] == '-'),
+                        "lower-case codes in allele order", shown);
+    }
+    fuzz::Check(codes == genotypes, "one code per genotype of the line", shown);
+}
+
+void CheckFormats(const std::string& asRead, const std::string& line) {
+    std::string_view rest = asRead;
+    const std::string_view name = CutToken(rest);
+    CutToken(rest);
+    std::size_t genotypes = 0;
+    for (std::string_view d = rest; !d.empty();) {
+        const std::string_view g = CutToken(d);
+        genotypes += !g.empty() && !IsPhaseToken(g) && !IsClassificationToken(g) ? 1 : 0;
+    }
+    const TypeRule rule = RuleOf(TypeOf(line));
+    for (const OutputFormat format : {OutputFormat::Rqtl, OutputFormat::Crosslink}) {
+        for (const bool integratedOnly : {false, true}) {
+            FormatWriter writer(format);
+            writer.StartPopulation(integratedOnly);
+            FormatLines out;
+            writer.Locus(line, asRead, out);
+            if (out.hasIntegrated)
+                CheckFormatLine(out.integrated, name, genotypes, false, format, line);
+            fuzz::Check(!out.hasFemale || (rule.female && !integratedOnly), "a female line only where the female segregates", line);
+            fuzz::Check(!out.hasMale || (rule.male && !integratedOnly), "a male line only where the male segregates", line);
+            if (out.hasFemale)
+                CheckFormatLine(out.female, name, genotypes, true, format, line);
+            if (out.hasMale)
+                CheckFormatLine(out.male, name, genotypes, true, format, line);
+            (void)writer.Warnings("p");
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const std::string raw(reinterpret_cast<const char*>(bytes), size);
     (void)DivideLocusLine(raw);
 
-    std::string line;
+    std::string asRead, line;
     for (char c : raw)
-        if (c != '\r' && c != '\n' && c != '\x1a')
+        if (c != '\r' && c != '\n' && c != '\x1a') {
+            asRead.push_back(c);
             line.push_back(UpperChar(c));
+        }
     CheckSplit(line, false);
     CheckSplit(line, true);
+    CheckFormats(asRead, line);
     return 0;
 }

@@ -227,6 +227,7 @@ private:
 
     void Save(const std::string& prefix) {
         const std::string aName = m_base + "A.loc";
+        // Messages show a name's control bytes as "\0" and "\xNN".
         if (!Usable(m_base))
             throw "Cannot create file " + ShownName(aName);
         if (!m_saved.insert(m_base).second)

@@ -24,6 +24,7 @@ public:
     bool AllowInspection() override { return allowInspection; }
     bool SplitOnly() override { return splitOnly; }
     bool NewCodes() override { return newCodes; }
+    OutputFormat Format() override { return format; }
     bool WantsReport() override { return wantsReport; }
     bool CheckOnly() override { return checkOnly; }
     void PopulationReported(const PopulationReport& report) override { reports.push_back(report); }
@@ -50,6 +51,7 @@ public:
     bool allowInspection = true;
     bool splitOnly = false;
     bool newCodes = false;
+    OutputFormat format = OutputFormat::Joinmap;
     bool wantsReport = false;
     bool checkOnly = false;
     // When not 0: the run is asked to stop after this many stop checks.

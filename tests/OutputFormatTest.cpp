@@ -1,0 +1,320 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+//
+// The rqtl and crosslink formats: every row of the type table and of its codes, phase tokens, the missing
+// forms, names as read, what each format leaves out and says so; then whole runs in each format.
+#include "FormatWriter.h"
+#include "SplitError.h"
+#include "TestSupport.h"
+#include "Text.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace quillmar {
+namespace {
+
+using test::ReadBytes;
+using test::RecordingHost;
+using test::TempDir;
+using test::WriteBytes;
+using test::CrLf;
+using Lines = std::vector<std::string>;
+
+const std::nullopt_t absent = std::nullopt;
+constexpr OutputFormat kRqtl = OutputFormat::Rqtl;
+constexpr OutputFormat kCrosslink = OutputFormat::Crosslink;
+
+struct LocusCase {
+    OutputFormat format;
+    std::string line; // as read; the writer is given it upper-cased beside it, as the run does
+    std::optional<std::string> integrated, female, male;
+};
+
+void Check(FormatWriter& writer, const LocusCase& c) {
+    std::string upper = c.line;
+    UpperCaseInPlace(upper.data(), upper.data() + upper.size());
+    FormatLines out;
+    writer.Locus(upper, c.line, out);
+    const auto got = [](bool has, const std::string& line) { return has ? std::optional(line) : std::nullopt; };
+    EXPECT_EQ(got(out.hasIntegrated, out.integrated), c.integrated) << FormatName(c.format) << ": " << c.line;
+    EXPECT_EQ(got(out.hasFemale, out.female), c.female) << FormatName(c.format) << ": " << c.line;
+    EXPECT_EQ(got(out.hasMale, out.male), c.male) << FormatName(c.format) << ": " << c.line;
+}
+
+TEST(FormatWriter, EveryTypeAndCodeInEachFormat) {
+    const LocusCase cases[] = {
+        // R/qtl: the integrated line in the master's own type and letters, codes in allele order; per parent,
+        // the pseudo-testcross codes; every missing form as "--"; names as read.
+        {kRqtl, "Md-a1 <abxaa> {1-} ab aa u . - -- uu ab", "Md-a1 <abxaa> {1-} ab aa -- -- -- -- -- ab",
+         "Md-a1 <lmxll> {1-} lm ll -- -- -- -- -- lm", absent},
+        {kRqtl, "Md-b1 <AAxAB> {-1} ab aa", "Md-b1 <aaxab> {-1} ab aa", absent, "Md-b1 <nnxnp> {-1} np nn"},
+        {kRqtl, "c1 <abxab> {10} aa ab bb", "c1 <abxab> {10} aa ab bb", "c1 <hkxhk> {10} hh hk kk",
+         "c1 <hkxhk> {10} hh hk kk"},
+        {kRqtl, "d1 <abxac> {01} aa ac ba bc au bu ua uc uu", "d1 <abxac> {01} aa ac ab bc -- -- -- -- --",
+         "d1 <lmxll> {0-} ll ll lm lm ll lm -- -- --", "d1 <nnxnp> {-1} nn np nn np -- -- nn np --"},
+        {kRqtl, "e1 <abxcd> {11} ac ad bc bd au bu uc ud uu", "e1 <abxcd> {11} ac ad bc bd -- -- -- -- --",
+         "e1 <lmxll> {1-} ll ll lm lm ll lm -- -- --", "e1 <nnxnp> {-1} nn np nn np -- -- nn np --"},
+        {kRqtl, "l1 <lmxll> {0-} ll lm", "l1 <lmxll> {0-} ll lm", "l1 <lmxll> {0-} ll lm", absent},
+        {kRqtl, "n1 <nnxnp> {-0} nn np", "n1 <nnxnp> {-0} nn np", absent, "n1 <nnxnp> {-0} nn np"},
+        {kRqtl, "h1 <hkxhk> {01} hh hk kh kk h- k-", "h1 <hkxhk> {01} hh hk hk kk h- k-",
+         "h1 <hkxhk> {01} hh hk hk kk h- k-", "h1 <hkxhk> {01} hh hk hk kk h- k-"},
+        {kRqtl, "f1 <efxeg> {10} ee ef fe eg ge fg gf fu uf gu ug uu",
+         "f1 <efxeg> {10} ee ef ef eg eg fg fg -- -- -- -- --",
+         "f1 <lmxll> {1-} ll lm lm ll ll lm lm lm lm -- -- --", "f1 <nnxnp> {-0} nn nn nn np np np np -- -- np np --"},
+        // Phase and classification tokens wherever they stand: the first phase token, after the type;
+        // classification tokens left out; blanks and TABs of any length.
+        {kRqtl, "p1\t<abxaa>  ab (a)\taa {0-} {1-}  ", "p1 <abxaa> {0-} ab aa", "p1 <lmxll> {0-} lm ll", absent},
+        // No phase, or not the digits a file needs: left out of that file only.
+        {kRqtl, "q1 <abxaa> ab", absent, absent, absent},
+        {kRqtl, "q2 <abxac> {0-} aa ac", absent, "q2 <lmxll> {0-} ll ll", absent},
+        {kRqtl, "q3 <hkxhk> {-1} hh", absent, absent, absent},
+        // Codes the type does not know are written as missing.
+        {kRqtl, "v1 <abxaa> {0-} ab xy ba a", "v1 <abxaa> {0-} ab -- -- --", "v1 <lmxll> {0-} lm -- -- --", absent},
+        {kRqtl, "z1 <zzxzz> {00} ab", absent, absent, absent},
+        {kRqtl, "z2 <abxaa {0-} ab", absent, absent, absent},
+
+        // Crosslink: the integrated file in the two-allele types only, the female's allele first in <hkxhk>;
+        // a phase of 0 where the master gives none.
+        {kCrosslink, "Md-a1 <abxaa> ab aa u . - -- uu", "Md-a1 <lmxll> {0-} lm ll -- -- -- -- --",
+         "Md-a1 <lmxll> {0-} lm ll -- -- -- -- --", absent},
+        {kCrosslink, "b1 <aaxab> {-1} ab aa", "b1 <nnxnp> {-1} np nn", absent, "b1 <nnxnp> {-1} np nn"},
+        {kCrosslink, "c1 <abxab> {1-} aa ab bb", "c1 <hkxhk> {10} hh hk kk", "c1 <hkxhk> {10} hh hk kk",
+         "c1 <hkxhk> {10} hh hk kk"},
+        {kCrosslink, "d1 <abxac> aa ac ba bc au bu ua uc uu", absent, "d1 <lmxll> {0-} ll ll lm lm ll lm -- -- --",
+         "d1 <nnxnp> {-0} nn np nn np -- -- nn np --"},
+        {kCrosslink, "e1 <abxcd> {10} ac ad bc bd", absent, "e1 <lmxll> {1-} ll ll lm lm",
+         "e1 <nnxnp> {-0} nn np nn np"},
+        {kCrosslink, "h1 <hkxhk> {11} hh hk kh kk h- k-", "h1 <hkxhk> {11} hh hk kh kk -- --",
+         "h1 <hkxhk> {11} hh hk kh kk -- --", "h1 <hkxhk> {11} hh hk kh kk -- --"},
+        {kCrosslink, "f1 <efxeg> ee fe gu", absent, "f1 <lmxll> {0-} ll lm --", "f1 <nnxnp> {-0} nn nn np"},
+        {kCrosslink, "l1 <lmxll> {1-} lm ll", "l1 <lmxll> {1-} lm ll", "l1 <lmxll> {1-} lm ll", absent},
+        {kCrosslink, "n1 <nnxnp> np nn", "n1 <nnxnp> {-0} np nn", absent, "n1 <nnxnp> {-0} np nn"},
+        {kCrosslink, "z1 <abxzz> ab", absent, absent, absent},
+    };
+    for (const LocusCase& c : cases) {
+        FormatWriter writer(c.format);
+        writer.StartPopulation(false);
+        Check(writer, c);
+    }
+}
+
+TEST(FormatWriter, SplitOnlyWritesTheIntegratedLineAlone) {
+    const LocusCase cases[] = {
+        {kRqtl, "a1 <abxac> {01} aa", "a1 <abxac> {01} aa", absent, absent},
+        {kRqtl, "a2 <abxac> {0-} aa", absent, absent, absent},
+        {kCrosslink, "a3 <abxac> aa", absent, absent, absent},
+        {kCrosslink, "a4 <hkxhk> hk", "a4 <hkxhk> {00} hk", absent, absent},
+    };
+    for (const LocusCase& c : cases) {
+        FormatWriter writer(c.format);
+        writer.StartPopulation(true);
+        Check(writer, c);
+    }
+}
+
+TEST(FormatWriter, WarnsOfWhatItLeavesOutOrWritesAsMissing) {
+    const struct {
+        OutputFormat format;
+        Lines loci;
+        Lines warnings;
+    } cases[] = {
+        {kRqtl, {"a1 <abxaa> {0-} ab", "a2 <abxaa> ab", "a3 <abxac> {0-} aa", "a4 <zz> ab", "a5 <ab> ab"},
+         {"p: 2 loci of unknown type left out (first a4)",
+          "p: 2 loci without a phase token for their type left out (first a2)"}},
+        {kRqtl, {"Bb1 <abxaa> {0-} ab Xy zz", "b2 <abxaa> {0-} zz", "b3 <abxaa> xy"},
+         // b3 is written nowhere: its code is not counted
+         {"p: 1 loci without a phase token for their type left out (first b3)",
+          "p: 3 genotype codes not valid for their type written as -- (first Bb1 Xy)"}},
+        {kRqtl, {"h1 <hkxhk> {00} h- k-"}, {}},
+        // R/qtl takes lines holding these words for header lines, and cuts lines at ";".
+        {kRqtl, {"xnamex <abxaa> {0-} ab", "nind2 <abxaa> {0-} ab", "a;b <abxaa> {0-} ab", "NAME <abxaa> {0-} ab"},
+         {"p: 3 loci whose names R/qtl cannot read left out (first xnamex)"}},
+        {kCrosslink, {"xnamex <abxaa> ab", "a;b <abxaa> ab"}, {}},
+        {kCrosslink, {"h1 <hkxhk> hh", "H2 <hkxhk> h- k-", "d1 <abxcd> ac", "d2 <efxeg> ee", "t\x01 <x> a"},
+         {"p: 1 loci of unknown type left out (first t\\x01)",
+          "p: 2 multi-allelic loci left out of the integrated file (first d1)",
+          "p: 2 dominant scores written as -- (first H2 h-)"}},
+        {kCrosslink, {"l1 <lmxll> ll lm"}, {}},
+    };
+    for (const auto& c : cases) {
+        FormatWriter writer(c.format);
+        writer.StartPopulation(false);
+        FormatLines out;
+        for (const std::string& line : c.loci) {
+            std::string upper = line;
+            UpperCaseInPlace(upper.data(), upper.data() + upper.size());
+            writer.Locus(upper, line, out);
+        }
+        EXPECT_EQ(writer.Warnings("p"), c.warnings) << FormatName(c.format) << " " << c.loci[0];
+        // A new population counts afresh.
+        writer.StartPopulation(false);
+        EXPECT_EQ(writer.Warnings("p"), Lines{});
+    }
+}
+
+TEST(FormatWriter, HeaderLinesAreKeywordEqualsValue) {
+    const struct {
+        std::string keyword, line, expected;
+    } cases[] = {
+        {"NAME", "Name = pop-Apple1", "name = pop-Apple1"},
+        {"NAME", "NAME=POP-X", "name = POP-X"},
+        {"NAME", "name pop-y", "name = pop-y"},
+        {"NIND", "  nind =\t90  ", "nind = 90"},
+        {"POPT", "popt = cp", "popt = CP"},
+        {"POPT", "PopT CP", "popt = CP"},
+    };
+    for (const auto& c : cases) {
+        std::string upper = c.line;
+        UpperCaseInPlace(upper.data(), upper.data() + upper.size());
+        EXPECT_EQ(FormatWriter::HeaderLine(c.keyword, upper, c.line), c.expected) << c.line;
+    }
+    EXPECT_EQ(FormatWriter::CountLine(12), "nloc = 12");
+}
+
+// ---- Whole runs ----------------------------------------------------------------------------------------------
+
+std::string Lf(const Lines& lines) {
+    std::string out;
+    for (const auto& l : lines)
+        out += l + "\n";
+    return out;
+}
+
+// Two populations as people keep them: comments, a wrapped locus, an individual names section, mixed case.
+const std::string kMaster = CrLf({"; two crosses", "Name = pop-Mixed1 ; first cross", "nind = 3", "popt = cp",
+                                  "nloc = 9", "Lx1 <abxaa> {0-} ab aa ab ; rescored", "Lx2 <abxac> {01}", "  aa ac",
+                                  "  ba", "Lx3 <abxcd> ac bd bc", "individual names:", "Plant1", "Plant2", "Plant3",
+                                  "name = pop-Mixed2", "nind = 1", "popt = CP", "Ly1 <aaxab> {-1} ab"});
+
+TEST(FormatRun, WritesEachFormatsFilesWithLfLineEnds) {
+    const struct {
+        OutputFormat format;
+        bool splitOnly;
+        std::vector<std::pair<std::string, std::string>> files;
+        Lines warnings;
+    } cases[] = {
+        {kRqtl,
+         false,
+         {{"mixed1A.loc", Lf({"name = pop-Mixed1", "nloc = 2", "nind = 3", "popt = CP", "Lx1 <abxaa> {0-} ab aa ab",
+                              "Lx2 <abxac> {01} aa ac ab"})},
+          {"mixed1F.loc", Lf({"name = pop-Mixed1_F", "nloc = 2", "nind = 3", "popt = CP", "Lx1 <lmxll> {0-} lm ll lm",
+                              "Lx2 <lmxll> {0-} ll ll lm"})},
+          {"mixed1M.loc",
+           Lf({"name = pop-Mixed1_M", "nloc = 1", "nind = 3", "popt = CP", "Lx2 <nnxnp> {-1} nn np nn"})},
+          {"mixed2A.loc", Lf({"name = pop-Mixed2", "nloc = 1", "nind = 1", "popt = CP", "Ly1 <aaxab> {-1} ab"})},
+          {"mixed2F.loc", Lf({"name = pop-Mixed2_F", "nloc = 0", "nind = 1", "popt = CP"})},
+          {"mixed2M.loc",
+           Lf({"name = pop-Mixed2_M", "nloc = 1", "nind = 1", "popt = CP", "Ly1 <nnxnp> {-1} np"})}},
+         {"mixed1: 1 loci without a phase token for their type left out (first Lx3)"}},
+        {kRqtl,
+         true,
+         {{"mixed1A.loc", Lf({"name = pop-Mixed1", "nloc = 2", "nind = 3", "popt = CP", "Lx1 <abxaa> {0-} ab aa ab",
+                              "Lx2 <abxac> {01} aa ac ab"})},
+          {"mixed2A.loc", Lf({"name = pop-Mixed2", "nloc = 1", "nind = 1", "popt = CP", "Ly1 <aaxab> {-1} ab"})}},
+         {"mixed1: 1 loci without a phase token for their type left out (first Lx3)"}},
+        {kCrosslink,
+         false,
+         {{"mixed1A.loc", Lf({"Lx1 <lmxll> {0-} lm ll lm"})},
+          {"mixed1F.loc", Lf({"Lx1 <lmxll> {0-} lm ll lm", "Lx2 <lmxll> {0-} ll ll lm", "Lx3 <lmxll> {0-} ll lm lm"})},
+          {"mixed1M.loc", Lf({"Lx2 <nnxnp> {-1} nn np nn", "Lx3 <nnxnp> {-0} nn np nn"})},
+          {"mixed2A.loc", Lf({"Ly1 <nnxnp> {-1} np"})},
+          {"mixed2F.loc", ""},
+          {"mixed2M.loc", Lf({"Ly1 <nnxnp> {-1} np"})}},
+         {"mixed1: 2 multi-allelic loci left out of the integrated file (first Lx2)"}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteBytes(dir / "master.loc", kMaster);
+        RecordingHost host;
+        host.format = c.format;
+        host.splitOnly = c.splitOnly;
+        host.allowInspection = false;
+        RunSplit(dir / "master.loc", host, dir.path());
+        Lines names{"master.loc"};
+        for (const auto& [name, bytes] : c.files) {
+            EXPECT_EQ(ReadBytes(dir / name), bytes) << FormatName(c.format) << " " << name;
+            names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(dir.Files(), names) << FormatName(c.format);
+        EXPECT_EQ(host.warnings, c.warnings) << FormatName(c.format);
+    }
+}
+
+TEST(FormatRun, HeaderLinesOutOfPlaceFailAsInTheDefaultFormat) {
+    const struct {
+        std::string master, reason;
+        std::size_t line;
+    } cases[] = {
+        {CrLf({"nind = 3", "name = x"}), "(a NIND or POPT line before the first NAME line)", 1},
+        {CrLf({"name = x", "popt = CP"}), "(a POPT line before the NIND line of its population)", 2},
+    };
+    for (const auto& c : cases) {
+        for (const OutputFormat format : {OutputFormat::Joinmap, kRqtl, kCrosslink}) {
+            TempDir dir;
+            WriteBytes(dir / "m.loc", c.master);
+            RecordingHost host;
+            host.format = format;
+            try {
+                RunSplit(dir / "m.loc", host, dir.path());
+                ADD_FAILURE() << "no failure: " << FormatName(format) << " " << c.master;
+            } catch (const SplitError& e) {
+                EXPECT_STREQ(e.what(), "Unable to insert a line") << FormatName(format);
+                EXPECT_EQ(e.Reason(), c.reason) << FormatName(format);
+                EXPECT_EQ(e.Line(), c.line) << FormatName(format);
+            }
+        }
+    }
+}
+
+TEST(FormatRun, TheReportCountsWhatEachFileReceived) {
+    TempDir dir;
+    WriteBytes(dir / "master.loc", kMaster);
+    RecordingHost host;
+    host.format = kCrosslink;
+    host.wantsReport = true;
+    RunSplit(dir / "master.loc", host, dir.path());
+    ASSERT_EQ(host.reports.size(), 2u);
+    EXPECT_EQ(host.reports[0].loci, 3u);
+    EXPECT_EQ(host.reports[0].integratedLoci, 1u);
+    EXPECT_EQ(host.reports[0].femaleLoci, 3u);
+    EXPECT_EQ(host.reports[0].maleLoci, 2u);
+
+    // The missing forms are written as "--" in these formats: no invalid code; the default copies them as read.
+    WriteBytes(dir / "missing.loc", CrLf({"name = pop-m", "nind = 5", "m1 <abxaa> {0-} u . - uu ab"}));
+    for (const OutputFormat format : {OutputFormat::Joinmap, kRqtl, kCrosslink}) {
+        RecordingHost h;
+        h.format = format;
+        h.wantsReport = true;
+        RunSplit(dir / "missing.loc", h, dir.path());
+        ASSERT_EQ(h.reports.size(), 1u);
+        EXPECT_EQ(h.reports[0].invalidCodes, format == OutputFormat::Joinmap ? 1u : 0u) << FormatName(format);
+    }
+}
+
+// The window may offer another format for the next population; each population is written in the format it
+// began with.
+class SwitchingHost : public RecordingHost {
+public:
+    OutputFormat Format() override {
+        return ++m_asked <= 2 ? OutputFormat::Joinmap : kCrosslink; // the run's start, then each population
+    }
+
+private:
+    int m_asked = 0;
+};
+
+TEST(FormatRun, EachPopulationInTheFormatItBeganWith) {
+    TempDir dir;
+    WriteBytes(dir / "master.loc", kMaster);
+    SwitchingHost host;
+    host.allowInspection = false;
+    RunSplit(dir / "master.loc", host, dir.path());
+    EXPECT_EQ(ReadBytes(dir / "mixed1M.loc").substr(0, 22), "NAME = POP-MIXED1_M\r\nN");
+    EXPECT_EQ(ReadBytes(dir / "mixed2M.loc"), Lf({"Ly1 <nnxnp> {-1} np"}));
+}
+
+} // namespace
+} // namespace quillmar
