@@ -5,6 +5,7 @@
 #include "OutputFile.h"
 #include "Platform.h"
 #include "SplitError.h"
+#include "TemporaryFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,17 +17,20 @@ void ThrowUnableToInsert() {
 }
 
 void LineList::SaveToFileLf(const std::filesystem::path& file, const std::string& shownName) {
-    const std::filesystem::path crlf = TemporaryNameIn(file.parent_path(), "lf");
+    const std::filesystem::path crlf = TemporaryNameIn(file.parent_path());
+    // Registered, so that an interrupted run removes it too.
     struct Removed {
         const std::filesystem::path& path;
+        int slot;
         std::FILE* in = nullptr;
         ~Removed() {
             if (in != nullptr)
                 std::fclose(in);
             std::error_code ec;
             std::filesystem::remove(path, ec);
+            UnregisterTemporaryName(slot);
         }
-    } temporary{crlf};
+    } temporary{crlf, RegisterTemporaryName(crlf)};
     SaveToFile(crlf, shownName);
     temporary.in = OpenForReading(crlf);
     if (temporary.in == nullptr)

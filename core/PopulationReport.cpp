@@ -141,6 +141,29 @@ GenotypeCount CountGenotypes(std::string_view part, SegType segType, std::uint32
     return out;
 }
 
+// Where an output format writes every form of a missing genotype ("U", "UU", "-", ".", codes holding "U") as
+// "--", those forms are missing genotypes rather than invalid codes: they leave the invalid count for the
+// missing one. Only loci with invalid codes come here.
+void CountMissingForms(std::string_view part, SegType segType, GenotypeCount& count) {
+    std::uint32_t forms = 0;
+    std::string_view firstInvalid;
+    const char* c = part.data();
+    const char* const e = c + part.size();
+    while (c != e) {
+        const std::string_view g = NextToken(c, e);
+        if (g.empty() || IsPhaseToken(g) || IsClassificationToken(g) || IsValidGenotype(segType, g))
+            continue;
+        if (IsMissingGenotype(g))
+            ++forms;
+        else if (firstInvalid.empty())
+            firstInvalid = g;
+    }
+    forms = std::min(forms, count.slots[kInvalidSlot]);
+    count.slots[kInvalidSlot] -= forms;
+    count.slots[kMissingSlot] += forms;
+    count.firstInvalid = firstInvalid;
+}
+
 } // namespace
 
 std::string ProblemCount(std::size_t problems) {
