@@ -208,46 +208,54 @@ void ListBox::UpdateGrid() {
         setGridSize(QSize(std::max(viewport()->width(), m_contentWidth), m_itemHeight));
 }
 
-QString ListBox::RowsText(const QList<int>& rows) const {
+std::optional<QString> ListBox::RowsText(const QList<QPair<int, int>>& ranges) const {
     QString text;
-    for (const int row : rows) {
-        const QModelIndex index = model()->index(row, 0);
-        QVariant line = index.data(LineListModel::FullTextRole);
-        if (!line.isValid())
-            line = index.data(Qt::DisplayRole);
-        text += line.toString();
-        text += u'\n';
+    for (const auto& [first, last] : ranges) {
+        for (int row = first; row <= last; ++row) {
+            const QModelIndex index = model()->index(row, 0);
+            QVariant line = index.data(LineListModel::FullTextRole);
+            if (!line.isValid())
+                line = index.data(Qt::DisplayRole);
+            text += line.toString();
+            text += u'\n';
+            if (text.size() > kMaxCopiedChars)
+                return std::nullopt;
+        }
     }
     return text;
 }
 
-QString ListBox::SelectedText() const {
+std::optional<QString> ListBox::SelectedText() const {
     if (model() == nullptr)
-        return {};
-    QList<int> rows;
-    for (const QModelIndex& index : selectionModel()->selectedIndexes())
-        rows << index.row();
-    std::sort(rows.begin(), rows.end());
-    return RowsText(rows);
+        return QString();
+    QList<QPair<int, int>> ranges;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        ranges.append({range.top(), range.bottom()});
+    std::sort(ranges.begin(), ranges.end());
+    return RowsText(ranges);
 }
 
-QString ListBox::AllText() const {
-    if (model() == nullptr)
-        return {};
-    QList<int> rows;
-    for (int r = 0; r < model()->rowCount(); ++r)
-        rows << r;
-    return RowsText(rows);
+std::optional<QString> ListBox::AllText() const {
+    if (model() == nullptr || model()->rowCount() == 0)
+        return QString();
+    return RowsText({{0, model()->rowCount() - 1}});
+}
+
+void ListBox::Copy(const std::optional<QString>& text) const {
+    if (!text) {
+        emit CopyRefused();
+        return;
+    }
+    if (!text->isEmpty())
+        QApplication::clipboard()->setText(*text);
 }
 
 void ListBox::CopySelection() const {
-    if (const QString text = SelectedText(); !text.isEmpty())
-        QApplication::clipboard()->setText(text);
+    Copy(SelectedText());
 }
 
 void ListBox::CopyAll() const {
-    if (const QString text = AllText(); !text.isEmpty())
-        QApplication::clipboard()->setText(text);
+    Copy(AllText());
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event) {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QListView>
+#include <QPair>
+
+#include <optional>
 
 namespace quillmar {
 
@@ -32,14 +35,22 @@ public:
     void SetFollowEnd(bool follow);
     bool FollowsEnd() const { return m_follow; }
 
-    // The selected rows (all rows), in order, one line each.
-    QString SelectedText() const;
-    QString AllText() const;
+    // The most text a copy takes (in characters): a whole population of a large file would not fit the
+    // clipboard, or memory, and the written files hold it anyway.
+    static constexpr qsizetype kMaxCopiedChars = qsizetype{32} << 20;
+
+    // The selected rows (all rows), in order, one line each; nullopt when that is more than kMaxCopiedChars.
+    std::optional<QString> SelectedText() const;
+    std::optional<QString> AllText() const;
+    // Put on the clipboard; too much is refused with CopyRefused().
     void CopySelection() const;
     void CopyAll() const;
 
     // A list emptied and filled anew (a new population) is shown from its start.
     void reset() override;
+
+signals:
+    void CopyRefused() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -49,7 +60,8 @@ protected:
 private:
     void UpdateGrid();
     QScrollBar* EndBar() const;
-    QString RowsText(const QList<int>& rows) const;
+    std::optional<QString> RowsText(const QList<QPair<int, int>>& ranges) const;
+    void Copy(const std::optional<QString>& text) const;
 
     int m_itemHeight = 16;
     int m_columns = 0;

@@ -305,6 +305,11 @@ void TForm1::BuildListActions() {
     addAction(find);
 
     for (ListBox* list : {m_fView, m_aView, m_mView, m_logView}) {
+        connect(list, &ListBox::CopyRefused, this, [this] {
+            m_dialogs.Information(QStringLiteral("Information"),
+                                  QStringLiteral("Too many lines to copy at once. The files the run wrote hold "
+                                                 "them all."));
+        });
         list->setContextMenuPolicy(Qt::ActionsContextMenu);
         auto* copy = new QAction(QStringLiteral("&Copy"), list);
         copy->setObjectName(QStringLiteral("Copy"));

@@ -306,6 +306,30 @@ private slots:
         QVERIFY(ReadFile(m_dir->filePath(QString::fromUtf8("müller2A.loc"))).startsWith("NAME = POP-M\xc3\xbcLLER2\r\n"));
     }
 
+    // Copying more than the clipboard should hold is refused with a message, not tried.
+    void copyingTooMuchIsRefused() {
+        auto& lines = m_form->AListModel().Lines();
+        const std::string line(1000, 'A');
+        for (int i = 0; i < 40'000; ++i)
+            lines.Append(line);
+        m_form->AListModel().Flush();
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        auto* list = Find<ListBox>("AListBox");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(list->selectionModel()->selectedRows().size(), 40'000);
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("information")),
+                 Strings({"Too many lines to copy at once. The files the run wrote hold them all."}));
+        // A part of it is copied.
+        list->clearSelection();
+        list->selectionModel()->select(QItemSelection(list->model()->index(10, 0), list->model()->index(12, 0)),
+                                       QItemSelectionModel::Select);
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text().size(), 3 * 1001);
+    }
+
     // A population with problems gets one log line, its count in words.
     void countsProblemsInWords() {
         Find<QCheckBox>("CheckBox1")->setChecked(false);
