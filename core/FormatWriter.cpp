@@ -198,6 +198,8 @@ void FormatWriter::StartPopulation(bool integratedOnly) {
     m_multiAllelic = {};
     m_invalidCodes = {};
     m_dominant = {};
+    m_otherCount = {};
+    m_wroteLocus = false;
 }
 
 void FormatWriter::Locus(std::string_view upper, std::string_view asRead, FormatLines& out) {
@@ -287,6 +289,12 @@ void FormatWriter::Locus(std::string_view upper, std::string_view asRead, Format
     }
     if (leftOutForPhase)
         m_noPhase.Add(name);
+    if (written && !m_wroteLocus) {
+        m_wroteLocus = true;
+        m_firstCount = m_genotypes.size();
+    } else if (written && m_genotypes.size() != m_firstCount) {
+        m_otherCount.Add(name);
+    }
     if (written && invalid > 0)
         m_invalidCodes.Add(std::string(name) + " " + std::string(firstInvalid), invalid);
     if (written && crosslink && dominant > 0)
@@ -295,7 +303,7 @@ void FormatWriter::Locus(std::string_view upper, std::string_view asRead, Format
 
 std::vector<std::string> FormatWriter::Warnings(std::string_view shownBaseName) const {
     std::vector<std::string> out;
-    const auto add = [&](const Count& count, const char* what) {
+    const auto add = [&](const Count& count, const std::string& what) {
         if (count.n > 0)
             out.push_back(std::string(shownBaseName) + ": " + std::to_string(count.n) + " " + what + " (first " +
                           ShownName(count.first) + ")");
@@ -306,6 +314,7 @@ std::vector<std::string> FormatWriter::Warnings(std::string_view shownBaseName) 
     add(m_multiAllelic, "multi-allelic loci left out of the integrated file");
     add(m_invalidCodes, "genotype codes not valid for their type written as --");
     add(m_dominant, "dominant scores written as --");
+    add(m_otherCount, "loci whose genotype count is not the first locus's " + std::to_string(m_firstCount));
     return out;
 }
 

@@ -65,6 +65,10 @@ private:
     Count m_multiAllelic;  // Crosslink: loci left out of the integrated file
     Count m_invalidCodes;  // genotype codes not valid for their type, written as "--"
     Count m_dominant;      // Crosslink: dominant scores, written as "--"
+    // Loci written with another number of genotypes than the first: neither program reads such a file.
+    Count m_otherCount;
+    std::size_t m_firstCount = 0;
+    bool m_wroteLocus = false;
     std::vector<unsigned char> m_genotypes; // the meanings of the locus's genotypes, in order
 };
 

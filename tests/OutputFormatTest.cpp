@@ -123,7 +123,7 @@ TEST(FormatWriter, WarnsOfWhatItLeavesOutOrWritesAsMissing) {
         {kRqtl, {"a1 <abxaa> {0-} ab", "a2 <abxaa> ab", "a3 <abxac> {0-} aa", "a4 <zz> ab", "a5 <ab> ab"},
          {"p: 2 loci of unknown type left out (first a4)",
           "p: 2 loci without a phase token for their type left out (first a2)"}},
-        {kRqtl, {"Bb1 <abxaa> {0-} ab Xy zz", "b2 <abxaa> {0-} zz", "b3 <abxaa> xy"},
+        {kRqtl, {"Bb1 <abxaa> {0-} ab Xy zz", "b2 <abxaa> {0-} zz ab aa", "b3 <abxaa> xy"},
          // b3 is written nowhere: its code is not counted
          {"p: 1 loci without a phase token for their type left out (first b3)",
           "p: 3 genotype codes not valid for their type written as -- (first Bb1 Xy)"}},
@@ -132,11 +132,15 @@ TEST(FormatWriter, WarnsOfWhatItLeavesOutOrWritesAsMissing) {
         {kRqtl, {"xnamex <abxaa> {0-} ab", "nind2 <abxaa> {0-} ab", "a;b <abxaa> {0-} ab", "NAME <abxaa> {0-} ab"},
          {"p: 3 loci whose names R/qtl cannot read left out (first xnamex)"}},
         {kCrosslink, {"xnamex <abxaa> ab", "a;b <abxaa> ab"}, {}},
-        {kCrosslink, {"h1 <hkxhk> hh", "H2 <hkxhk> h- k-", "d1 <abxcd> ac", "d2 <efxeg> ee", "t\x01 <x> a"},
+        {kCrosslink, {"h1 <hkxhk> hh kh", "H2 <hkxhk> h- k-", "d1 <abxcd> ac ad", "d2 <efxeg> ee eg", "t\x01 <x> a"},
          {"p: 1 loci of unknown type left out (first t\\x01)",
           "p: 2 multi-allelic loci left out of the integrated file (first d1)",
           "p: 2 dominant scores written as -- (first H2 h-)"}},
         {kCrosslink, {"l1 <lmxll> ll lm"}, {}},
+        // Neither program reads a file whose loci differ in their number of genotypes.
+        {kCrosslink, {"z <zz> a", "l1 <lmxll> ll lm", "l2 <lmxll> ll", "l3 <lmxll> ll lm {0-} (a)", "l4 <lmxll> ll lm u"},
+         {"p: 1 loci of unknown type left out (first z)",
+          "p: 2 loci whose genotype count is not the first locus's 2 (first l2)"}},
     };
     for (const auto& c : cases) {
         FormatWriter writer(c.format);
