@@ -613,7 +613,7 @@ void TReportForm::SaveLocusTable() {
             table.Add(m_model.Report(row));
         table.Commit();
     } catch (const std::exception& failure) {
-        ShowRunError(m_dialogs, failure);
+        ShowRunError(m_dialogs, RunErrorMessage(failure));
     }
 }
 
@@ -631,7 +631,7 @@ void TReportForm::SaveReport() {
         file.Write(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
         file.Commit();
     } catch (const std::exception& failure) {
-        ShowRunError(m_dialogs, failure);
+        ShowRunError(m_dialogs, RunErrorMessage(failure));
     }
 }
 

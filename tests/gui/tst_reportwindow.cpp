@@ -197,8 +197,12 @@ private:
         m_dialogs->openAnswers.push_back(path);
         m_dialogs->confirmAnswers.push_back(confirm);
         QTest::mouseClick(m_form->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+        WaitForTheRun();
         QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
     }
+
+    // The run goes on in the background; its reports reach the model before it is seen to end.
+    void WaitForTheRun() { QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning(), 30000); }
 
     TReportForm* OpenReport() {
         auto* action = m_form->findChild<QAction*>(QStringLiteral("Populationreport1"));
@@ -469,6 +473,7 @@ private slots:
                                                                            "name = pop-a\r\nnind = 1\r\n"));
         m_dialogs->confirmAnswers.push_back(true);
         QTest::mouseClick(m_form->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+        WaitForTheRun();
         QCOMPARE(m_dialogs->Texts(QStringLiteral("error")), Strings({"Duplicate population name a."}));
         QCOMPARE(m_form->Reports().rowCount(), 1);
         QCOMPARE(m_form->Reports().MasterName(), QStringLiteral("dup.loc"));
