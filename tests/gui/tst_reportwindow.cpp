@@ -613,7 +613,8 @@ private slots:
 
         m_dialogs->saveAnswers.push_back(m_dir->filePath(QStringLiteral("no/such/folder/loci.tsv")));
         QTest::mouseClick(saveTable, Qt::LeftButton);
-        QCOMPARE(m_dialogs->Texts(QStringLiteral("error")), Strings({"Cannot create file loci.tsv."}));
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("error")),
+                 Strings({"Cannot create file loci.tsv: the folder does not exist."}));
 
         const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
         m_dialogs->saveAnswers.push_back(QString());
