@@ -193,15 +193,16 @@ private:
         return path;
     }
 
-    // Runs a master file through the button and waits until the run, which works on a thread of its own,
-    // has ended.
     void Run(const QString& path, bool confirm = true) {
         m_dialogs->openAnswers.push_back(path);
         m_dialogs->confirmAnswers.push_back(confirm);
         QTest::mouseClick(m_form->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning(), 30000);
+        WaitForTheRun();
         QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
     }
+
+    // The run goes on in the background; its reports reach the model before it is seen to end.
+    void WaitForTheRun() { QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning(), 30000); }
 
     TReportForm* OpenReport() {
         auto* action = m_form->findChild<QAction*>(QStringLiteral("Populationreport1"));
@@ -472,7 +473,7 @@ private slots:
                                                                            "name = pop-a\r\nnind = 1\r\n"));
         m_dialogs->confirmAnswers.push_back(true);
         QTest::mouseClick(m_form->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning(), 30000);
+        WaitForTheRun();
         QCOMPARE(m_dialogs->Texts(QStringLiteral("error")), Strings({"Duplicate population name a."}));
         QCOMPARE(m_form->Reports().rowCount(), 1);
         QCOMPARE(m_form->Reports().MasterName(), QStringLiteral("dup.loc"));
@@ -612,7 +613,8 @@ private slots:
 
         m_dialogs->saveAnswers.push_back(m_dir->filePath(QStringLiteral("no/such/folder/loci.tsv")));
         QTest::mouseClick(saveTable, Qt::LeftButton);
-        QCOMPARE(m_dialogs->Texts(QStringLiteral("error")), Strings({"Cannot create file loci.tsv: the folder does not exist."}));
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("error")),
+                 Strings({"Cannot create file loci.tsv: the folder does not exist."}));
 
         const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
         m_dialogs->saveAnswers.push_back(QString());
