@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "LineList.h"
 
+#include "FileFault.h"
 #include "OutputFile.h"
 #include "Platform.h"
 #include "SplitError.h"
 #include "TemporaryFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace quillmar {
@@ -17,28 +19,31 @@ void ThrowUnableToInsert() {
 }
 
 void LineList::SaveToFileLf(const std::filesystem::path& file, const std::string& shownName) {
-    const std::filesystem::path crlf = TemporaryNameIn(file.parent_path());
-    // Registered, so that an interrupted run removes it too.
-    struct Removed {
-        const std::filesystem::path& path;
-        int slot;
+    // The lines go with CR LF to a hidden file beside `file` (its name registered, so that an interrupted run
+    // removes it too), which is then copied into `file` without its CRs.
+    struct Scratch {
+        std::filesystem::path path;
+        int slot = -1;
         std::FILE* in = nullptr;
-        ~Removed() {
+        ~Scratch() {
             if (in != nullptr)
                 std::fclose(in);
             std::error_code ec;
             std::filesystem::remove(path, ec);
             UnregisterTemporaryName(slot);
         }
-    } temporary{crlf, RegisterTemporaryName(crlf)};
-    SaveToFile(crlf, shownName);
-    temporary.in = OpenForReading(crlf);
-    if (temporary.in == nullptr)
-        throw SplitError("Cannot create file " + shownName);
+    } scratch{TemporaryNameIn(file.parent_path())};
+    scratch.slot = RegisterTemporaryName(scratch.path);
+    SaveToFile(scratch.path, shownName);
+    errno = 0;
+    scratch.in = OpenForReading(scratch.path);
+    if (scratch.in == nullptr)
+        throw CannotCreateFile(shownName, FileFaultReason(errno != 0 ? errno : EIO));
     OutputFile out(file, shownName);
     std::vector<char> block(std::size_t{1} << 20);
     for (;;) {
-        const std::size_t n = std::fread(block.data(), 1, block.size(), temporary.in);
+        errno = 0;
+        const std::size_t n = std::fread(block.data(), 1, block.size(), scratch.in);
         if (n == 0)
             break;
         const char* from = block.data();
@@ -50,8 +55,8 @@ void LineList::SaveToFileLf(const std::filesystem::path& file, const std::string
             from = cr != nullptr ? cr + 1 : end;
         }
     }
-    if (std::ferror(temporary.in))
-        throw SplitError("Stream write error");
+    if (std::ferror(scratch.in))
+        throw StreamWriteError(shownName, FileFaultReason(errno != 0 ? errno : EIO));
     out.Commit();
 }
 

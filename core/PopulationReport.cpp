@@ -141,27 +141,34 @@ GenotypeCount CountGenotypes(std::string_view part, SegType segType, std::uint32
     return out;
 }
 
-// Where an output format writes every form of a missing genotype ("U", "UU", "-", ".", codes holding "U") as
-// "--", those forms are missing genotypes rather than invalid codes: they leave the invalid count for the
-// missing one. Only loci with invalid codes come here.
-void CountMissingForms(std::string_view part, SegType segType, GenotypeCount& count) {
-    std::uint32_t forms = 0;
-    std::string_view firstInvalid;
-    const char* c = part.data();
-    const char* const e = c + part.size();
-    while (c != e) {
-        const std::string_view g = NextToken(c, e);
-        if (g.empty() || IsPhaseToken(g) || IsClassificationToken(g) || IsValidGenotype(segType, g))
+// In the output formats that write every missing form as "--" ("U", "-", ".", a code with an unknown allele),
+// such a token is a missing genotype, not an invalid code: a locus with invalid codes (rare) is counted again,
+// token by token, with its missing positions.
+void CountMissingForms(std::string_view part, SegType segType, GenotypeCount& count, std::uint32_t* missingAt) {
+    std::uint64_t genotypes = 0;
+    std::size_t missing = 0;
+    std::uint32_t moved = 0;
+    count.firstInvalid = {};
+    const char* at = part.data();
+    const char* const e = at + part.size();
+    while (at != e) {
+        const std::string_view g = NextToken(at, e);
+        if (g.empty() || IsPhaseToken(g) || IsClassificationToken(g))
             continue;
-        if (IsMissingGenotype(g))
-            ++forms;
-        else if (firstInvalid.empty())
-            firstInvalid = g;
+        std::uint8_t slot = SlotOf(segType, g);
+        if (slot == kInvalidSlot && IsMissingGenotype(g)) {
+            slot = kMissingSlot;
+            ++moved;
+        }
+        if (slot == kInvalidSlot && count.firstInvalid.empty())
+            count.firstInvalid = g;
+        if (slot == kMissingSlot && genotypes < ReportBuilder::kMaxIndividuals)
+            missingAt[missing++] = static_cast<std::uint32_t>(genotypes);
+        ++genotypes;
     }
-    forms = std::min(forms, count.slots[kInvalidSlot]);
-    count.slots[kInvalidSlot] -= forms;
-    count.slots[kMissingSlot] += forms;
-    count.firstInvalid = firstInvalid;
+    count.slots[kInvalidSlot] -= moved;
+    count.slots[kMissingSlot] += moved;
+    count.missingPositions = missing;
 }
 
 } // namespace
@@ -218,7 +225,7 @@ void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType
         m_missingAt.resize(mostTokens);
     GenotypeCount count = CountGenotypes(rest, segType, m_missingAt.data());
     if (m_missingForms && count.slots[kInvalidSlot] > 0)
-        CountMissingForms(rest, segType, count);
+        CountMissingForms(rest, segType, count, m_missingAt.data());
     const std::uint32_t (&slots)[kSlots] = count.slots;
     const std::uint64_t genotypes = count.genotypes;
     if (!count.firstInvalid.empty() && r.invalidCodes++ == 0) {

@@ -295,6 +295,10 @@ TEST(FormatRun, TheReportCountsWhatEachFileReceived) {
         RunSplit(dir / "missing.loc", h, dir.path());
         ASSERT_EQ(h.reports.size(), 1u);
         EXPECT_EQ(h.reports[0].invalidCodes, format == OutputFormat::Joinmap ? 1u : 0u) << FormatName(format);
+        // ... and count as missing, for the locus and for each individual (four of the five are missing).
+        const bool missing = format != OutputFormat::Joinmap;
+        EXPECT_EQ(h.reports[0].lociMissing, missing ? 1u : 0u) << FormatName(format);
+        EXPECT_EQ(h.reports[0].individualsMissing, missing ? 4u : 0u) << FormatName(format);
     }
 }
 
