@@ -84,8 +84,14 @@ std::string LargeMaster() {
     master.reserve(std::size_t{42} << 20);
     for (int p = 0; p < 24; ++p) {
         master += "name = pop-p" + std::to_string(p) + "\r\nnind = 400\r\npopt = CP\r\n";
-        for (int l = 0; l < 1400; ++l)
-            master += "L" + std::to_string(l) + " <abxcd>" + genotypes + "\r\n";
+        for (int l = 0; l < 1400; ++l) {
+            // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a chain of string additions here.
+            master += 'L';
+            master += std::to_string(l);
+            master += " <abxcd>";
+            master += genotypes;
+            master += "\r\n";
+        }
     }
     return master;
 }
