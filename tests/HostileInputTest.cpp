@@ -7,6 +7,7 @@
 // than by the size of the file, and nothing is written outside the output folder.
 #include "ChildProcess.h"
 #include "LineReader.h"
+#include "Platform.h"
 #include "SplitError.h"
 #include "SplitRun.h"
 #include "TestSupport.h"
@@ -108,7 +109,7 @@ private:
         return ::testing::AssertionFailure() << file << " is missing";
     if (size != SizeOf(pieces))
         return ::testing::AssertionFailure() << file << " has " << size << " bytes, not " << SizeOf(pieces);
-    std::FILE* f = std::fopen(file.c_str(), "rb");
+    std::FILE* f = OpenForReading(file);
     GeneratedSource expected = GeneratedSource::Of(pieces);
     std::vector<char> got(std::size_t{1} << 20), want(got.size());
     std::uint64_t offset = 0;
@@ -232,6 +233,7 @@ TEST(HostileInput, NulBytesInsideLinesAreKeptLikeAnyOtherByte) {
 }
 
 TEST(HostileInput, ALineOf200MegabytesIsSplitWholeInMemoryBoundedByTheLine) {
+    QUILLMAR_NEEDS_CHILD_PROCESS(); // measures the peak memory of a child
     const std::uint64_t repeats = (std::uint64_t{200} << 20) / 6; // " ac bd": six bytes, two genotypes
     const Pieces master{{CrLf({"name = pop-big", "nind = 2", "popt = CP"}) + "big <abxcd>"}, {" ac bd", repeats}, {"\r\n"}};
     TempDir dir;
@@ -271,6 +273,7 @@ public:
 };
 
 TEST(HostileInput, AMillionTinyPopulationsRunInBoundedMemory) {
+    QUILLMAR_NEEDS_CHILD_PROCESS(); // measures the peak memory of a child
     // A million populations; every thousandth is named, the others have an empty base name and are skipped,
     // so the run goes through a million population changes but writes three thousand files. The
     // address-sanitized build maps and unmaps every population's list blocks and slows down badly under

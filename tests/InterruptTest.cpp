@@ -85,7 +85,7 @@ std::string LargeMaster() {
     for (int p = 0; p < 24; ++p) {
         master += "name = pop-p" + std::to_string(p) + "\r\nnind = 400\r\npopt = CP\r\n";
         for (int l = 0; l < 1400; ++l)
-            master += "L" + std::to_string(l) + " <abxcd>" + genotypes + "\r\n";
+            master.append("L").append(std::to_string(l)).append(" <abxcd>").append(genotypes).append("\r\n");
     }
     return master;
 }

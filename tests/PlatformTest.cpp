@@ -70,7 +70,7 @@ TEST(Platform, EveryAppendCopiesTheWholeSourceFromItsStartToTheEndOfTheTarget) {
     // Larger than the copy's one-megabyte buffer, and empty.
     std::string big;
     for (int i = 0; big.size() < (std::size_t{3} << 20); ++i)
-        big += "L" + std::to_string(i) + " <ABXCD> AC BD\r\n";
+        big.append("L").append(std::to_string(i)).append(" <ABXCD> AC BD\r\n");
     for (const AppendCase& a : appends) {
         for (const std::string& body : {big, std::string()}) {
             TempDir dir;

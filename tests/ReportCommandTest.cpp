@@ -111,7 +111,7 @@ TEST(ReportTable, RefusedWhereItCannotBeWritten) {
     EXPECT_EQ(over.out, "");
     const Result nowhere = Split({"--report-table", (dir / "no" / "t.tsv").string(), master});
     EXPECT_EQ(nowhere.status, 1);
-    EXPECT_EQ(nowhere.err, "quillmar-split: " + (dir / "no" / "t.tsv").string() + ": Cannot create file t.tsv.\n");
+    EXPECT_EQ(nowhere.err, "quillmar-split: " + (dir / "no" / "t.tsv").string() + ": Cannot create file t.tsv: the folder does not exist.\n");
     EXPECT_EQ(dir.Files(), (Lines{"m.loc"}));
 }
 

@@ -224,6 +224,9 @@ TEST(RunSplit, AFailedSaveLeavesNoPartialFileAndOlderFilesIntact) {
 }
 
 TEST(RunSplit, ReplacesASymbolicLinkAtAnOutputNameInsteadOfFollowingIt) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#endif
     TempDir dir, elsewhere;
     RecordingHost host;
     WriteBytes(elsewhere / "victim", "do not touch");
