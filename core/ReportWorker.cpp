@@ -101,7 +101,13 @@ void ReportWorker::Put(Call call, std::string_view text, std::size_t typeStart, 
     if (!m_started)
         Start();
     if (m_threaded && text.size() <= kChunk) {
-        const Header h{static_cast<char>(call), flags, typeStart, typeSize, text.size()};
+        Header h;
+        std::memset(&h, 0, sizeof h); // no unset padding bytes in the chunk
+        h.call = static_cast<char>(call);
+        h.flags = flags;
+        h.typeStart = typeStart;
+        h.typeSize = typeSize;
+        h.size = text.size();
         m_fill.append(reinterpret_cast<const char*>(&h), sizeof h);
         m_fill.append(text);
         if (m_fill.size() >= kChunk)
