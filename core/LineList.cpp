@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "LineList.h"
 
+#include "FileFault.h"
 #include "OutputFile.h"
 #include "Platform.h"
 #include "SplitError.h"
 #include "TemporaryFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace quillmar {
@@ -32,9 +34,10 @@ void LineList::SaveToFileLf(const std::filesystem::path& file, const std::string
         }
     } temporary{crlf, RegisterTemporaryName(crlf)};
     SaveToFile(crlf, shownName);
+    errno = 0;
     temporary.in = OpenForReading(crlf);
     if (temporary.in == nullptr)
-        throw SplitError("Cannot create file " + shownName);
+        throw CannotCreateFile(shownName, FileFaultReason(errno));
     OutputFile out(file, shownName);
     std::vector<char> block(std::size_t{1} << 20);
     for (;;) {
@@ -51,7 +54,7 @@ void LineList::SaveToFileLf(const std::filesystem::path& file, const std::string
         }
     }
     if (std::ferror(temporary.in))
-        throw SplitError("Stream write error");
+        throw StreamWriteError(shownName, FileFaultReason(errno != 0 ? errno : EIO));
     out.Commit();
 }
 
