@@ -95,29 +95,63 @@ void StreamingLineList::Clear() {
 }
 
 void StreamingLineList::SaveToFile(const std::filesystem::path& file, const std::string& shownName) {
+    Save(file, shownName, false);
+}
+
+void StreamingLineList::SaveToFileLf(const std::filesystem::path& file, const std::string& shownName) {
+    Save(file, shownName, true);
+}
+
+void StreamingLineList::Save(const std::filesystem::path& file, const std::string& shownName, bool lf) {
     if (m_failure != 0) {
         const std::string reason = FileFaultReason(m_failure);
         throw m_failedCreating ? CannotCreateFile(shownName, reason) : StreamWriteError(shownName, reason);
     }
     OutputFile out(file, shownName, m_methods);
-    for (const std::string& line : m_head)
-        out.WriteLine(line);
+    for (const std::string& line : m_head) {
+        out.Write(line);
+        out.Write(lf ? "\n" : "\r\n");
+    }
     if (m_body.IsOpen()) {
         // The body is read back through the handle that wrote it (a second handle could be refused where
         // files are shared for reading only), then the handle goes back to the end for later lines.
-        if (!FlushBody()) {
-            const std::string reason = FileFaultReason(m_failure);
-            throw StreamWriteError(shownName, reason);
-        }
+        std::FILE* body = m_body.File();
+        if (!FlushBody())
+            throw StreamWriteError(shownName, FileFaultReason(m_failure));
         errno = 0;
-        if (std::fflush(m_body.File()) != 0)
+        if (std::fflush(body) != 0)
             throw StreamWriteError(shownName, FileFaultReason(errno));
-        out.AppendFile(m_body.File());
+        if (lf)
+            CopyWithoutCarriageReturns(body, out, shownName);
+        else
+            out.AppendFile(body);
         errno = 0;
-        if (std::fseek(m_body.File(), 0, SEEK_END) != 0)
+        if (std::fseek(body, 0, SEEK_END) != 0)
             throw StreamWriteError(shownName, FileFaultReason(errno));
     }
     out.Commit();
+}
+
+void StreamingLineList::CopyWithoutCarriageReturns(std::FILE* body, OutputFile& out, const std::string& shownName) {
+    errno = 0;
+    if (std::fseek(body, 0, SEEK_SET) != 0)
+        throw StreamWriteError(shownName, FileFaultReason(errno));
+    for (;;) {
+        const std::size_t n = std::fread(m_buffer.data(), 1, m_buffer.size(), body);
+        const char* from = m_buffer.data();
+        const char* const end = from + n;
+        while (from != end) {
+            const auto* cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
+            const char* const stop = cr != nullptr ? cr : end;
+            out.Write(std::string_view(from, static_cast<std::size_t>(stop - from)));
+            from = cr != nullptr ? cr + 1 : end;
+        }
+        if (n < m_buffer.size()) {
+            if (std::ferror(body))
+                throw StreamWriteError(shownName, FileFaultReason(errno != 0 ? errno : EIO));
+            return;
+        }
+    }
 }
 
 } // namespace quillmar

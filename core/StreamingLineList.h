@@ -39,8 +39,12 @@ public:
     std::size_t Count() const override { return m_head.size() + m_bodyLines; }
     void Clear() override;
     void SaveToFile(const std::filesystem::path& file, const std::string& shownName) override;
+    // With LF line ends: the body is copied without its CRs (no line holds one), with no file in between.
+    void SaveToFileLf(const std::filesystem::path& file, const std::string& shownName) override;
 
 private:
+    void Save(const std::filesystem::path& file, const std::string& shownName, bool lf);
+    void CopyWithoutCarriageReturns(std::FILE* body, OutputFile& out, const std::string& shownName);
     void OpenBody();
     bool FlushBody();
     void FailBody(bool creating);

@@ -76,8 +76,13 @@ TEST(LineLists, StreamingListSavesExactlyWhatTheMemoryListSaves) {
                     streaming.SaveToFile(dir / (name + ".str"), name);
                     ASSERT_EQ(ReadBytes(dir / (name + ".str")), ReadBytes(dir / (name + ".mem")))
                         << "seed " << seed << " step " << step;
-                    std::filesystem::remove(dir / (name + ".mem"));
-                    std::filesystem::remove(dir / (name + ".str"));
+                    // With LF line ends, as some formats want them.
+                    memory.SaveToFileLf(dir / (name + ".lf.mem"), name);
+                    streaming.SaveToFileLf(dir / (name + ".lf.str"), name);
+                    ASSERT_EQ(ReadBytes(dir / (name + ".lf.str")), ReadBytes(dir / (name + ".lf.mem")))
+                        << "LF, seed " << seed << " step " << step;
+                    for (const char* kind : {".mem", ".str", ".lf.mem", ".lf.str"})
+                        std::filesystem::remove(dir / (name + kind));
                 }
                 ASSERT_EQ(streaming.Count(), memory.Count()) << "seed " << seed << " step " << step;
             }
