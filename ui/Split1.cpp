@@ -674,7 +674,7 @@ void TForm1::Usageinfo1Click() {
 
 void TForm1::Populationreport1Click() {
     if (m_reportForm == nullptr)
-        m_reportForm = new TReportForm(*m_reports, this);
+        m_reportForm = new TReportForm(*m_reports, this, &m_dialogs);
     m_reportForm->ShowReport();
 }
 
