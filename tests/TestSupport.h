@@ -4,6 +4,7 @@
 
 #include "LineList.h"
 #include "MemoryHost.h"
+#include "Platform.h"
 #include "SplitRun.h"
 
 #include <algorithm>
@@ -35,6 +36,9 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return m_path; }
     std::filesystem::path operator/(const std::filesystem::path& name) const { return m_path / name; }
+    // A name given as text is read as output file names are made from a base name's bytes: UTF-8 on Windows.
+    std::filesystem::path operator/(const std::string& name) const { return m_path / PathFromName(name); }
+    std::filesystem::path operator/(const char* name) const { return m_path / PathFromName(name); }
 
     // The names of the files in the folder, sorted; in UTF-8 on Windows.
     std::vector<std::string> Files() const {
