@@ -111,12 +111,7 @@ TEST(FileByteSource, OpeningFailuresCarryTheSystemMessages) {
     expectMessage(dir.path(), "File access denied");
     expectMessage(dir / std::string(5000, 'n'), "Invalid filename");
     test::WriteBytes(dir / "file.loc", "x");
-#if defined(_WIN32)
-    // Windows itself reports a file used as a folder as a path not found.
-    expectMessage(dir / "file.loc" / "below", "File not found");
-#else
     expectMessage(dir / "file.loc" / "below", "Invalid filename");
-#endif
     EXPECT_EQ(IoErrorMessage(EMFILE), "Too many open files");
     EXPECT_EQ(IoErrorMessage(EIO), "I/O error 5");
 }
