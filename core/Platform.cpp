@@ -3,6 +3,7 @@
 #include "Platform.h"
 
 #include "ByteBuffer.h"
+#include "Text.h"
 
 #include <atomic>
 #include <cerrno>
@@ -492,24 +493,8 @@ std::u16string Utf16FromName(std::string_view bytes) {
 std::string Utf8FromName(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (std::size_t at = 0; at < bytes.size();) {
-        const char32_t c = NextCharacter(bytes, at);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
+    for (std::size_t at = 0; at < bytes.size();)
+        AppendUtf8(out, NextCharacter(bytes, at));
     return out;
 }
 

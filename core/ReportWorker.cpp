@@ -121,6 +121,11 @@ void ReportWorker::Put(Call call, std::string_view text, std::size_t typeStart, 
         WaitIdle();
         RethrowFailure();
     }
+    Apply(call, text, typeStart, typeSize, flags);
+}
+
+// One call, made on the checks themselves, whichever thread they run on.
+void ReportWorker::Apply(Call call, std::string_view text, std::size_t typeStart, std::size_t typeSize, char flags) {
     switch (call) {
     case Call::Reset:
         m_builder.Reset(std::string(text));
@@ -154,29 +159,7 @@ void ReportWorker::Replay(const std::string& chunk) {
         at += sizeof h;
         const std::string_view text(chunk.data() + at, h.size);
         at += h.size;
-        switch (static_cast<Call>(h.call)) {
-        case Call::Reset:
-            m_builder.Reset(std::string(text));
-            break;
-        case Call::Nind:
-            m_builder.Nind(text);
-            break;
-        case Call::Nloc:
-            m_builder.Nloc(text);
-            break;
-        case Call::Locus: {
-            const std::string_view type = TypeIn(text, h.typeStart, h.typeSize);
-            m_builder.Locus(text, type, Classify(type), (h.flags & kFemale) != 0, (h.flags & kMale) != 0,
-                            (h.flags & kNotIntegrated) == 0);
-            break;
-        }
-        case Call::IndividualName:
-            m_builder.IndividualName(text);
-            break;
-        case Call::MissingForms:
-            m_builder.MissingFormsAreValid(h.flags != 0);
-            break;
-        }
+        Apply(static_cast<Call>(h.call), text, h.typeStart, h.typeSize, h.flags);
     }
 }
 

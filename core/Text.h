@@ -67,6 +67,9 @@ std::string BaseNameOf(std::string_view nameLine);
 // The text without blanks at either end.
 std::string_view TrimBlanks(std::string_view text);
 
+// Appends a Unicode code point in UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // A name as messages and log lines show it: a NUL byte as "\0", other control bytes as "\xNN".
 std::string ShownName(std::string_view name);
 

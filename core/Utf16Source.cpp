@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "Utf16Source.h"
 
+#include "Text.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,21 +18,7 @@ Utf16Source::Utf16Source(ByteSource& source, bool bigEndian, std::string pending
     : m_source(source), m_bigEndian(bigEndian), m_in(std::move(pending)), m_block(kBlock) {}
 
 void Utf16Source::Put(std::uint32_t c) {
-    if (c < 0x80) {
-        m_out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        m_out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        m_out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        m_out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        m_out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        m_out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        m_out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        m_out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        m_out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        m_out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    AppendUtf8(m_out, static_cast<char32_t>(c));
 }
 
 // Decodes what can be decoded of m_in into m_out; false when nothing more will come.

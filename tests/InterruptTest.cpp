@@ -7,7 +7,7 @@
 #include "Interrupts.h"
 #include "OutputFile.h"
 #include "Platform.h"
-#include "SplitCommand.h"
+#include "CommandSupport.h"
 #include "StreamingLineList.h"
 #include "TestSupport.h"
 
@@ -34,11 +34,7 @@ using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 int Command(const std::vector<std::string>& args) {
-    std::vector<const char*> argv{"quillmar-split"};
-    for (const auto& a : args)
-        argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    return RunSplitCommand(static_cast<int>(argv.size()), argv.data(), out, err);
+    return test::Command(args).status;
 }
 
 // What the Windows console handler does: it asks the run to stop, and the command ends with 128 + SIGINT

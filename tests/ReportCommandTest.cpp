@@ -3,7 +3,7 @@
 //
 // The population report on the command line: its figures on segregation and missing data, the per-locus
 // table, and the limits that make findings problems.
-#include "SplitCommand.h"
+#include "CommandSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +19,10 @@ using test::TempDir;
 using test::WriteBytes;
 using Lines = std::vector<std::string>;
 
-struct Result {
-    int status;
-    std::string out, err;
-};
+using Result = test::CommandResult;
 
 Result Split(const Lines& args) {
-    std::vector<const char*> argv{"quillmar-split"};
-    for (const auto& a : args)
-        argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int status = RunSplitCommand(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
+    return test::Command(args);
 }
 
 const std::filesystem::path kData = std::filesystem::path(QUILLMAR_SOURCE_DIR) / "tests" / "data";

@@ -1,6 +1,6 @@
 // Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "SplitCommand.h"
+#include "CommandSupport.h"
 #include "TestSupport.h"
 #include "Utf8Path.h"
 
@@ -9,24 +9,6 @@
 #include <sstream>
 
 namespace quillmar {
-namespace test {
-
-// `quillmar-split` run in-process, with its exit status and what it printed.
-struct CommandResult {
-    int status;
-    std::string out, err;
-};
-
-inline CommandResult Command(const std::vector<std::string>& args) {
-    std::vector<const char*> argv{"quillmar-split"};
-    for (const auto& a : args)
-        argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int status = RunSplitCommand(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
-
-} // namespace test
 
 namespace {
 
