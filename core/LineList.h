@@ -14,12 +14,13 @@ namespace quillmar {
 
 // What a run knows of a list's file before the population's first line reaches it, having read the population
 // ahead: where the file goes and the lines it will start with (its first lines, count line included, as they
-// stand when it is saved). A list that has it can write every line straight into the file. A plan without a
-// target says that the lines will never be saved.
+// stand when it is saved) and its line ends. A list that has it can write every line straight into the file.
+// A plan without a target says that the lines will never be saved.
 struct ListPlan {
     std::filesystem::path target;
     std::string shownName;
     std::vector<std::string> head;
+    bool lf = false; // saved with SaveToFileLf (LF line ends), not SaveToFile (CR LF)
 };
 
 // An ordered list of text lines: the run's working store for one output file (or the log).

@@ -50,7 +50,8 @@ constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;
 // for, and silence.
 class LookaheadHost : public SplitHost {
 public:
-    LookaheadHost(SplitHost& real, bool splitOnly) : m_real(real), m_splitOnly(splitOnly) {}
+    LookaheadHost(SplitHost& real, bool splitOnly, OutputFormat format)
+        : m_real(real), m_splitOnly(splitOnly), m_format(format) {}
     LineList& AListBox() override { return A; }
     LineList& FListBox() override { return F; }
     LineList& MListBox() override { return M; }
@@ -58,7 +59,7 @@ public:
     bool AllowInspection() override { return false; }
     bool SplitOnly() override { return m_splitOnly; }
     bool NewCodes() override { return m_real.NewCodes(); }
-    OutputFormat Format() override { return m_real.Format(); }
+    OutputFormat Format() override { return m_format; }
     void Warning(std::string_view) override {}
     bool StopRequested() override { return m_real.StopRequested(); }
 
@@ -67,6 +68,7 @@ public:
 private:
     SplitHost& m_real;
     bool m_splitOnly;
+    OutputFormat m_format;
     CountingLineList m_log;
 };
 
@@ -235,8 +237,9 @@ private:
         m_splitOnly = m_host.SplitOnly();
         if (m_report)
             m_builder.Reset(m_baseName);
-        PlanPopulation();
+        // The format is chosen before the population is read ahead, so that the plan and the files agree.
         UseFormat(m_host.Format());
+        PlanPopulation();
         if (m_report)
             m_builder.MissingFormsAreValid(m_writer.has_value());
         if (m_writer) {
@@ -298,21 +301,22 @@ private:
             if (!ahead)
                 return; // no plan: the lists keep their lines until they are saved
             LineReader reader(*ahead, *start);
-            LookaheadHost host(m_host, m_splitOnly);
+            LookaheadHost host(m_host, m_splitOnly, m_writer ? m_writer->Format() : OutputFormat::Joinmap);
             Run run(host, m_folder, {});
             run.m_lookahead = true;
             run.Execute(reader, {});
             const char* prefix = run.m_endedAtName ? "NLOC=" : "nloc=";
             run.PlaceCount(host.A, prefix, run.m_namesInA);
+            const bool lf = m_writer.has_value();
             plans[0] = {m_folder / PathFromName(m_baseName + "A.loc"), ShownName(m_baseName + "A.loc"),
-                        host.A.Head()};
+                        host.A.Head(), lf};
             if (!m_splitOnly) {
                 run.PlaceCount(host.F, prefix, run.m_namesInParents);
                 run.PlaceCount(host.M, prefix, run.m_namesInParents);
                 plans[1] = {m_folder / PathFromName(m_baseName + "F.loc"), ShownName(m_baseName + "F.loc"),
-                            host.F.Head()};
+                            host.F.Head(), lf};
                 plans[2] = {m_folder / PathFromName(m_baseName + "M.loc"), ShownName(m_baseName + "M.loc"),
-                            host.M.Head()};
+                            host.M.Head(), lf};
             }
         }
         for (int i = 0; i < 3; ++i)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "StreamingLineList.h"
 
+#include "CountingLineList.h"
 #include "FileFault.h"
 #include "Platform.h"
 #include "SplitError.h"
@@ -14,7 +15,9 @@ namespace quillmar {
 
 namespace {
 constexpr std::size_t kBodyBuffer = std::size_t{1} << 20;
-}
+// A plan's first lines are those a counting list keeps.
+static_assert(StreamingLineList::kHeadLines == CountingLineList::kHeadLines);
+} // namespace
 
 StreamingLineList::StreamingLineList(std::filesystem::path folder, FileMethods methods)
     : m_folder(std::move(folder)), m_methods(methods) {}
@@ -48,12 +51,49 @@ bool StreamingLineList::FlushBody() {
     return true;
 }
 
+void StreamingLineList::Plan(const ListPlan& plan) {
+    Clear();
+    if (plan.target.empty()) {
+        m_mode = Mode::Counted;
+        return;
+    }
+    m_mode = Mode::Planned;
+    m_plan = plan;
+    const std::string_view end = plan.lf ? "\n" : "\r\n";
+    try {
+        m_out = std::make_unique<OutputFile>(plan.target, plan.shownName, m_methods);
+        for (const std::string& line : plan.head) {
+            m_out->Write(line);
+            m_out->Write(end);
+        }
+    } catch (const SplitError&) {
+        m_plannedFailure = std::current_exception();
+        m_out.reset();
+    }
+}
+
+void StreamingLineList::AppendPlanned(std::string_view line) {
+    if (!m_out)
+        return;
+    try {
+        m_out->Write(line);
+        m_out->Write(m_plan.lf ? "\n" : "\r\n");
+    } catch (const SplitError&) {
+        m_plannedFailure = std::current_exception();
+        m_out.reset();
+    }
+}
+
 void StreamingLineList::Append(std::string_view line) {
     if (m_bodyLines == 0 && m_head.size() < kHeadLines) {
         m_head.emplace_back(line);
         return;
     }
     ++m_bodyLines;
+    if (m_mode == Mode::Planned)
+        return AppendPlanned(line);
+    if (m_mode == Mode::Counted)
+        return;
     if (m_failure == 0 && !m_body.IsOpen())
         OpenBody();
     if (m_failure != 0)
@@ -92,6 +132,9 @@ void StreamingLineList::Clear() {
     m_body.Discard();
     m_used = 0;
     m_failure = 0;
+    m_mode = Mode::Body;
+    m_out.reset();
+    m_plannedFailure = nullptr;
 }
 
 void StreamingLineList::SaveToFile(const std::filesystem::path& file, const std::string& shownName) {
@@ -102,7 +145,21 @@ void StreamingLineList::SaveToFileLf(const std::filesystem::path& file, const st
     Save(file, shownName, true);
 }
 
+void StreamingLineList::SavePlanned(const std::filesystem::path& file, bool lf) {
+    if (m_plannedFailure)
+        std::rethrow_exception(m_plannedFailure);
+    // The planned first lines are already in the file: they must be the lines the list holds now.
+    if (!m_out || file != m_plan.target || lf != m_plan.lf || m_head != m_plan.head)
+        throw std::logic_error("StreamingLineList: saved otherwise than planned");
+    const std::unique_ptr<OutputFile> out = std::move(m_out);
+    out->Commit();
+}
+
 void StreamingLineList::Save(const std::filesystem::path& file, const std::string& shownName, bool lf) {
+    if (m_mode == Mode::Planned)
+        return SavePlanned(file, lf);
+    if (m_mode == Mode::Counted)
+        throw std::logic_error("StreamingLineList: a list planned never to be saved was saved");
     if (m_failure != 0) {
         const std::string reason = FileFaultReason(m_failure);
         throw m_failedCreating ? CannotCreateFile(shownName, reason) : StreamWriteError(shownName, reason);

@@ -7,7 +7,9 @@
 #include "OutputFile.h"
 #include "TemporaryFile.h"
 
+#include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,11 @@ namespace quillmar {
 // The list learns the name of the file its lines are for only when it is saved, so a body file that cannot
 // be made or written is remembered and reported then, with that name: the lines after the failure are only
 // counted.
+//
+// Given a plan (a run that reads each population ahead gives one), the list writes each line once: the
+// planned first lines, then every later line, go straight into the output file's own temporary file, and
+// saving only puts it in place. A plan without a target makes the list count its lines and keep none.
+// Failures are remembered in the same way and reported when the list is saved.
 class StreamingLineList : public LineList {
 public:
     static constexpr std::size_t kHeadLines = 3;
@@ -34,6 +41,8 @@ public:
     StreamingLineList(const StreamingLineList&) = delete;
     StreamingLineList& operator=(const StreamingLineList&) = delete;
 
+    bool WantsPlan() const override { return true; }
+    void Plan(const ListPlan& plan) override;
     void Append(std::string_view line) override;
     void Insert(std::size_t position, std::string_view line) override;
     std::size_t Count() const override { return m_head.size() + m_bodyLines; }
@@ -43,11 +52,19 @@ public:
     void SaveToFileLf(const std::filesystem::path& file, const std::string& shownName) override;
 
 private:
+    enum class Mode {
+        Body,    // no plan: later lines go to a body file, copied into the output file when saved
+        Planned, // every line goes straight into the output file
+        Counted, // never saved: lines are counted
+    };
+
     void Save(const std::filesystem::path& file, const std::string& shownName, bool lf);
     void CopyWithoutCarriageReturns(std::FILE* body, OutputFile& out, const std::string& shownName);
     void OpenBody();
     bool FlushBody();
     void FailBody(bool creating);
+    void AppendPlanned(std::string_view line);
+    void SavePlanned(const std::filesystem::path& file, bool lf);
 
     std::filesystem::path m_folder;
     FileMethods m_methods;
@@ -58,6 +75,11 @@ private:
     std::size_t m_used = 0;
     int m_failure = 0; // errno of a body file that failed, 0 when none
     bool m_failedCreating = false;
+
+    Mode m_mode = Mode::Body;
+    ListPlan m_plan;
+    std::unique_ptr<OutputFile> m_out;   // planned: the file being written
+    std::exception_ptr m_plannedFailure; // planned: why the file could not be made or written
 };
 
 } // namespace quillmar

@@ -1,5 +1,6 @@
 // Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "CountingLineList.h"
 #include "LineList.h"
 #include "Platform.h"
 #include "SplitError.h"
@@ -135,6 +136,115 @@ TEST(LineLists, AStreamingListReportsAFailedBodyFileWithTheNameOfItsOutputFile) 
                 list.Append(line);
             list.SaveToFile(dir / "out.loc", "out.loc");
             EXPECT_EQ(std::filesystem::file_size(dir / "out.loc"), 2000u * 1002u) << c.what;
+        }
+    }
+}
+
+// One population as a run gives it to a list: appends, and inserts among the first lines.
+struct ListStep {
+    bool insert;
+    std::size_t position;
+    std::string line;
+};
+
+std::vector<ListStep> RandomPopulation(std::mt19937& rng) {
+    std::vector<ListStep> steps;
+    std::size_t count = 0;
+    const int n = static_cast<int>(rng() % 300);
+    for (int i = 0; i < n; ++i) {
+        const bool insert = rng() % 100 < 10;
+        const std::size_t position = insert ? rng() % (std::min<std::size_t>(count, 3) + 1) : 0;
+        steps.push_back({insert, position, RandomLine(rng)});
+        ++count;
+    }
+    return steps;
+}
+
+void Give(LineList& list, const std::vector<ListStep>& steps) {
+    for (const ListStep& step : steps) {
+        if (step.insert)
+            list.Insert(step.position, step.line);
+        else
+            list.Append(step.line);
+    }
+}
+
+// Planned as a run plans it (the same population given to a counting list first), the streaming list writes
+// every line straight into its file: the files are byte for byte those of the memory list, with either line
+// end, the list is reused population after population, and nothing else is left in the folder.
+TEST(LineLists, APlannedStreamingListSavesExactlyWhatTheMemoryListSaves) {
+    const std::vector<FileMethods> methods = AllFileMethods();
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        TempDir dir;
+        std::mt19937 rng(seed);
+        {
+            StreamingLineList streaming(dir.path(), methods[seed % methods.size()]);
+            for (int population = 0; population < 4; ++population) {
+                const std::vector<ListStep> steps = RandomPopulation(rng);
+                const bool lf = rng() % 2 == 0;
+                const std::string name = "out" + std::to_string(population);
+                CountingLineList counting;
+                Give(counting, steps);
+                MemoryLineList memory;
+                Give(memory, steps);
+                streaming.Clear();
+                streaming.Plan({dir / (name + ".str"), name, counting.Head(), lf});
+                Give(streaming, steps);
+                ASSERT_EQ(streaming.Count(), memory.Count());
+                if (lf) {
+                    memory.SaveToFileLf(dir / (name + ".mem"), name);
+                    streaming.SaveToFileLf(dir / (name + ".str"), name);
+                } else {
+                    memory.SaveToFile(dir / (name + ".mem"), name);
+                    streaming.SaveToFile(dir / (name + ".str"), name);
+                }
+                ASSERT_EQ(ReadBytes(dir / (name + ".str")), ReadBytes(dir / (name + ".mem")))
+                    << "seed " << seed << " population " << population << (lf ? " LF" : " CR LF");
+                std::filesystem::remove(dir / (name + ".str"));
+                std::filesystem::remove(dir / (name + ".mem"));
+            }
+            // Planned but never saved (a run stopped half way): the file is not written.
+            const std::vector<ListStep> steps = RandomPopulation(rng);
+            CountingLineList counting;
+            Give(counting, steps);
+            streaming.Clear();
+            streaming.Plan({dir / "never.loc", "never.loc", counting.Head(), false});
+            Give(streaming, steps);
+        }
+        EXPECT_TRUE(dir.Files().empty()) << "seed " << seed;
+    }
+}
+
+// A planned file that cannot be made or written is reported when the list is saved, with the name of its
+// output file and the reason; the lines are still counted, and nothing is left in the folder.
+TEST(LineLists, APlannedListReportsAFailedFileWhenSaved) {
+    const BodyFailureCase cases[] = {
+        {"the folder is gone", true, 0, "Cannot create file out.loc: the folder does not exist"},
+        {"the disk fills", false, ENOSPC, "Stream write error: out.loc: disk full"},
+    };
+    const std::string line(1000, 'x');
+    for (const FileMethods& methods : AllFileMethods()) {
+        for (const auto& c : cases) {
+            TempDir dir;
+            const std::filesystem::path folder = c.folderMissing ? dir / "gone" : dir.path();
+            StreamingLineList list(dir.path(), methods);
+            list.Plan({folder / "out.loc", "out.loc", {"NAME = X", "NLOC=1997"}, false});
+            if (c.writeError != 0)
+                detail::FailWritesBeyond(100, c.writeError);
+            list.Insert(0, "NAME = X");
+            for (int i = 0; i < 1998; ++i)
+                list.Append(line);
+            list.Insert(1, "NLOC=1997");
+            std::string message;
+            try {
+                list.SaveToFile(folder / "out.loc", "out.loc");
+            } catch (const SplitError& e) {
+                message = e.what();
+            }
+            detail::FailWritesBeyond(0, 0);
+            EXPECT_EQ(message, c.message) << c.what;
+            EXPECT_EQ(list.Count(), 2000u) << c.what;
+            EXPECT_TRUE(dir.Files().empty()) << c.what;
         }
     }
 }

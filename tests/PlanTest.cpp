@@ -6,6 +6,7 @@
 #include "LineReader.h"
 #include "SplitError.h"
 #include "SplitRun.h"
+#include "StreamingLineList.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,22 +32,31 @@ public:
         m_planned = false;
     }
     void SaveToFile(const std::filesystem::path& file, const std::string& shownName) override {
+        Check(file, shownName, false);
+        MemoryLineList::SaveToFile(file, shownName);
+    }
+    void SaveToFileLf(const std::filesystem::path& file, const std::string& shownName) override {
+        Check(file, shownName, true);
+        MemoryLineList::SaveToFileLf(file, shownName);
+    }
+    int saves = 0, unplanned = 0;
+
+private:
+    void Check(const std::filesystem::path& file, const std::string& shownName, bool lf) {
         ++saves;
         if (!m_planned) {
             ++unplanned;
         } else {
             EXPECT_EQ(m_plan.target, file);
             EXPECT_EQ(m_plan.shownName, shownName);
+            EXPECT_EQ(m_plan.lf, lf) << shownName;
             ASSERT_LE(m_plan.head.size(), Count());
             for (std::size_t i = 0; i < m_plan.head.size(); ++i)
                 EXPECT_EQ(m_plan.head[i], Line(i)) << "line " << i << " of " << shownName;
             EXPECT_GE(m_plan.head.size(), std::min<std::size_t>(Count(), 2)) << shownName;
         }
-        MemoryLineList::SaveToFile(file, shownName);
     }
-    int saves = 0, unplanned = 0;
 
-private:
     ListPlan m_plan;
     bool m_planned = false;
 };
@@ -75,24 +85,57 @@ std::string RandomMaster(std::mt19937& rng) {
     return CrLf(lines);
 }
 
-TEST(RunSplit, EveryPlanForetellsTheSavedList) {
+// The lists the command line uses, which write each line straight into its file when planned.
+class StreamingHost : public test::MemoryHost {
+public:
+    explicit StreamingHost(const std::filesystem::path& folder) : a(folder), f(folder), m(folder) {}
+    LineList& AListBox() override { return a; }
+    LineList& FListBox() override { return f; }
+    LineList& MListBox() override { return m; }
+    StreamingLineList a, f, m;
+};
+
+// Runs `master` into `folder`; the failure's message, empty when none.
+std::string SplitInto(const std::string& master, std::size_t chunk, test::MemoryHost& host,
+                      const std::filesystem::path& folder) {
+    StringByteSource source(master, chunk);
+    try {
+        RunSplit(source, "m.loc", host, folder);
+    } catch (const SplitError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+// Random master files, in every format: each plan foretells the list as it is saved, and the streaming lists
+// (planned) write the same files, fail the same way and log the same lines as lists held in memory.
+TEST(RunSplit, EveryPlanForetellsTheSavedListAndStreamingListsWriteTheSameFiles) {
     std::mt19937 rng(20261215);
+    const OutputFormat formats[] = {OutputFormat::Joinmap, OutputFormat::Rqtl, OutputFormat::Crosslink};
     int saves = 0, unplanned = 0;
     for (int round = 0; round < 400; ++round) {
         const std::string master = RandomMaster(rng);
         TempDir dir;
         PlanHost host;
-        host.allowInspection = false;
-        host.splitOnly = round % 3 == 0;
-        for (const std::size_t chunk : {std::size_t{5}, SIZE_MAX}) {
-            StringByteSource source(master, chunk);
-            try {
-                RunSplit(source, "m.loc", host, dir.path());
-            } catch (const SplitError&) {
-                // Failures end the run: what was saved before was checked.
-            }
-            // A second run into the same folder meets older files; plans do not depend on them.
+        StreamingHost streaming(dir / "streaming");
+        std::filesystem::create_directory(dir / "memory");
+        std::filesystem::create_directory(dir / "streaming");
+        for (test::MemoryHost* h : {static_cast<test::MemoryHost*>(&host), static_cast<test::MemoryHost*>(&streaming)}) {
+            h->allowInspection = false;
+            h->splitOnly = round % 3 == 0;
+            h->newCodes = round % 4 == 1;
+            h->format = formats[round % 3];
         }
+        for (const std::size_t chunk : {std::size_t{5}, SIZE_MAX}) {
+            // A second run into the same folder meets older files; plans do not depend on them.
+            const std::string failure = SplitInto(master, chunk, host, dir / "memory");
+            EXPECT_EQ(SplitInto(master, chunk, streaming, dir / "streaming"), failure);
+        }
+        EXPECT_EQ(streaming.Log.Lines(), host.Log.Lines());
+        const std::vector<std::string> files = test::TempDir::FilesIn(dir / "memory");
+        EXPECT_EQ(test::TempDir::FilesIn(dir / "streaming"), files);
+        for (const std::string& file : files)
+            EXPECT_EQ(test::ReadBytes(dir / "streaming" / file), test::ReadBytes(dir / "memory" / file)) << file;
         saves += host.a.saves + host.f.saves + host.m.saves;
         unplanned += host.a.unplanned + host.f.unplanned + host.m.unplanned;
         ASSERT_FALSE(HasFailure()) << master;

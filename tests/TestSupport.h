@@ -41,9 +41,10 @@ public:
     std::filesystem::path operator/(const char* name) const { return m_path / PathFromName(name); }
 
     // The names of the files in the folder, sorted; in UTF-8 on Windows.
-    std::vector<std::string> Files() const {
+    std::vector<std::string> Files() const { return FilesIn(m_path); }
+    static std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(m_path)) {
+        for (const auto& e : std::filesystem::directory_iterator(folder)) {
             const std::u8string name = e.path().filename().u8string();
             names.emplace_back(name.begin(), name.end());
         }
