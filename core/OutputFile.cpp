@@ -4,6 +4,7 @@
 
 #include "FileFault.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,9 +14,9 @@ namespace {
 constexpr std::size_t kWriteBuffer = std::size_t{1} << 20;
 } // namespace
 
-OutputFile::OutputFile(std::filesystem::path target, std::string shownName, FileMethods methods)
+OutputFile::OutputFile(std::filesystem::path target, std::string shownName, FileMethods methods, FileUse use)
     : m_target(std::move(target)), m_shownName(std::move(shownName)), m_methods(methods) {
-    if (!m_temp.Create(m_target.parent_path(), FileUse::Write, m_methods.temporary))
+    if (!m_temp.Create(m_target.parent_path(), use, m_methods.temporary))
         throw CannotCreateFile(m_shownName, FileFaultReason(errno));
     m_buffer = ByteBuffer(kWriteBuffer);
 }
@@ -31,6 +32,7 @@ void OutputFile::Flush() {
         return;
     if (!m_temp.IsOpen() || !WriteAll(m_temp.File(), m_buffer.data(), m_used))
         FailWrite();
+    m_flushed += m_used;
     m_used = 0;
 }
 
@@ -43,6 +45,7 @@ void OutputFile::Write(std::string_view bytes) {
         if (bytes.size() >= m_buffer.size()) {
             if (!m_temp.IsOpen() || !WriteAll(m_temp.File(), bytes.data(), bytes.size()))
                 FailWrite();
+            m_flushed += bytes.size();
             return;
         }
     }
@@ -55,6 +58,26 @@ void OutputFile::AppendFile(std::FILE* from) {
     errno = 0;
     if (!m_temp.IsOpen() || !m_methods.append(from, m_temp.File()))
         FailWrite();
+    m_appended = true;
+}
+
+bool OutputFile::ReadBack(std::uint64_t offset, char* into, std::size_t size) {
+    if (m_appended || offset + size > Size())
+        return false;
+    if (offset < m_flushed) {
+        // From the file, through the handle that writes it; then back to its end for the next write.
+        const std::size_t fromFile = static_cast<std::size_t>(std::min<std::uint64_t>(size, m_flushed - offset));
+        std::FILE* file = m_temp.File();
+        const bool read = file != nullptr && SeekTo(file, offset) && std::fread(into, 1, fromFile, file) == fromFile;
+        if (file == nullptr || !SeekTo(file, m_flushed) || !read)
+            return false;
+        into += fromFile;
+        size -= fromFile;
+        offset += fromFile;
+    }
+    if (size > 0)
+        std::memcpy(into, m_buffer.data() + (offset - m_flushed), size);
+    return true;
 }
 
 void OutputFile::Commit() {

@@ -6,6 +6,7 @@
 #include "Platform.h"
 #include "TemporaryFile.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -30,7 +31,9 @@ struct FileMethods {
 // file cannot be made or put in place, "Stream write error: %s: %s" when a write fails, each with the reason.
 class OutputFile {
 public:
-    OutputFile(std::filesystem::path target, std::string shownName, FileMethods methods = {});
+    // `use` FileUse::Reread: the bytes can be read back before the file is committed.
+    OutputFile(std::filesystem::path target, std::string shownName, FileMethods methods = {},
+               FileUse use = FileUse::Write);
     ~OutputFile() = default;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -43,6 +46,12 @@ public:
     // Appends a whole file's bytes (read from its start); for bodies kept on disk.
     void AppendFile(std::FILE* from);
     void Commit();
+
+    // The bytes written so far through Write().
+    std::uint64_t Size() const { return m_flushed + m_used; }
+    // Copies `size` bytes written earlier, from `offset`, into `into`; false when they cannot be read. Only
+    // for a file made for FileUse::Reread, not yet committed, and written through Write() alone.
+    bool ReadBack(std::uint64_t offset, char* into, std::size_t size);
 
     // Whether the bytes wait under a temporary name (false: in a file without a name).
     bool HasTemporaryName() const { return m_temp.HasName(); }
@@ -57,6 +66,8 @@ private:
     TemporaryFile m_temp;
     ByteBuffer m_buffer;
     std::size_t m_used = 0;
+    std::uint64_t m_flushed = 0; // bytes handed to the file by Write()
+    bool m_appended = false;     // AppendFile() added bytes that Size() does not count
 };
 
 // Refuses, before anything of a population is written, an existing entry at `target` that an output file

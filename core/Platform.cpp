@@ -82,9 +82,9 @@ std::FILE* StreamOf(int fd, FileUse use) {
     if (fd < 0)
         return nullptr;
 #if defined(_WIN32)
-    std::FILE* file = _fdopen(fd, use == FileUse::Scratch ? "w+b" : "wb");
+    std::FILE* file = _fdopen(fd, use == FileUse::Write ? "wb" : "w+b");
 #else
-    std::FILE* file = fdopen(fd, use == FileUse::Scratch ? "w+b" : "wb");
+    std::FILE* file = fdopen(fd, use == FileUse::Write ? "wb" : "w+b");
 #endif
     if (file == nullptr) {
         const int saved = errno;
@@ -143,7 +143,7 @@ std::FILE* CreateNewFile(const std::filesystem::path& path, FileUse use) {
     // The C runtime's fopen ignores or refuses the "x" mode; the open flags say exclusive for certain. A
     // scratch file is removed by the system when it is closed, even when the process is ended from outside.
     const int flags = _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT |
-                      (use == FileUse::Scratch ? _O_RDWR | _O_TEMPORARY : _O_WRONLY);
+                      (use == FileUse::Write ? _O_WRONLY : _O_RDWR) | (use == FileUse::Scratch ? _O_TEMPORARY : 0);
     int fd = -1;
     const errno_t failed = _wsopen_s(&fd, path.c_str(), flags, _SH_DENYWR, _S_IREAD | _S_IWRITE);
     if (failed != 0) {
@@ -152,7 +152,7 @@ std::FILE* CreateNewFile(const std::filesystem::path& path, FileUse use) {
     }
     return StreamOf(fd, use);
 #else
-    const int flags = O_CREAT | O_EXCL | O_CLOEXEC | (use == FileUse::Scratch ? O_RDWR : O_WRONLY);
+    const int flags = O_CREAT | O_EXCL | O_CLOEXEC | (use == FileUse::Write ? O_WRONLY : O_RDWR);
     return StreamOf(open(path.c_str(), flags, 0666), use);
 #endif
 }

@@ -27,6 +27,7 @@ std::FILE* OpenForReading(const std::filesystem::path& path);
 enum class FileUse {
     Write,   // written only
     Scratch, // written and read back, never kept: where the system can, it removes the file when it is closed
+    Reread,  // written and read back while it is written (a window shows its lines), then kept
 };
 
 // Creates a new file; fails (null, errno EEXIST) when the name already exists. Not inherited by children.

@@ -304,7 +304,15 @@ private:
             LookaheadHost host(m_host, m_splitOnly, m_writer ? m_writer->Format() : OutputFormat::Joinmap);
             Run run(host, m_folder, {});
             run.m_lookahead = true;
-            run.Execute(reader, {});
+            try {
+                run.Execute(reader, {});
+            } catch (const RunStopped&) {
+                throw;
+            } catch (const SplitError&) {
+                // The population fails part way: no plan, so the run meets the failure at its own line, with
+                // the lines before it in the lists.
+                return;
+            }
             const char* prefix = run.m_endedAtName ? "NLOC=" : "nloc=";
             run.PlaceCount(host.A, prefix, run.m_namesInA);
             const bool lf = m_writer.has_value();

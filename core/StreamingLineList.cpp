@@ -19,8 +19,8 @@ constexpr std::size_t kBodyBuffer = std::size_t{1} << 20;
 static_assert(StreamingLineList::kHeadLines == CountingLineList::kHeadLines);
 } // namespace
 
-StreamingLineList::StreamingLineList(std::filesystem::path folder, FileMethods methods)
-    : m_folder(std::move(folder)), m_methods(methods) {}
+StreamingLineList::StreamingLineList(std::filesystem::path folder, FileMethods methods, bool readable)
+    : m_folder(std::move(folder)), m_methods(methods), m_readable(readable) {}
 
 void StreamingLineList::FailBody(bool creating) {
     m_failure = errno != 0 ? errno : EIO;
@@ -47,6 +47,7 @@ bool StreamingLineList::FlushBody() {
         FailBody(false);
         return false;
     }
+    m_bodyFlushed += m_used;
     m_used = 0;
     return true;
 }
@@ -54,14 +55,16 @@ bool StreamingLineList::FlushBody() {
 void StreamingLineList::Plan(const ListPlan& plan) {
     Clear();
     if (plan.target.empty()) {
-        m_mode = Mode::Counted;
+        // A readable list keeps the lines to show them.
+        m_mode = m_readable ? Mode::Body : Mode::Counted;
         return;
     }
     m_mode = Mode::Planned;
     m_plan = plan;
     const std::string_view end = plan.lf ? "\n" : "\r\n";
     try {
-        m_out = std::make_unique<OutputFile>(plan.target, plan.shownName, m_methods);
+        m_out = std::make_unique<OutputFile>(plan.target, plan.shownName, m_methods,
+                                             m_readable ? FileUse::Reread : FileUse::Write);
         for (const std::string& line : plan.head) {
             m_out->Write(line);
             m_out->Write(end);
@@ -76,6 +79,10 @@ void StreamingLineList::AppendPlanned(std::string_view line) {
     if (!m_out)
         return;
     try {
+        if (m_readable) {
+            m_starts.push_back(m_out->Size());
+            m_end = m_out->Size() + line.size() + (m_plan.lf ? 1 : 2);
+        }
         m_out->Write(line);
         m_out->Write(m_plan.lf ? "\n" : "\r\n");
     } catch (const SplitError&) {
@@ -98,6 +105,10 @@ void StreamingLineList::Append(std::string_view line) {
         OpenBody();
     if (m_failure != 0)
         return;
+    if (m_readable) {
+        m_starts.push_back(m_bodyFlushed + m_used);
+        m_end = m_bodyFlushed + m_used + line.size() + 2;
+    }
     const std::size_t need = line.size() + 2;
     if (need > m_buffer.size() - m_used) {
         if (!FlushBody())
@@ -106,6 +117,8 @@ void StreamingLineList::Append(std::string_view line) {
             // A line longer than the buffer goes straight to the file.
             if (!WriteAll(m_body.File(), line.data(), line.size()) || !WriteAll(m_body.File(), "\r\n", 2))
                 FailBody(false);
+            else
+                m_bodyFlushed += line.size() + 2;
             return;
         }
     }
@@ -135,6 +148,12 @@ void StreamingLineList::Clear() {
     m_mode = Mode::Body;
     m_out.reset();
     m_plannedFailure = nullptr;
+    m_starts.clear();
+    m_end = 0;
+    m_bodyFlushed = 0;
+    m_saved.reset();
+    m_cache.clear();
+    m_cacheAt = 0;
 }
 
 void StreamingLineList::SaveToFile(const std::filesystem::path& file, const std::string& shownName) {
@@ -153,6 +172,72 @@ void StreamingLineList::SavePlanned(const std::filesystem::path& file, bool lf) 
         throw std::logic_error("StreamingLineList: saved otherwise than planned");
     const std::unique_ptr<OutputFile> out = std::move(m_out);
     out->Commit();
+    // The lines are read from the file in place from now on (null when it cannot be opened: lines read empty).
+    if (m_readable)
+        m_saved.reset(OpenForReading(file));
+}
+
+bool StreamingLineList::ReadUncached(std::uint64_t offset, char* into, std::size_t size) {
+    if (m_mode == Mode::Planned) {
+        if (m_out)
+            return m_out->ReadBack(offset, into, size);
+        return m_saved && SeekTo(m_saved.get(), offset) && std::fread(into, 1, size, m_saved.get()) == size;
+    }
+    if (!m_body.IsOpen())
+        return false;
+    if (offset < m_bodyFlushed) {
+        // Through the handle that writes the body, then back to its end for the next write.
+        const auto fromFile = static_cast<std::size_t>(std::min<std::uint64_t>(size, m_bodyFlushed - offset));
+        std::FILE* body = m_body.File();
+        const bool read = SeekTo(body, offset) && std::fread(into, 1, fromFile, body) == fromFile;
+        if (!SeekTo(body, m_bodyFlushed) || !read)
+            return false;
+        into += fromFile;
+        size -= fromFile;
+        offset += fromFile;
+    }
+    if (size > 0)
+        std::memcpy(into, m_buffer.data() + (offset - m_bodyFlushed), size);
+    return true;
+}
+
+bool StreamingLineList::ReadBytes(std::uint64_t offset, char* into, std::size_t size) {
+    constexpr std::size_t kCache = std::size_t{256} << 10;
+    if (size > kCache / 4)
+        return ReadUncached(offset, into, size);
+    if (offset < m_cacheAt || offset + size > m_cacheAt + m_cache.size()) {
+        // Rows are read one after another, forwards or backwards: the cache is filled in that direction.
+        const std::uint64_t from = offset < m_cacheAt ? (offset + size > kCache ? offset + size - kCache : 0) : offset;
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kCache, m_end - from));
+        m_cache.resize(length);
+        if (!ReadUncached(from, m_cache.data(), length)) {
+            m_cache.clear();
+            m_cacheAt = 0;
+            return ReadUncached(offset, into, size);
+        }
+        m_cacheAt = from;
+    }
+    std::memcpy(into, m_cache.data() + (offset - m_cacheAt), size);
+    return true;
+}
+
+std::string StreamingLineList::Read(std::size_t i, std::size_t maxBytes, bool& cut) {
+    cut = false;
+    if (i < m_head.size()) {
+        cut = m_head[i].size() > maxBytes;
+        return m_head[i].substr(0, maxBytes);
+    }
+    const std::size_t k = i - m_head.size();
+    if (!m_readable || k >= m_starts.size())
+        return {};
+    const std::size_t lineEnd = m_mode == Mode::Planned && m_plan.lf ? 1 : 2;
+    const std::uint64_t next = k + 1 < m_starts.size() ? m_starts[k + 1] : m_end;
+    const auto size = static_cast<std::size_t>(next - m_starts[k] - lineEnd);
+    cut = size > maxBytes;
+    std::string line(std::min(size, maxBytes), '\0');
+    if (!line.empty() && !ReadBytes(m_starts[k], line.data(), line.size()))
+        return {};
+    return line;
 }
 
 void StreamingLineList::Save(const std::filesystem::path& file, const std::string& shownName, bool lf) {

@@ -7,6 +7,8 @@
 #include "OutputFile.h"
 #include "TemporaryFile.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -32,11 +34,15 @@ namespace quillmar {
 // planned first lines, then every later line, go straight into the output file's own temporary file, and
 // saving only puts it in place. A plan without a target makes the list count its lines and keep none.
 // Failures are remembered in the same way and reported when the list is saved.
+//
+// A readable list (the window's) can also give back any line it holds: it keeps where each line starts in its
+// file (8 bytes a line) and reads lines when asked, from the file being written, from the output file once it
+// is in place, or from what is still in its buffers. It keeps the lines of a plan without a target too.
 class StreamingLineList : public LineList {
 public:
     static constexpr std::size_t kHeadLines = 3;
 
-    explicit StreamingLineList(std::filesystem::path folder, FileMethods methods = {});
+    explicit StreamingLineList(std::filesystem::path folder, FileMethods methods = {}, bool readable = false);
     ~StreamingLineList() override = default;
     StreamingLineList(const StreamingLineList&) = delete;
     StreamingLineList& operator=(const StreamingLineList&) = delete;
@@ -50,6 +56,10 @@ public:
     void SaveToFile(const std::filesystem::path& file, const std::string& shownName) override;
     // With LF line ends: the body is copied without its CRs (no line holds one), with no file in between.
     void SaveToFileLf(const std::filesystem::path& file, const std::string& shownName) override;
+
+    // Readable lists only: the first `maxBytes` bytes of line `i` (below Count()), with `cut` telling whether
+    // the line is longer; empty when the line cannot be read (its file failed).
+    std::string Read(std::size_t i, std::size_t maxBytes, bool& cut);
 
 private:
     enum class Mode {
@@ -65,6 +75,9 @@ private:
     void FailBody(bool creating);
     void AppendPlanned(std::string_view line);
     void SavePlanned(const std::filesystem::path& file, bool lf);
+    // Copies `size` bytes of the list's file from `offset`: through the cache when they are few.
+    bool ReadBytes(std::uint64_t offset, char* into, std::size_t size);
+    bool ReadUncached(std::uint64_t offset, char* into, std::size_t size);
 
     std::filesystem::path m_folder;
     FileMethods m_methods;
@@ -80,6 +93,16 @@ private:
     ListPlan m_plan;
     std::unique_ptr<OutputFile> m_out;   // planned: the file being written
     std::exception_ptr m_plannedFailure; // planned: why the file could not be made or written
+
+    // Readable lists: where each line after the first lines starts in the list's file (the body file, or the
+    // output file when planned), and where the last one ends.
+    bool m_readable;
+    std::vector<std::uint64_t> m_starts;
+    std::uint64_t m_end = 0;
+    std::uint64_t m_bodyFlushed = 0; // bytes of the body file handed to the system
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_saved{nullptr, &std::fclose}; // the planned file in place
+    std::string m_cache;             // bytes of the file from m_cacheAt, for rows read one after another
+    std::uint64_t m_cacheAt = 0;
 };
 
 } // namespace quillmar

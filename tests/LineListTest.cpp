@@ -41,6 +41,22 @@ std::vector<FileMethods> AllFileMethods() {
     return all;
 }
 
+// A readable streaming list gives back every line the memory list holds, whole or cut, read in any order.
+void ExpectReadsAsMemory(StreamingLineList& streaming, const MemoryLineList& memory, std::mt19937& rng,
+                         const std::string& what) {
+    ASSERT_EQ(streaming.Count(), memory.Count()) << what;
+    const std::size_t n = memory.Count();
+    for (std::size_t k = 0; k < std::min<std::size_t>(n, 60); ++k) {
+        const std::size_t i = k < 20 ? n - 1 - k * (n - 1) / 20 : rng() % n; // backwards, then anywhere
+        const std::size_t maxBytes = rng() % 3 == 0 ? 10 : SIZE_MAX;
+        bool cut = false;
+        const std::string line = streaming.Read(i, maxBytes, cut);
+        const std::string_view expected = memory.Line(i);
+        ASSERT_EQ(line, expected.substr(0, maxBytes)) << what << ", line " << i;
+        ASSERT_EQ(cut, expected.size() > maxBytes) << what << ", line " << i;
+    }
+}
+
 // The same random sequence of operations on both kinds of list must give the same counts, the same
 // failures and byte-identical files.
 TEST(LineLists, StreamingListSavesExactlyWhatTheMemoryListSaves) {
@@ -50,7 +66,8 @@ TEST(LineLists, StreamingListSavesExactlyWhatTheMemoryListSaves) {
         std::mt19937 rng(seed);
         MemoryLineList memory;
         {
-            StreamingLineList streaming(dir.path(), methods[seed % methods.size()]);
+            const bool readable = seed % 2 == 0;
+            StreamingLineList streaming(dir.path(), methods[seed % methods.size()], readable);
             for (int step = 0; step < 400; ++step) {
                 const int op = static_cast<int>(rng() % 100);
                 if (op < 70) {
@@ -84,6 +101,8 @@ TEST(LineLists, StreamingListSavesExactlyWhatTheMemoryListSaves) {
                         << "LF, seed " << seed << " step " << step;
                     for (const char* kind : {".mem", ".str", ".lf.mem", ".lf.str"})
                         std::filesystem::remove(dir / (name + kind));
+                    if (readable)
+                        ExpectReadsAsMemory(streaming, memory, rng, "seed " + std::to_string(seed));
                 }
                 ASSERT_EQ(streaming.Count(), memory.Count()) << "seed " << seed << " step " << step;
             }
@@ -178,7 +197,8 @@ TEST(LineLists, APlannedStreamingListSavesExactlyWhatTheMemoryListSaves) {
         TempDir dir;
         std::mt19937 rng(seed);
         {
-            StreamingLineList streaming(dir.path(), methods[seed % methods.size()]);
+            const bool readable = seed % 2 == 0;
+            StreamingLineList streaming(dir.path(), methods[seed % methods.size()], readable);
             for (int population = 0; population < 4; ++population) {
                 const std::vector<ListStep> steps = RandomPopulation(rng);
                 const bool lf = rng() % 2 == 0;
@@ -191,6 +211,9 @@ TEST(LineLists, APlannedStreamingListSavesExactlyWhatTheMemoryListSaves) {
                 streaming.Plan({dir / (name + ".str"), name, counting.Head(), lf});
                 Give(streaming, steps);
                 ASSERT_EQ(streaming.Count(), memory.Count());
+                const std::string what = "seed " + std::to_string(seed) + " population " + std::to_string(population);
+                if (readable)
+                    ExpectReadsAsMemory(streaming, memory, rng, what + ", while written");
                 if (lf) {
                     memory.SaveToFileLf(dir / (name + ".mem"), name);
                     streaming.SaveToFileLf(dir / (name + ".str"), name);
@@ -200,6 +223,9 @@ TEST(LineLists, APlannedStreamingListSavesExactlyWhatTheMemoryListSaves) {
                 }
                 ASSERT_EQ(ReadBytes(dir / (name + ".str")), ReadBytes(dir / (name + ".mem")))
                     << "seed " << seed << " population " << population << (lf ? " LF" : " CR LF");
+                if (readable)
+                    ExpectReadsAsMemory(streaming, memory, rng, what + ", saved");
+                streaming.Clear(); // lets go of the file it reads from, which Windows will not remove otherwise
                 std::filesystem::remove(dir / (name + ".str"));
                 std::filesystem::remove(dir / (name + ".mem"));
             }

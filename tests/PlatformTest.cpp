@@ -90,7 +90,7 @@ TEST(Platform, EveryAppendCopiesTheWholeSourceFromItsStartToTheEndOfTheTarget) {
 }
 
 TEST(Platform, CreateNewFileNeverOpensAFileThatIsThere) {
-    for (const FileUse use : {FileUse::Write, FileUse::Scratch}) {
+    for (const FileUse use : {FileUse::Write, FileUse::Scratch, FileUse::Reread}) {
         TempDir dir;
         WriteBytes(dir / "there", "older");
         errno = 0;
@@ -101,7 +101,7 @@ TEST(Platform, CreateNewFileNeverOpensAFileThatIsThere) {
         std::FILE* file = CreateNewFile(dir / "new", use);
         ASSERT_NE(file, nullptr);
         ASSERT_EQ(std::fwrite("abc", 1, 3, file), 3u);
-        if (use == FileUse::Scratch) {
+        if (use != FileUse::Write) {
             char back[4] = {};
             std::fseek(file, 0, SEEK_SET);
             EXPECT_EQ(std::fread(back, 1, 3, file), 3u);

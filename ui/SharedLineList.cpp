@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "SharedLineList.h"
 
-#include "OutputFile.h"
 #include "SplitError.h"
 #include "Text.h"
 
@@ -17,8 +16,6 @@ namespace {
 constexpr std::size_t kMaxPendingInserts = 64;
 // The widest line is kept to measure the list's width; a line longer than this is measured by its start.
 constexpr std::size_t kWidestKept = 8192;
-// How often the stop flag is looked at while a file is written, in lines.
-constexpr std::size_t kStopCheckLines = 1024;
 
 bool HoldsIgnoringCase(std::string_view line, std::string_view lowerNeedle) {
     if (lowerNeedle.empty())
@@ -29,6 +26,8 @@ bool HoldsIgnoringCase(std::string_view line, std::string_view lowerNeedle) {
 }
 
 } // namespace
+
+SharedLineList::SharedLineList() : m_lines(std::filesystem::temp_directory_path(), {}, true) {}
 
 void SharedLineList::SetChangedCallback(std::function<void()> callback) {
     const std::lock_guard lock(m_mutex);
@@ -110,19 +109,29 @@ void SharedLineList::Clear() {
         notify();
 }
 
+void SharedLineList::Plan(const ListPlan& plan) {
+    Clear();
+    const std::lock_guard lock(m_mutex);
+    m_lines.Plan(plan);
+}
+
 void SharedLineList::SaveToFile(const std::filesystem::path& file, const std::string& shownName) {
-    const auto stopped = [this] { return m_stop != nullptr && m_stop->load(std::memory_order_relaxed); };
-    OutputFile out(file, shownName);
-    const std::size_t count = m_lines.Count();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i % kStopCheckLines == 0 && stopped())
-            throw RunStopped();
-        out.WriteLine(m_lines.Line(i));
-    }
-    // Destroyed uncommitted, the file leaves nothing behind.
-    if (stopped())
+    Save(file, shownName, false);
+}
+
+void SharedLineList::SaveToFileLf(const std::filesystem::path& file, const std::string& shownName) {
+    Save(file, shownName, true);
+}
+
+void SharedLineList::Save(const std::filesystem::path& file, const std::string& shownName, bool lf) {
+    if (m_stop != nullptr && m_stop->load(std::memory_order_relaxed))
         throw RunStopped();
-    out.Commit();
+    // Locked: saving can change the file that shown rows are read from.
+    const std::lock_guard lock(m_mutex);
+    if (lf)
+        m_lines.SaveToFileLf(file, shownName);
+    else
+        m_lines.SaveToFile(file, shownName);
     ++m_filesSaved;
 }
 
@@ -183,8 +192,9 @@ std::optional<SharedLineList::ShownLine> SharedLineList::Shown(std::size_t row, 
     const std::optional<std::size_t> at = StorageRow(row);
     if (!at)
         return std::nullopt;
-    const std::string_view line = m_lines.Line(*at);
-    return ShownLine{std::string(line.substr(0, maxBytes)), line.size() > maxBytes};
+    ShownLine shown;
+    shown.bytes = m_lines.Read(*at, maxBytes, shown.cut);
+    return shown;
 }
 
 std::string SharedLineList::Widest(std::size_t maxBytes) const {
@@ -204,7 +214,8 @@ std::optional<std::size_t> SharedLineList::FindShown(const std::vector<std::stri
     std::size_t row = std::min(from, n - 1);
     for (std::size_t tried = 0; tried < n; ++tried) {
         if (const std::optional<std::size_t> at = StorageRow(row)) {
-            const std::string_view line = m_lines.Line(*at);
+            bool cut = false;
+            const std::string line = m_lines.Read(*at, SIZE_MAX, cut);
             for (const std::string& needle : lower)
                 if (HoldsIgnoringCase(line, needle))
                     return row;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LineList.h"
+#include "StreamingLineList.h"
 
 #include <atomic>
 #include <cstddef>
@@ -25,21 +26,28 @@ namespace quillmar {
 // them one step at a time to whoever shows the list. Until then every shown row still reads as the line it
 // was when announced (a header line inserted above it does not shift it), and after a clearing or any
 // change that cannot be followed row by row, the shown rows read as empty until Sync() resets them.
+//
+// The lines are kept on disk, not in memory (see StreamingLineList): given a plan, straight in the output
+// file; otherwise in a scratch file in the system's temporary folder. A shown row is read when it is asked
+// for, so a list of millions of lines costs 8 bytes a line. As in every list that streams its lines, lines
+// are inserted among the first lines only, where a run inserts.
 class SharedLineList final : public LineList {
 public:
-    SharedLineList() = default;
+    SharedLineList();
     SharedLineList(const SharedLineList&) = delete;
     SharedLineList& operator=(const SharedLineList&) = delete;
 
     // LineList, for the run.
+    bool WantsPlan() const override { return true; }
+    void Plan(const ListPlan& plan) override;
     void Append(std::string_view line) override;
     void Insert(std::size_t position, std::string_view line) override;
     std::size_t Count() const override;
     void Clear() override;
-    // Writes every line, each followed by CR LF, safely (see OutputFile). When the stop flag is set while the
-    // file is being written, the file is not written (any older file of that name stays) and RunStopped is
-    // thrown.
+    // Writes every line, each followed by CR LF (LF), safely (see OutputFile). When the stop flag is set, the
+    // file is not written (any older file of that name stays) and RunStopped is thrown.
     void SaveToFile(const std::filesystem::path& file, const std::string& shownName) override;
+    void SaveToFileLf(const std::filesystem::path& file, const std::string& shownName) override;
 
     // The flag SaveToFile watches; null: none.
     void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
@@ -79,13 +87,14 @@ private:
     // The storage row of shown row `row`, or nullopt when the shown rows are stale. Needs the lock.
     std::optional<std::size_t> StorageRow(std::size_t row) const;
     void NoteWidth(std::string_view line);
+    void Save(const std::filesystem::path& file, const std::string& shownName, bool lf);
 
     // The lock for reading on the window's side: none while Sync() holds the list (views read it then).
     std::unique_lock<std::mutex> ReadLock() const;
 
     mutable std::mutex m_mutex;
     bool m_syncing = false; // window thread only
-    MemoryLineList m_lines;
+    mutable StreamingLineList m_lines; // reading a line moves its file's position and fills its cache
     std::size_t m_shown = 0;  // rows announced to the window (window thread only)
     std::size_t m_prefix = 0; // rows the window knows of, shown or inserted since: the rest were appended
     // Storage positions of rows inserted since the last Sync(), ascending.
