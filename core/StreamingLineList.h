@@ -57,6 +57,9 @@ public:
     // With LF line ends: the body is copied without its CRs (no line holds one), with no file in between.
     void SaveToFileLf(const std::filesystem::path& file, const std::string& shownName) override;
 
+    // The folder of body files made from now on (the list's own, given at construction, until then).
+    void SetFolder(std::filesystem::path folder) { m_folder = std::move(folder); }
+
     // Readable lists only: the first `maxBytes` bytes of line `i` (below Count()), with `cut` telling whether
     // the line is longer; empty when the line cannot be read (its file failed).
     std::string Read(std::size_t i, std::size_t maxBytes, bool& cut);

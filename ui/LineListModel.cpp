@@ -11,7 +11,8 @@
 
 namespace quillmar {
 
-LineListModel::LineListModel(QObject* parent) : QAbstractListModel(parent) {
+LineListModel::LineListModel(QObject* parent, SharedLineList::Storage storage)
+    : QAbstractListModel(parent), m_lines(storage) {
     m_flushTimer.setSingleShot(true);
     connect(&m_flushTimer, &QTimer::timeout, this, &LineListModel::Flush);
     // Any thread may change the list; the announcement is arranged on the model's own.

@@ -28,7 +28,7 @@ public:
     static constexpr int FullTextRole = Qt::UserRole + 1;
     static constexpr std::size_t kShownBytes = 4096;
 
-    explicit LineListModel(QObject* parent = nullptr);
+    explicit LineListModel(QObject* parent = nullptr, SharedLineList::Storage storage = SharedLineList::Storage::Disk);
 
     // The list itself, for the run and for lines the window adds.
     SharedLineList& Lines() { return m_lines; }

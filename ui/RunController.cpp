@@ -103,6 +103,10 @@ void RunController::Work(std::filesystem::path path, unsigned serial) {
     Outcome outcome;
     try {
         Host host(*this);
+        // Lines that are not written straight into their files wait beside them, on the same disk.
+        const std::filesystem::path folder = OutputFolderFor(path, {});
+        for (SharedLineList* list : {&m_lists.integrated, &m_lists.female, &m_lists.male})
+            list->SetScratchFolder(folder);
         RunSplit(path, host);
     } catch (const RunStopped&) {
         outcome.kind = Outcome::Kind::Stopped;

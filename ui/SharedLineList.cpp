@@ -27,7 +27,27 @@ bool HoldsIgnoringCase(std::string_view line, std::string_view lowerNeedle) {
 
 } // namespace
 
-SharedLineList::SharedLineList() : m_lines(std::filesystem::temp_directory_path(), {}, true) {}
+SharedLineList::SharedLineList(Storage storage) {
+    if (storage == Storage::Disk) {
+        std::error_code ec;
+        // Without a temporary folder, scratch files fail to be made until a run gives its folder.
+        m_disk.emplace(std::filesystem::temp_directory_path(ec), FileMethods{}, true);
+    }
+}
+
+void SharedLineList::SetScratchFolder(const std::filesystem::path& folder) {
+    const std::lock_guard lock(m_mutex);
+    if (m_disk)
+        m_disk->SetFolder(folder);
+}
+
+std::string SharedLineList::ReadRow(std::size_t at, std::size_t maxBytes, bool& cut) const {
+    if (m_disk)
+        return m_disk->Read(at, maxBytes, cut);
+    const std::string_view line = m_memory.Line(at);
+    cut = line.size() > maxBytes;
+    return std::string(line.substr(0, maxBytes));
+}
 
 void SharedLineList::SetChangedCallback(std::function<void()> callback) {
     const std::lock_guard lock(m_mutex);
@@ -46,7 +66,7 @@ void SharedLineList::Append(std::string_view line) {
     std::function<void()> notify;
     {
         const std::lock_guard lock(m_mutex);
-        m_lines.Append(line);
+        Store().Append(line);
         NoteWidth(line);
         if (!m_notified) {
             m_notified = true;
@@ -61,7 +81,7 @@ void SharedLineList::Insert(std::size_t position, std::string_view line) {
     std::function<void()> notify;
     {
         const std::lock_guard lock(m_mutex);
-        m_lines.Insert(position, line); // throws, changing nothing, when beyond the end
+        Store().Insert(position, line); // throws, changing nothing, when beyond the end
         NoteWidth(line);
         if (!m_resetPending) {
             if (position <= m_prefix && m_pendingInserts.size() < kMaxPendingInserts) {
@@ -86,14 +106,14 @@ void SharedLineList::Insert(std::size_t position, std::string_view line) {
 
 std::size_t SharedLineList::Count() const {
     const std::lock_guard lock(m_mutex);
-    return m_lines.Count();
+    return Store().Count();
 }
 
 void SharedLineList::Clear() {
     std::function<void()> notify;
     {
         const std::lock_guard lock(m_mutex);
-        m_lines.Clear();
+        Store().Clear();
         m_resetPending = true;
         m_pendingInserts.clear();
         m_prefix = 0;
@@ -112,7 +132,8 @@ void SharedLineList::Clear() {
 void SharedLineList::Plan(const ListPlan& plan) {
     Clear();
     const std::lock_guard lock(m_mutex);
-    m_lines.Plan(plan);
+    if (m_disk)
+        m_disk->Plan(plan);
 }
 
 void SharedLineList::SaveToFile(const std::filesystem::path& file, const std::string& shownName) {
@@ -129,9 +150,9 @@ void SharedLineList::Save(const std::filesystem::path& file, const std::string& 
     // Locked: saving can change the file that shown rows are read from.
     const std::lock_guard lock(m_mutex);
     if (lf)
-        m_lines.SaveToFileLf(file, shownName);
+        Store().SaveToFileLf(file, shownName);
     else
-        m_lines.SaveToFile(file, shownName);
+        Store().SaveToFile(file, shownName);
     ++m_filesSaved;
 }
 
@@ -143,7 +164,7 @@ bool SharedLineList::Sync(const SyncSteps& steps) {
     const std::lock_guard lock(m_mutex);
     m_syncing = true;
     m_notified = false;
-    const std::size_t count = m_lines.Count();
+    const std::size_t count = Store().Count();
     if (m_resetPending) {
         steps.beginReset();
         m_resetPending = false;
@@ -182,7 +203,7 @@ std::optional<std::size_t> SharedLineList::StorageRow(std::size_t row) const {
             break;
         ++at;
     }
-    if (at >= m_lines.Count())
+    if (at >= Store().Count())
         return std::nullopt;
     return at;
 }
@@ -193,7 +214,7 @@ std::optional<SharedLineList::ShownLine> SharedLineList::Shown(std::size_t row, 
     if (!at)
         return std::nullopt;
     ShownLine shown;
-    shown.bytes = m_lines.Read(*at, maxBytes, shown.cut);
+    shown.bytes = ReadRow(*at, maxBytes, shown.cut);
     return shown;
 }
 
@@ -215,7 +236,7 @@ std::optional<std::size_t> SharedLineList::FindShown(const std::vector<std::stri
     for (std::size_t tried = 0; tried < n; ++tried) {
         if (const std::optional<std::size_t> at = StorageRow(row)) {
             bool cut = false;
-            const std::string line = m_lines.Read(*at, SIZE_MAX, cut);
+            const std::string line = ReadRow(*at, SIZE_MAX, cut);
             for (const std::string& needle : lower)
                 if (HoldsIgnoringCase(line, needle))
                     return row;

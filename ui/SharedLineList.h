@@ -27,18 +27,20 @@ namespace quillmar {
 // was when announced (a header line inserted above it does not shift it), and after a clearing or any
 // change that cannot be followed row by row, the shown rows read as empty until Sync() resets them.
 //
-// The lines are kept on disk, not in memory (see StreamingLineList): given a plan, straight in the output
-// file; otherwise in a scratch file in the system's temporary folder. A shown row is read when it is asked
-// for, so a list of millions of lines costs 8 bytes a line. As in every list that streams its lines, lines
-// are inserted among the first lines only, where a run inserts.
+// A list of output lines keeps them on disk, not in memory (see StreamingLineList): given a plan, straight
+// in the output file; otherwise in a scratch file in the scratch folder (the run's output folder). A shown
+// row is read when it is asked for, so a list of millions of lines costs 8 bytes a line. As in every list
+// that streams its lines, lines are inserted among the first lines only, where a run inserts. The log keeps
+// its few lines in memory, where nothing can fail to keep them.
 class SharedLineList final : public LineList {
 public:
-    SharedLineList();
+    enum class Storage { Disk, Memory };
+    explicit SharedLineList(Storage storage = Storage::Disk);
     SharedLineList(const SharedLineList&) = delete;
     SharedLineList& operator=(const SharedLineList&) = delete;
 
     // LineList, for the run.
-    bool WantsPlan() const override { return true; }
+    bool WantsPlan() const override { return m_disk.has_value(); }
     void Plan(const ListPlan& plan) override;
     void Append(std::string_view line) override;
     void Insert(std::size_t position, std::string_view line) override;
@@ -48,6 +50,10 @@ public:
     // file is not written (any older file of that name stays) and RunStopped is thrown.
     void SaveToFile(const std::filesystem::path& file, const std::string& shownName) override;
     void SaveToFileLf(const std::filesystem::path& file, const std::string& shownName) override;
+
+    // Where a list kept on disk makes scratch files from the next population on (the system's temporary
+    // folder until then).
+    void SetScratchFolder(const std::filesystem::path& folder);
 
     // The flag SaveToFile watches; null: none.
     void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
@@ -88,13 +94,19 @@ private:
     std::optional<std::size_t> StorageRow(std::size_t row) const;
     void NoteWidth(std::string_view line);
     void Save(const std::filesystem::path& file, const std::string& shownName, bool lf);
+    LineList& Store() { return m_disk ? static_cast<LineList&>(*m_disk) : m_memory; }
+    const LineList& Store() const { return m_disk ? static_cast<const LineList&>(*m_disk) : m_memory; }
+    // The first `maxBytes` bytes of storage row `at`. Needs the lock.
+    std::string ReadRow(std::size_t at, std::size_t maxBytes, bool& cut) const;
 
     // The lock for reading on the window's side: none while Sync() holds the list (views read it then).
     std::unique_lock<std::mutex> ReadLock() const;
 
     mutable std::mutex m_mutex;
     bool m_syncing = false; // window thread only
-    mutable StreamingLineList m_lines; // reading a line moves its file's position and fills its cache
+    MemoryLineList m_memory;
+    // Reading a line moves its file's position and fills its cache.
+    mutable std::optional<StreamingLineList> m_disk;
     std::size_t m_shown = 0;  // rows announced to the window (window thread only)
     std::size_t m_prefix = 0; // rows the window knows of, shown or inserted since: the rest were appended
     // Storage positions of rows inserted since the last Sync(), ascending.

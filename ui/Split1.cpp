@@ -70,7 +70,8 @@ const char kStopCaption[] = "&Stop";
 
 TForm1::TForm1(Dialogs& dialogs, HelpSystem& help, QSettings* settings, QWidget* parent)
     : QMainWindow(parent), m_dialogs(dialogs), m_help(help), m_settings(settings), m_aList(new LineListModel(this)),
-      m_fList(new LineListModel(this)), m_mList(new LineListModel(this)), m_log(new LineListModel(this)),
+      m_fList(new LineListModel(this)), m_mList(new LineListModel(this)),
+      m_log(new LineListModel(this, SharedLineList::Storage::Memory)),
       m_reports(new ReportModel(this)),
       m_controller(new RunController({m_aList->Lines(), m_fList->Lines(), m_mList->Lines(), m_log->Lines()}, this)) {
     setObjectName(QStringLiteral("Form1"));
