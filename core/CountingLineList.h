@@ -23,6 +23,8 @@ public:
     void SaveToFile(const std::filesystem::path& file, const std::string& shownName) override;
 
     const std::vector<std::string>& Head() const { return m_head; }
+    // Whether the next line appended is kept (false: only counted, so its text does not matter).
+    bool KeepsNextLine() const { return m_body == 0 && m_head.size() < kHeadLines; }
 
 private:
     std::vector<std::string> m_head;

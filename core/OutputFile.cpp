@@ -18,21 +18,51 @@ OutputFile::OutputFile(std::filesystem::path target, std::string shownName, File
     : m_target(std::move(target)), m_shownName(std::move(shownName)), m_methods(methods) {
     if (!m_temp.Create(m_target.parent_path(), use, m_methods.temporary))
         throw CannotCreateFile(m_shownName, FileFaultReason(errno));
+    m_background = std::make_unique<BackgroundWriter>(m_temp.File());
     m_buffer = ByteBuffer(kWriteBuffer);
+    if (use == FileUse::Reread) {
+        m_reader.reset(m_temp.OpenReader());
+        if (!m_reader) {
+            const int error = errno;
+            m_temp.Discard();
+            throw CannotCreateFile(m_shownName, FileFaultReason(error));
+        }
+    }
 }
 
-void OutputFile::FailWrite() {
-    const int error = errno;
+void OutputFile::FailWrite(int error) {
+    m_background->Wait(); // nothing may be writing into the file as it goes
     m_temp.Discard();
     throw StreamWriteError(m_shownName, FileFaultReason(error));
 }
 
+void OutputFile::HandOver() {
+    if (!m_temp.IsOpen())
+        FailWrite(EIO);
+    if (const int error = m_background->Hand(m_buffer, m_used); error != 0)
+        FailWrite(error);
+    m_onDisk = m_flushed; // every write before this one has ended
+    m_flushed += m_used;
+    m_used = 0;
+}
+
+void OutputFile::WaitForRoom(std::size_t bytes) {
+    if (bytes > m_buffer.size() - m_used)
+        m_background->Wait();
+}
+
 void OutputFile::Flush() {
+    if (!m_temp.IsOpen())
+        FailWrite(EIO);
+    if (const int error = m_background->Wait(); error != 0)
+        FailWrite(error);
     if (m_used == 0)
         return;
-    if (!m_temp.IsOpen() || !WriteAll(m_temp.File(), m_buffer.data(), m_used))
-        FailWrite();
+    errno = 0;
+    if (!WriteAll(m_temp.File(), m_buffer.data(), m_used) || std::fflush(m_temp.File()) != 0)
+        FailWrite(errno != 0 ? errno : EIO);
     m_flushed += m_used;
+    m_onDisk = m_flushed;
     m_used = 0;
 }
 
@@ -41,13 +71,17 @@ void OutputFile::Write(std::string_view bytes) {
     if (bytes.empty())
         return;
     if (bytes.size() > m_buffer.size() - m_used) {
-        Flush();
         if (bytes.size() >= m_buffer.size()) {
-            if (!m_temp.IsOpen() || !WriteAll(m_temp.File(), bytes.data(), bytes.size()))
-                FailWrite();
+            // Longer than the buffer: written straight from where it is, after everything before it.
+            Flush();
+            errno = 0;
+            if (!WriteAll(m_temp.File(), bytes.data(), bytes.size()) || std::fflush(m_temp.File()) != 0)
+                FailWrite(errno != 0 ? errno : EIO);
             m_flushed += bytes.size();
+            m_onDisk = m_flushed;
             return;
         }
+        HandOver();
     }
     std::memcpy(m_buffer.data() + m_used, bytes.data(), bytes.size());
     m_used += bytes.size();
@@ -56,24 +90,31 @@ void OutputFile::Write(std::string_view bytes) {
 void OutputFile::AppendFile(std::FILE* from) {
     Flush();
     errno = 0;
-    if (!m_temp.IsOpen() || !m_methods.append(from, m_temp.File()))
-        FailWrite();
+    if (!m_methods.append(from, m_temp.File()))
+        FailWrite(errno != 0 ? errno : EIO);
     m_appended = true;
 }
 
 bool OutputFile::ReadBack(std::uint64_t offset, char* into, std::size_t size) {
-    if (m_appended || offset + size > Size())
+    if (m_appended || !m_reader || offset + size > Size())
         return false;
-    if (offset < m_flushed) {
-        // From the file, through the handle that writes it; then back to its end for the next write.
-        const std::size_t fromFile = static_cast<std::size_t>(std::min<std::uint64_t>(size, m_flushed - offset));
-        std::FILE* file = m_temp.File();
-        const bool read = file != nullptr && SeekTo(file, offset) && std::fread(into, 1, fromFile, file) == fromFile;
-        if (file == nullptr || !SeekTo(file, m_flushed) || !read)
+    const auto take = [&](std::uint64_t end) {
+        return static_cast<std::size_t>(std::min<std::uint64_t>(size, end - offset));
+    };
+    if (offset < m_onDisk) {
+        const std::size_t n = take(m_onDisk);
+        if (!SeekTo(m_reader.get(), offset) || std::fread(into, 1, n, m_reader.get()) != n)
             return false;
-        into += fromFile;
-        size -= fromFile;
-        offset += fromFile;
+        into += n;
+        size -= n;
+        offset += n;
+    }
+    if (size > 0 && offset < m_flushed) {
+        const std::size_t n = take(m_flushed);
+        std::memcpy(into, m_background->LastHanded() + (offset - m_onDisk), n);
+        into += n;
+        size -= n;
+        offset += n;
     }
     if (size > 0)
         std::memcpy(into, m_buffer.data() + (offset - m_flushed), size);
@@ -82,6 +123,7 @@ bool OutputFile::ReadBack(std::uint64_t offset, char* into, std::size_t size) {
 
 void OutputFile::Commit() {
     Flush();
+    m_reader.reset(); // Windows moves no file that is open without leave to
     bool writeFailed = false;
     errno = 0;
     if (!m_temp.Commit(m_target, writeFailed)) {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "BackgroundWriter.h"
 #include "ByteBuffer.h"
 #include "Platform.h"
 #include "TemporaryFile.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,7 +24,8 @@ struct FileMethods {
 };
 
 // An output file written safely: the bytes go to a temporary file in the target's folder (one without a name
-// where the system has them) through a large buffer, and Commit() puts it in the target's place in one step
+// where the system has them) through large buffers, written on a thread of their own while the next is
+// filled (see BackgroundWriter), and Commit() puts it in the target's place in one step
 // only once everything is written. Destroyed without Commit() (an exception on the way), it removes the
 // temporary file, so a failed write leaves no partial file and any older file of that name intact. A
 // symbolic link at the target's name is replaced, never followed; a replaced file keeps its permission bits.
@@ -50,23 +53,35 @@ public:
     // The bytes written so far through Write().
     std::uint64_t Size() const { return m_flushed + m_used; }
     // Copies `size` bytes written earlier, from `offset`, into `into`; false when they cannot be read. Only
-    // for a file made for FileUse::Reread, not yet committed, and written through Write() alone.
+    // for a file made for FileUse::Reread, not yet committed, and written through Write() alone. It never
+    // waits for the disk: what is being written is read from memory. Another thread may call it while no
+    // other member is running.
     bool ReadBack(std::uint64_t offset, char* into, std::size_t size);
+    // Waits, if need be, until `bytes` more can be written without waiting for the disk (until the next
+    // write); called outside locks that readers take.
+    void WaitForRoom(std::size_t bytes);
 
     // Whether the bytes wait under a temporary name (false: in a file without a name).
     bool HasTemporaryName() const { return m_temp.HasName(); }
 
 private:
+    // Hands the full buffer to the background writer.
+    void HandOver();
+    // Writes what the buffer holds once every earlier write has ended: the file is then complete so far.
     void Flush();
-    [[noreturn]] void FailWrite();
+    [[noreturn]] void FailWrite(int error);
 
     std::filesystem::path m_target;
     std::string m_shownName;
     FileMethods m_methods;
     TemporaryFile m_temp;
+    // Declared after the file: destroyed first, so that the write in progress ends before the file is closed.
+    std::unique_ptr<BackgroundWriter> m_background;
     ByteBuffer m_buffer;
     std::size_t m_used = 0;
     std::uint64_t m_flushed = 0; // bytes handed to the file by Write()
+    std::uint64_t m_onDisk = 0;  // of them, bytes that have reached the system; the rest are LastHanded()
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_reader{nullptr, &std::fclose}; // FileUse::Reread
     bool m_appended = false;     // AppendFile() added bytes that Size() does not count
 };
 

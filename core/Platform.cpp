@@ -138,6 +138,20 @@ std::FILE* OpenForReading(const std::filesystem::path& path) {
 #endif
 }
 
+std::FILE* OpenSecondReader(std::FILE* file, const std::filesystem::path& name) {
+#if defined(_WIN32)
+    (void)file;
+    // Sharing both ways: the writing handle goes on writing, this one reads.
+    std::FILE* reader = _wfsopen(name.c_str(), L"rb", _SH_DENYNO);
+    if (reader == nullptr)
+        errno = PathError(name, errno);
+    return reader;
+#else
+    // A file without a name has one under /proc while it is open.
+    return OpenForReading(name.empty() ? std::filesystem::path("/proc/self/fd/" + std::to_string(fileno(file))) : name);
+#endif
+}
+
 std::FILE* CreateNewFile(const std::filesystem::path& path, FileUse use) {
 #if defined(_WIN32)
     // The C runtime's fopen ignores or refuses the "x" mode; the open flags say exclusive for certain. A

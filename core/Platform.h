@@ -24,6 +24,11 @@ namespace quillmar {
 // Opens a file for reading only, sharing it with other readers. Null with errno set on failure.
 std::FILE* OpenForReading(const std::filesystem::path& path);
 
+// A second handle, for reading only, on a file we are writing: `file` itself, reached through `name` when it
+// has one (the system's own path to the open file otherwise). Shared with the writing handle on every system.
+// Null with errno set on failure.
+std::FILE* OpenSecondReader(std::FILE* file, const std::filesystem::path& name);
+
 enum class FileUse {
     Write,   // written only
     Scratch, // written and read back, never kept: where the system can, it removes the file when it is closed

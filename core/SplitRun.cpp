@@ -304,6 +304,7 @@ private:
             LookaheadHost host(m_host, m_splitOnly, m_writer ? m_writer->Format() : OutputFormat::Joinmap);
             Run run(host, m_folder, {});
             run.m_lookahead = true;
+            run.m_ahead = &host;
             try {
                 run.Execute(reader, {});
             } catch (const RunStopped&) {
@@ -371,6 +372,17 @@ private:
                 const std::string_view type = SegregationTypeOf(L);
                 m_builder.Locus(L, type, Classify(type), false, false);
             }
+            return;
+        }
+        if (m_ahead != nullptr && !m_ahead->A.KeepsNextLine() && !m_ahead->F.KeepsNextLine() &&
+            !m_ahead->M.KeepsNextLine()) {
+            // Read ahead, lines are only counted now: which files a locus has a line in follows from its type.
+            const SegTypeRow& row = RowOf(Classify(SegregationTypeOf(L)));
+            m_ahead->A.Append({});
+            if (row.female)
+                m_ahead->F.Append({});
+            if (row.male)
+                m_ahead->M.Append({});
             return;
         }
         DivideLocusLine(L, m_split, SplitOptions{m_host.NewCodes()});
@@ -471,6 +483,7 @@ private:
     LineReader* m_input = nullptr;
     const ByteSource* m_source = nullptr;
     bool m_lookahead = false;    // this run reads one population ahead for another
+    LookaheadHost* m_ahead = nullptr; // ... into these counting lists
     bool m_endedAtName = false;  // ... and has met the next population's "NAME" line
     std::size_t m_nameLine = 0;   // of the current population's "NAME" line
     std::string m_scratch;

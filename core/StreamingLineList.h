@@ -57,6 +57,13 @@ public:
     // With LF line ends: the body is copied without its CRs (no line holds one), with no file in between.
     void SaveToFileLf(const std::filesystem::path& file, const std::string& shownName) override;
 
+    // Waits, if need be, until a line of `bytes` bytes can be appended without waiting for the disk (see
+    // OutputFile::WaitForRoom); SIZE_MAX: until nothing is being written.
+    void WaitForRoom(std::size_t bytes) {
+        if (m_out)
+            m_out->WaitForRoom(bytes);
+    }
+
     // The folder of body files made from now on (the list's own, given at construction, until then).
     void SetFolder(std::filesystem::path folder) { m_folder = std::move(folder); }
 

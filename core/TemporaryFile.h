@@ -34,6 +34,8 @@ public:
     bool IsOpen() const { return m_file != nullptr; }
     // True while the file has a name in the folder (a named temporary file).
     bool HasName() const { return !m_name.empty(); }
+    // A handle that reads the file while it is written (see OpenSecondReader); null with errno set.
+    std::FILE* OpenReader() const { return OpenSecondReader(m_file, m_name); }
 
     // Puts the complete file in the place of `target`, replacing whatever file or link is there and keeping a
     // replaced file's permission bits; closes it. False with errno set, the temporary file removed and any

@@ -241,6 +241,45 @@ TEST(LineLists, APlannedStreamingListSavesExactlyWhatTheMemoryListSaves) {
     }
 }
 
+// Rows are read while megabytes of lines are written: from the file, from the buffer being written on the
+// background thread, and from the one being filled; planned or not, whatever the kind of temporary file.
+TEST(LineLists, AReadableListReadsEveryLineWhileItIsWritten) {
+    for (const FileMethods& methods : AllFileMethods()) {
+        for (const bool planned : {true, false}) {
+            TempDir dir;
+            std::mt19937 rng(7);
+            std::vector<std::string> lines;
+            for (int i = 0; i < 40000; ++i)
+                lines.push_back(std::to_string(i) + std::string(rng() % 200, static_cast<char>('a' + i % 26)));
+            std::vector<ListStep> steps;
+            for (const std::string& line : lines)
+                steps.push_back({false, 0, line});
+            CountingLineList counting;
+            Give(counting, steps);
+            StreamingLineList list(dir.path(), methods, true);
+            if (planned)
+                list.Plan({dir / "out.loc", "out.loc", counting.Head(), false});
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                list.Append(lines[i]);
+                if (i % 997 == 0) {
+                    for (const std::size_t j : {i, i - i / 3, std::size_t{rng() % (i + 1)}}) {
+                        bool cut = false;
+                        ASSERT_EQ(list.Read(j, SIZE_MAX, cut), lines[j]) << "line " << j << " after " << i;
+                    }
+                }
+            }
+            list.SaveToFile(dir / "out.loc", "out.loc");
+            for (int k = 0; k < 100; ++k) {
+                const std::size_t j = rng() % lines.size();
+                bool cut = false;
+                ASSERT_EQ(list.Read(j, SIZE_MAX, cut), lines[j]) << "line " << j << ", saved";
+            }
+            list.Clear();
+            EXPECT_EQ(ReadBytes(dir / "out.loc"), test::CrLf(lines));
+        }
+    }
+}
+
 // A planned file that cannot be made or written is reported when the list is saved, with the name of its
 // output file and the reason; the lines are still counted, and nothing is left in the folder.
 TEST(LineLists, APlannedListReportsAFailedFileWhenSaved) {
@@ -253,14 +292,17 @@ TEST(LineLists, APlannedListReportsAFailedFileWhenSaved) {
         for (const auto& c : cases) {
             TempDir dir;
             const std::filesystem::path folder = c.folderMissing ? dir / "gone" : dir.path();
+            std::vector<ListStep> steps = {{true, 0, "NAME = X"}};
+            for (int i = 0; i < 1998; ++i)
+                steps.push_back({false, 0, line});
+            steps.push_back({true, 1, "NLOC=1998"});
+            CountingLineList counting;
+            Give(counting, steps);
             StreamingLineList list(dir.path(), methods);
-            list.Plan({folder / "out.loc", "out.loc", {"NAME = X", "NLOC=1997"}, false});
+            list.Plan({folder / "out.loc", "out.loc", counting.Head(), false});
             if (c.writeError != 0)
                 detail::FailWritesBeyond(100, c.writeError);
-            list.Insert(0, "NAME = X");
-            for (int i = 0; i < 1998; ++i)
-                list.Append(line);
-            list.Insert(1, "NLOC=1997");
+            Give(list, steps);
             std::string message;
             try {
                 list.SaveToFile(folder / "out.loc", "out.loc");

@@ -89,6 +89,29 @@ TEST(Platform, EveryAppendCopiesTheWholeSourceFromItsStartToTheEndOfTheTarget) {
     }
 }
 
+// A second handle reads what the first has written, while the first is still open for writing: named and
+// (where the system has them) unnamed temporary files.
+TEST(Platform, ASecondReaderReadsAFileWhileItIsWritten) {
+    for (const TemporaryKind kind : {TemporaryKind::Named, TemporaryKind::Unnamed}) {
+        TempDir dir;
+        TemporaryFile temp;
+        ASSERT_TRUE(temp.Create(dir.path(), FileUse::Reread, kind));
+        ASSERT_TRUE(WriteAll(temp.File(), "first", 5));
+        ASSERT_EQ(std::fflush(temp.File()), 0);
+        std::FILE* reader = temp.OpenReader();
+        ASSERT_NE(reader, nullptr) << (kind == TemporaryKind::Named ? "named" : "unnamed");
+        ASSERT_TRUE(WriteAll(temp.File(), " second", 7));
+        ASSERT_EQ(std::fflush(temp.File()), 0);
+        char back[13] = {};
+        EXPECT_EQ(std::fread(back, 1, 12, reader), 12u);
+        EXPECT_STREQ(back, "first second");
+        std::fclose(reader);
+        bool writeFailed = false;
+        ASSERT_TRUE(temp.Commit(dir / "out", writeFailed));
+        EXPECT_EQ(ReadBytes(dir / "out"), "first second");
+    }
+}
+
 TEST(Platform, CreateNewFileNeverOpensAFileThatIsThere) {
     for (const FileUse use : {FileUse::Write, FileUse::Scratch, FileUse::Reread}) {
         TempDir dir;

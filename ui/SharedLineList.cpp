@@ -63,6 +63,9 @@ void SharedLineList::NoteWidth(std::string_view line) {
 }
 
 void SharedLineList::Append(std::string_view line) {
+    // Waiting for the disk is done before the list is locked, so that the window never waits for it.
+    if (m_disk)
+        m_disk->WaitForRoom(line.size() + 2);
     std::function<void()> notify;
     {
         const std::lock_guard lock(m_mutex);
@@ -147,6 +150,8 @@ void SharedLineList::SaveToFileLf(const std::filesystem::path& file, const std::
 void SharedLineList::Save(const std::filesystem::path& file, const std::string& shownName, bool lf) {
     if (m_stop != nullptr && m_stop->load(std::memory_order_relaxed))
         throw RunStopped();
+    if (m_disk)
+        m_disk->WaitForRoom(SIZE_MAX);
     // Locked: saving can change the file that shown rows are read from.
     const std::lock_guard lock(m_mutex);
     if (lf)
