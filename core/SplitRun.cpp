@@ -13,7 +13,10 @@
 #include "SplitError.h"
 #include "Text.h"
 
+#include <atomic>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <string>
 
 namespace quillmar {
@@ -46,30 +49,65 @@ namespace {
 
 constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;
 
+// The options a population is split with, as they stood when it began; a population read ahead with other
+// options is read again.
+struct AheadOptions {
+    bool splitOnly = false;
+    OutputFormat format = OutputFormat::Joinmap;
+    bool newCodes = false;
+    bool operator==(const AheadOptions&) const = default;
+};
+
 // The front end of a run that reads one population ahead: counting lists, the options of the run it reads
-// for, and silence.
+// for, and silence. It stops when the real run's front end asks (reading ahead in the run's own thread) or
+// when `cancel` is set (reading ahead on a thread of its own, which never calls the front end).
 class LookaheadHost : public SplitHost {
 public:
-    LookaheadHost(SplitHost& real, bool splitOnly, OutputFormat format)
-        : m_real(real), m_splitOnly(splitOnly), m_format(format) {}
+    LookaheadHost(const AheadOptions& options, SplitHost* real, const std::atomic<bool>* cancel)
+        : m_options(options), m_real(real), m_cancel(cancel) {}
     LineList& AListBox() override { return A; }
     LineList& FListBox() override { return F; }
     LineList& MListBox() override { return M; }
     LineList& log() override { return m_log; }
     bool AllowInspection() override { return false; }
-    bool SplitOnly() override { return m_splitOnly; }
-    bool NewCodes() override { return m_real.NewCodes(); }
-    OutputFormat Format() override { return m_format; }
+    bool SplitOnly() override { return m_options.splitOnly; }
+    bool NewCodes() override { return m_options.newCodes; }
+    OutputFormat Format() override { return m_options.format; }
     void Warning(std::string_view) override {}
-    bool StopRequested() override { return m_real.StopRequested(); }
+    bool StopRequested() override {
+        return (m_cancel != nullptr && m_cancel->load(std::memory_order_relaxed)) ||
+               (m_real != nullptr && m_real->StopRequested());
+    }
 
     CountingLineList A, F, M;
 
 private:
-    SplitHost& m_real;
-    bool m_splitOnly;
-    OutputFormat m_format;
+    AheadOptions m_options;
+    SplitHost* m_real;
+    const std::atomic<bool>* m_cancel;
     CountingLineList m_log;
+};
+
+// What reading a population ahead found: the first lines of each of its files, count line placed, and where
+// the next population starts.
+struct Foresight {
+    bool ok = false; // false: the population fails part way (the run meets the failure at its own line)
+    std::vector<std::string> heads[3];
+    std::optional<LinePosition> next;
+};
+
+// A population read ahead on a thread of its own while the one before it is split.
+struct AheadJob {
+    std::uint64_t offset = 0;
+    AheadOptions options;
+    std::atomic<bool> cancel{false};
+    Foresight result;
+    std::thread thread;
+    ~AheadJob() {
+        cancel = true;
+        if (thread.joinable())
+            thread.join();
+    }
 };
 
 class Run {
@@ -85,6 +123,7 @@ public:
     void Execute(LineReader& input, std::string_view masterName, const ByteSource* source = nullptr) {
         m_input = &input;
         m_source = source;
+        m_newCodes = m_host.NewCodes();
         std::string_view L;
         bool pending = false; // L holds a line read ahead that is still to be processed
         std::uint64_t nextProgress = 0;
@@ -211,6 +250,7 @@ private:
     void StartPopulation(std::string_view L, std::string_view R) {
         if (m_lookahead && m_sawName) {
             m_endedAtName = true; // the population read ahead ends here
+            m_nextStart = m_input->LastLineStart();
             return;
         }
         if (!m_baseName.empty()) {
@@ -235,6 +275,7 @@ private:
         m_namesInParents = 0;
         m_unknownLoci = 0;
         m_splitOnly = m_host.SplitOnly();
+        m_newCodes = m_host.NewCodes();
         if (m_report)
             m_builder.Reset(m_baseName);
         // The format is chosen before the population is read ahead, so that the plan and the files agree.
@@ -284,52 +325,99 @@ private:
         ++m_headerLines;
     }
 
+    // Reads the population that starts at `start` of `source` with a run over counting lists that stops at the
+    // next population. A failure part way gives no foresight; a stop request ends the run (RunStopped).
+    static Foresight ReadAhead(ByteSource& source, const LinePosition& start, const AheadOptions& options,
+                               const std::filesystem::path& folder, SplitHost* real, const std::atomic<bool>* cancel) {
+        Foresight foresight;
+        LineReader reader(source, start);
+        LookaheadHost host(options, real, cancel);
+        Run run(host, folder, {});
+        run.m_lookahead = true;
+        run.m_ahead = &host;
+        try {
+            run.Execute(reader, {});
+        } catch (const RunStopped&) {
+            if (real != nullptr)
+                throw;
+            return foresight;
+        } catch (const SplitError&) {
+            return foresight;
+        }
+        const char* prefix = run.m_endedAtName ? "NLOC=" : "nloc=";
+        run.PlaceCount(host.A, prefix, run.m_namesInA);
+        foresight.heads[0] = host.A.Head();
+        if (!options.splitOnly) {
+            run.PlaceCount(host.F, prefix, run.m_namesInParents);
+            run.PlaceCount(host.M, prefix, run.m_namesInParents);
+            foresight.heads[1] = host.F.Head();
+            foresight.heads[2] = host.M.Head();
+        }
+        foresight.next = run.m_nextStart;
+        foresight.ok = true;
+        return foresight;
+    }
+
     // Lists that write straight into their files are told, before the population's first line, what their
     // files will start with: the population is read ahead through a second reader (its bytes are still in
-    // the page cache), by a run over counting lists that stops at the next population.
+    // the page cache). While it is split, the next population is read ahead on a thread of its own, so that
+    // reading ahead and writing overlap.
     void PlanPopulation() {
         LineList* lists[3] = {&m_host.AListBox(), &m_host.FListBox(), &m_host.MListBox()};
         if (m_lookahead || !(lists[0]->WantsPlan() || lists[1]->WantsPlan() || lists[2]->WantsPlan()))
             return;
         const bool written = !m_checkOnly && !m_baseName.empty() && IsUsableBaseName(m_baseName) &&
                              !m_written.Holds(m_folder, m_baseName);
+        std::unique_ptr<AheadJob> job = std::move(m_nextAhead);
         ListPlan plans[3];
         if (written) {
             const std::optional<LinePosition> start = m_input->LastLineStart();
-            std::unique_ptr<ByteSource> ahead =
-                start && m_source != nullptr ? m_source->OpenAt(start->offset) : nullptr;
-            if (!ahead)
+            if (!start || m_source == nullptr)
                 return; // no plan: the lists keep their lines until they are saved
-            LineReader reader(*ahead, *start);
-            LookaheadHost host(m_host, m_splitOnly, m_writer ? m_writer->Format() : OutputFormat::Joinmap);
-            Run run(host, m_folder, {});
-            run.m_lookahead = true;
-            run.m_ahead = &host;
-            try {
-                run.Execute(reader, {});
-            } catch (const RunStopped&) {
-                throw;
-            } catch (const SplitError&) {
-                // The population fails part way: no plan, so the run meets the failure at its own line, with
-                // the lines before it in the lists.
-                return;
+            const AheadOptions options{m_splitOnly, m_writer ? m_writer->Format() : OutputFormat::Joinmap, m_newCodes};
+            Foresight foresight;
+            if (job && job->offset == start->offset && job->options == options) {
+                job->thread.join();
+                foresight = std::move(job->result);
+            } else {
+                job.reset();
+                const std::unique_ptr<ByteSource> ahead = m_source->OpenAt(start->offset);
+                if (!ahead)
+                    return;
+                foresight = ReadAhead(*ahead, *start, options, m_folder, &m_host, nullptr);
             }
-            const char* prefix = run.m_endedAtName ? "NLOC=" : "nloc=";
-            run.PlaceCount(host.A, prefix, run.m_namesInA);
+            job.reset();
+            if (foresight.next)
+                ReadNextAhead(*foresight.next, options);
+            if (!foresight.ok)
+                return;
             const bool lf = m_writer.has_value();
-            plans[0] = {m_folder / PathFromName(m_baseName + "A.loc"), ShownName(m_baseName + "A.loc"),
-                        host.A.Head(), lf};
-            if (!m_splitOnly) {
-                run.PlaceCount(host.F, prefix, run.m_namesInParents);
-                run.PlaceCount(host.M, prefix, run.m_namesInParents);
-                plans[1] = {m_folder / PathFromName(m_baseName + "F.loc"), ShownName(m_baseName + "F.loc"),
-                            host.F.Head(), lf};
-                plans[2] = {m_folder / PathFromName(m_baseName + "M.loc"), ShownName(m_baseName + "M.loc"),
-                            host.M.Head(), lf};
+            const char* suffixes[3] = {"A.loc", "F.loc", "M.loc"};
+            for (int i = 0; i < (m_splitOnly ? 1 : 3); ++i) {
+                const std::string name = m_baseName + suffixes[i];
+                plans[i] = {m_folder / PathFromName(name), ShownName(name), std::move(foresight.heads[i]), lf};
             }
         }
         for (int i = 0; i < 3; ++i)
             lists[i]->Plan(plans[i]);
+    }
+
+    void ReadNextAhead(const LinePosition& start, const AheadOptions& options) {
+        std::unique_ptr<ByteSource> source = m_source->OpenAt(start.offset);
+        if (!source)
+            return;
+        auto job = std::make_unique<AheadJob>();
+        job->offset = start.offset;
+        job->options = options;
+        AheadJob* const j = job.get();
+        job->thread = std::thread([j, source = std::move(source), start, folder = m_folder] {
+            try {
+                j->result = ReadAhead(*source, start, j->options, folder, nullptr, &j->cancel);
+            } catch (...) {
+                j->result = Foresight{}; // out of memory, say: the population is read ahead again, or not at all
+            }
+        });
+        m_nextAhead = std::move(job);
     }
 
     [[noreturn]] void RefuseHeader(const char* message) const {
@@ -385,7 +473,7 @@ private:
                 m_ahead->M.Append({});
             return;
         }
-        DivideLocusLine(L, m_split, SplitOptions{m_host.NewCodes()});
+        DivideLocusLine(L, m_split, SplitOptions{m_newCodes});
         m_host.AListBox().Append(m_split.integrated);
         if (m_split.female)
             m_host.FListBox().Append(*m_split.female);
@@ -480,11 +568,14 @@ private:
     WrittenFiles& m_written;
     std::size_t m_lineNumber = 0; // of the line being processed
     bool m_splitOnly = false;     // the option as it stood when the population began
+    bool m_newCodes = false;      // the same
     LineReader* m_input = nullptr;
     const ByteSource* m_source = nullptr;
     bool m_lookahead = false;    // this run reads one population ahead for another
     LookaheadHost* m_ahead = nullptr; // ... into these counting lists
     bool m_endedAtName = false;  // ... and has met the next population's "NAME" line
+    std::optional<LinePosition> m_nextStart; // ... which starts there
+    std::unique_ptr<AheadJob> m_nextAhead;  // the next population, being read ahead
     std::size_t m_nameLine = 0;   // of the current population's "NAME" line
     std::string m_scratch;
     std::string m_joined;

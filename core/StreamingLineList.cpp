@@ -167,9 +167,12 @@ void StreamingLineList::SaveToFileLf(const std::filesystem::path& file, const st
 void StreamingLineList::SavePlanned(const std::filesystem::path& file, bool lf) {
     if (m_plannedFailure)
         std::rethrow_exception(m_plannedFailure);
-    // The planned first lines are already in the file: they must be the lines the list holds now.
-    if (!m_out || file != m_plan.target || lf != m_plan.lf || m_head != m_plan.head)
+    if (!m_out || file != m_plan.target || lf != m_plan.lf)
         throw std::logic_error("StreamingLineList: saved otherwise than planned");
+    // The planned first lines are already in the file: they must be the lines the list holds now. Read twice,
+    // a population gives the same lines unless the master file changed in between.
+    if (m_head != m_plan.head)
+        throw CannotCreateFile(m_plan.shownName, "the master file changed while it was read");
     const std::unique_ptr<OutputFile> out = std::move(m_out);
     out->Commit();
     // The lines are read from the file in place from now on (null when it cannot be opened: lines read empty).

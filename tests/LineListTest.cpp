@@ -317,6 +317,24 @@ TEST(LineLists, APlannedListReportsAFailedFileWhenSaved) {
     }
 }
 
+// Read twice, a population gives the same first lines unless the master file changed in between: then the
+// file is not written, and the message says why.
+TEST(LineLists, APlannedListWhoseFirstLinesDifferFromThePlanIsNotSaved) {
+    TempDir dir;
+    StreamingLineList list(dir.path());
+    list.Plan({dir / "out.loc", "out.loc", {"NAME = X", "NLOC=1"}, false});
+    list.Append("NAME = Y");
+    list.Insert(1, "NLOC=1");
+    try {
+        list.SaveToFile(dir / "out.loc", "out.loc");
+        ADD_FAILURE() << "saved";
+    } catch (const SplitError& e) {
+        EXPECT_STREQ(e.what(), "Cannot create file out.loc: the master file changed while it was read");
+    }
+    list.Clear();
+    EXPECT_TRUE(dir.Files().empty());
+}
+
 TEST(LineLists, InsertBeyondTheEndFailsWithTheRunsMessage) {
     TempDir dir;
     MemoryLineList memory;

@@ -61,7 +61,21 @@ private:
     bool m_planned = false;
 };
 
-class PlanHost : public test::MemoryHost {
+// Options that change between populations (as at a pause in the window): a population read ahead with the
+// options of the one before is read again.
+class TogglingHost : public test::MemoryHost {
+public:
+    void Repaint(LineList& list) override {
+        MemoryHost::Repaint(list);
+        if (toggle && &list == &log()) {
+            newCodes = !newCodes;
+            splitOnly = !splitOnly;
+        }
+    }
+    bool toggle = false;
+};
+
+class PlanHost : public TogglingHost {
 public:
     LineList& AListBox() override { return a; }
     LineList& FListBox() override { return f; }
@@ -86,7 +100,7 @@ std::string RandomMaster(std::mt19937& rng) {
 }
 
 // The lists the command line uses, which write each line straight into its file when planned.
-class StreamingHost : public test::MemoryHost {
+class StreamingHost : public TogglingHost {
 public:
     explicit StreamingHost(const std::filesystem::path& folder) : a(folder), f(folder), m(folder) {}
     LineList& AListBox() override { return a; }
@@ -120,7 +134,8 @@ TEST(RunSplit, EveryPlanForetellsTheSavedListAndStreamingListsWriteTheSameFiles)
         StreamingHost streaming(dir / "streaming");
         std::filesystem::create_directory(dir / "memory");
         std::filesystem::create_directory(dir / "streaming");
-        for (test::MemoryHost* h : {static_cast<test::MemoryHost*>(&host), static_cast<test::MemoryHost*>(&streaming)}) {
+        for (TogglingHost* h : {static_cast<TogglingHost*>(&host), static_cast<TogglingHost*>(&streaming)}) {
+            h->toggle = round % 5 == 4;
             h->allowInspection = false;
             h->splitOnly = round % 3 == 0;
             h->newCodes = round % 4 == 1;
