@@ -80,8 +80,7 @@ void StreamingLineList::AppendPlanned(std::string_view line) {
         return;
     try {
         if (m_readable) {
-            m_starts.push_back(m_out->Size());
-            m_end = m_out->Size() + line.size() + (m_plan.lf ? 1 : 2);
+            m_index.Add(m_out->Size(), line.size() + (m_plan.lf ? 1 : 2));
         }
         m_out->Write(line);
         m_out->Write(m_plan.lf ? "\n" : "\r\n");
@@ -106,8 +105,7 @@ void StreamingLineList::Append(std::string_view line) {
     if (m_failure != 0)
         return;
     if (m_readable) {
-        m_starts.push_back(m_bodyFlushed + m_used);
-        m_end = m_bodyFlushed + m_used + line.size() + 2;
+        m_index.Add(m_bodyFlushed + m_used, line.size() + 2);
     }
     const std::size_t need = line.size() + 2;
     if (need > m_buffer.size() - m_used) {
@@ -148,8 +146,7 @@ void StreamingLineList::Clear() {
     m_mode = Mode::Body;
     m_out.reset();
     m_plannedFailure = nullptr;
-    m_starts.clear();
-    m_end = 0;
+    m_index.Clear();
     m_bodyFlushed = 0;
     m_saved.reset();
     m_cache.clear();
@@ -211,7 +208,7 @@ bool StreamingLineList::ReadBytes(std::uint64_t offset, char* into, std::size_t 
     if (offset < m_cacheAt || offset + size > m_cacheAt + m_cache.size()) {
         // Rows are read one after another, forwards or backwards: the cache is filled in that direction.
         const std::uint64_t from = offset < m_cacheAt ? (offset + size > kCache ? offset + size - kCache : 0) : offset;
-        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kCache, m_end - from));
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kCache, m_index.End() - from));
         m_cache.resize(length);
         if (!ReadUncached(from, m_cache.data(), length)) {
             m_cache.clear();
@@ -231,14 +228,13 @@ std::string StreamingLineList::Read(std::size_t i, std::size_t maxBytes, bool& c
         return m_head[i].substr(0, maxBytes);
     }
     const std::size_t k = i - m_head.size();
-    if (!m_readable || k >= m_starts.size())
+    if (!m_readable || k >= m_index.Count())
         return {};
     const std::size_t lineEnd = m_mode == Mode::Planned && m_plan.lf ? 1 : 2;
-    const std::uint64_t next = k + 1 < m_starts.size() ? m_starts[k + 1] : m_end;
-    const auto size = static_cast<std::size_t>(next - m_starts[k] - lineEnd);
+    const auto size = static_cast<std::size_t>(m_index.Size(k) - lineEnd);
     cut = size > maxBytes;
     std::string line(std::min(size, maxBytes), '\0');
-    if (!line.empty() && !ReadBytes(m_starts[k], line.data(), line.size()))
+    if (!line.empty() && !ReadBytes(m_index.Start(k), line.data(), line.size()))
         return {};
     return line;
 }

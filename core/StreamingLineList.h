@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ByteBuffer.h"
+#include "LineIndex.h"
 #include "LineList.h"
 #include "OutputFile.h"
 #include "TemporaryFile.h"
@@ -36,7 +37,7 @@ namespace quillmar {
 // Failures are remembered in the same way and reported when the list is saved.
 //
 // A readable list (the window's) can also give back any line it holds: it keeps where each line starts in its
-// file (8 bytes a line) and reads lines when asked, from the file being written, from the output file once it
+// file (about 4 bytes a line) and reads lines when asked, from the file being written, from the output file once it
 // is in place, or from what is still in its buffers. It keeps the lines of a plan without a target too.
 class StreamingLineList : public LineList {
 public:
@@ -107,8 +108,7 @@ private:
     // Readable lists: where each line after the first lines starts in the list's file (the body file, or the
     // output file when planned), and where the last one ends.
     bool m_readable;
-    std::vector<std::uint64_t> m_starts;
-    std::uint64_t m_end = 0;
+    LineIndex m_index;
     std::uint64_t m_bodyFlushed = 0; // bytes of the body file handed to the system
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_saved{nullptr, &std::fclose}; // the planned file in place
     std::string m_cache;             // bytes of the file from m_cacheAt, for rows read one after another

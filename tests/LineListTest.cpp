@@ -1,6 +1,7 @@
 // Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "CountingLineList.h"
+#include "LineIndex.h"
 #include "LineList.h"
 #include "Platform.h"
 #include "SplitError.h"
@@ -39,6 +40,28 @@ std::vector<FileMethods> AllFileMethods() {
 #endif
     }
     return all;
+}
+
+// The compact index finds every line where a plain list of starts does, lines of 4 GB and more included.
+TEST(LineLists, TheLineIndexFindsEveryLine) {
+    std::mt19937 rng(3);
+    LineIndex index;
+    std::vector<std::uint64_t> starts;
+    std::uint64_t at = 12345;
+    for (int i = 0; i < 1000; ++i) {
+        const std::uint64_t size = i == 70 ? (std::uint64_t{5} << 30) : i == 300 ? 0xFFFFFFFFu : rng() % 3000 + 1;
+        index.Add(at, size);
+        starts.push_back(at);
+        at += size;
+    }
+    ASSERT_EQ(index.Count(), starts.size());
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        ASSERT_EQ(index.Start(k), starts[k]) << k;
+        ASSERT_EQ(index.Size(k), (k + 1 < starts.size() ? starts[k + 1] : at) - starts[k]) << k;
+    }
+    EXPECT_EQ(index.End(), at);
+    index.Clear();
+    EXPECT_EQ(index.Count(), 0u);
 }
 
 // A readable streaming list gives back every line the memory list holds, whole or cut, read in any order.

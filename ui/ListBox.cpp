@@ -111,6 +111,9 @@ constexpr int kRowMargin = 12;
 
 ListBox::ListBox(QWidget* parent) : QListView(parent) {
     setUniformItemSizes(true);
+    // Lists of a million rows are laid out a batch at a time, between which the window answers the user.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(20000);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setTextElideMode(Qt::ElideNone);

@@ -29,7 +29,7 @@ namespace quillmar {
 //
 // A list of output lines keeps them on disk, not in memory (see StreamingLineList): given a plan, straight
 // in the output file; otherwise in a scratch file in the scratch folder (the run's output folder). A shown
-// row is read when it is asked for, so a list of millions of lines costs 8 bytes a line. As in every list
+// row is read when it is asked for, so a list of millions of lines costs about 4 bytes a line. As in every list
 // that streams its lines, lines are inserted among the first lines only, where a run inserts. The log keeps
 // its few lines in memory, where nothing can fail to keep them.
 class SharedLineList final : public LineList {
