@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "HelpSystem.h"
+#include "Platform.h"
 #include "Split1.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QSettings>
 
 int main(int argc, char* argv[]) {
+    quillmar::ReturnLargeBlocksToTheSystem();
     QApplication app(argc, argv);
     // Lets the desktop match the window to quillmar.desktop (its name and icon on the task bar).
     QGuiApplication::setDesktopFileName(QStringLiteral("quillmar"));

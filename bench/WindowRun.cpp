@@ -9,6 +9,7 @@
 
 #include "Dialogs.h"
 #include "HelpSystem.h"
+#include "Platform.h"
 #include "Split1.h"
 
 #include <QApplication>
@@ -44,6 +45,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    quillmar::ReturnLargeBlocksToTheSystem(); // as the window's own main does
     QApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s MASTER\n", argv[0]);

@@ -46,6 +46,11 @@ void OutputFile::HandOver() {
     m_used = 0;
 }
 
+void OutputFile::StartFlush() {
+    if (m_used > 0)
+        HandOver();
+}
+
 void OutputFile::WaitForRoom(std::size_t bytes) {
     if (bytes > m_buffer.size() - m_used)
         m_background->Wait();

@@ -60,6 +60,9 @@ public:
     // Waits, if need be, until `bytes` more can be written without waiting for the disk (until the next
     // write); called outside locks that readers take.
     void WaitForRoom(std::size_t bytes);
+    // Hands what the buffer holds to the background writer without waiting for the disk (WaitForRoom(SIZE_MAX)
+    // then waits for it), so that Commit() has nothing left to write.
+    void StartFlush();
 
     // Whether the bytes wait under a temporary name (false: in a file without a name).
     bool HasTemporaryName() const { return m_temp.HasName(); }

@@ -33,6 +33,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace quillmar {
 
@@ -422,6 +425,14 @@ void* AllocateBlock(std::size_t size) {
 
 void FreeBlock(void* block) {
     std::free(block);
+}
+
+void ReturnLargeBlocksToTheSystem() {
+#if defined(__GLIBC__)
+    // A fixed threshold: glibc otherwise raises it with every large block freed, and serves later ones from a
+    // heap that keeps the room of freed blocks.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
 }
 
 bool SeekTo(std::FILE* file, std::uint64_t offset) {

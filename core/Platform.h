@@ -104,6 +104,12 @@ bool IsAbsolutePath(const std::filesystem::path& path);
 void* AllocateBlock(std::size_t size);
 void FreeBlock(void* block);
 
+// Makes large memory blocks (a megabyte and more) go back to the system as soon as they are freed. A long
+// run keeps many large blocks for a while (lists, the report's details, buffers on several threads); the C
+// library would otherwise keep the room of freed ones, and the window's memory would grow past its need.
+// Does nothing where the C library already works so.
+void ReturnLargeBlocksToTheSystem();
+
 // Moves a stream to a 64-bit byte offset from its start. False on failure.
 bool SeekTo(std::FILE* file, std::uint64_t offset);
 

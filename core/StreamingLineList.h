@@ -64,6 +64,11 @@ public:
         if (m_out)
             m_out->WaitForRoom(bytes);
     }
+    // Hands every line written so far to the disk without waiting for it (WaitForRoom(SIZE_MAX) waits).
+    void StartFlush() {
+        if (m_out)
+            m_out->StartFlush();
+    }
 
     // The folder of body files made from now on (the list's own, given at construction, until then).
     void SetFolder(std::filesystem::path folder) { m_folder = std::move(folder); }

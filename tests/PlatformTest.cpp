@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <thread>
 
 #if defined(_WIN32)
@@ -110,6 +114,22 @@ TEST(Platform, ASecondReaderReadsAFileWhileItIsWritten) {
         ASSERT_TRUE(temp.Commit(dir / "out", writeFailed));
         EXPECT_EQ(ReadBytes(dir / "out"), "first second");
     }
+}
+
+// Once asked, a block of a megabyte or more comes from the system and goes back to it, even after a larger
+// block was freed (which would otherwise raise the C library's threshold).
+TEST(Platform, LargeBlocksGoBackToTheSystem) {
+    ReturnLargeBlocksToTheSystem();
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) // the sanitizer's allocator is not the C library's
+    // Kept in volatile pointers, so that the compiler keeps the allocations.
+    char* volatile large = static_cast<char*>(std::malloc(std::size_t{16} << 20));
+    std::free(large);
+    const std::size_t before = mallinfo2().hblks;
+    char* volatile block = static_cast<char*>(std::malloc(std::size_t{2} << 20));
+    EXPECT_EQ(mallinfo2().hblks, before + 1);
+    std::free(block);
+    EXPECT_EQ(mallinfo2().hblks, before);
+#endif
 }
 
 TEST(Platform, CreateNewFileNeverOpensAFileThatIsThere) {

@@ -150,8 +150,15 @@ void SharedLineList::SaveToFileLf(const std::filesystem::path& file, const std::
 void SharedLineList::Save(const std::filesystem::path& file, const std::string& shownName, bool lf) {
     if (m_stop != nullptr && m_stop->load(std::memory_order_relaxed))
         throw RunStopped();
-    if (m_disk)
+    if (m_disk) {
+        // The file's last bytes go to the disk with the list locked only while they are handed over.
         m_disk->WaitForRoom(SIZE_MAX);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_disk->StartFlush();
+        }
+        m_disk->WaitForRoom(SIZE_MAX);
+    }
     // Locked: saving can change the file that shown rows are read from.
     const std::lock_guard lock(m_mutex);
     if (lf)
