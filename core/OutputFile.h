@@ -63,6 +63,11 @@ public:
     // Hands what the buffer holds to the background writer without waiting for the disk (WaitForRoom(SIZE_MAX)
     // then waits for it), so that Commit() has nothing left to write.
     void StartFlush();
+    // Once flushed: starts writing the file to the disk (see the platform's StartWriteBack).
+    void StartWriteBack() {
+        if (m_temp.IsOpen())
+            quillmar::StartWriteBack(m_temp.File());
+    }
 
     // Whether the bytes wait under a temporary name (false: in a file without a name).
     bool HasTemporaryName() const { return m_temp.HasName(); }

@@ -427,6 +427,14 @@ void FreeBlock(void* block) {
     std::free(block);
 }
 
+void StartWriteBack(std::FILE* file) {
+#if defined(__linux__)
+    sync_file_range(fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)file;
+#endif
+}
+
 void ReturnLargeBlocksToTheSystem() {
 #if defined(__GLIBC__)
     // A fixed threshold: glibc otherwise raises it with every large block freed, and serves later ones from a

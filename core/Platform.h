@@ -104,6 +104,11 @@ bool IsAbsolutePath(const std::filesystem::path& path);
 void* AllocateBlock(std::size_t size);
 void FreeBlock(void* block);
 
+// Starts writing a file's bytes to the disk without waiting for the end (Linux; elsewhere nothing). Putting
+// a file in the place of an older one makes some file systems (ext4) write the new file first, inside the
+// rename: started beforehand, that work is done outside whatever the caller holds while it renames.
+void StartWriteBack(std::FILE* file);
+
 // Makes large memory blocks (a megabyte and more) go back to the system as soon as they are freed. A long
 // run keeps many large blocks for a while (lists, the report's details, buffers on several threads); the C
 // library would otherwise keep the room of freed ones, and the window's memory would grow past its need.

@@ -64,6 +64,12 @@ public:
         if (m_out)
             m_out->WaitForRoom(bytes);
     }
+    // Once every line has reached the system: starts writing the file to the disk, so that putting it in the
+    // place of an older file is quick.
+    void StartWriteBack() {
+        if (m_out)
+            m_out->StartWriteBack();
+    }
     // Hands every line written so far to the disk without waiting for it (WaitForRoom(SIZE_MAX) waits).
     void StartFlush() {
         if (m_out)

@@ -106,6 +106,7 @@ TEST(Platform, ASecondReaderReadsAFileWhileItIsWritten) {
         ASSERT_NE(reader, nullptr) << (kind == TemporaryKind::Named ? "named" : "unnamed");
         ASSERT_TRUE(WriteAll(temp.File(), " second", 7));
         ASSERT_EQ(std::fflush(temp.File()), 0);
+        StartWriteBack(temp.File()); // changes nothing of what is read
         char back[13] = {};
         EXPECT_EQ(std::fread(back, 1, 12, reader), 12u);
         EXPECT_STREQ(back, "first second");

@@ -158,6 +158,11 @@ void SharedLineList::Save(const std::filesystem::path& file, const std::string& 
             m_disk->StartFlush();
         }
         m_disk->WaitForRoom(SIZE_MAX);
+        // Put in the place of an older file, the new one is written out first (ext4): started now, that
+        // happens before the list is locked.
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec))
+            m_disk->StartWriteBack();
     }
     // Locked: saving can change the file that shown rows are read from.
     const std::lock_guard lock(m_mutex);
