@@ -128,7 +128,7 @@ bool OutputFile::ReadBack(std::uint64_t offset, char* into, std::size_t size) {
 
 void OutputFile::Commit() {
     Flush();
-    m_reader.reset(); // Windows moves no file that is open without leave to
+    m_reader.reset(); // Windows will not move a file that another handle holds open
     bool writeFailed = false;
     errno = 0;
     if (!m_temp.Commit(m_target, writeFailed)) {

@@ -147,6 +147,10 @@ TEST(RunSplit, EveryPlanForetellsTheSavedListAndStreamingListsWriteTheSameFiles)
             EXPECT_EQ(SplitInto(master, chunk, streaming, dir / "streaming"), failure);
         }
         EXPECT_EQ(streaming.Log.Lines(), host.Log.Lines());
+        // A population that failed part way leaves its files unwritten; the lists let go of them when cleared
+        // (or destroyed, as the command line's are after each FILE), which removes a named temporary file.
+        for (StreamingLineList* list : {&streaming.a, &streaming.f, &streaming.m})
+            list->Clear();
         const std::vector<std::string> files = test::TempDir::FilesIn(dir / "memory");
         EXPECT_EQ(test::TempDir::FilesIn(dir / "streaming"), files);
         for (const std::string& file : files)
