@@ -1,11 +1,11 @@
 // Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "About.h"
+#include "AboutBox.h"
 #include "Application.h"
 #include "Dialogs.h"
 #include "HelpSystem.h"
-#include "Platform.h"
-#include "Split1.h"
+#include "core/platform/Platform.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -27,8 +27,8 @@ int main(int argc, char* argv[]) {
     QSettings settings(QStringLiteral("Quillmar"), QStringLiteral("Quillmar"));
 
     // Created first, the main window is the one whose closing ends the tool.
-    quillmar::TForm1 Form1(dialogs, help, &settings);
-    quillmar::TAboutBox AboutBox;
+    quillmar::MainWindow Form1(dialogs, help, &settings);
+    quillmar::AboutBox AboutBox;
     Form1.SetAboutBox(&AboutBox);
 
     Form1.show();

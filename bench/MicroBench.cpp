@@ -1,8 +1,8 @@
 // Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "LineReader.h"
-#include "LocusSplit.h"
-#include "Text.h"
+#include "core/reading/LineReader.h"
+#include "core/formats/LocusSplit.h"
+#include "core/base/Text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 // pixel columns), of a repaint, and of a hover, and the bytes the window keeps per locus.
 //   QT_QPA_PLATFORM=offscreen quillmar-benchplot [LOCI]
 
-#include "PopulationReport.h"
-#include "Report.h"
+#include "core/report/PopulationReport.h"
+#include "ReportWindow.h"
 #include "SeriesPlot.h"
 
 #include <QApplication>
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     model.Clear(QStringLiteral("bench.loc"));
     model.Append(ManyLoci(loci));
     const quillmar::PopulationDetails& details = *model.Report(0).details;
-    quillmar::TReportForm window(model);
+    quillmar::ReportWindow window(model);
     window.resize(1400, 800);
     window.show();
     quillmar::SeriesPlot* plot = window.DistortionPlot();

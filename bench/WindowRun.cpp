@@ -9,8 +9,8 @@
 
 #include "Dialogs.h"
 #include "HelpSystem.h"
-#include "Platform.h"
-#include "Split1.h"
+#include "core/platform/Platform.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     }
     AnsweringDialogs dialogs(QString::fromLocal8Bit(argv[1]));
     quillmar::HelpSystem help(dialogs);
-    quillmar::TForm1 form(dialogs, help);
+    quillmar::MainWindow form(dialogs, help);
     form.show();
     form.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(false);
 
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         longestGap = std::max(longestGap, sinceTick.restart());
     });
-    QObject::connect(&form, &quillmar::TForm1::RunFinished, [&] {
+    QObject::connect(&form, &quillmar::MainWindow::RunFinished, [&] {
         const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
         ticks.stop();
         std::printf("%.3f %lld\n", seconds, static_cast<long long>(longestGap));
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         clock.start();
         sinceTick.start();
         ticks.start();
-        form.Button1Click();
+        form.chooseMasterFile();
     });
     QApplication::exec();
     return dialogs.failed ? 1 : 0;

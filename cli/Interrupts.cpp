@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "Interrupts.h"
 
-#include "TemporaryFile.h"
+#include "core/files/TemporaryFile.h"
 
 #include <atomic>
 #include <csignal>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ReportPrinter.h"
 
-#include "PopulationReport.h"
+#include "core/report/PopulationReport.h"
 
 #include <charconv>
 #include <ostream>

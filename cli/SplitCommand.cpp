@@ -3,14 +3,14 @@
 #include "SplitCommand.h"
 
 #include "Interrupts.h"
-#include "LineList.h"
-#include "LocusTable.h"
-#include "PopulationReport.h"
+#include "core/lists/LineList.h"
+#include "core/report/LocusTable.h"
+#include "core/report/PopulationReport.h"
 #include "ReportPrinter.h"
-#include "SplitError.h"
-#include "SplitRun.h"
-#include "StreamingLineList.h"
-#include "Text.h"
+#include "core/base/SplitError.h"
+#include "core/run/SplitRun.h"
+#include "core/lists/StreamingLineList.h"
+#include "core/base/Text.h"
 #include "Utf8Path.h"
 
 #include <CLI/CLI.hpp>
@@ -75,9 +75,9 @@ public:
         : m_options(options), m_file(file), m_out(out), m_err(err), m_written(written), m_table(table),
           m_a(MakeList(folder)),
           m_f(MakeList(folder)), m_m(MakeList(folder)), m_log(out, options.quiet || options.check) {}
-    LineList& AListBox() override { return *m_a; }
-    LineList& FListBox() override { return *m_f; }
-    LineList& MListBox() override { return *m_m; }
+    LineList& IntegratedLines() override { return *m_a; }
+    LineList& FemaleLines() override { return *m_f; }
+    LineList& MaleLines() override { return *m_m; }
     LineList& log() override { return m_log; }
     bool AllowInspection() override { return false; }
     bool SplitOnly() override { return m_options.splitOnly; }

@@ -8,7 +8,7 @@
 // compile, and every test that needs a child starts with QUILLMAR_NEEDS_CHILD_PROCESS(), which skips it there.
 #pragma once
 
-#include "SplitError.h"
+#include "core/base/SplitError.h"
 
 #if defined(_WIN32)
 

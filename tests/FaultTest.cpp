@@ -6,10 +6,10 @@
 // with a message that names the user's file and the reason, and leaves every earlier file whole, older files
 // of the same names included.
 #include "ChildProcess.h"
-#include "LineReader.h"
-#include "Platform.h"
-#include "SplitError.h"
-#include "SplitRun.h"
+#include "core/reading/LineReader.h"
+#include "core/platform/Platform.h"
+#include "core/base/SplitError.h"
+#include "core/run/SplitRun.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

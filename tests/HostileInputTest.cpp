@@ -6,10 +6,10 @@
 // separators. Each runs to its end or to a clear message, with memory bounded by the longest line rather
 // than by the size of the file, and nothing is written outside the output folder.
 #include "ChildProcess.h"
-#include "LineReader.h"
-#include "Platform.h"
-#include "SplitError.h"
-#include "SplitRun.h"
+#include "core/reading/LineReader.h"
+#include "core/platform/Platform.h"
+#include "core/base/SplitError.h"
+#include "core/run/SplitRun.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

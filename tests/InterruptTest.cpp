@@ -5,10 +5,10 @@
 // megabytes is interrupted with each signal, and its folder then holds the master file and complete output
 // files (each the new one or the older one), nothing else.
 #include "Interrupts.h"
-#include "OutputFile.h"
-#include "Platform.h"
+#include "core/files/OutputFile.h"
+#include "core/platform/Platform.h"
 #include "CommandSupport.h"
-#include "StreamingLineList.h"
+#include "core/lists/StreamingLineList.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "CountingLineList.h"
-#include "LineIndex.h"
-#include "LineList.h"
-#include "Platform.h"
-#include "SplitError.h"
-#include "StreamingLineList.h"
+#include "core/lists/CountingLineList.h"
+#include "core/lists/LineIndex.h"
+#include "core/lists/LineList.h"
+#include "core/platform/Platform.h"
+#include "core/base/SplitError.h"
+#include "core/lists/StreamingLineList.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

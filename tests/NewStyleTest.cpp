@@ -3,8 +3,8 @@
 //
 // Files of today's pipelines: new-style CP codes, phase and classification tokens, wrapped exports with
 // inline comments, individual-names sections, and the population report.
-#include "LocusSplit.h"
-#include "SplitRun.h"
+#include "core/formats/LocusSplit.h"
+#include "core/run/SplitRun.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

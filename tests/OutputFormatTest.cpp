@@ -3,10 +3,10 @@
 //
 // The rqtl and crosslink formats: every row of the type table and of its codes, phase tokens, the missing
 // forms, names as read, what each format leaves out and says so; then whole runs in each format.
-#include "FormatWriter.h"
-#include "SplitError.h"
+#include "core/formats/FormatWriter.h"
+#include "core/base/SplitError.h"
 #include "TestSupport.h"
-#include "Text.h"
+#include "core/base/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 //
 // A run reads each population ahead to tell lists that write straight into their files how those files
 // start. The plan must be exactly what the list holds when it is saved, whatever the master file holds.
-#include "LineReader.h"
-#include "SplitError.h"
-#include "SplitRun.h"
-#include "StreamingLineList.h"
+#include "core/reading/LineReader.h"
+#include "core/base/SplitError.h"
+#include "core/run/SplitRun.h"
+#include "core/lists/StreamingLineList.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -77,9 +77,9 @@ public:
 
 class PlanHost : public TogglingHost {
 public:
-    LineList& AListBox() override { return a; }
-    LineList& FListBox() override { return f; }
-    LineList& MListBox() override { return m; }
+    LineList& IntegratedLines() override { return a; }
+    LineList& FemaleLines() override { return f; }
+    LineList& MaleLines() override { return m; }
     PlanCheckingList a, f, m;
 };
 
@@ -103,9 +103,9 @@ std::string RandomMaster(std::mt19937& rng) {
 class StreamingHost : public TogglingHost {
 public:
     explicit StreamingHost(const std::filesystem::path& folder) : a(folder), f(folder), m(folder) {}
-    LineList& AListBox() override { return a; }
-    LineList& FListBox() override { return f; }
-    LineList& MListBox() override { return m; }
+    LineList& IntegratedLines() override { return a; }
+    LineList& FemaleLines() override { return f; }
+    LineList& MaleLines() override { return m; }
     StreamingLineList a, f, m;
 };
 

@@ -5,11 +5,11 @@
 // UTF-8, Latin-1 for other bytes), names Windows keeps for devices are refused everywhere, and a population
 // whose file is, under another name, a file written earlier (a file system that ignores case, a hard link) is a
 // duplicate.
-#include "Platform.h"
-#include "SplitError.h"
-#include "SplitRun.h"
+#include "core/platform/Platform.h"
+#include "core/base/SplitError.h"
+#include "core/run/SplitRun.h"
 #include "TestSupport.h"
-#include "WrittenFiles.h"
+#include "core/files/WrittenFiles.h"
 
 #include <gtest/gtest.h>
 

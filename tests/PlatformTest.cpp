@@ -3,10 +3,10 @@
 //
 // Every call that differs between systems, run directly: the branch this system compiles, and the portable
 // helpers that every branch is built on. The same tests run on Windows, where they run the Windows branches.
-#include "FileFault.h"
-#include "Platform.h"
-#include "SplitRun.h"
-#include "TemporaryFile.h"
+#include "core/files/FileFault.h"
+#include "core/platform/Platform.h"
+#include "core/run/SplitRun.h"
+#include "core/files/TemporaryFile.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

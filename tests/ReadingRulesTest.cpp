@@ -3,12 +3,12 @@
 //
 // How a master file is read as people keep it: comment lines, inline comments, names sections, wrapped
 // genotypes, byte-order marks, UTF-16 and text hidden behind the end-of-file mark.
-#include "LineReader.h"
-#include "LocusFileRules.h"
-#include "SplitError.h"
-#include "SplitRun.h"
+#include "core/reading/LineReader.h"
+#include "core/reading/LocusFileRules.h"
+#include "core/base/SplitError.h"
+#include "core/run/SplitRun.h"
 #include "TestSupport.h"
-#include "Utf16Source.h"
+#include "core/reading/Utf16Source.h"
 
 #include <gtest/gtest.h>
 

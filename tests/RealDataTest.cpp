@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 //
 // Public locus files from real crosses (read in place, never copied into the repository).
-#include "SplitRun.h"
+#include "core/run/SplitRun.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 //
 // The population checks on a thread of their own give the reports the checks give on the caller's thread.
-#include "ReportWorker.h"
+#include "core/report/ReportWorker.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 //
 // Segregation distortion and missing data in the population report.
-#include "PopulationReport.h"
-#include "Segregation.h"
-#include "SplitRun.h"
+#include "core/report/PopulationReport.h"
+#include "core/report/Segregation.h"
+#include "core/run/SplitRun.h"
 #include "TestSupport.h"
-#include "Text.h"
+#include "core/base/Text.h"
 
 #include <gtest/gtest.h>
 

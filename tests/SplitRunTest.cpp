@@ -1,7 +1,7 @@
 // Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "SplitRun.h"
-#include "SplitError.h"
+#include "core/run/SplitRun.h"
+#include "core/base/SplitError.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

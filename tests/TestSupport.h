@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "LineList.h"
+#include "core/lists/LineList.h"
 #include "MemoryHost.h"
-#include "Platform.h"
-#include "SplitRun.h"
+#include "core/platform/Platform.h"
+#include "core/run/SplitRun.h"
 
 #include <algorithm>
 #include <filesystem>

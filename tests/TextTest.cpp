@@ -1,6 +1,6 @@
 // Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "Text.h"
+#include "core/base/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "Ansi.h"
 #include "RunError.h"
 #include "SharedLineList.h"
-#include "SplitError.h"
-#include "SplitRun.h"
-#include "Text.h"
+#include "core/base/SplitError.h"
+#include "core/run/SplitRun.h"
+#include "core/base/Text.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -20,9 +20,9 @@ class RunController::Host final : public SplitHost {
 public:
     explicit Host(RunController& controller) : m_c(controller) {}
 
-    LineList& AListBox() override { return m_c.m_lists.integrated; }
-    LineList& FListBox() override { return m_c.m_lists.female; }
-    LineList& MListBox() override { return m_c.m_lists.male; }
+    LineList& IntegratedLines() override { return m_c.m_lists.integrated; }
+    LineList& FemaleLines() override { return m_c.m_lists.female; }
+    LineList& MaleLines() override { return m_c.m_lists.male; }
     LineList& log() override { return m_c.m_lists.log; }
 
     bool AllowInspection() override { return m_c.m_allowInspection; }

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "OutputFormat.h"
-#include "PopulationReport.h"
+#include "core/formats/OutputFormat.h"
+#include "core/report/PopulationReport.h"
 
 #include <QObject>
 #include <QString>

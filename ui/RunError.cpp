@@ -5,7 +5,7 @@
 #include "Ansi.h"
 #include "Application.h"
 #include "Dialogs.h"
-#include "Text.h"
+#include "core/base/Text.h"
 
 #include <new>
 

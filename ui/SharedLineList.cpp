@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "SharedLineList.h"
 
-#include "SplitError.h"
-#include "Text.h"
+#include "core/base/SplitError.h"
+#include "core/base/Text.h"
 
 #include <algorithm>
 

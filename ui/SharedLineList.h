@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "LineList.h"
-#include "StreamingLineList.h"
+#include "core/lists/LineList.h"
+#include "core/lists/StreamingLineList.h"
 
 #include <atomic>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "OutputFormat.h"
+#include "core/formats/OutputFormat.h"
 
 #include <QByteArray>
 #include <QString>

@@ -15,10 +15,10 @@
 // - every line it writes is the name as read, a type, a four-byte phase token that fits the type, and one
 //   two-letter code per genotype of the line, in the codes of that type;
 // - a female (male) line only for the types that segregate in the female (male), none for an unknown type.
-#include "FormatWriter.h"
+#include "core/formats/FormatWriter.h"
 #include "FuzzSupport.h"
-#include "LocusSplit.h"
-#include "Text.h"
+#include "core/formats/LocusSplit.h"
+#include "core/base/Text.h"
 
 #include <cstdint>
 

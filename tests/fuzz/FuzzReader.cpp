@@ -6,7 +6,7 @@
 // buffer growth; the rest is the master file. Properties: the lines and the significant lines are
 // exactly those of a plain byte-by-byte reading, and the byte count never passes the data's size.
 #include "FuzzSupport.h"
-#include "LineReader.h"
+#include "core/reading/LineReader.h"
 
 #include <cstdint>
 

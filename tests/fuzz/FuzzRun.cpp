@@ -13,12 +13,12 @@
 // - in every file the count line equals the number of locus lines the file holds, every locus line keeps its
 //   locus name, and female and male files hold only lines of types that segregate in that parent.
 #include "FuzzSupport.h"
-#include "LineList.h"
-#include "LineReader.h"
+#include "core/lists/LineList.h"
+#include "core/reading/LineReader.h"
 #include "MemoryHost.h"
-#include "SplitError.h"
-#include "SplitRun.h"
-#include "Text.h"
+#include "core/base/SplitError.h"
+#include "core/run/SplitRun.h"
+#include "core/base/Text.h"
 
 #include <unistd.h>
 

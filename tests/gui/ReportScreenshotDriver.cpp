@@ -6,10 +6,10 @@
 // shows of the window to the PNG file given second (scripts/report-screenshot).
 #include "Application.h"
 #include "MemoryHost.h"
-#include "Report.h"
+#include "ReportWindow.h"
 #include "ScriptedDialogs.h"
 #include "SeriesPlot.h"
-#include "SplitRun.h"
+#include "core/run/SplitRun.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -57,7 +57,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     quillmar::test::ScriptedDialogs dialogs;
-    quillmar::TReportForm window(model, nullptr, &dialogs);
+    quillmar::ReportWindow window(model, nullptr, &dialogs);
     window.ShowReport();
     window.move(0, 0);
 

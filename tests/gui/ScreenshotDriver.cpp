@@ -5,11 +5,11 @@
 // answered "OK"; prints "ready" once the picture is painted, and then waits to be ended (scripts/screenshot).
 // The picture is the window after the run ("done", the default: every pause is continued) or the window at
 // the run's first pause, its bar showing ("paused").
-#include "About.h"
+#include "AboutBox.h"
 #include "Application.h"
 #include "HelpSystem.h"
 #include "ScriptedDialogs.h"
-#include "Split1.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -32,8 +32,8 @@ int main(int argc, char* argv[]) {
     dialogs.openAnswers.push_back(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
     dialogs.confirmAnswers.push_back(true);
     quillmar::HelpSystem help(dialogs);
-    quillmar::TForm1 Form1(dialogs, help);
-    quillmar::TAboutBox AboutBox;
+    quillmar::MainWindow Form1(dialogs, help);
+    quillmar::AboutBox AboutBox;
     Form1.SetAboutBox(&AboutBox);
     Form1.show();
 
@@ -48,13 +48,13 @@ int main(int argc, char* argv[]) {
             std::fflush(stdout);
         });
     };
-    QObject::connect(&Form1, &quillmar::TForm1::RunPaused, &Form1, [&] {
+    QObject::connect(&Form1, &quillmar::MainWindow::RunPaused, &Form1, [&] {
         if (mode == QLatin1String("paused"))
             ready();
         else
-            QTimer::singleShot(0, &Form1, &quillmar::TForm1::ContinueRun);
+            QTimer::singleShot(0, &Form1, &quillmar::MainWindow::continueRun);
     });
-    QObject::connect(&Form1, &quillmar::TForm1::RunFinished, &Form1, [&] {
+    QObject::connect(&Form1, &quillmar::MainWindow::RunFinished, &Form1, [&] {
         for (const auto& call : dialogs.CallsOf(QStringLiteral("error")))
             std::fprintf(stderr, "%s\n", qPrintable(call.text));
         ready();

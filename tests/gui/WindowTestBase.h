@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-// What the tests of the main window share: a real TForm1 with scripted dialogs and a scratch folder, driven
+// What the tests of the main window share: a real MainWindow with scripted dialogs and a scratch folder, driven
 // as a user drives it (buttons, menu keys, the pause bar), and small helpers to look at what it shows and
 // what it wrote.
 
@@ -11,7 +11,7 @@
 #include "ListBox.h"
 #include "PauseBar.h"
 #include "ScriptedDialogs.h"
-#include "Split1.h"
+#include "MainWindow.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -110,19 +110,19 @@ class WindowTestBase : public QObject {
 protected:
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<HelpSystem> m_help;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
     // The messages of the pauses FinishRun() went through.
     QStringList m_pauses;
 
-    // A fresh, shown window; `settings` as TForm1 takes it.
+    // A fresh, shown window; `settings` as MainWindow takes it.
     void MakeWindow(QSettings* settings = nullptr) {
         m_dialogs = std::make_unique<ScriptedDialogs>();
         m_help = std::make_unique<HelpSystem>(*m_dialogs, QStringList());
-        m_form = std::make_unique<TForm1>(*m_dialogs, *m_help, settings);
+        m_form = std::make_unique<MainWindow>(*m_dialogs, *m_help, settings);
         for (LineListModel* model :
-             {&m_form->AListModel(), &m_form->FListModel(), &m_form->MListModel(), &m_form->LogModel()})
+             {&m_form->IntegratedModel(), &m_form->FemaleModel(), &m_form->MaleModel(), &m_form->LogModel()})
             m_testers.push_back(
                 std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::QtTest));
         m_form->show();

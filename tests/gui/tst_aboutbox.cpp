@@ -1,11 +1,11 @@
 // Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "About.h"
+#include "AboutBox.h"
 #include "HelpSystem.h"
 #include "ProjectInfo.h"
 #include "ScriptedDialogs.h"
-#include "Split1.h"
-#include "URLLabel.h"
+#include "MainWindow.h"
+#include "UrlLabel.h"
 #include "UrlOpener.h"
 
 #include <QApplication>
@@ -18,8 +18,8 @@
 
 #include <memory>
 
-using quillmar::TAboutBox;
-using quillmar::TURLLabel;
+using quillmar::AboutBox;
+using quillmar::UrlLabel;
 
 namespace {
 
@@ -45,8 +45,8 @@ class TestAboutBox : public QObject {
 private:
     std::unique_ptr<quillmar::test::ScriptedDialogs> m_dialogs;
     std::unique_ptr<quillmar::HelpSystem> m_help;
-    std::unique_ptr<quillmar::TForm1> m_form;
-    std::unique_ptr<TAboutBox> m_box;
+    std::unique_ptr<quillmar::MainWindow> m_form;
+    std::unique_ptr<AboutBox> m_box;
 
     // Info > About, clicked as the user does.
     void ClickAbout() {
@@ -66,8 +66,8 @@ private slots:
     void init() {
         m_dialogs = std::make_unique<quillmar::test::ScriptedDialogs>();
         m_help = std::make_unique<quillmar::HelpSystem>(*m_dialogs, QStringList());
-        m_form = std::make_unique<quillmar::TForm1>(*m_dialogs, *m_help);
-        m_box = std::make_unique<TAboutBox>();
+        m_form = std::make_unique<quillmar::MainWindow>(*m_dialogs, *m_help);
+        m_box = std::make_unique<AboutBox>();
         m_form->SetAboutBox(m_box.get());
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -126,7 +126,7 @@ private slots:
         QVERIFY(icon->hasScaledContents());
         auto* name = m_box->findChild<QLabel*>(QStringLiteral("ProductName"));
         QCOMPARE(name->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-        TURLLabel* link = m_box->URLLabel1();
+        UrlLabel* link = m_box->URLLabel1();
         QCOMPARE(ColorName(link->TextColor()), QStringLiteral("blue"));
         QVERIFY(link->font().underline());
         QCOMPARE(link->toolTip(), QStringLiteral("Click to visit website"));
@@ -223,7 +223,7 @@ private slots:
         QFETCH(QString, colours);
         QFETCH(int, opened);
         RecordingOpener recorder;
-        TURLLabel* link = m_box->URLLabel1();
+        UrlLabel* link = m_box->URLLabel1();
         link->SetOpener(recorder);
         m_box->ShowAbout();
         QVERIFY(QTest::qWaitForWindowExposed(m_box.get()));

@@ -3,7 +3,7 @@
 #include "Application.h"
 #include "HelpSystem.h"
 #include "ScriptedDialogs.h"
-#include "Split1.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,7 +23,7 @@ class TestHelpSystem : public QObject {
 
 private:
     // Info > Usage info, clicked as the user does.
-    static void ClickUsageInfo(quillmar::TForm1& form) {
+    static void ClickUsageInfo(quillmar::MainWindow& form) {
         QMenuBar* bar = form.menuBar();
         QMenu* info = form.findChild<QMenu*>(QStringLiteral("Info1"));
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(info->menuAction()).center());
@@ -77,7 +77,7 @@ private slots:
     void usageInfoShowsTheUsageTopic() {
         ScriptedDialogs dialogs;
         HelpSystem help(dialogs, {QStringLiteral(QUILLMAR_HELP_SOURCE)});
-        quillmar::TForm1 form(dialogs, help);
+        quillmar::MainWindow form(dialogs, help);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         ClickUsageInfo(form);
@@ -122,7 +122,7 @@ private slots:
         QTemporaryDir empty;
         ScriptedDialogs dialogs;
         HelpSystem help(dialogs, {empty.path()});
-        quillmar::TForm1 form(dialogs, help);
+        quillmar::MainWindow form(dialogs, help);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         ClickUsageInfo(form);

@@ -3,7 +3,7 @@
 #include "Ansi.h"
 #include "LineListModel.h"
 #include "SharedLineList.h"
-#include "SplitError.h"
+#include "core/base/SplitError.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "Application.h"
 #include "BevelPanel.h"
 #include "MemoryHost.h"
-#include "Report.h"
-#include "SplitRun.h"
+#include "ReportWindow.h"
+#include "core/run/SplitRun.h"
 #include "WindowTestBase.h"
 
 #include <QAction>
@@ -19,7 +19,7 @@
 
 using quillmar::BevelPanel;
 using quillmar::ListBox;
-using quillmar::TForm1;
+using quillmar::MainWindow;
 using namespace quillmar::test;
 
 namespace {
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(formats, Strings({"joinmap *", "rqtl", "crosslink"}));
     }
 
-    // FormResize: w = W div 3 per column, female, integrated, male from the left, H - 121 high.
+    // layoutColumns: w = W div 3 per column, female, integrated, male from the left, H - 121 high.
     void laysOutTheColumnsOnEveryResize_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
@@ -259,7 +259,7 @@ private slots:
         QTest::keyClick(m_form.get(), Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(Find<QWidget>("FindBar")->isVisible());
         Find<QWidget>("PauseBar")->show();
-        m_form->FormResize();
+        m_form->layoutColumns();
         QCOMPARE(Find<QWidget>("femalepanel")->height(), 90);
         QVERIFY(Find<ListBox>("FListBox")->viewport()->height() >= 4 * 12);
         Find<QWidget>("PauseBar")->hide();
@@ -280,8 +280,8 @@ private slots:
         QFETCH(int, height);
         QFETCH(int, w);
         QFETCH(int, h);
-        const TForm1::ColumnLayout expected{0, w, w, w, 2 * w, w, h};
-        QCOMPARE(TForm1::ComputeColumns(width, height, 121), expected);
+        const MainWindow::ColumnLayout expected{0, w, w, w, 2 * w, w, h};
+        QCOMPARE(MainWindow::ComputeColumns(width, height, 121), expected);
     }
 
     // The log fills its three columns top to bottom, then left to right.

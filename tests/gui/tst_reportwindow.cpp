@@ -5,10 +5,10 @@
 #include "HelpSystem.h"
 #include "LineListModel.h"
 #include "ListBox.h"
-#include "Report.h"
+#include "ReportWindow.h"
 #include "ScriptedDialogs.h"
 #include "SeriesPlot.h"
-#include "Split1.h"
+#include "MainWindow.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -44,8 +44,8 @@ using quillmar::PopulationReport;
 using quillmar::ReportBuilder;
 using quillmar::ReportModel;
 using quillmar::SeriesPlot;
-using quillmar::TForm1;
-using quillmar::TReportForm;
+using quillmar::MainWindow;
+using quillmar::ReportWindow;
 using quillmar::test::ScriptedDialogs;
 using Figure = quillmar::ReportModel::Figure;
 
@@ -181,7 +181,7 @@ class TestReportWindow : public QObject {
 private:
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<quillmar::HelpSystem> m_help;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
 
@@ -204,12 +204,12 @@ private:
     // The run goes on in the background; its reports reach the model before it is seen to end.
     void WaitForTheRun() { QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning(), 30000); }
 
-    TReportForm* OpenReport() {
+    ReportWindow* OpenReport() {
         auto* action = m_form->findChild<QAction*>(QStringLiteral("Populationreport1"));
         if (action == nullptr)
             return nullptr;
         action->trigger();
-        return m_form->findChild<TReportForm*>(QStringLiteral("ReportForm"));
+        return m_form->findChild<ReportWindow*>(QStringLiteral("ReportForm"));
     }
 
     QStringList Log() const {
@@ -225,7 +225,7 @@ private slots:
     void init() {
         m_dialogs = std::make_unique<ScriptedDialogs>();
         m_help = std::make_unique<quillmar::HelpSystem>(*m_dialogs, QStringList());
-        m_form = std::make_unique<TForm1>(*m_dialogs, *m_help);
+        m_form = std::make_unique<MainWindow>(*m_dialogs, *m_help);
         m_tester = std::make_unique<QAbstractItemModelTester>(&m_form->Reports(),
                                                               QAbstractItemModelTester::FailureReportingMode::QtTest);
         m_form->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(false);
@@ -412,13 +412,13 @@ private slots:
     // A run of a master file with problems: the log points to the report, "Info > Population report" opens
     // a window that is not modal, with a row per population, the figures found, the problem cells highlighted.
     void reportWindowShowsTheLastRun() {
-        QVERIFY(m_form->findChild<TReportForm*>() == nullptr);
+        QVERIFY(m_form->findChild<ReportWindow*>() == nullptr);
         Run(Master(QStringLiteral("problems.loc"), kProblemMaster));
         QCOMPARE(Log(), Strings({"Log of splitting:", "", "goodA.loc created", "goodM.loc created",
                                  "goodF.loc created", "badA.loc created", "badM.loc created", "badF.loc created",
                                  "bad: 1 loci of unknown type", "bad: 5 problems, see report"}));
 
-        TReportForm* window = OpenReport();
+        ReportWindow* window = OpenReport();
         QVERIFY(window != nullptr);
         QVERIFY(window->isVisible());
         QVERIFY(window->isWindow());
@@ -457,7 +457,7 @@ private slots:
     // The report is cleared when a run starts, that is after the confirmation: cancelling it keeps the last
     // run's report. A run stopped by an error keeps the populations reported before the error.
     void reportIsReplacedOnlyByARunThatStarts() {
-        TReportForm* window = OpenReport();
+        ReportWindow* window = OpenReport();
         QVERIFY(window != nullptr);
         QCOMPARE(window->Summary(), QStringLiteral("No run yet."));
         QCOMPARE(window->Table()->model()->rowCount(), 0);
@@ -498,7 +498,7 @@ private slots:
     // missing share of each individual, by the names of its names section.
     void plotsShowTheSelectedPopulation() {
         Run(Master(QStringLiteral("plot.loc"), kPlotMaster));
-        TReportForm window(m_form->Reports(), nullptr, m_dialogs.get());
+        ReportWindow window(m_form->Reports(), nullptr, m_dialogs.get());
         window.ShowReport();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.PlottedRow(), 0);
@@ -552,7 +552,7 @@ private slots:
         ReportModel model;
         model.Clear(QStringLiteral("many.loc"));
         model.Append(ManyLoci(100000));
-        TReportForm window(model, nullptr, m_dialogs.get());
+        ReportWindow window(model, nullptr, m_dialogs.get());
         window.ShowReport();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         SeriesPlot* plot = window.DistortionPlot();
@@ -587,7 +587,7 @@ private slots:
         const QString data = QStringLiteral(QUILLMAR_TEST_DATA "/../../data/");
         QFile::copy(data + QStringLiteral("report-table.loc"), m_dir->filePath(QStringLiteral("report-table.loc")));
         Run(m_dir->filePath(QStringLiteral("report-table.loc")));
-        TReportForm window(m_form->Reports(), nullptr, m_dialogs.get());
+        ReportWindow window(m_form->Reports(), nullptr, m_dialogs.get());
         window.ShowReport();
 
         const QString table = m_dir->filePath(QStringLiteral("loci.tsv"));
@@ -627,7 +627,7 @@ private slots:
     // row with "Copy all".
     void copiesTheTable() {
         Run(Master(QStringLiteral("problems.loc"), kProblemMaster));
-        TReportForm window(m_form->Reports(), nullptr, m_dialogs.get());
+        ReportWindow window(m_form->Reports(), nullptr, m_dialogs.get());
         window.ShowReport();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const ReportModel& model = m_form->Reports();
@@ -645,7 +645,7 @@ private slots:
     // The window opens wide enough for its whole table (on a screen wide enough), and Esc or Ctrl+W closes it.
     void windowFitsItsTableAndClosesWithEsc() {
         Run(Master(QStringLiteral("problems.loc"), kProblemMaster));
-        TReportForm window(m_form->Reports(), nullptr, m_dialogs.get());
+        ReportWindow window(m_form->Reports(), nullptr, m_dialogs.get());
         window.ShowReport();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(window.screen()->availableGeometry().width() >= 2000);

@@ -6,7 +6,7 @@
 // run goes on.
 #include "Application.h"
 #include "FindBar.h"
-#include "Report.h"
+#include "ReportWindow.h"
 #include "RunController.h"
 #include "WindowTestBase.h"
 
@@ -22,7 +22,7 @@
 using quillmar::FindBar;
 using quillmar::ListBox;
 using quillmar::PauseBar;
-using quillmar::TForm1;
+using quillmar::MainWindow;
 using namespace quillmar::test;
 
 namespace {
@@ -308,11 +308,11 @@ private slots:
 
     // Copying more than the clipboard should hold is refused with a message, not tried.
     void copyingTooMuchIsRefused() {
-        auto& lines = m_form->AListModel().Lines();
+        auto& lines = m_form->IntegratedModel().Lines();
         const std::string line(1000, 'A');
         for (int i = 0; i < 40'000; ++i)
             lines.Append(line);
-        m_form->AListModel().Flush();
+        m_form->IntegratedModel().Flush();
         QApplication::clipboard()->setText(QStringLiteral("before"));
         auto* list = Find<ListBox>("AListBox");
         list->setFocus();
@@ -349,7 +349,7 @@ private slots:
         m_form->SetProgressDelay(0);
         Find<QCheckBox>("CheckBox1")->setChecked(false);
         const QString master = Master(QStringLiteral("big.loc"), TwoPopulations(4000));
-        QSignalSpy finished(m_form.get(), &TForm1::RunFinished);
+        QSignalSpy finished(m_form.get(), &MainWindow::RunFinished);
         StartRun(QStringLiteral("button"), master);
         QVERIFY(m_form->IsRunning());
         QVERIFY(QApplication::activeModalWidget() == nullptr);

@@ -5,10 +5,10 @@
 // (read.cross, format "mapqtl") or in Crosslink (its loader, and crosslink_group run on it), and the genotypes
 // the program reads from it must be what it reads from the master file made readable for it by hand (the
 // fixtures): the same codes for the integrated file; for a per-parent file, the same allele from that parent.
-#include "LocusSplit.h"
+#include "core/types/SegregationTypes.h"
 #include "SplitCommand.h"
 #include "TestSupport.h"
-#include "Text.h"
+#include "core/base/Text.h"
 
 #include <gtest/gtest.h>
 

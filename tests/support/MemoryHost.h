@@ -5,9 +5,9 @@
 // The one in-memory front end of the tests, the fuzz targets and the benchmarks: four in-memory lists, the
 // options as plain fields, and a record of what the run asked of it, in order.
 
-#include "LineList.h"
-#include "PopulationReport.h"
-#include "SplitRun.h"
+#include "core/lists/LineList.h"
+#include "core/report/PopulationReport.h"
+#include "core/run/SplitRun.h"
 
 #include <string>
 #include <string_view>
@@ -17,9 +17,9 @@ namespace quillmar::test {
 
 class MemoryHost : public SplitHost {
 public:
-    LineList& AListBox() override { return A; }
-    LineList& FListBox() override { return F; }
-    LineList& MListBox() override { return M; }
+    LineList& IntegratedLines() override { return A; }
+    LineList& FemaleLines() override { return F; }
+    LineList& MaleLines() override { return M; }
     LineList& log() override { return Log; }
     bool AllowInspection() override { return allowInspection; }
     bool SplitOnly() override { return splitOnly; }

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The joinmap split of one locus line: its integrated line and the female and male lines it gives, the
+// multi-allelic types recoded for each parent.
+#pragma once
+
+#include "core/types/SegregationTypes.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmar {
+
+// The lines one locus line gives: the integrated line always, a female and a male line where the locus
+// segregates in that parent.
+struct LocusSplit {
+    std::string integrated;
+    std::optional<std::string> female;
+    std::optional<std::string> male;
+    // The segregation type was not one of the recognised ones: the line went to the integrated file only.
+    bool unknownType = false;
+};
+
+struct SplitOptions {
+    // Recode "<ABXCD>" loci as "<lmxll>" (female) and "<nnxnp>" (male) instead of "<ABxAA>"/"<AAxAB>".
+    bool newCodes = false;
+};
+
+// Splits an upper-cased locus line by its segregation type, recoding the multi-allelic types for the
+// female and male files. Pure; never fails.
+LocusSplit DivideLocusLine(std::string_view line, SplitOptions options = {});
+
+// The same into a caller's LocusSplit, reusing its strings' memory (the run's hot path).
+void DivideLocusLine(std::string_view line, LocusSplit& out, SplitOptions options = {});
+
+} // namespace quillmar

@@ -1,0 +1,33 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "core/lists/CountingLineList.h"
+
+#include <stdexcept>
+
+namespace quillmar {
+
+void CountingLineList::Append(std::string_view line) {
+    if (m_body == 0 && m_head.size() < kHeadLines)
+        m_head.emplace_back(line);
+    else
+        ++m_body;
+}
+
+void CountingLineList::Insert(std::size_t position, std::string_view line) {
+    if (position > Count())
+        ThrowUnableToInsert();
+    if (position > m_head.size())
+        throw std::logic_error("CountingLineList: insert beyond the first lines");
+    m_head.insert(m_head.begin() + static_cast<std::ptrdiff_t>(position), std::string(line));
+}
+
+void CountingLineList::Clear() {
+    m_head.clear();
+    m_body = 0;
+}
+
+void CountingLineList::SaveToFile(const std::filesystem::path&, const std::string&) {
+    throw std::logic_error("CountingLineList: a counted list is never saved");
+}
+
+} // namespace quillmar

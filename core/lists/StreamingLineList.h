@@ -1,0 +1,129 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "core/base/ByteBuffer.h"
+#include "core/lists/LineIndex.h"
+#include "core/lists/LineList.h"
+#include "core/files/OutputFile.h"
+#include "core/files/TemporaryFile.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quillmar {
+
+// A line list whose memory does not grow with the file: the first lines (where a run inserts its header and
+// count lines) stay in memory, every later line streams through a buffer to a temporary body file in the
+// output folder (one without a name where the system has them). Saving writes the first lines, then appends
+// the body with an in-kernel copy where there is one, then puts the result into place: byte for byte what a
+// MemoryLineList saves.
+//
+// Inserts are possible among the first lines only (positions up to kHeadLines while the body is in use);
+// that is where a split run inserts. The body file is removed on Clear() and on destruction.
+//
+// The list learns the name of the file its lines are for only when it is saved, so a body file that cannot
+// be made or written is remembered and reported then, with that name: the lines after the failure are only
+// counted.
+//
+// Given a plan (a run that reads each population ahead gives one), the list writes each line once: the
+// planned first lines, then every later line, go straight into the output file's own temporary file, and
+// saving only puts it in place. A plan without a target makes the list count its lines and keep none.
+// Failures are remembered in the same way and reported when the list is saved.
+//
+// A readable list (the window's) can also give back any line it holds: it keeps where each line starts in its
+// file (about 4 bytes a line) and reads lines when asked, from the file being written, from the output file once it
+// is in place, or from what is still in its buffers. It keeps the lines of a plan without a target too.
+class StreamingLineList : public LineList {
+public:
+    static constexpr std::size_t kHeadLines = 3;
+
+    explicit StreamingLineList(std::filesystem::path folder, FileMethods methods = {}, bool readable = false);
+    ~StreamingLineList() override = default;
+    StreamingLineList(const StreamingLineList&) = delete;
+    StreamingLineList& operator=(const StreamingLineList&) = delete;
+
+    bool WantsPlan() const override { return true; }
+    void Plan(const ListPlan& plan) override;
+    void Append(std::string_view line) override;
+    void Insert(std::size_t position, std::string_view line) override;
+    std::size_t Count() const override { return m_head.size() + m_bodyLines; }
+    void Clear() override;
+    void SaveToFile(const std::filesystem::path& file, const std::string& shownName) override;
+    // With LF line ends: the body is copied without its CRs (no line holds one), with no file in between.
+    void SaveToFileLf(const std::filesystem::path& file, const std::string& shownName) override;
+
+    // Waits, if need be, until a line of `bytes` bytes can be appended without waiting for the disk (see
+    // OutputFile::WaitForRoom); SIZE_MAX: until nothing is being written.
+    void WaitForRoom(std::size_t bytes) {
+        if (m_out)
+            m_out->WaitForRoom(bytes);
+    }
+    // Once every line has reached the system: starts writing the file to the disk, so that putting it in the
+    // place of an older file is quick.
+    void StartWriteBack() {
+        if (m_out)
+            m_out->StartWriteBack();
+    }
+    // Hands every line written so far to the disk without waiting for it (WaitForRoom(SIZE_MAX) waits).
+    void StartFlush() {
+        if (m_out)
+            m_out->StartFlush();
+    }
+
+    // The folder of body files made from now on (the list's own, given at construction, until then).
+    void SetFolder(std::filesystem::path folder) { m_folder = std::move(folder); }
+
+    // Readable lists only: the first `maxBytes` bytes of line `i` (below Count()), with `cut` telling whether
+    // the line is longer; empty when the line cannot be read (its file failed).
+    std::string Read(std::size_t i, std::size_t maxBytes, bool& cut);
+
+private:
+    enum class Mode {
+        Body,    // no plan: later lines go to a body file, copied into the output file when saved
+        Planned, // every line goes straight into the output file
+        Counted, // never saved: lines are counted
+    };
+
+    void Save(const std::filesystem::path& file, const std::string& shownName, bool lf);
+    void CopyWithoutCarriageReturns(std::FILE* body, OutputFile& out, const std::string& shownName);
+    void OpenBody();
+    bool FlushBody();
+    void FailBody(bool creating);
+    void AppendPlanned(std::string_view line);
+    void SavePlanned(const std::filesystem::path& file, bool lf);
+    // Copies `size` bytes of the list's file from `offset`: through the cache when they are few.
+    bool ReadBytes(std::uint64_t offset, char* into, std::size_t size);
+    bool ReadUncached(std::uint64_t offset, char* into, std::size_t size);
+
+    std::filesystem::path m_folder;
+    FileMethods m_methods;
+    std::vector<std::string> m_head;
+    std::size_t m_bodyLines = 0;
+    TemporaryFile m_body;
+    ByteBuffer m_buffer;
+    std::size_t m_used = 0;
+    int m_failure = 0; // errno of a body file that failed, 0 when none
+    bool m_failedCreating = false;
+
+    Mode m_mode = Mode::Body;
+    ListPlan m_plan;
+    std::unique_ptr<OutputFile> m_out;   // planned: the file being written
+    std::exception_ptr m_plannedFailure; // planned: why the file could not be made or written
+
+    // Readable lists: where each line after the first lines starts in the list's file (the body file, or the
+    // output file when planned), and where the last one ends.
+    bool m_readable;
+    LineIndex m_index;
+    std::uint64_t m_bodyFlushed = 0; // bytes of the body file handed to the system
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_saved{nullptr, &std::fclose}; // the planned file in place
+    std::string m_cache;             // bytes of the file from m_cacheAt, for rows read one after another
+    std::uint64_t m_cacheAt = 0;
+};
+
+} // namespace quillmar

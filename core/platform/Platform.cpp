@@ -1,0 +1,611 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "core/platform/Platform.h"
+
+#include "core/base/ByteBuffer.h"
+#include "core/base/Text.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <share.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace quillmar {
+
+namespace {
+
+std::atomic<std::uint64_t> g_fileSizeLimit{0};
+std::atomic<int> g_fileSizeError{0};
+
+// Where the next write into `file` lands; -1 with errno set on failure.
+std::int64_t WritePosition(std::FILE* file) {
+#if defined(_WIN32)
+    return _ftelli64(file);
+#else
+    return static_cast<std::int64_t>(ftello(file));
+#endif
+}
+
+// False (errno set) when `size` more bytes at `position` would break the tests' size limit.
+bool WithinSizeLimit(std::int64_t position, std::uint64_t size) {
+    const std::uint64_t limit = g_fileSizeLimit;
+    if (limit == 0 || static_cast<std::uint64_t>(position) + size <= limit)
+        return true;
+    errno = g_fileSizeError;
+    return false;
+}
+
+// Copies `from`, from where it stands to its end, to the end of `to`.
+bool BufferedAppend(std::FILE* from, std::FILE* to) {
+    ByteBuffer buffer(std::size_t{1} << 20);
+    for (;;) {
+        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), from);
+        if (n > 0 && !WriteAll(to, buffer.data(), n))
+            return false;
+        if (n < buffer.size()) {
+            if (std::ferror(from)) {
+                if (errno == 0)
+                    errno = EIO;
+                return false;
+            }
+            return true;
+        }
+    }
+}
+
+// Wraps a descriptor in a stream, closing the descriptor when that fails.
+std::FILE* StreamOf(int fd, FileUse use) {
+    if (fd < 0)
+        return nullptr;
+#if defined(_WIN32)
+    std::FILE* file = _fdopen(fd, use == FileUse::Write ? "wb" : "w+b");
+#else
+    std::FILE* file = fdopen(fd, use == FileUse::Write ? "wb" : "w+b");
+#endif
+    if (file == nullptr) {
+        const int saved = errno;
+#if defined(_WIN32)
+        _close(fd);
+#else
+        close(fd);
+#endif
+        errno = saved;
+    }
+    return file;
+}
+
+#if defined(_WIN32)
+// Windows says "not found" where POSIX says why: a path too long, or a file standing where a folder should.
+// The POSIX error then, so that messages are the same on every system.
+int PathError(const std::filesystem::path& path, int error) {
+    if (error != ENOENT && error != EINVAL)
+        return error;
+    const std::wstring& native = path.native();
+    if (detail::IsWindowsPathTooLong(std::u16string(native.begin(), native.end())))
+        return ENAMETOOLONG;
+    for (std::filesystem::path up = path.parent_path(); !up.empty() && up != up.parent_path(); up = up.parent_path()) {
+        const DWORD attributes = GetFileAttributesW(up.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES)
+            return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? error : ENOTDIR;
+    }
+    return error;
+}
+#endif
+
+} // namespace
+
+std::FILE* OpenForReading(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    std::FILE* file = _wfsopen(path.c_str(), L"rb", _SH_DENYWR);
+    if (file == nullptr)
+        errno = PathError(path, errno);
+    return file;
+#else
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return file;
+#endif
+}
+
+std::FILE* OpenSecondReader(std::FILE* file, const std::filesystem::path& name) {
+#if defined(_WIN32)
+    (void)file;
+    // Sharing both ways: the writing handle goes on writing, this one reads.
+    std::FILE* reader = _wfsopen(name.c_str(), L"rb", _SH_DENYNO);
+    if (reader == nullptr)
+        errno = PathError(name, errno);
+    return reader;
+#else
+    // A file without a name has one under /proc while it is open.
+    return OpenForReading(name.empty() ? std::filesystem::path("/proc/self/fd/" + std::to_string(fileno(file))) : name);
+#endif
+}
+
+std::FILE* CreateNewFile(const std::filesystem::path& path, FileUse use) {
+#if defined(_WIN32)
+    // The C runtime's fopen ignores or refuses the "x" mode; the open flags say exclusive for certain. A
+    // scratch file is removed by the system when it is closed, even when the process is ended from outside.
+    const int flags = _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT |
+                      (use == FileUse::Write ? _O_WRONLY : _O_RDWR) | (use == FileUse::Scratch ? _O_TEMPORARY : 0);
+    int fd = -1;
+    const errno_t failed = _wsopen_s(&fd, path.c_str(), flags, _SH_DENYWR, _S_IREAD | _S_IWRITE);
+    if (failed != 0) {
+        errno = PathError(path, failed);
+        return nullptr;
+    }
+    return StreamOf(fd, use);
+#else
+    const int flags = O_CREAT | O_EXCL | O_CLOEXEC | (use == FileUse::Write ? O_WRONLY : O_RDWR);
+    return StreamOf(open(path.c_str(), flags, 0666), use);
+#endif
+}
+
+std::FILE* CreateUnnamedFile(const std::filesystem::path& folder, FileUse use) {
+#if defined(__linux__)
+    // Naming the file later goes through /proc (linking a descriptor directly needs a privilege); without
+    // /proc a file is never made that could not be named.
+    static const bool canName = access("/proc/self/fd", X_OK) == 0;
+    if (!canName) {
+        errno = EOPNOTSUPP;
+        return nullptr;
+    }
+    return StreamOf(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666), use);
+#else
+    (void)folder;
+    (void)use;
+    errno = ENOSYS;
+    return nullptr;
+#endif
+}
+
+bool NameUnnamedFile(std::FILE* file, const std::filesystem::path& name) {
+#if defined(__linux__)
+    const std::string link = "/proc/self/fd/" + std::to_string(fileno(file));
+    return linkat(AT_FDCWD, link.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+#else
+    (void)file;
+    (void)name;
+    errno = ENOSYS;
+    return false;
+#endif
+}
+
+bool MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    using namespace std::chrono_literals;
+#if defined(_WIN32)
+    // Windows refuses to replace a file that another program has open (a spreadsheet showing last run's
+    // output, a virus scanner looking at it): that usually passes within moments.
+    const int result = detail::RetryWhileInUse(
+        [&] {
+            if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+                return 0;
+            const DWORD error = GetLastError();
+            if (error != ERROR_ACCESS_DENIED)
+                return PathError(to, detail::ErrnoFromWindowsError(error));
+            // Access is denied to a folder, a read-only file, and a file held open without leave to delete it.
+            const DWORD attributes = GetFileAttributesW(to.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+                return EISDIR;
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+                return EACCES;
+            return EBUSY;
+        },
+        1000ms, 50ms);
+#else
+    const int result = detail::RetryWhileInUse(
+        [&] { return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno; }, 1000ms, 50ms);
+#endif
+    errno = result;
+    return result == 0;
+}
+
+bool KeepPermissions(std::FILE* file, const std::filesystem::path& target) {
+#if defined(_WIN32)
+    // The one Windows permission a file carries in its attributes is read-only, and read-only files are
+    // never replaced.
+    (void)file;
+    (void)target;
+    return true;
+#else
+    struct stat st {};
+    if (lstat(target.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    if (!S_ISREG(st.st_mode))
+        return true;
+    return fchmod(fileno(file), st.st_mode & 0777) == 0;
+#endif
+}
+
+ExistingEntry InspectEntry(const std::filesystem::path& path) {
+    ExistingEntry entry;
+#if defined(_WIN32)
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return entry;
+    entry.exists = true;
+    entry.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.readOnly = !entry.folder && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+#else
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0)
+        return entry;
+    entry.exists = true;
+    entry.folder = S_ISDIR(st.st_mode);
+    if (S_ISREG(st.st_mode))
+        entry.readOnly = (st.st_mode & 0222) == 0 ||
+                         (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
+#endif
+    return entry;
+}
+
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    if (!known)
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (std::uint64_t{info.nFileIndexHigh} << 32) | std::uint64_t{info.nFileIndexLow}};
+#else
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+#endif
+}
+
+bool WriteAll(std::FILE* file, const char* data, std::size_t size) {
+    if (size == 0)
+        return true;
+    if (g_fileSizeLimit != 0) {
+        const std::int64_t position = WritePosition(file);
+        if (position < 0)
+            return false;
+        if (!WithinSizeLimit(position, size)) {
+            // As under a real limit: what fits is written, then the write fails.
+            const std::uint64_t limit = g_fileSizeLimit;
+            if (limit > static_cast<std::uint64_t>(position))
+                std::fwrite(data, 1, static_cast<std::size_t>(limit - static_cast<std::uint64_t>(position)), file);
+            errno = g_fileSizeError;
+            return false;
+        }
+    }
+    errno = 0;
+    if (std::fwrite(data, 1, size, file) == size)
+        return true;
+    if (errno == 0)
+        errno = EIO;
+    return false;
+}
+
+namespace detail {
+
+bool PortableAppend(std::FILE* from, std::FILE* to) {
+    return std::fseek(from, 0, SEEK_SET) == 0 && std::fseek(to, 0, SEEK_END) == 0 && BufferedAppend(from, to);
+}
+
+#if defined(__linux__)
+bool InKernelAppend(std::FILE* from, std::FILE* to) {
+    const int in = fileno(from);
+    const int out = fileno(to);
+    struct stat st {};
+    if (std::fflush(to) != 0 || fstat(in, &st) != 0)
+        return false;
+    off_t outPos = lseek(out, 0, SEEK_END);
+    off_t inPos = 0;
+    if (outPos < 0 || !WithinSizeLimit(outPos, static_cast<std::uint64_t>(st.st_size)))
+        return false;
+    auto left = static_cast<std::uint64_t>(st.st_size);
+    while (left > 0) {
+        const ssize_t n = copy_file_range(in, &inPos, out, &outPos, left, 0);
+        if (n < 0) {
+            if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL) {
+                // No in-kernel copy here: finish with a plain copy from where it stopped.
+                if (std::fseek(from, static_cast<long>(inPos), SEEK_SET) != 0 || std::fseek(to, 0, SEEK_END) != 0)
+                    return false;
+                return BufferedAppend(from, to);
+            }
+            return false;
+        }
+        if (n == 0)
+            break;
+        left -= static_cast<std::uint64_t>(n);
+    }
+    return std::fseek(to, 0, SEEK_END) == 0;
+}
+#endif
+
+} // namespace detail
+
+bool AppendFileContents(std::FILE* from, std::FILE* to) {
+#if defined(__linux__)
+    return detail::InKernelAppend(from, to);
+#else
+    return detail::PortableAppend(from, to);
+#endif
+}
+
+bool RemoveFileNow(const std::filesystem::path::value_type* path) {
+#if defined(_WIN32)
+    return _wunlink(path) == 0;
+#else
+    return unlink(path) == 0;
+#endif
+}
+
+std::filesystem::path PathFromName(std::string_view bytes) {
+#if defined(_WIN32)
+    const std::u16string utf16 = detail::Utf16FromName(bytes);
+    return std::filesystem::path(std::wstring(utf16.begin(), utf16.end()));
+#elif defined(__linux__)
+    return std::filesystem::path(std::string(bytes));
+#else
+    return std::filesystem::path(detail::Utf8FromName(bytes));
+#endif
+}
+
+bool IsWindowsDeviceName(std::string_view baseName) {
+    std::string stem(baseName.substr(0, baseName.find('.')));
+    for (char& c : stem)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
+        return true;
+    if (!stem.starts_with("COM") && !stem.starts_with("LPT"))
+        return false;
+    const std::string_view number = std::string_view(stem).substr(3);
+    return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\xC2\xB9" ||
+           number == "\xC2\xB2" || number == "\xC2\xB3";
+}
+
+bool IsAbsolutePath(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    const std::wstring& native = path.native();
+    return detail::IsWindowsAbsolutePath(std::u16string(native.begin(), native.end()));
+#else
+    return path.is_absolute();
+#endif
+}
+
+void* AllocateBlock(std::size_t size) {
+#if defined(__linux__)
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    if (size % kHugePage == 0) {
+        void* block = std::aligned_alloc(kHugePage, size);
+        if (block == nullptr)
+            throw std::bad_alloc();
+        madvise(block, size, MADV_HUGEPAGE); // a hint: without huge pages the block works all the same
+        return block;
+    }
+#endif
+    void* block = std::malloc(size);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+void FreeBlock(void* block) {
+    std::free(block);
+}
+
+void StartWriteBack(std::FILE* file) {
+#if defined(__linux__)
+    sync_file_range(fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)file;
+#endif
+}
+
+void ReturnLargeBlocksToTheSystem() {
+#if defined(__GLIBC__)
+    // A fixed threshold: glibc otherwise raises it with every large block freed, and serves later ones from a
+    // heap that keeps the room of freed blocks.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
+bool SeekTo(std::FILE* file, std::uint64_t offset) {
+#if defined(_WIN32)
+    return _fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
+#else
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+
+std::uint64_t ProcessId() {
+#if defined(_WIN32)
+    return static_cast<std::uint64_t>(_getpid());
+#else
+    return static_cast<std::uint64_t>(getpid());
+#endif
+}
+
+namespace detail {
+
+namespace {
+// One character of `bytes` at `at`: a valid UTF-8 sequence gives its code point, any other byte its own
+// value (Latin-1). `at` moves past what was read.
+char32_t NextCharacter(std::string_view bytes, std::size_t& at) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    std::size_t length = 0;
+    char32_t code = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        code = lead & 0x1F;
+        least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0F;
+        least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        code = lead & 0x07;
+        least = 0x10000;
+    }
+    if (length == 0 || at + length > bytes.size()) {
+        ++at;
+        return lead;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(bytes[at + k]);
+        if ((next & 0xC0) != 0x80) {
+            ++at;
+            return lead;
+        }
+        code = (code << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond Unicode are not UTF-8.
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        ++at;
+        return lead;
+    }
+    at += length;
+    return code;
+}
+} // namespace
+
+std::u16string Utf16FromName(std::string_view bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        const char32_t c = NextCharacter(bytes, at);
+        if (c < 0x10000) {
+            out.push_back(static_cast<char16_t>(c));
+        } else {
+            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        }
+    }
+    return out;
+}
+
+std::string Utf8FromName(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();)
+        AppendUtf8(out, NextCharacter(bytes, at));
+    return out;
+}
+
+bool IsWindowsAbsolutePath(std::u16string_view path) {
+    const auto separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+    if (path.size() >= 2 && separator(path[0]) && separator(path[1]))
+        return true;
+    const bool letter = path.size() >= 3 && ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z'));
+    return letter && path[1] == u':' && separator(path[2]);
+}
+
+bool IsWindowsPathTooLong(std::u16string_view path) {
+    std::size_t name = 0;
+    for (const char16_t c : path) {
+        name = (c == u'\\' || c == u'/') ? 0 : name + 1;
+        if (name > 255)
+            return true;
+    }
+    return !path.starts_with(u"\\\\?\\") && path.size() >= 260;
+}
+
+int ErrnoFromWindowsError(unsigned long code) {
+    // The codes by value (winerror.h), so that the table is the same, and tested, on every system.
+    switch (code) {
+    case 0:
+        return 0;
+    case 2:   // ERROR_FILE_NOT_FOUND
+    case 3:   // ERROR_PATH_NOT_FOUND
+    case 161: // ERROR_BAD_PATHNAME
+        return ENOENT;
+    case 4: // ERROR_TOO_MANY_OPEN_FILES
+        return EMFILE;
+    case 5:  // ERROR_ACCESS_DENIED
+    case 65: // ERROR_NETWORK_ACCESS_DENIED
+        return EACCES;
+    case 8:  // ERROR_NOT_ENOUGH_MEMORY
+    case 14: // ERROR_OUTOFMEMORY
+        return ENOMEM;
+    case 19: // ERROR_WRITE_PROTECT
+        return EROFS;
+    case 32: // ERROR_SHARING_VIOLATION
+    case 33: // ERROR_LOCK_VIOLATION
+        return EBUSY;
+    case 39:  // ERROR_HANDLE_DISK_FULL
+    case 112: // ERROR_DISK_FULL
+        return ENOSPC;
+    case 80:  // ERROR_FILE_EXISTS
+    case 183: // ERROR_ALREADY_EXISTS
+        return EEXIST;
+    case 123: // ERROR_INVALID_NAME
+        return EINVAL;
+    case 206: // ERROR_FILENAME_EXCED_RANGE
+        return ENAMETOOLONG;
+    case 267: // ERROR_DIRECTORY
+        return ENOTDIR;
+    case 223: // ERROR_FILE_TOO_LARGE
+        return EFBIG;
+    default:
+        return EIO;
+    }
+}
+
+int RetryWhileInUse(const std::function<int()>& attempt, std::chrono::milliseconds patience,
+                    std::chrono::milliseconds pause) {
+    const auto giveUp = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        const int result = attempt();
+        if (result != EBUSY || std::chrono::steady_clock::now() >= giveUp)
+            return result;
+        std::this_thread::sleep_for(pause);
+    }
+}
+
+void FailWritesBeyond(std::uint64_t bytes, int error) {
+    g_fileSizeError = error;
+    g_fileSizeLimit = bytes;
+}
+
+} // namespace detail
+
+} // namespace quillmar

@@ -1,0 +1,136 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "core/base/ByteBuffer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmar {
+
+// Where the reader takes its bytes from; tests feed literal text through the same code path as files.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Fills up to `size` bytes; returns 0 only at the end of the data. Throws SplitError on a read error.
+    virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+    // Total size when known (for progress), otherwise 0.
+    virtual std::uint64_t Size() const { return 0; }
+    // A second, independent source over the same bytes, starting at `offset`; null where that cannot be had.
+    // A run reads a population ahead through it (the bytes are still in the page cache) to know every
+    // file's count line before it writes the first byte.
+    virtual std::unique_ptr<ByteSource> OpenAt(std::uint64_t /*offset*/) const { return nullptr; }
+};
+
+class StringByteSource : public ByteSource {
+public:
+    explicit StringByteSource(std::string data, std::size_t chunk = SIZE_MAX)
+        : m_data(std::make_shared<const std::string>(std::move(data))), m_chunk(chunk) {}
+    std::size_t Read(char* buffer, std::size_t size) override;
+    std::uint64_t Size() const override { return m_data->size(); }
+    std::unique_ptr<ByteSource> OpenAt(std::uint64_t offset) const override;
+
+private:
+    std::shared_ptr<const std::string> m_data; // shared with the sources opened at an offset
+    std::size_t m_pos = 0;
+    std::size_t m_chunk;
+};
+
+// The master file, opened for reading only. Opening failures become the system's messages
+// ("File not found", "File access denied", ...).
+class FileByteSource : public ByteSource {
+public:
+    explicit FileByteSource(const std::filesystem::path& path);
+    ~FileByteSource() override;
+    FileByteSource(const FileByteSource&) = delete;
+    FileByteSource& operator=(const FileByteSource&) = delete;
+    std::size_t Read(char* buffer, std::size_t size) override;
+    std::uint64_t Size() const override { return m_size; }
+    std::unique_ptr<ByteSource> OpenAt(std::uint64_t offset) const override;
+
+private:
+    std::filesystem::path m_path;
+    std::FILE* m_file = nullptr;
+    std::uint64_t m_size = 0;
+};
+
+class Utf16Source;
+
+// Where a line starts in the master file, so that a second reader can start there: the byte offset in the
+// source, the line's number, and whether an LF at that offset still belongs to the CR before it.
+struct LinePosition {
+    std::uint64_t offset = 0;
+    std::size_t lineNumber = 0; // of the line before
+    bool skipLf = false;
+};
+
+// Splits the bytes into lines. A line ends at CR LF, a lone CR or a lone LF; byte 26 ends the input.
+// Lines are handed out as views into a reused block buffer that grows only for a line longer than a block.
+// A UTF-8 byte-order mark at the start is skipped; a file that starts with a UTF-16 byte-order mark is read
+// as its text in UTF-8.
+class LineReader {
+public:
+    static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+
+    explicit LineReader(ByteSource& source, std::size_t blockSize = kBlockSize);
+    // A reader of a source opened at `from.offset` (see ByteSource::OpenAt), continuing the line numbers.
+    LineReader(ByteSource& source, const LinePosition& from, std::size_t blockSize = kBlockSize);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // The next line (content only, without its end), valid and writable until the next call.
+    // False at the end of input.
+    bool ReadLine(char*& data, std::size_t& size);
+    bool ReadLine(std::string_view& line);
+
+    // Bytes of the master file read so far (for progress) and its size (0 when unknown).
+    std::uint64_t BytesRead() const;
+    std::uint64_t Size() const { return m_source->Size(); }
+    // The number of the line last returned, counted from 1.
+    std::size_t LineNumber() const { return m_line; }
+    // Where the line last returned starts; nothing when the text is decoded (UTF-16), where offsets in the
+    // source and in the text differ.
+    std::optional<LinePosition> LastLineStart() const;
+    // When the input was ended by byte 26 with more than blanks and line ends after it: the number of the
+    // line that held the mark; otherwise 0. Known once the reader has returned false.
+    std::size_t TextAfterEndMark() const { return m_textAfterMark; }
+
+private:
+    bool Fill();
+    void StartInput();
+    void ScanAfterEndMark();
+
+    ByteSource* m_source;
+    std::unique_ptr<Utf16Source> m_utf16;
+    bool m_started = false;
+    std::size_t m_line = 0;
+    std::size_t m_textAfterMark = 0;
+    std::string m_lastLine; // the line the end mark closed, kept while the rest of the input is scanned
+    std::uint64_t m_base = 0;     // the source offset of the first byte read
+    LinePosition m_lastStart;     // of the line last returned
+    ByteBuffer m_buffer;
+    std::size_t m_begin = 0; // first unconsumed byte
+    std::size_t m_end = 0;   // end of valid bytes
+    std::uint64_t m_bytesRead = 0;
+    bool m_sourceDone = false;
+    bool m_stopped = false; // byte 26 seen or the source exhausted
+    bool m_skipLf = false;  // the last line ended with a CR: an LF right after it belongs to that line end
+};
+
+// Reads lines until a significant one (not empty, not a comment line) and returns it upper-cased.
+// False at the end of the input. The view is valid until the next call.
+bool ReadSignificantLine(LineReader& input, std::string_view& line);
+// The same, keeping a copy of the line as read (before upper-casing) in `asRead` when it is not null: the
+// same length as `line`, byte for byte the same apart from the case of the letters.
+bool ReadSignificantLine(LineReader& input, std::string_view& line, std::string* asRead);
+
+} // namespace quillmar

@@ -1,0 +1,107 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "core/report/LocusTable.h"
+
+#include <charconv>
+
+namespace quillmar {
+
+namespace {
+
+constexpr std::size_t kFlushAt = std::size_t{1} << 16;
+
+// A text field: TABs and line ends, which would break the table, become spaces.
+void AppendField(std::string& out, std::string_view text) {
+    for (const char c : text)
+        out.push_back(c == '\t' || c == '\r' || c == '\n' ? ' ' : c);
+}
+
+template <typename Number> void AppendNumber(std::string& out, Number n) {
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
+}
+
+// Ten significant digits, as R prints with digits = 10; no locale, so always a decimal point.
+void AppendReal(std::string& out, double x) {
+    char digits[40];
+    const auto end = std::to_chars(digits, digits + sizeof digits, x, std::chars_format::general, 10).ptr;
+    out.append(digits, end);
+}
+
+const char* Logical(bool b) {
+    return b ? "TRUE" : "FALSE";
+}
+
+} // namespace
+
+std::string_view LocusTableHeader() {
+    return "population\tlocus\ttype\tgenotyped\tmissing\tclasses\tchisq\tdf\tp\tinvalid_codes\t"
+           "wrong_genotype_count\tduplicate_name\n";
+}
+
+void AppendLocusRow(std::string& out, std::string_view population, const PopulationDetails::Row& row) {
+    AppendField(out, population);
+    out.push_back('\t');
+    AppendField(out, row.name);
+    out.push_back('\t');
+    AppendField(out, row.type);
+    out.push_back('\t');
+    AppendNumber(out, row.Genotyped());
+    out.push_back('\t');
+    AppendNumber(out, row.missing);
+    out.push_back('\t');
+    const ClassScheme& scheme = SchemeOf(row.segType);
+    bool first = true;
+    for (std::size_t c = 0; row.segType != SegType::Unknown && c < scheme.classes; ++c) {
+        if (c >= scheme.full && row.counts[c] == 0)
+            continue;
+        if (!first)
+            out.push_back(' ');
+        first = false;
+        out.append(scheme.labels[c]);
+        out.push_back(':');
+        AppendNumber(out, row.counts[c]);
+    }
+    out.push_back('\t');
+    if (row.fit.tested) {
+        AppendReal(out, row.fit.chiSquare);
+        out.push_back('\t');
+        AppendNumber(out, row.fit.df);
+        out.push_back('\t');
+        AppendReal(out, row.fit.p);
+    } else {
+        out.append("\t");
+    }
+    out.push_back('\t');
+    AppendNumber(out, row.invalid);
+    out.push_back('\t');
+    out.append(Logical(row.flags & kLocusWrongCount));
+    out.push_back('\t');
+    out.append(Logical(row.flags & kLocusDuplicate));
+    out.push_back('\n');
+}
+
+LocusTableFile::LocusTableFile(const std::filesystem::path& path) : m_file(path, path.filename().string()) {
+    m_file.Write(LocusTableHeader());
+}
+
+void LocusTableFile::Add(const PopulationReport& report) {
+    if (!report.details)
+        return;
+    report.details->ForEachLocus([&](const PopulationDetails::Row& row) {
+        AppendLocusRow(m_buffer, report.baseName, row);
+        if (m_buffer.size() >= kFlushAt) {
+            m_file.Write(m_buffer);
+            m_buffer.clear();
+        }
+    });
+    m_file.Write(m_buffer);
+    m_buffer.clear();
+}
+
+void LocusTableFile::Commit() {
+    m_file.Commit();
+}
+
+} // namespace quillmar

@@ -1,0 +1,140 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "core/base/HashSet.h"
+#include "core/types/SegregationTypes.h"
+#include "core/report/PopulationDetails.h"
+#include "core/report/Segregation.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillmar {
+
+// What a run found in one population: a check of the file before a day is spent mapping it.
+struct PopulationReport {
+    std::string baseName;
+    std::vector<std::pair<std::string, std::size_t>> lociByType;  // type text as read, in order of appearance
+    std::size_t loci = 0;                                         // locus lines found
+    std::size_t integratedLoci = 0, femaleLoci = 0, maleLoci = 0; // loci written to each file
+    std::optional<long long> nind;                                // the "NIND" value, when it is a number
+    std::size_t wrongGenotypeCount = 0;                           // loci whose genotype count is not NIND
+    std::string firstWrongGenotypeCount;
+    std::size_t invalidCodes = 0; // loci with a code their type does not know
+    std::string firstInvalidLocus, firstInvalidCode;
+    std::size_t duplicateNames = 0; // loci whose name came earlier in the population
+    std::string firstDuplicateName;
+    std::optional<long long> declaredNloc; // the file's own "NLOC" value
+    std::size_t unknownTypes = 0;          // loci of an unrecognised segregation type
+
+    // Segregation distortion and missing data. Findings, not problems, unless limits were set (ReportLimits).
+    std::size_t testedLoci = 0;                     // loci whose segregation was tested
+    std::size_t distorted01 = 0, distorted001 = 0;  // of them, with p < 0.01 and p < 0.001
+    std::string mostDistorted;                      // the locus of the smallest p, when one was tested
+    GoodnessOfFit mostDistortedFit;
+    double missingLimit = kDefaultMissingLimit;     // the share of missing genotypes that is too many
+    std::size_t lociMissing = 0;                    // loci with more than that missing
+    std::string firstLocusMissing;
+    std::size_t individuals = 0;                    // individuals seen (genotype positions of the loci)
+    std::size_t individualsMissing = 0;             // individuals with more than missingLimit missing
+    std::string firstIndividualMissing;             // by name, or as "individual N"
+    bool missingIsProblem = false;                  // a limit was given: the two counts above are problems
+    std::optional<double> minP;                     // loci below this p are problems
+    std::size_t lociBelowMinP = 0;
+    std::string firstLocusBelowMinP;
+    // Locus by locus and individual by individual, when the host kept them (see ReportBuilder::KeepDetails).
+    std::shared_ptr<const PopulationDetails> details;
+
+    static constexpr double kDefaultMissingLimit = 0.2;
+
+    bool NlocDiffers() const { return declaredNloc && *declaredNloc != static_cast<long long>(loci); }
+    std::size_t Problems() const {
+        return wrongGenotypeCount + invalidCodes + duplicateNames + unknownTypes + (NlocDiffers() ? 1 : 0) +
+               lociBelowMinP + (missingIsProblem ? lociMissing + individualsMissing : 0);
+    }
+};
+
+// "1 problem", "3 problems".
+std::string ProblemCount(std::size_t problems);
+// The log line of a population with problems: "cp1: 3 problems, see report".
+std::string ProblemsLogLine(const PopulationReport& report);
+
+// Limits that make the findings on missing data and distortion problems (and so fail a check).
+struct ReportLimits {
+    std::optional<double> maxMissing; // a locus or an individual missing more than this share of genotypes
+    std::optional<double> minP;       // a locus whose segregation test gives a p below this
+};
+
+// The number after the "=" of a header line ("NIND = 90"), when it is one.
+std::optional<long long> NumberAfterEquals(std::string_view line);
+
+// Checks the loci of one population as they pass, for its report.
+class ReportBuilder {
+public:
+    // Individuals are followed up to this many genotypes per locus; no population comes near it.
+    static constexpr std::size_t kMaxIndividuals = std::size_t{1} << 20;
+
+    // Settings for every population that follows.
+    void SetLimits(const ReportLimits& limits) { m_limits = limits; }
+    // Whether each report carries its PopulationDetails (some 30 bytes a locus besides its name).
+    void KeepDetails(bool keep) { m_keepDetails = keep; }
+
+    void Reset(const std::string& baseName);
+    void Nind(std::string_view line) { m_report.nind = NumberAfterEquals(line); }
+    void Nloc(std::string_view line) { m_report.declaredNloc = NumberAfterEquals(line); }
+    // Whether every form of a missing genotype counts as missing rather than invalid: so in the output formats
+    // that write each as "--" (the default copies most of them as they are, where the next program may not
+    // read them).
+    void MissingFormsAreValid(bool valid) { m_missingForms = valid; }
+    // One locus line (upper-cased, comments removed) and the files it went to (an output format may leave a
+    // locus out of the integrated file).
+    void Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male,
+               bool integrated = true);
+    // One line of the population's "individual names:" section (comment removed): the next individual's name.
+    void IndividualName(std::string_view line);
+
+    // Works out the figures over the individuals; the report is complete once this returns.
+    const PopulationReport& Finish();
+    const PopulationReport& Report() const { return m_report; }
+
+private:
+    std::size_t CountType(std::string_view type);
+    void Segregation(std::string_view name, std::size_t typeIndex, SegType segType, std::uint32_t (&slots)[kSlots],
+                     std::uint64_t genotypes, std::uint8_t flags);
+
+    ReportLimits m_limits;
+    bool m_keepDetails = false;
+    // Loci are judged by their statistic against critical values; p-values are worked out only for the most
+    // distorted locus of each df (the largest statistic), at the end.
+    CriticalValues m_at01{0.01}, m_at001{0.001}, m_atMinP;
+    struct Candidate {
+        double chiSquare = -1;
+        std::size_t locus = 0;
+        std::string name;
+    };
+    std::array<Candidate, kMaxClasses> m_mostDistorted; // by df
+    std::size_t m_locus = 0;                             // loci of the population so far
+    std::size_t m_mostDistortedLocus = 0;
+    PopulationReport m_report;
+    std::shared_ptr<PopulationDetails> m_details;
+    bool m_missingForms = false;
+    // Hashes, not names: a population of millions of loci must not hold all its names in memory.
+    HashSet m_names;
+    // Per genotype position: missing genotypes, and how many loci had exactly that many genotypes (so each
+    // genotype costs no count of its own).
+    std::vector<std::uint32_t> m_individualMissing;
+    std::vector<std::uint32_t> m_lociOfLength;
+    std::vector<std::uint32_t> m_missingAt; // room for the positions of one locus's missing genotypes
+    std::string m_individualNames;
+    std::vector<std::size_t> m_individualNameEnds;
+};
+
+} // namespace quillmar

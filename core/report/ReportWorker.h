@@ -1,0 +1,77 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "core/report/PopulationReport.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace quillmar {
+
+// The population checks of a run on a thread of their own, with the calls of ReportBuilder: the run hands
+// each line over (copied into chunks of about a megabyte, at most a few chunks waiting) and goes on
+// splitting, and only the end of a population waits for its report. So the checks cost the run little more
+// than the copy where a second processor is free. A line larger than a chunk is checked on the caller's
+// thread, once the checks before it are done; with one processor, or when no thread can be started, every
+// line is.
+//
+// A failure of the checks (out of memory) is thrown from the next call that hands over work or from Finish.
+class ReportWorker {
+public:
+    ReportWorker();
+    ~ReportWorker();
+    ReportWorker(const ReportWorker&) = delete;
+    ReportWorker& operator=(const ReportWorker&) = delete;
+
+    // The checks themselves, for their settings; only before the first population.
+    ReportBuilder& Builder() { return m_builder; }
+
+    void Reset(const std::string& baseName);
+    void Nind(std::string_view line);
+    void Nloc(std::string_view line);
+    // `type` is a part of `locus`, as SegregationTypeOf gives it.
+    void Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male,
+               bool integrated = true);
+    void IndividualName(std::string_view line);
+    // See ReportBuilder::MissingFormsAreValid; applies from the next population on.
+    void MissingFormsAreValid(bool valid);
+    // Waits for the population's checks and completes its report.
+    const PopulationReport& Finish();
+
+private:
+    enum class Call : char { Reset, Nind, Nloc, Locus, IndividualName, MissingForms };
+
+    // Starts the thread, at the first call that hands over work.
+    void Start();
+    void Put(Call call, std::string_view text, std::size_t typeStart = 0, std::size_t typeSize = 0,
+             char flags = 0);
+    void Apply(Call call, std::string_view text, std::size_t typeStart, std::size_t typeSize, char flags);
+    void Replay(const std::string& chunk);
+    void HandOver();
+    void WaitIdle();
+    void Work();
+    void RethrowFailure();
+
+    ReportBuilder m_builder;
+    bool m_started = false;
+    bool m_threaded = false;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::string> m_queue; // chunks handed over, oldest first
+    std::vector<std::string> m_spare;
+    std::string m_fill; // the chunk being filled
+    bool m_busy = false;
+    bool m_stop = false;
+    std::exception_ptr m_failure;
+};
+
+} // namespace quillmar

@@ -1,0 +1,263 @@
+// Quillmar - split master locus files of CP populations into per-parent files.
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "core/report/Segregation.h"
+
+#include "core/base/Text.h"
+
+#include <boost/math/distributions/chi_squared.hpp>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace quillmar {
+
+namespace {
+
+constexpr std::size_t kTypes = static_cast<std::size_t>(SegType::Unknown) + 1;
+
+// A type's classes: each class its codes (upper case, every letter order the type accepts) and its weight in
+// the ratio (0 for a partly classified class).
+struct ClassCodes {
+    std::string_view label;
+    std::array<std::string_view, 2> codes;
+    int weight;
+};
+
+struct TypeClasses {
+    SegType type;
+    std::size_t count;
+    std::array<ClassCodes, kMaxClasses> classes;
+    bool uuMissing; // "uu", both alleles unknown, is a missing genotype
+};
+
+constexpr TypeClasses kClasses[] = {
+    {SegType::ABxAA, 2, {{{"aa", {"AA"}, 1}, {"ab", {"AB"}, 1}}}, false},
+    {SegType::AAxAB, 2, {{{"aa", {"AA"}, 1}, {"ab", {"AB"}, 1}}}, false},
+    {SegType::LMxLL, 2, {{{"ll", {"LL"}, 1}, {"lm", {"LM"}, 1}}}, false},
+    {SegType::NNxNP, 2, {{{"nn", {"NN"}, 1}, {"np", {"NP"}, 1}}}, false},
+    {SegType::ABxAB, 3, {{{"aa", {"AA"}, 1}, {"ab", {"AB"}, 2}, {"bb", {"BB"}, 1}}}, false},
+    {SegType::HKxHK,
+     5,
+     {{{"hh", {"HH"}, 1}, {"hk", {"HK", "KH"}, 2}, {"kk", {"KK"}, 1}, {"h-", {"H-"}, 0}, {"k-", {"K-"}, 0}}},
+     false},
+    {SegType::ABxAC,
+     8,
+     {{{"aa", {"AA"}, 1},
+       {"ac", {"AC"}, 1},
+       {"ba", {"BA"}, 1},
+       {"bc", {"BC"}, 1},
+       {"au", {"AU"}, 0},
+       {"bu", {"BU"}, 0},
+       {"ua", {"UA"}, 0},
+       {"uc", {"UC"}, 0}}},
+     true},
+    {SegType::ABxCD,
+     8,
+     {{{"ac", {"AC"}, 1},
+       {"ad", {"AD"}, 1},
+       {"bc", {"BC"}, 1},
+       {"bd", {"BD"}, 1},
+       {"au", {"AU"}, 0},
+       {"bu", {"BU"}, 0},
+       {"uc", {"UC"}, 0},
+       {"ud", {"UD"}, 0}}},
+     true},
+    {SegType::EFxEG,
+     6,
+     {{{"ee", {"EE"}, 1},
+       {"ef", {"EF", "FE"}, 1},
+       {"eg", {"EG", "GE"}, 1},
+       {"fg", {"FG", "GF"}, 1},
+       {"fu", {"FU", "UF"}, 0},
+       {"gu", {"GU", "UG"}, 0}}},
+     true},
+};
+
+const TypeClasses* ClassesOf(SegType type) {
+    for (const TypeClasses& t : kClasses)
+        if (t.type == type)
+            return &t;
+    return nullptr;
+}
+
+std::array<ClassScheme, kTypes> MakeSchemes() {
+    std::array<ClassScheme, kTypes> schemes{};
+    for (std::size_t ti = 0; ti < kTypes; ++ti) {
+        ClassScheme& s = schemes[ti];
+        const TypeClasses* t = ClassesOf(static_cast<SegType>(ti));
+        if (t == nullptr) {
+            s.classes = 1;
+            s.labels[0] = "";
+            continue;
+        }
+        int total = 0;
+        for (std::size_t i = 0; i < t->count; ++i) {
+            s.labels[i] = t->classes[i].label;
+            if (t->classes[i].weight > 0)
+                ++s.full;
+            total += t->classes[i].weight;
+        }
+        s.classes = t->count;
+        for (std::size_t i = 0; i < t->count; ++i)
+            s.ratio[i] = static_cast<double>(t->classes[i].weight) / total;
+    }
+    return schemes;
+}
+
+const std::array<ClassScheme, kTypes>& Schemes() {
+    static const std::array<ClassScheme, kTypes> schemes = MakeSchemes();
+    return schemes;
+}
+
+std::uint8_t SlotFromClasses(SegType type, std::string_view code) {
+    if (code == "--")
+        return kMissingSlot;
+    const TypeClasses* t = ClassesOf(type);
+    if (t == nullptr)
+        return 0;
+    if (t->uuMissing && code == "UU")
+        return kMissingSlot;
+    for (std::size_t i = 0; i < t->count; ++i)
+        for (const std::string_view known : t->classes[i].codes)
+            if (!known.empty() && code == known)
+                return static_cast<std::uint8_t>(i);
+    return kInvalidSlot;
+}
+
+// The boost policy for our calls: double precision throughout (no promotion to long double, which is slow and
+// not needed for a p-value), and no exception for results outside the range of a double.
+using Policy = boost::math::policies::policy<boost::math::policies::promote_double<false>,
+                                             boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
+                                             boost::math::policies::underflow_error<boost::math::policies::ignore_error>,
+                                             boost::math::policies::denorm_error<boost::math::policies::ignore_error>>;
+
+} // namespace
+
+const ClassScheme& SchemeOf(SegType type) {
+    return Schemes()[static_cast<std::size_t>(type)];
+}
+
+std::uint8_t SlotOf(SegType type, std::string_view code) {
+    if (IsUpperPair(code))
+        return PairSlotsOf(type)[PairIndex(code)];
+    return SlotFromClasses(type, code);
+}
+
+const PairSlots& PairSlotsOf(SegType type) {
+    static const auto tables = [] {
+        std::array<PairSlots, kTypes> t{};
+        for (std::size_t ti = 0; ti < kTypes; ++ti)
+            for (char a = 'A'; a <= 'Z'; ++a)
+                for (char b = 'A'; b <= 'Z'; ++b) {
+                    const char code[2] = {a, b};
+                    const std::string_view g(code, 2);
+                    t[ti][PairIndex(g)] = SlotFromClasses(static_cast<SegType>(ti), g);
+                }
+        return t;
+    }();
+    return tables[static_cast<std::size_t>(type)];
+}
+
+const TwoByteSlots& TwoByteSlotsOf(SegType type) {
+    static const auto tables = [] {
+        auto t = std::make_unique<std::array<TwoByteSlots, kTypes>>();
+        for (std::size_t ti = 0; ti < kTypes; ++ti) {
+            const auto segType = static_cast<SegType>(ti);
+            // Only tokens of letters and "-" can be codes; any other two bytes are invalid, as SlotOf finds.
+            const std::uint8_t other = SlotFromClasses(segType, "\x01\x01");
+            for (std::size_t k = 0; k < 65536; ++k) {
+                const char code[2] = {static_cast<char>(k & 0xFF), static_cast<char>(k >> 8)};
+                const auto isCodeByte = [](char c) { return (c >= 'A' && c <= 'Z') || c == '-'; };
+                std::uint8_t& slot = (*t)[ti][k];
+                if (IsBlank(code[0]) || IsBlank(code[1]))
+                    slot = kNoToken;
+                else if (isCodeByte(code[0]) && isCodeByte(code[1]))
+                    slot = SlotFromClasses(segType, std::string_view(code, 2));
+                else
+                    slot = other;
+            }
+        }
+        return t;
+    }();
+    return (*tables)[static_cast<std::size_t>(type)];
+}
+
+double ChiSquareUpperTail(double statistic, int df) {
+    if (!(statistic > 0))
+        return 1;
+    if (std::isinf(statistic))
+        return 0;
+    const boost::math::chi_squared_distribution<double, Policy> distribution(df);
+    return boost::math::cdf(boost::math::complement(distribution, statistic));
+}
+
+namespace {
+
+// ChiSquareTest without its p-value.
+GoodnessOfFit ChiSquareStatistic(std::span<const std::uint32_t> counts, std::span<const double> ratio) {
+    GoodnessOfFit fit;
+    if (counts.size() < 2 || counts.size() != ratio.size())
+        return fit;
+    double n = 0;
+    for (const std::uint32_t c : counts)
+        n += c;
+    if (n == 0)
+        return fit;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const double expected = n * ratio[i];
+        const double d = counts[i] - expected;
+        fit.chiSquare += d * d / expected;
+    }
+    fit.tested = true;
+    fit.df = static_cast<int>(counts.size()) - 1;
+    return fit;
+}
+
+} // namespace
+
+GoodnessOfFit ChiSquareTest(std::span<const std::uint32_t> counts, std::span<const double> ratio) {
+    GoodnessOfFit fit = ChiSquareStatistic(counts, ratio);
+    if (fit.tested)
+        fit.p = ChiSquareUpperTail(fit.chiSquare, fit.df);
+    return fit;
+}
+
+GoodnessOfFit SegregationStatistic(const ClassScheme& scheme, std::span<const std::uint32_t> counts) {
+    if (scheme.full < 2 || counts.size() < scheme.full)
+        return {};
+    return ChiSquareStatistic(counts.first(scheme.full), std::span<const double>(scheme.ratio.data(), scheme.full));
+}
+
+GoodnessOfFit SegregationTest(const ClassScheme& scheme, std::span<const std::uint32_t> counts) {
+    GoodnessOfFit fit = SegregationStatistic(scheme, counts);
+    if (fit.tested)
+        fit.p = ChiSquareUpperTail(fit.chiSquare, fit.df);
+    return fit;
+}
+
+CriticalValues::CriticalValues(double p) : m_p(p) {
+    for (std::size_t df = 1; df < kMaxClasses; ++df) {
+        if (!(p > 0)) {
+            m_statistic[df] = std::numeric_limits<double>::infinity();
+        } else if (p >= 1) {
+            m_statistic[df] = 0;
+        } else {
+            const boost::math::chi_squared_distribution<double, Policy> distribution(static_cast<double>(df));
+            m_statistic[df] = boost::math::quantile(boost::math::complement(distribution, p));
+        }
+    }
+}
+
+bool CriticalValues::Below(const GoodnessOfFit& fit) const {
+    if (!fit.tested || fit.df < 1 || static_cast<std::size_t>(fit.df) >= kMaxClasses)
+        return false;
+    const double critical = m_statistic[static_cast<std::size_t>(fit.df)];
+    if (fit.chiSquare > critical * (1 + 1e-9))
+        return true;
+    if (fit.chiSquare < critical * (1 - 1e-9))
+        return false;
+    return ChiSquareUpperTail(fit.chiSquare, fit.df) < m_p;
+}
+
+} // namespace quillmar
