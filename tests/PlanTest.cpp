@@ -125,7 +125,6 @@ std::string SplitInto(const std::string& master, std::size_t chunk, test::Memory
 // (planned) write the same files, fail the same way and log the same lines as lists held in memory.
 TEST(RunSplit, EveryPlanForetellsTheSavedListAndStreamingListsWriteTheSameFiles) {
     std::mt19937 rng(20261215);
-    const OutputFormat formats[] = {OutputFormat::Joinmap, OutputFormat::Rqtl, OutputFormat::Crosslink};
     int saves = 0, unplanned = 0;
     for (int round = 0; round < 400; ++round) {
         const std::string master = RandomMaster(rng);
@@ -139,7 +138,7 @@ TEST(RunSplit, EveryPlanForetellsTheSavedListAndStreamingListsWriteTheSameFiles)
             h->allowInspection = false;
             h->splitOnly = round % 3 == 0;
             h->newCodes = round % 4 == 1;
-            h->format = formats[round % 3];
+            h->format = kOutputFormats[static_cast<std::size_t>(round) % std::size(kOutputFormats)].format;
         }
         for (const std::size_t chunk : {std::size_t{5}, SIZE_MAX}) {
             // A second run into the same folder meets older files; plans do not depend on them.

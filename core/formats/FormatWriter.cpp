@@ -301,6 +301,22 @@ void FormatWriter::Locus(std::string_view upper, std::string_view asRead, Format
         m_dominant.Add(std::string(name) + " " + std::string(firstDominant), dominant);
 }
 
+std::string_view FormatWriter::HeaderLineOf(std::string_view keyword, std::string_view upper, std::string_view asRead) {
+    m_header = HeaderLine(keyword, upper, asRead);
+    return m_header;
+}
+
+const FileLines& FormatWriter::LinesOf(std::string_view upper, std::string_view asRead) {
+    Locus(upper, asRead, m_made);
+    m_lines.integrated = m_made.integrated;
+    m_lines.female = m_made.female;
+    m_lines.male = m_made.male;
+    m_lines.hasIntegrated = m_made.hasIntegrated;
+    m_lines.hasFemale = m_made.hasFemale;
+    m_lines.hasMale = m_made.hasMale;
+    return m_lines;
+}
+
 std::vector<std::string> FormatWriter::Warnings(std::string_view shownBaseName) const {
     std::vector<std::string> out;
     const auto add = [&](const Count& count, const std::string& what) {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "core/formats/FileFormat.h"
 #include "core/formats/OutputFormat.h"
 
 #include <cstddef>
@@ -24,14 +25,16 @@ struct FormatLines {
 // in the codes the program reads; the per-parent files hold pseudo-testcross loci (<lmxll> ll/lm,
 // <nnxnp> nn/np, <hkxhk>). Locus names are taken from the line as read. What a format cannot hold is left
 // out or written as missing and counted, for the population's warnings.
-class FormatWriter {
+class FormatWriter final : public FileFormat {
 public:
     // `format` is Rqtl or Crosslink.
     explicit FormatWriter(OutputFormat format);
-    OutputFormat Format() const { return m_format; }
+    OutputFormat Format() const override { return m_format; }
+    bool WantsAsRead() const override { return true; }
+    bool LfLineEnds() const override { return true; }
 
     // Whether the files start with header lines (R/qtl: "name", "nloc", "nind", "popt"; Crosslink: none).
-    bool HasHeader() const;
+    bool HasHeader() const override;
     // A header line in the format: `keyword` ("NAME", "NIND" or "POPT") in lower case, " = ", and the value of
     // the line as read (upper-cased for "POPT"). `upper` and `asRead` are the same line.
     static std::string HeaderLine(std::string_view keyword, std::string_view upper, std::string_view asRead);
@@ -45,6 +48,19 @@ public:
     void Locus(std::string_view upper, std::string_view asRead, FormatLines& out);
     // The warnings of the population so far, each led by `shownBaseName` and ": ".
     std::vector<std::string> Warnings(std::string_view shownBaseName) const;
+
+    // As an output format of the run. Neither program reads an individual names section; every missing form
+    // is written "--". The new codes option changes nothing: the per-parent files are always in the
+    // pseudo-testcross codes.
+    std::string_view HeaderLineOf(std::string_view keyword, std::string_view upper, std::string_view asRead) override;
+    std::string CountLineOf(long long loci, bool /*atEnd*/) const override { return CountLine(loci); }
+    bool KeepsNamesSection() const override { return false; }
+    bool WritesEveryMissingForm() const override { return true; }
+    void BeginPopulation(bool integratedOnly, bool /*newCodes*/) override { StartPopulation(integratedOnly); }
+    const FileLines& LinesOf(std::string_view upper, std::string_view asRead) override;
+    std::vector<std::string> PopulationWarnings(std::string_view shownBaseName, bool /*written*/) const override {
+        return Warnings(shownBaseName);
+    }
 
 private:
     struct Count {
@@ -60,16 +76,19 @@ private:
     OutputFormat m_format;
     bool m_integratedOnly = false;
     Count m_unknownType;
-    Count m_noPhase;       // R/qtl: loci without the phase their type needs
+    Count m_noPhase;        // R/qtl: loci without the phase their type needs
     Count m_unreadableName; // R/qtl: names it takes for header lines or cuts at ";"
-    Count m_multiAllelic;  // Crosslink: loci left out of the integrated file
-    Count m_invalidCodes;  // genotype codes not valid for their type, written as "--"
-    Count m_dominant;      // Crosslink: dominant scores, written as "--"
+    Count m_multiAllelic;   // Crosslink: loci left out of the integrated file
+    Count m_invalidCodes;   // genotype codes not valid for their type, written as "--"
+    Count m_dominant;       // Crosslink: dominant scores, written as "--"
     // Loci written with another number of genotypes than the first: neither program reads such a file.
     Count m_otherCount;
     std::size_t m_firstCount = 0;
     bool m_wroteLocus = false;
     std::vector<unsigned char> m_genotypes; // the meanings of the locus's genotypes, in order
+    std::string m_header;
+    FormatLines m_made;
+    FileLines m_lines;
 };
 
 } // namespace quillmar

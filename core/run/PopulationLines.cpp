@@ -2,7 +2,6 @@
 // The lines of one population in its three lists. AddLocus is the run's hot path: one call per locus line.
 #include "core/run/PopulationLines.h"
 
-#include "core/base/SplitError.h"
 #include "core/lists/LineList.h"
 #include "core/types/SegregationTypes.h"
 
@@ -14,25 +13,17 @@ void PopulationLines::Start(bool integratedOnly, bool newCodes, OutputFormat for
     m_headerLines = 0;
     m_namesInA = 0;
     m_namesInParents = 0;
-    m_unknownLoci = 0;
-    if (format == OutputFormat::Joinmap)
-        m_writer.reset();
-    else if (!m_writer || m_writer->Format() != format)
-        m_writer.emplace(format);
-    if (m_writer)
-        m_writer->StartPopulation(integratedOnly);
+    if (!m_format || m_format->Format() != format)
+        m_format = MakeFileFormat(format);
+    m_format->BeginPopulation(integratedOnly, newCodes);
 }
 
 void PopulationLines::AddNameLine(std::string_view upper, std::string_view asRead) {
-    std::string_view L = upper;
-    if (m_writer) {
-        if (!m_writer->HasHeader()) {
-            ++m_headerLines;
-            return;
-        }
-        m_header = FormatWriter::HeaderLine("NAME", upper, asRead);
-        L = m_header;
+    if (!m_format->HasHeader()) {
+        ++m_headerLines;
+        return;
     }
+    const std::string_view L = m_format->HeaderLineOf("NAME", upper, asRead);
     m_scratch.assign(L);
     m_scratch.append("_F");
     List(PopulationFile::Female).Insert(0, m_scratch);
@@ -45,18 +36,13 @@ void PopulationLines::AddNameLine(std::string_view upper, std::string_view asRea
 
 void PopulationLines::AddHeaderLine(std::size_t position, std::string_view keyword, std::string_view upper,
                                     std::string_view asRead) {
-    std::string_view L = upper;
-    if (m_writer) {
-        if (!m_writer->HasHeader()) {
-            // No header lines in the files, but a NIND or POPT line out of place fails as in the default.
-            if (position > m_headerLines)
-                ThrowUnableToInsert();
-            ++m_headerLines;
-            return;
-        }
-        m_header = FormatWriter::HeaderLine(keyword, upper, asRead);
-        L = m_header;
+    if (!m_format->HasHeader()) {
+        if (position > m_headerLines)
+            ThrowUnableToInsert();
+        ++m_headerLines;
+        return;
     }
+    const std::string_view L = m_format->HeaderLineOf(keyword, upper, asRead);
     List(PopulationFile::Female).Insert(position, L);
     List(PopulationFile::Integrated).Insert(position, L);
     List(PopulationFile::Male).Insert(position, L);
@@ -64,8 +50,8 @@ void PopulationLines::AddHeaderLine(std::size_t position, std::string_view keywo
 }
 
 void PopulationLines::AddNamesLine(std::string_view line) {
-    if (m_writer)
-        return; // neither program reads an individual names section
+    if (!m_format->KeepsNamesSection())
+        return;
     List(PopulationFile::Integrated).Append(line);
     ++m_namesInA;
     if (!m_integratedOnly) {
@@ -75,30 +61,15 @@ void PopulationLines::AddNamesLine(std::string_view line) {
     }
 }
 
-LocusLines PopulationLines::AddLocus(std::string_view upper, std::string_view asRead) {
-    if (m_writer) {
-        m_writer->Locus(upper, asRead, m_lines);
-        if (m_lines.hasIntegrated)
-            List(PopulationFile::Integrated).Append(m_lines.integrated);
-        if (m_lines.hasFemale)
-            List(PopulationFile::Female).Append(m_lines.female);
-        if (m_lines.hasMale)
-            List(PopulationFile::Male).Append(m_lines.male);
-        return {m_lines.hasIntegrated, m_lines.hasFemale, m_lines.hasMale};
-    }
-    if (m_integratedOnly) {
-        List(PopulationFile::Integrated).Append(upper);
-        return {true, false, false};
-    }
-    DivideLocusLine(upper, m_split, SplitOptions{m_newCodes});
-    List(PopulationFile::Integrated).Append(m_split.integrated);
-    if (m_split.female)
-        List(PopulationFile::Female).Append(*m_split.female);
-    if (m_split.male)
-        List(PopulationFile::Male).Append(*m_split.male);
-    if (m_split.unknownType)
-        ++m_unknownLoci;
-    return {true, m_split.female.has_value(), m_split.male.has_value()};
+const FileLines& PopulationLines::AddLocus(std::string_view upper, std::string_view asRead) {
+    const FileLines& lines = m_format->LinesOf(upper, asRead);
+    if (lines.hasIntegrated)
+        List(PopulationFile::Integrated).Append(lines.integrated);
+    if (lines.hasFemale)
+        List(PopulationFile::Female).Append(lines.female);
+    if (lines.hasMale)
+        List(PopulationFile::Male).Append(lines.male);
+    return lines;
 }
 
 void PopulationLines::CountLocus(std::string_view upper) {
@@ -110,20 +81,13 @@ void PopulationLines::CountLocus(std::string_view upper) {
         List(PopulationFile::Male).Append({});
 }
 
-void PopulationLines::PlaceCount(PopulationFile file, const char* prefix) {
+void PopulationLines::PlaceCount(PopulationFile file, bool atEnd) {
+    if (!m_format->HasHeader())
+        return;
     LineList& list = List(file);
     const std::size_t names = file == PopulationFile::Integrated ? m_namesInA : m_namesInParents;
     const auto n = static_cast<long long>(list.Count()) - static_cast<long long>(m_headerLines + names);
-    if (!m_writer)
-        list.Insert(1, prefix + std::to_string(n));
-    else if (m_writer->HasHeader())
-        list.Insert(1, FormatWriter::CountLine(n));
-}
-
-std::vector<std::string> PopulationLines::FormatWarnings(std::string_view shownBaseName) const {
-    if (!m_writer)
-        return {};
-    return m_writer->Warnings(shownBaseName);
+    list.Insert(1, m_format->CountLineOf(n, atEnd));
 }
 
 } // namespace quillmar

@@ -70,16 +70,16 @@ public:
             if (line.locus) {
                 std::string_view locus, asRead;
                 m_reading.WholeLocus(line, locus, asRead);
-                const LocusLines got = m_lines.AddLocus(locus, asRead);
+                const FileLines& got = m_lines.AddLocus(locus, asRead);
                 if (m_report) {
                     const std::string_view type = SegregationTypeOf(locus);
-                    m_builder.Locus(locus, type, Classify(type), got.female, got.male, got.integrated);
+                    m_builder.Locus(locus, type, Classify(type), got.hasFemale, got.hasMale, got.hasIntegrated);
                 }
             }
         }
         m_host.Progress(input.BytesRead(), input.Size());
         if (!m_baseName.empty()) {
-            SavePopulation("nloc=");
+            SavePopulation(true);
             if (m_host.AllowInspection())
                 m_host.Information("files saved");
         } else if (m_sawName) {
@@ -95,14 +95,14 @@ public:
 private:
     void UseOptions(bool integratedOnly, bool newCodes, OutputFormat format) {
         m_lines.Start(integratedOnly, newCodes, format);
-        m_reading.KeepAsRead(m_lines.WantsAsRead());
+        m_reading.KeepAsRead(m_lines.Format().WantsAsRead());
     }
 
     // A "NAME" line ends the population before it (saved when it has a base name) and begins the next, with
     // the options as they stand now.
     void StartPopulation(const MasterLine& line) {
         if (!m_baseName.empty()) {
-            SavePopulation("NLOC=");
+            SavePopulation(false);
             m_host.Repaint(m_host.IntegratedLines());
             m_host.Repaint(m_host.MaleLines());
             m_host.Repaint(m_host.FemaleLines());
@@ -126,7 +126,7 @@ private:
         UseOptions(integratedOnly, newCodes, m_host.Format());
         PlanPopulation();
         if (m_report)
-            m_builder.MissingFormsAreValid(m_lines.Format() != OutputFormat::Joinmap);
+            m_builder.MissingFormsAreValid(m_lines.Format().WritesEveryMissingForm());
         m_lines.AddNameLine(line.text, line.asRead);
     }
 
@@ -155,13 +155,14 @@ private:
             }
             const bool integratedOnly = m_lines.IntegratedOnly();
             std::optional<Foresight> foresight =
-                m_ahead.Population(*start, {integratedOnly, m_lines.Format(), m_lines.NewCodes()}, m_host);
+                m_ahead.Population(*start, {integratedOnly, m_lines.Format().Format(), m_lines.NewCodes()}, m_host);
             if (!foresight)
                 return;
             for (const PopulationFile file : kPopulationFiles) {
                 const auto i = static_cast<std::size_t>(file);
                 if (!integratedOnly || file == PopulationFile::Integrated)
-                    plans[i] = m_files.PlanOf(m_baseName, file, std::move(foresight->heads[i]), m_lines.LfLineEnds());
+                    plans[i] =
+                        m_files.PlanOf(m_baseName, file, std::move(foresight->heads[i]), m_lines.Format().LfLineEnds());
             }
         } else {
             m_ahead.Drop();
@@ -170,7 +171,8 @@ private:
             lists[i]->Plan(plans[i]);
     }
 
-    void SavePopulation(const char* countPrefix) {
+    // `atEnd`: the population ended at the end of the master file.
+    void SavePopulation(bool atEnd) {
         m_files.Claim(m_baseName, m_nameLine);
         const bool integratedOnly = m_lines.IntegratedOnly();
         if (!m_files.CheckOnly()) {
@@ -179,14 +181,12 @@ private:
                  {PopulationFile::Integrated, PopulationFile::Male, PopulationFile::Female}) {
                 if (integratedOnly && file != PopulationFile::Integrated)
                     continue;
-                m_lines.PlaceCount(file, countPrefix);
-                m_files.Save(m_lines.List(file), m_baseName, file, m_lines.LfLineEnds());
+                m_lines.PlaceCount(file, atEnd);
+                m_files.Save(m_lines.List(file), m_baseName, file, m_lines.Format().LfLineEnds());
             }
-            if (!integratedOnly && m_lines.UnknownLoci() > 0)
-                m_host.Warning(ShownName(m_baseName) + ": " + std::to_string(m_lines.UnknownLoci()) +
-                               " loci of unknown type");
         }
-        for (const std::string& warning : m_lines.FormatWarnings(ShownName(m_baseName)))
+        for (const std::string& warning :
+             m_lines.Format().PopulationWarnings(ShownName(m_baseName), !m_files.CheckOnly()))
             m_host.Warning(warning);
         if (m_report)
             m_host.PopulationReported(m_builder.Finish());
