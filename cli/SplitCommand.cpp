@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// quillmar-split's options, its runs over each master file, and what it prints.
 #include "SplitCommand.h"
 
 #include "Interrupts.h"

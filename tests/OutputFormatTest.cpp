@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of the output formats for R/qtl and Crosslink, and of the list of formats.
 //
 // The rqtl and crosslink formats: every row of the type table and of its codes, phase tokens, the missing
 // forms, names as read, what each format leaves out and says so; then whole runs in each format.

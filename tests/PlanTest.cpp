@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests that a population read ahead foretells its files exactly.
 //
 // A run reads each population ahead to tell lists that write straight into their files how those files
 // start. The plan must be exactly what the list holds when it is saved, whatever the master file holds.

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The main window: its layout, menu and options, and the runs it starts and shows.
 #include "MainWindow.h"
 
 #include "AboutBox.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The R/qtl and Crosslink formats; Locus reads each genotype once for all three lines (the hot path).
 #include "core/formats/FormatWriter.h"
 
 #include "core/types/SegregationTypes.h"

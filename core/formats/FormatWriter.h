@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The output formats for R/qtl and Crosslink, written from the type table.
 #pragma once
 
 #include "core/formats/FileFormat.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The split run: each population's life, from its NAME line to its saved files, and the routing of its lines.
 #include "core/run/SplitRun.h"
 
 #include "core/base/SplitError.h"
