@@ -4,8 +4,8 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "HelpSystem.h"
-#include "core/platform/Platform.h"
 #include "MainWindow.h"
+#include "core/platform/Platform.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -5,8 +5,8 @@
 // output and its memory with the streaming command line:  quillmar-memsplit MASTER OUTPUT_DIR
 
 #include "MemoryHost.h"
-#include "core/run/SplitRun.h"
 #include "core/base/Text.h"
+#include "core/run/SplitRun.h"
 
 #include <cstdio>
 #include <exception>

@@ -3,15 +3,15 @@
 #include "SplitCommand.h"
 
 #include "Interrupts.h"
+#include "ReportPrinter.h"
+#include "Utf8Path.h"
+#include "core/base/SplitError.h"
+#include "core/base/Text.h"
 #include "core/lists/LineList.h"
+#include "core/lists/StreamingLineList.h"
 #include "core/report/LocusTable.h"
 #include "core/report/PopulationReport.h"
-#include "ReportPrinter.h"
-#include "core/base/SplitError.h"
 #include "core/run/SplitRun.h"
-#include "core/lists/StreamingLineList.h"
-#include "core/base/Text.h"
-#include "Utf8Path.h"
 
 #include <CLI/CLI.hpp>
 
@@ -73,8 +73,8 @@ public:
     CommandHost(const CommandOptions& options, const std::filesystem::path& folder, const std::string& file,
                 std::ostream& out, std::ostream& err, WrittenFiles& written, LocusTableFile* table)
         : m_options(options), m_file(file), m_out(out), m_err(err), m_written(written), m_table(table),
-          m_a(MakeList(folder)),
-          m_f(MakeList(folder)), m_m(MakeList(folder)), m_log(out, options.quiet || options.check) {}
+          m_a(MakeList(folder)), m_f(MakeList(folder)), m_m(MakeList(folder)),
+          m_log(out, options.quiet || options.check) {}
     LineList& IntegratedLines() override { return *m_a; }
     LineList& FemaleLines() override { return *m_f; }
     LineList& MaleLines() override { return *m_m; }

@@ -6,12 +6,6 @@
 #include <iostream>
 
 #if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 // windows.h first: shellapi.h needs its types.
 #include <shellapi.h>
@@ -72,10 +66,9 @@ int main(int argc, char** argv) {
         utf8.push_back(a.c_str());
     utf8.push_back(nullptr);
     const Utf8Console console;
-    const int status = arguments.empty()
-                           ? quillmar::RunSplitCommand(argc, argv, std::cout, std::cerr)
-                           : quillmar::RunSplitCommand(static_cast<int>(arguments.size()), utf8.data(), std::cout,
-                                                       std::cerr);
+    const int status = arguments.empty() ? quillmar::RunSplitCommand(argc, argv, std::cout, std::cerr)
+                                         : quillmar::RunSplitCommand(static_cast<int>(arguments.size()), utf8.data(),
+                                                                     std::cout, std::cerr);
     std::cout.flush();
     std::cerr.flush();
     return status;

@@ -18,8 +18,13 @@ if [[ $mode == test ]]; then
     # The fuzz targets (clang), the Windows build with its tests under Wine (.ci/run), xdotool to drive the
     # window by hand under Xvfb, R (against whose chisq.test the segregation tests are checked) and R/qtl (which
     # reads the rqtl format in its tests).
-    packages+=(clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine wine64 xdotool r-base-core r-cran-qtl)
+    # clang-format-14 checks that the sources match .clang-format (.ci/run).
+    packages+=(clang-14 libclang-rt-14-dev clang-format-14 g++-mingw-w64-x86-64-posix wine wine64 xdotool r-base-core
+               r-cran-qtl)
 fi
+# The test build treats warnings as errors, as CI does.
+werror=OFF
+[[ $mode == test ]] && werror=ON
 
 missing=()
 for p in "${packages[@]}"; do
@@ -33,7 +38,7 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMAR_WERROR=$werror
 cmake --build "$build"
 
 case $mode in

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#define QUILLMAR_NEEDS_CHILD_PROCESS()                                                                           \
+#define QUILLMAR_NEEDS_CHILD_PROCESS()                                                                                 \
     GTEST_SKIP() << "needs a forked child under another user or a resource limit (POSIX)"
 
 namespace quillmar::test {
@@ -36,7 +36,9 @@ struct ChildResult {
     std::string message;
     long peakMemoryKb = 0;
 };
-inline bool RunningAsRoot() { return false; }
+inline bool RunningAsRoot() {
+    return false;
+}
 inline ChildResult RunInChild(const std::function<std::string()>&, const ChildLimits& = {}) {
     return {false, "no forked children on this system", 0};
 }
@@ -64,7 +66,6 @@ namespace quillmar::test {
 
 using rlim_t = ::rlim_t;
 
-
 struct ChildLimits {
     bool asNobody = false;               // when root: run as user and group 65534
     std::optional<rlim_t> fileSizeLimit; // RLIMIT_FSIZE; SIGXFSZ ignored, so writes fail with EFBIG
@@ -89,15 +90,17 @@ struct ChildLimits {
 };
 
 struct ChildResult {
-    bool finished = false;     // the child ended normally and reported back
-    std::string message;       // what the body returned: the run's failure message, "" for success
-    long peakMemoryKb = 0;     // the child's ru_maxrss
+    bool finished = false; // the child ended normally and reported back
+    std::string message;   // what the body returned: the run's failure message, "" for success
+    long peakMemoryKb = 0; // the child's ru_maxrss
 };
 
 // Nobody's ids, for files the child must be able to reach (or not) when the tests run as root.
 constexpr uid_t kNobody = 65534;
 
-inline bool RunningAsRoot() { return geteuid() == 0; }
+inline bool RunningAsRoot() {
+    return geteuid() == 0;
+}
 
 namespace detail {
 inline void WriteAll(int fd, const std::string& bytes) {

@@ -6,11 +6,11 @@
 // with a message that names the user's file and the reason, and leaves every earlier file whole, older files
 // of the same names included.
 #include "ChildProcess.h"
-#include "core/reading/LineReader.h"
-#include "core/platform/Platform.h"
-#include "core/base/SplitError.h"
-#include "core/run/SplitRun.h"
 #include "TestSupport.h"
+#include "core/base/SplitError.h"
+#include "core/platform/Platform.h"
+#include "core/reading/LineReader.h"
+#include "core/run/SplitRun.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,6 @@
 #include <cstring>
 #include <thread>
 #if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #else
 #include <sys/stat.h>
@@ -62,12 +59,7 @@ std::string Split(const fs::path& master, bool splitOnly = false) {
     RecordingHost host;
     host.allowInspection = false;
     host.splitOnly = splitOnly;
-    try {
-        RunSplit(master, host);
-    } catch (const SplitError& e) {
-        return e.what();
-    }
-    return "";
+    return test::SplitFile(master, host);
 }
 
 #if !defined(_WIN32)
@@ -85,7 +77,9 @@ constexpr fs::perms kWriteBits = fs::perms::owner_write | fs::perms::group_write
 // so that the test folder can be removed.
 class Protected {
 public:
-    explicit Protected(fs::path path) : m_path(std::move(path)) { fs::permissions(m_path, kWriteBits, fs::perm_options::remove); }
+    explicit Protected(fs::path path) : m_path(std::move(path)) {
+        fs::permissions(m_path, kWriteBits, fs::perm_options::remove);
+    }
     ~Protected() {
         std::error_code ec;
         fs::permissions(m_path, fs::perms::owner_write, fs::perm_options::add, ec);
@@ -135,6 +129,7 @@ struct ProtectedCase {
 
 TEST(Faults, AFileTheUserMayNotWriteFailsItsPopulationBeforeAnyOfItsFilesIsWritten) {
     const std::string twoPopulations = kOnePopulation + CrLf({"name = pop-two", "nind = 1", "l <abxaa> ab"});
+    // clang-format off
     const ProtectedCase cases[] = {
         {"no write permission bit: the integrated file", kOnePopulation, false, "cp1A.loc", false,
          "Cannot create file cp1A.loc: it is read-only", {}},
@@ -146,6 +141,7 @@ TEST(Faults, AFileTheUserMayNotWriteFailsItsPopulationBeforeAnyOfItsFilesIsWritt
         {"another user's file, the run not root", kOnePopulation, false, "cp1A.loc", true,
          "Cannot create file cp1A.loc: it is read-only", {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         if (c.otherUsersFile && !test::RunningAsRoot())
             continue; // only root can hand the run to another user
@@ -250,6 +246,7 @@ std::string SplitWithWritesFailing(const fs::path& master, const LimitKind& kind
 }
 
 TEST(Faults, AFailedWriteLeavesNoPartialFileAndOlderFilesIntactAndSaysWhy) {
+    // clang-format off
     const ShortWriteCase cases[] = {
         // The body of the integrated list, kept on disk until the file is written, fails first.
         {"the first file of the only population", LongPopulation("big"), "", 64 * 1024, {"bigA.loc", "bigF.loc"}, {},
@@ -261,9 +258,9 @@ TEST(Faults, AFailedWriteLeavesNoPartialFileAndOlderFilesIntactAndSaysWhy) {
         {"the male file, after the integrated one", LongPopulation("big"), "bigA.loc", 0, {"bigM.loc", "bigF.loc"},
          {"bigA.loc"}, "bigM.loc"},
     };
-    std::vector<LimitKind> kinds = {{Limit::Seam, EFBIG, "file too large"},
-                                    {Limit::Seam, ENOSPC, "disk full"},
-                                    {Limit::Seam, EIO, "I/O error 5"}};
+    // clang-format on
+    std::vector<LimitKind> kinds = {
+        {Limit::Seam, EFBIG, "file too large"}, {Limit::Seam, ENOSPC, "disk full"}, {Limit::Seam, EIO, "I/O error 5"}};
 #if !defined(_WIN32)
     kinds.push_back({Limit::FileSizeInChild, EFBIG, "file too large"});
     kinds.push_back({Limit::Seam, EDQUOT, "disk quota exceeded"});
@@ -381,6 +378,7 @@ TEST(Faults, AMasterFileThatCannotBeOpenedOrReadWritesNothing) {
     GiveToChild(dir / "unreadable.loc");
     fs::permissions(dir / "unreadable.loc", fs::perms::none);
     fs::create_directory(dir / "folder.loc");
+    // clang-format off
     const OpenCase cases[] = {
         {"missing", dir / "missing.loc", "File not found", ChildLimits::None()},
         {"a directory", dir / "folder.loc", "File access denied", ChildLimits::None()},
@@ -391,6 +389,7 @@ TEST(Faults, AMasterFileThatCannotBeOpenedOrReadWritesNothing) {
         // Opens, but its first read fails with EIO: address 0 of the process is not mapped.
         {"a read error at the start", "/proc/self/mem", "I/O error 5", ChildLimits::None()},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::string message;
         if (c.inChild) {
@@ -443,8 +442,8 @@ TEST(Faults, AReadErrorInTheMiddleStopsTheRunAndKeepsEarlierPopulations) {
     }
     EXPECT_EQ(message, "I/O error 5");
     EXPECT_EQ(dir.Files(), (Lines{"cp1A.loc", "cp1F.loc", "cp1M.loc", "twoA.loc"}));
-    EXPECT_EQ(ReadBytes(dir / "cp1A.loc"), CrLf({"NAME = POP-CP1", "NLOC=2", "NIND = 4", "POPT = CP", "L1 <ABXAA> AA AB AB AA",
-                                                 "L2 <ABXAC>   AA AC BC --"}));
+    EXPECT_EQ(ReadBytes(dir / "cp1A.loc"), CrLf({"NAME = POP-CP1", "NLOC=2", "NIND = 4", "POPT = CP",
+                                                 "L1 <ABXAA> AA AB AB AA", "L2 <ABXAC>   AA AC BC --"}));
     EXPECT_EQ(ReadBytes(dir / "twoA.loc"), "older integrated file");
     EXPECT_EQ(host.Log.Lines(), (Lines{"cp1A.loc created", "cp1M.loc created", "cp1F.loc created"}));
     // The lists keep what they held: the unfinished line never reached them.

@@ -6,11 +6,11 @@
 // separators. Each runs to its end or to a clear message, with memory bounded by the longest line rather
 // than by the size of the file, and nothing is written outside the output folder.
 #include "ChildProcess.h"
-#include "core/reading/LineReader.h"
-#include "core/platform/Platform.h"
-#include "core/base/SplitError.h"
-#include "core/run/SplitRun.h"
 #include "TestSupport.h"
+#include "core/base/SplitError.h"
+#include "core/platform/Platform.h"
+#include "core/reading/LineReader.h"
+#include "core/run/SplitRun.h"
 
 #include <gtest/gtest.h>
 
@@ -147,14 +147,19 @@ test::ChildResult SplitInChild(const std::function<std::unique_ptr<ByteSource>()
     });
 }
 
-long long MiB(long long n) { return n << 20; }
+long long MiB(long long n) {
+    return n << 20;
+}
 
 // The peak memory of a child that splits a small master file: what the process needs before any data.
 long BaselineKb(const fs::path& out) {
     static long baseline = 0;
     if (baseline == 0)
-        baseline = SplitInChild([] { return std::make_unique<StringByteSource>(CrLf({"name = tiny", "l <abxaa> ab"})); },
-                                out)
+        baseline = SplitInChild(
+                       [] {
+                           return std::make_unique<StringByteSource>(CrLf({"name = tiny", "l <abxaa> ab"}));
+                       },
+                       out)
                        .peakMemoryKb;
     return baseline;
 }
@@ -169,9 +174,12 @@ bool IsRunMessage(const std::string& message) {
 TEST(HostileInput, BinaryDataRunsToItsEndOrAClearMessage) {
     // Random bytes over the whole byte range, and over an alphabet rich in markers and line ends so that
     // populations, headers and locus lines of every kind turn up.
-    const std::string markers[] = {"NAME", "name = ", "-", "NIND", "POPT", "<", ">", "<ABXCD>", "<abxac>", "<abxaa>",
-                                   "<AAXAB>", "<abxab>", " ", "\t", "\r", "\n", "\r\n", ";", "=", "U", "AC", "bd",
-                                   "..", "/", std::string(1, '\0'), "\x1a", "\xff", "x"};
+    const std::string markers[] = {"NAME",    "name = ", "-",       "NIND",    "POPT",
+                                   "<",       ">",       "<ABXCD>", "<abxac>", "<abxaa>",
+                                   "<AAXAB>", "<abxab>", " ",       "\t",      "\r",
+                                   "\n",      "\r\n",    ";",       "=",       "U",
+                                   "AC",      "bd",      "..",      "/",       std::string(1, '\0'),
+                                   "\x1a",    "\xff",    "x"};
     for (unsigned seed = 1; seed <= 6; ++seed) {
         std::mt19937 random(seed);
         std::string data;
@@ -213,11 +221,11 @@ TEST(HostileInput, NulBytesInsideLinesAreKeptLikeAnyOtherByte) {
                                   "l2 <abxaa> \0\0"s, "\0; not a comment"s}));
     RunSplit(source, "master.loc", host, dir.path());
     EXPECT_EQ(ReadBytes(dir / "nulsA.loc"), CrLf({"NAME = POP-NULS", "nloc=2", "NIND = 2\0X"s, "POPT = CP",
-                                                 "L\0ONE <ABXCD>   AC\0 BD --"s, "L2 <ABXAA> \0\0"s}));
+                                                  "L\0ONE <ABXCD>   AC\0 BD --"s, "L2 <ABXAA> \0\0"s}));
     EXPECT_EQ(ReadBytes(dir / "nulsF.loc"), CrLf({"NAME = POP-NULS_F", "nloc=2", "NIND = 2\0X"s, "POPT = CP",
-                                                 "L\0ONE <ABxAA>   AC\0 Ba --"s, "L2 <ABXAA> \0\0"s}));
-    EXPECT_EQ(ReadBytes(dir / "nulsM.loc"), CrLf({"NAME = POP-NULS_M", "nloc=1", "NIND = 2\0X"s, "POPT = CP",
-                                                 "L\0ONE <AAxAB>   AC\0 ab U\0"s}));
+                                                  "L\0ONE <ABxAA>   AC\0 Ba --"s, "L2 <ABXAA> \0\0"s}));
+    EXPECT_EQ(ReadBytes(dir / "nulsM.loc"),
+              CrLf({"NAME = POP-NULS_M", "nloc=1", "NIND = 2\0X"s, "POPT = CP", "L\0ONE <AAxAB>   AC\0 ab U\0"s}));
 
     // A NUL byte cannot stand in a file name: the message shows it as "\0"; nothing is written.
     TempDir other;
@@ -233,25 +241,31 @@ TEST(HostileInput, NulBytesInsideLinesAreKeptLikeAnyOtherByte) {
 }
 
 TEST(HostileInput, ALineOf200MegabytesIsSplitWholeInMemoryBoundedByTheLine) {
-    QUILLMAR_NEEDS_CHILD_PROCESS(); // its peak memory is measured in a child
+    QUILLMAR_NEEDS_CHILD_PROCESS();                               // its peak memory is measured in a child
     const std::uint64_t repeats = (std::uint64_t{200} << 20) / 6; // " ac bd": six bytes, two genotypes
-    const Pieces master{{CrLf({"name = pop-big", "nind = 2", "popt = CP"}) + "big <abxcd>"}, {" ac bd", repeats}, {"\r\n"}};
+    const Pieces master{
+        {CrLf({"name = pop-big", "nind = 2", "popt = CP"}) + "big <abxcd>"}, {" ac bd", repeats}, {"\r\n"}};
     TempDir dir;
-    const test::ChildResult r = SplitInChild([&] { return std::make_unique<GeneratedSource>(GeneratedSource::Of(master)); },
-                                             dir.path());
+    const test::ChildResult r =
+        SplitInChild([&] { return std::make_unique<GeneratedSource>(GeneratedSource::Of(master)); }, dir.path());
     ASSERT_TRUE(r.finished) << r.message;
     EXPECT_EQ(r.message, "");
     EXPECT_EQ(dir.Files(), (Lines{"bigA.loc", "bigF.loc", "bigM.loc"}));
     const std::string header = CrLf({"nloc=1", "NIND = 2", "POPT = CP"});
-    EXPECT_TRUE(FileHolds(dir / "bigA.loc", {{"NAME = POP-BIG\r\n" + header + "BIG <ABXCD>  "}, {" AC BD", repeats}, {"\r\n"}}));
-    EXPECT_TRUE(FileHolds(dir / "bigF.loc", {{"NAME = POP-BIG_F\r\n" + header + "BIG <ABxAA>  "}, {" Aa Ba", repeats}, {"\r\n"}}));
-    EXPECT_TRUE(FileHolds(dir / "bigM.loc", {{"NAME = POP-BIG_M\r\n" + header + "BIG <AAxAB>  "}, {" Aa ab", repeats}, {"\r\n"}}));
+    EXPECT_TRUE(FileHolds(dir / "bigA.loc",
+                          {{"NAME = POP-BIG\r\n" + header + "BIG <ABXCD>  "}, {" AC BD", repeats}, {"\r\n"}}));
+    EXPECT_TRUE(FileHolds(dir / "bigF.loc",
+                          {{"NAME = POP-BIG_F\r\n" + header + "BIG <ABxAA>  "}, {" Aa Ba", repeats}, {"\r\n"}}));
+    EXPECT_TRUE(FileHolds(dir / "bigM.loc",
+                          {{"NAME = POP-BIG_M\r\n" + header + "BIG <AAxAB>  "}, {" Aa ab", repeats}, {"\r\n"}}));
 
     // The line is held several times over (the reader's block, the split's three lines and the three lists,
     // each growing by doubling), but memory grows with the line, not without bound.
     const long long line = static_cast<long long>(SizeOf(master));
-    const long long peak = static_cast<long long>(r.peakMemoryKb) * 1024 - static_cast<long long>(BaselineKb(dir.path())) * 1024;
-    EXPECT_LT(peak, 16 * line) << "peak " << (peak >> 20) << " MiB over the baseline for a " << (line >> 20) << " MiB line";
+    const long long peak =
+        static_cast<long long>(r.peakMemoryKb) * 1024 - static_cast<long long>(BaselineKb(dir.path())) * 1024;
+    EXPECT_LT(peak, 16 * line) << "peak " << (peak >> 20) << " MiB over the baseline for a " << (line >> 20)
+                               << " MiB line";
 }
 
 // Counts the log's lines instead of keeping them: the log of a million populations is not what is measured.
@@ -317,7 +331,8 @@ TEST(HostileInput, AMillionTinyPopulationsRunInBoundedMemory) {
     EXPECT_EQ(r.message, std::to_string(3 * kNamed) + " created, " + std::to_string(kPopulations - kNamed) +
                              " skipped, 1 other kinds");
     EXPECT_EQ(dir.Files().size(), 3 * kNamed);
-    EXPECT_EQ(ReadBytes(dir / "p999M.loc"), CrLf({"NAME = POP-P999_M", "NLOC=1", "NIND = 2", "POPT = CP", "L999 <AAxAB>   Aa ab"}));
+    EXPECT_EQ(ReadBytes(dir / "p999M.loc"),
+              CrLf({"NAME = POP-P999_M", "NLOC=1", "NIND = 2", "POPT = CP", "L999 <AAxAB>   Aa ab"}));
     const std::string last = std::to_string(kPopulations - 1);
     EXPECT_EQ(ReadBytes(dir / ("p" + last + "F.loc")),
               CrLf({"NAME = POP-P" + last + "_F", "nloc=1", "NIND = 2", "POPT = CP", "L" + last + " <ABxAA>   Aa --"}));
@@ -326,7 +341,8 @@ TEST(HostileInput, AMillionTinyPopulationsRunInBoundedMemory) {
     // address-sanitized build holds freed blocks back for a while (its quarantine), so it gets that much more.
     const long long input = static_cast<long long>(kPopulations) * 50;
     const long long allowance = MiB(24) + (kAddressSanitizer ? MiB(256) : 0);
-    const long long peak = static_cast<long long>(r.peakMemoryKb) * 1024 - static_cast<long long>(BaselineKb(dir.path())) * 1024;
+    const long long peak =
+        static_cast<long long>(r.peakMemoryKb) * 1024 - static_cast<long long>(BaselineKb(dir.path())) * 1024;
     EXPECT_LT(peak, allowance) << "peak " << (peak >> 20) << " MiB over the baseline; the master file has "
                                << (input >> 20) << " MiB";
 }
@@ -339,6 +355,7 @@ struct NameCase {
 
 TEST(HostileInput, BaseNamesOfDotsSeparatorsAndExtremeLengthsStayInTheOutputFolder) {
     const std::string limit(250, 'x'); // with "A.loc", exactly the file system's 255-byte limit
+    // clang-format off
     const NameCase cases[] = {
         {"name = pop-..", "", {"..A.loc", "..F.loc", "..M.loc", "aA.loc", "aF.loc", "aM.loc"}},
         {"name = pop-.", "", {".A.loc", ".F.loc", ".M.loc", "aA.loc", "aF.loc", "aM.loc"}},
@@ -353,6 +370,7 @@ TEST(HostileInput, BaseNamesOfDotsSeparatorsAndExtremeLengthsStayInTheOutputFold
         {"name = pop-a/../b", "Cannot create file a/../bA.loc", {"aA.loc", "aF.loc", "aM.loc"}},
         {"name = pop-..\\..", "Cannot create file ..\\..A.loc", {"aA.loc", "aF.loc", "aM.loc"}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         TempDir sandbox;
         fs::create_directory(sandbox / "in");

@@ -4,12 +4,12 @@
 // An interrupted quillmar-split leaves nothing behind: a real child run of a master file of some tens of
 // megabytes is interrupted with each signal, and its folder then holds the master file and complete output
 // files (each the new one or the older one), nothing else.
-#include "Interrupts.h"
-#include "core/files/OutputFile.h"
-#include "core/platform/Platform.h"
 #include "CommandSupport.h"
-#include "core/lists/StreamingLineList.h"
+#include "Interrupts.h"
 #include "TestSupport.h"
+#include "core/files/OutputFile.h"
+#include "core/lists/StreamingLineList.h"
+#include "core/platform/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +162,8 @@ int Wait(const Child& child) {
 }
 
 // Every file in `dir` is the master file or a complete output file: the clean run's, or the older one.
-void ExpectOnlyCompleteFiles(const TempDir& dir, const std::string& what, const std::map<std::string, std::string>& clean,
+void ExpectOnlyCompleteFiles(const TempDir& dir, const std::string& what,
+                             const std::map<std::string, std::string>& clean,
                              const std::map<std::string, std::string>& older) {
     std::size_t complete = 0;
     for (const auto& name : dir.Files()) {

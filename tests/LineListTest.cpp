@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the line lists: in memory, counting and streaming, saved with either line end.
+#include "core/lists/LineList.h"
+#include "TestSupport.h"
+#include "core/base/SplitError.h"
 #include "core/lists/CountingLineList.h"
 #include "core/lists/LineIndex.h"
-#include "core/lists/LineList.h"
-#include "core/platform/Platform.h"
-#include "core/base/SplitError.h"
 #include "core/lists/StreamingLineList.h"
-#include "TestSupport.h"
+#include "core/platform/Platform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the block line reader and of significant lines.
 #include "core/reading/LineReader.h"
-#include "core/base/SplitError.h"
 #include "TestSupport.h"
+#include "core/base/SplitError.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ TEST(LineReader, KeepsLinesLongerThanTheBlockIntact) {
     EXPECT_EQ(AllLines(longLine, 3, 8), (std::vector<std::string>{longLine}));
 }
 
-TEST(ReadSignificantLine, SkipsEmptyAndCommentLinesAndUpperCases) {
+TEST(LineReaderSignificantLines, SkipsEmptyAndCommentLinesAndUpperCases) {
     // A comment line is one whose first byte other than a blank is ";", indented or not.
     EXPECT_EQ(Significant(";comment\r\n\r\n ;indented\r\n\t; see name list\r\n\t\r\nname = x\r\n;\r\n x ;y\r\n"),
               (std::vector<std::string>{"\t", "NAME = X", " X ;Y"}));
@@ -97,7 +97,7 @@ TEST(LineReader, ReadErrorEndsReadingWithItsMessage) {
     }
 }
 
-TEST(FileByteSource, OpeningFailuresCarryTheSystemMessages) {
+TEST(LineReaderSource, OpeningFailuresCarryTheSystemMessages) {
     test::TempDir dir;
     const auto expectMessage = [](const std::filesystem::path& p, const char* message) {
         try {
@@ -119,10 +119,12 @@ TEST(FileByteSource, OpeningFailuresCarryTheSystemMessages) {
 // A second reader started where any line starts reads the same lines, with the same numbers, as the first
 // reads from there on: what a run relies on to read a population ahead.
 TEST(LineReader, ASecondReaderFromALinesStartReadsTheSameLines) {
+    // clang-format off
     const std::string cases[] = {
         "a\r\nbb\r\n\r\nccc\rd\ne", "\xEF\xBB\xBFname = x\r\nl <abxaa> ab\r\n", "x\r\ny\x1a" "z",
         std::string(40, 'q') + "\r\n" + std::string(3, 'r'),
     };
+    // clang-format on
     for (const std::string& data : cases)
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, SIZE_MAX}) {
             StringByteSource source(data, chunk);

@@ -17,7 +17,7 @@ struct SplitCase {
 
 const std::nullopt_t absent = std::nullopt;
 
-TEST(DivideLocusLine, WorkedResultsAndEdges) {
+TEST(LocusSplit, WorkedResultsAndEdges) {
     const SplitCase cases[] = {
         {"E1M2-140 <ABXCD> AC BD BC AD UU AU UC", "E1M2-140 <ABXCD>   AC BD BC AD -- -- --",
          "E1M2-140 <ABxAA>   Aa Ba Ba Aa -- Aa --", "E1M2-140 <AAxAB>   Aa ab aa Ab -- -- aa"},
@@ -55,7 +55,7 @@ TEST(DivideLocusLine, WorkedResultsAndEdges) {
     }
 }
 
-TEST(DivideLocusLine, ReusedResultGivesTheSameLines) {
+TEST(LocusSplit, ReusedResultGivesTheSameLines) {
     LocusSplit reused;
     for (const char* line : {"A <ABXCD> AC BD", "B <ABXAA> AA", "C <AAXAB> AB", "D <XX> Z", "E <ABXAC> AC"}) {
         DivideLocusLine(line, reused);

@@ -3,9 +3,9 @@
 //
 // Files of today's pipelines: new-style CP codes, phase and classification tokens, wrapped exports with
 // inline comments, individual-names sections, and the population report.
+#include "TestSupport.h"
 #include "core/formats/LocusSplit.h"
 #include "core/run/SplitRun.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@ namespace {
 using test::CrLf;
 using test::ReadBytes;
 using test::RecordingHost;
+using test::SplitMaster;
 using test::TempDir;
 using test::WriteBytes;
 using Lines = std::vector<std::string>;
@@ -59,16 +60,6 @@ TEST(NewStyleCodes, EveryTypeTableRowOptionAndToken) {
         EXPECT_EQ(s.male, c.male) << c.line << " new codes " << c.newCodes;
         EXPECT_FALSE(s.unknownType) << c.line;
     }
-}
-
-std::string SplitMaster(const TempDir& dir, const std::string& master, RecordingHost& host) {
-    WriteBytes(dir / "master.loc", master);
-    try {
-        RunSplit(dir / "master.loc", host);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
 }
 
 TEST(NewStyleFiles, WrappedExportWithInlineCommentsAndClassificationTokens) {
@@ -127,7 +118,7 @@ TEST(NewStyleFiles, IndividualNamesFollowTheLociOfEveryFileAndAreNotCounted) {
     EXPECT_EQ(splitOnly.F.Lines(), (Lines{"NAME = POP-SECOND_F", "NIND = 1", "POPT = CP"}));
 }
 
-TEST(PopulationReport, CountsEachKindOfProblem) {
+TEST(NewStyleReport, CountsEachKindOfProblem) {
     TempDir dir;
     RecordingHost host;
     host.wantsReport = true;
@@ -159,7 +150,6 @@ TEST(PopulationReport, CountsEachKindOfProblem) {
     EXPECT_EQ(host.reports[1].Problems(), 0u);
     EXPECT_EQ(host.reports[1].femaleLoci, 1u);
 }
-
 
 } // namespace
 } // namespace quillmar

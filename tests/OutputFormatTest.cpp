@@ -3,11 +3,11 @@
 //
 // The rqtl and crosslink formats: every row of the type table and of its codes, phase tokens, the missing
 // forms, names as read, what each format leaves out and says so; then whole runs in each format.
+#include "TestSupport.h"
+#include "core/base/SplitError.h"
+#include "core/base/Text.h"
 #include "core/formats/FileFormat.h"
 #include "core/formats/FormatWriter.h"
-#include "core/base/SplitError.h"
-#include "TestSupport.h"
-#include "core/base/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,11 @@
 namespace quillmar {
 namespace {
 
+using test::CrLf;
 using test::ReadBytes;
 using test::RecordingHost;
 using test::TempDir;
 using test::WriteBytes;
-using test::CrLf;
 using Lines = std::vector<std::string>;
 
 const std::nullopt_t absent = std::nullopt;
@@ -44,7 +44,8 @@ void Check(FormatWriter& writer, const LocusCase& c) {
     EXPECT_EQ(got(out.hasMale, out.male), c.male) << FormatName(c.format) << ": " << c.line;
 }
 
-TEST(FormatWriter, EveryTypeAndCodeInEachFormat) {
+TEST(OutputFormatWriter, EveryTypeAndCodeInEachFormat) {
+    // clang-format off
     const LocusCase cases[] = {
         // R/qtl: the integrated line in the master's own type and letters, codes in allele order; per parent,
         // the pseudo-testcross codes; every missing form as "--"; names as read.
@@ -94,6 +95,7 @@ TEST(FormatWriter, EveryTypeAndCodeInEachFormat) {
         {kCrosslink, "n1 <nnxnp> np nn", "n1 <nnxnp> {-0} np nn", absent, "n1 <nnxnp> {-0} np nn"},
         {kCrosslink, "z1 <abxzz> ab", absent, absent, absent},
     };
+    // clang-format on
     for (const LocusCase& c : cases) {
         FormatWriter writer(c.format);
         writer.StartPopulation(false);
@@ -101,7 +103,7 @@ TEST(FormatWriter, EveryTypeAndCodeInEachFormat) {
     }
 }
 
-TEST(FormatWriter, SplitOnlyWritesTheIntegratedLineAlone) {
+TEST(OutputFormatWriter, SplitOnlyWritesTheIntegratedLineAlone) {
     const LocusCase cases[] = {
         {kRqtl, "a1 <abxac> {01} aa", "a1 <abxac> {01} aa", absent, absent},
         {kRqtl, "a2 <abxac> {0-} aa", absent, absent, absent},
@@ -115,31 +117,36 @@ TEST(FormatWriter, SplitOnlyWritesTheIntegratedLineAlone) {
     }
 }
 
-TEST(FormatWriter, WarnsOfWhatItLeavesOutOrWritesAsMissing) {
+TEST(OutputFormatWriter, WarnsOfWhatItLeavesOutOrWritesAsMissing) {
     const struct {
         OutputFormat format;
         Lines loci;
         Lines warnings;
     } cases[] = {
-        {kRqtl, {"a1 <abxaa> {0-} ab", "a2 <abxaa> ab", "a3 <abxac> {0-} aa", "a4 <zz> ab", "a5 <ab> ab"},
+        {kRqtl,
+         {"a1 <abxaa> {0-} ab", "a2 <abxaa> ab", "a3 <abxac> {0-} aa", "a4 <zz> ab", "a5 <ab> ab"},
          {"p: 2 loci of unknown type left out (first a4)",
           "p: 2 loci without a phase token for their type left out (first a2)"}},
-        {kRqtl, {"Bb1 <abxaa> {0-} ab Xy zz", "b2 <abxaa> {0-} zz ab aa", "b3 <abxaa> xy"},
+        {kRqtl,
+         {"Bb1 <abxaa> {0-} ab Xy zz", "b2 <abxaa> {0-} zz ab aa", "b3 <abxaa> xy"},
          // b3 is written nowhere: its code is not counted
          {"p: 1 loci without a phase token for their type left out (first b3)",
           "p: 3 genotype codes not valid for their type written as -- (first Bb1 Xy)"}},
         {kRqtl, {"h1 <hkxhk> {00} h- k-"}, {}},
         // R/qtl takes lines holding these words for header lines, and cuts lines at ";".
-        {kRqtl, {"xnamex <abxaa> {0-} ab", "nind2 <abxaa> {0-} ab", "a;b <abxaa> {0-} ab", "NAME <abxaa> {0-} ab"},
+        {kRqtl,
+         {"xnamex <abxaa> {0-} ab", "nind2 <abxaa> {0-} ab", "a;b <abxaa> {0-} ab", "NAME <abxaa> {0-} ab"},
          {"p: 3 loci whose names R/qtl cannot read left out (first xnamex)"}},
         {kCrosslink, {"xnamex <abxaa> ab", "a;b <abxaa> ab"}, {}},
-        {kCrosslink, {"h1 <hkxhk> hh kh", "H2 <hkxhk> h- k-", "d1 <abxcd> ac ad", "d2 <efxeg> ee eg", "t\x01 <x> a"},
+        {kCrosslink,
+         {"h1 <hkxhk> hh kh", "H2 <hkxhk> h- k-", "d1 <abxcd> ac ad", "d2 <efxeg> ee eg", "t\x01 <x> a"},
          {"p: 1 loci of unknown type left out (first t\\x01)",
           "p: 2 multi-allelic loci left out of the integrated file (first d1)",
           "p: 2 dominant scores written as -- (first H2 h-)"}},
         {kCrosslink, {"l1 <lmxll> ll lm"}, {}},
         // Neither program reads a file whose loci differ in their number of genotypes.
-        {kCrosslink, {"z <zz> a", "l1 <lmxll> ll lm", "l2 <lmxll> ll", "l3 <lmxll> ll lm {0-} (a)", "l4 <lmxll> ll lm u"},
+        {kCrosslink,
+         {"z <zz> a", "l1 <lmxll> ll lm", "l2 <lmxll> ll", "l3 <lmxll> ll lm {0-} (a)", "l4 <lmxll> ll lm u"},
          {"p: 1 loci of unknown type left out (first z)",
           "p: 2 loci whose genotype count is not the first locus's 2 (first l2)"}},
     };
@@ -159,7 +166,7 @@ TEST(FormatWriter, WarnsOfWhatItLeavesOutOrWritesAsMissing) {
     }
 }
 
-TEST(FormatWriter, HeaderLinesAreKeywordEqualsValue) {
+TEST(OutputFormatWriter, HeaderLinesAreKeywordEqualsValue) {
     const struct {
         std::string keyword, line, expected;
     } cases[] = {
@@ -204,7 +211,7 @@ const std::string kMaster = CrLf({"; two crosses", "Name = pop-Mixed1 ; first cr
                                   "  ba", "Lx3 <abxcd> ac bd bc", "individual names:", "Plant1", "Plant2", "Plant3",
                                   "name = pop-Mixed2", "nind = 1", "popt = CP", "Ly1 <aaxab> {-1} ab"});
 
-TEST(FormatRun, WritesEachFormatsFilesWithLfLineEnds) {
+TEST(OutputFormatRun, WritesEachFormatsFilesWithLfLineEnds) {
     const struct {
         OutputFormat format;
         bool splitOnly;
@@ -221,8 +228,7 @@ TEST(FormatRun, WritesEachFormatsFilesWithLfLineEnds) {
            Lf({"name = pop-Mixed1_M", "nloc = 1", "nind = 3", "popt = CP", "Lx2 <nnxnp> {-1} nn np nn"})},
           {"mixed2A.loc", Lf({"name = pop-Mixed2", "nloc = 1", "nind = 1", "popt = CP", "Ly1 <aaxab> {-1} ab"})},
           {"mixed2F.loc", Lf({"name = pop-Mixed2_F", "nloc = 0", "nind = 1", "popt = CP"})},
-          {"mixed2M.loc",
-           Lf({"name = pop-Mixed2_M", "nloc = 1", "nind = 1", "popt = CP", "Ly1 <nnxnp> {-1} np"})}},
+          {"mixed2M.loc", Lf({"name = pop-Mixed2_M", "nloc = 1", "nind = 1", "popt = CP", "Ly1 <nnxnp> {-1} np"})}},
          {"mixed1: 1 loci without a phase token for their type left out (first Lx3)"}},
         {kRqtl,
          true,
@@ -259,7 +265,7 @@ TEST(FormatRun, WritesEachFormatsFilesWithLfLineEnds) {
     }
 }
 
-TEST(FormatRun, HeaderLinesOutOfPlaceFailAsInTheDefaultFormat) {
+TEST(OutputFormatRun, HeaderLinesOutOfPlaceFailAsInTheDefaultFormat) {
     const struct {
         std::string master, reason;
         std::size_t line;
@@ -286,7 +292,7 @@ TEST(FormatRun, HeaderLinesOutOfPlaceFailAsInTheDefaultFormat) {
     }
 }
 
-TEST(FormatRun, TheReportCountsWhatEachFileReceived) {
+TEST(OutputFormatRun, TheReportCountsWhatEachFileReceived) {
     TempDir dir;
     WriteBytes(dir / "master.loc", kMaster);
     RecordingHost host;
@@ -328,7 +334,7 @@ private:
     int m_asked = 0;
 };
 
-TEST(FormatRun, EachPopulationInTheFormatItBeganWith) {
+TEST(OutputFormatRun, EachPopulationInTheFormatItBeganWith) {
     TempDir dir;
     WriteBytes(dir / "master.loc", kMaster);
     SwitchingHost host;

@@ -3,11 +3,11 @@
 //
 // A run reads each population ahead to tell lists that write straight into their files how those files
 // start. The plan must be exactly what the list holds when it is saved, whatever the master file holds.
-#include "core/reading/LineReader.h"
-#include "core/base/SplitError.h"
-#include "core/run/SplitRun.h"
-#include "core/lists/StreamingLineList.h"
 #include "TestSupport.h"
+#include "core/base/SplitError.h"
+#include "core/lists/StreamingLineList.h"
+#include "core/reading/LineReader.h"
+#include "core/run/SplitRun.h"
 
 #include <gtest/gtest.h>
 
@@ -84,12 +84,14 @@ public:
 };
 
 std::string RandomMaster(std::mt19937& rng) {
+    // clang-format off
     static const char* kLines[] = {
         "name = pop-a", "name = pop-b", "name = ", "nind = 2", "popt = CP", "nloc = 3", "; comment", "  ; indented",
         "L1 <abxaa> ab aa", "L2 <aaxab> aa ab ; note", "L3 <abxac> ac bu", "L4 <abxcd> ad uu", "L5 <lmxll> {0-} ll lm",
         "L6 <hkxhk> hh kk", "L7 <zzxzz> x", "L8 <abxab>", "  ab aa", "individual names:", "plant1", "",
         "L9 <efxeg> ee fg", "name = pop-c ; third", "LNAME <abxaa> ab",
     };
+    // clang-format on
     std::uniform_int_distribution<std::size_t> pick(0, std::size(kLines) - 1);
     std::uniform_int_distribution<int> length(0, 30);
     std::vector<std::string> lines;
@@ -123,7 +125,7 @@ std::string SplitInto(const std::string& master, std::size_t chunk, test::Memory
 
 // Random master files, in every format: each plan foretells the list as it is saved, and the streaming lists
 // (planned) write the same files, fail the same way and log the same lines as lists held in memory.
-TEST(RunSplit, EveryPlanForetellsTheSavedListAndStreamingListsWriteTheSameFiles) {
+TEST(Plan, EveryPlanForetellsTheSavedListAndStreamingListsWriteTheSameFiles) {
     std::mt19937 rng(20261215);
     int saves = 0, unplanned = 0;
     for (int round = 0; round < 400; ++round) {
@@ -162,7 +164,7 @@ TEST(RunSplit, EveryPlanForetellsTheSavedListAndStreamingListsWriteTheSameFiles)
     EXPECT_EQ(unplanned, 0);
 }
 
-TEST(RunSplit, DecodedTextGetsNoPlanAndIsSavedAllTheSame) {
+TEST(Plan, DecodedTextGetsNoPlanAndIsSavedAllTheSame) {
     std::u16string text = u"name = pop-u\r\nL1 <abxaa> ab\r\n";
     std::string master = "\xFF\xFE";
     for (const char16_t c : text)

@@ -5,11 +5,11 @@
 // UTF-8, Latin-1 for other bytes), names Windows keeps for devices are refused everywhere, and a population
 // whose file is, under another name, a file written earlier (a file system that ignores case, a hard link) is a
 // duplicate.
-#include "core/platform/Platform.h"
-#include "core/base/SplitError.h"
-#include "core/run/SplitRun.h"
 #include "TestSupport.h"
+#include "core/base/SplitError.h"
 #include "core/files/WrittenFiles.h"
+#include "core/platform/Platform.h"
+#include "core/run/SplitRun.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@ namespace {
 using test::CrLf;
 using test::ReadBytes;
 using test::RecordingHost;
+using test::SplitFile;
 using test::TempDir;
 using test::WriteBytes;
 using Lines = std::vector<std::string>;
@@ -49,24 +50,16 @@ struct SharingHost : RecordingHost {
     WrittenFiles* Written() override { return shared; }
 };
 
-std::string Split(const fs::path& master, SplitHost& host) {
-    try {
-        RunSplit(master, host);
-    } catch (const SplitError& e) {
-        return e.what();
-    }
-    return "";
-}
-
-TEST(FileNames, BaseNamesOutsideAsciiGiveTheSameFileNamesOnEverySystem) {
+TEST(PlatformNames, BaseNamesOutsideAsciiGiveTheSameFileNamesOnEverySystem) {
     TempDir dir;
     // One name in UTF-8, one in Latin-1 (byte E4 is "ä" there).
-    WriteBytes(dir / "master.loc", CrLf({"name = pop-\xC3\xA4pfel", "l <abxaa> ab", "name = pop-\xE4rger", "m <abxaa> aa"}));
+    WriteBytes(dir / "master.loc",
+               CrLf({"name = pop-\xC3\xA4pfel", "l <abxaa> ab", "name = pop-\xE4rger", "m <abxaa> aa"}));
     RecordingHost host;
     host.allowInspection = false;
-    ASSERT_EQ(Split(dir / "master.loc", host), "");
-    const Lines files = {"\xC3\xA4pfelA.loc", "\xC3\xA4pfelF.loc", "\xC3\xA4pfelM.loc",
-                         "\xE4rgerA.loc",     "\xE4rgerF.loc",     "\xE4rgerM.loc", "master.loc"};
+    ASSERT_EQ(SplitFile(dir / "master.loc", host), "");
+    const Lines files = {"\xC3\xA4pfelA.loc", "\xC3\xA4pfelF.loc", "\xC3\xA4pfelM.loc", "\xE4rgerA.loc",
+                         "\xE4rgerF.loc",     "\xE4rgerM.loc",     "master.loc"};
     EXPECT_EQ(NamesIn(dir.path()), Spelled(files));
 #if defined(_WIN32)
     EXPECT_TRUE(fs::exists(dir.path() / L"\u00E4pfelA.loc"));
@@ -76,7 +69,8 @@ TEST(FileNames, BaseNamesOutsideAsciiGiveTheSameFileNamesOnEverySystem) {
     EXPECT_TRUE(fs::exists(dir.path() / "\xC3\xA4pfelA.loc"));
     EXPECT_TRUE(fs::exists(dir.path() / "\xE4rgerM.loc"));
 #endif
-    EXPECT_EQ(ReadBytes(dir.path() / PathFromName("\xC3\xA4pfelA.loc")), CrLf({"NAME = POP-\xC3\xA4PFEL", "NLOC=1", "L <ABXAA> AB"}));
+    EXPECT_EQ(ReadBytes(dir.path() / PathFromName("\xC3\xA4pfelA.loc")),
+              CrLf({"NAME = POP-\xC3\xA4PFEL", "NLOC=1", "L <ABXAA> AB"}));
     // Log lines and messages keep the base name's bytes.
     EXPECT_EQ(host.Log.Lines()[0], "\xC3\xA4pfelA.loc created");
     EXPECT_EQ(host.Log.Lines()[3], "\xE4rgerA.loc created");
@@ -88,7 +82,7 @@ struct DeviceCase {
     std::string base;    // of the files written
 };
 
-TEST(FileNames, DeviceNamesAreRefusedOnEverySystemBeforeAnythingOfThePopulationIsWritten) {
+TEST(PlatformNames, DeviceNamesAreRefusedOnEverySystemBeforeAnythingOfThePopulationIsWritten) {
     const DeviceCase cases[] = {
         {"name = pop-con", "Cannot create file conA.loc", ""},
         {"name = pop-NUL", "Cannot create file nulA.loc", ""},
@@ -104,7 +98,7 @@ TEST(FileNames, DeviceNamesAreRefusedOnEverySystemBeforeAnythingOfThePopulationI
         WriteBytes(dir / "master.loc", CrLf({"name = first", "l <abxaa> ab", c.nameLine, "m <abxaa> aa"}));
         RecordingHost host;
         host.allowInspection = false;
-        EXPECT_EQ(Split(dir / "master.loc", host), c.message) << c.nameLine;
+        EXPECT_EQ(SplitFile(dir / "master.loc", host), c.message) << c.nameLine;
         Lines expected = {"firstA.loc", "firstF.loc", "firstM.loc", "master.loc"};
         if (!c.base.empty())
             expected.insert(expected.end(), {c.base + "A.loc", c.base + "F.loc", c.base + "M.loc"});
@@ -112,7 +106,7 @@ TEST(FileNames, DeviceNamesAreRefusedOnEverySystemBeforeAnythingOfThePopulationI
     }
 }
 
-TEST(FileNames, AFileWrittenEarlierUnderAnotherNameIsADuplicate) {
+TEST(PlatformNames, AFileWrittenEarlierUnderAnotherNameIsADuplicate) {
     TempDir dir;
     WrittenFiles written;
     WriteBytes(dir / "first.loc", CrLf({"name = pop-x", "l <abxaa> ab"}));
@@ -120,7 +114,7 @@ TEST(FileNames, AFileWrittenEarlierUnderAnotherNameIsADuplicate) {
     SharingHost first;
     first.shared = &written;
     first.allowInspection = false;
-    ASSERT_EQ(Split(dir / "first.loc", first), "");
+    ASSERT_EQ(SplitFile(dir / "first.loc", first), "");
     const std::string xM = ReadBytes(dir / "xM.loc");
     // Between two runs of one command, the male file of the second population becomes, under its own name,
     // the file the first run wrote.
@@ -128,20 +122,19 @@ TEST(FileNames, AFileWrittenEarlierUnderAnotherNameIsADuplicate) {
     SharingHost second;
     second.shared = &written;
     second.allowInspection = false;
-    EXPECT_EQ(Split(dir / "second.loc", second), "Duplicate population name y");
+    EXPECT_EQ(SplitFile(dir / "second.loc", second), "Duplicate population name y");
     EXPECT_EQ(ReadBytes(dir / "xM.loc"), xM);
-    EXPECT_EQ(NamesIn(dir.path()),
-              Spelled({"first.loc", "second.loc", "xA.loc", "xF.loc", "xM.loc", "yM.loc"}));
+    EXPECT_EQ(NamesIn(dir.path()), Spelled({"first.loc", "second.loc", "xA.loc", "xF.loc", "xM.loc", "yM.loc"}));
 
     // A run of its own has written nothing there: the link is an older file like any other, and is replaced.
     SharingHost alone;
     alone.allowInspection = false;
-    EXPECT_EQ(Split(dir / "second.loc", alone), "");
+    EXPECT_EQ(SplitFile(dir / "second.loc", alone), "");
     EXPECT_EQ(ReadBytes(dir / "xM.loc"), xM);
     EXPECT_EQ(ReadBytes(dir / "yA.loc"), CrLf({"NAME = POP-Y", "nloc=1", "L <ABXAA> AA"}));
 }
 
-TEST(FileNames, NamesThatDifferOnlyInCaseAreOneFileWhereTheFileSystemIgnoresCase) {
+TEST(PlatformNames, NamesThatDifferOnlyInCaseAreOneFileWhereTheFileSystemIgnoresCase) {
     TempDir dir;
     // Base names keep the case of letters outside ASCII: "äpfel" and "Äpfel" are two names.
     WriteBytes(dir / "master.loc",
@@ -151,7 +144,7 @@ TEST(FileNames, NamesThatDifferOnlyInCaseAreOneFileWhereTheFileSystemIgnoresCase
     fs::remove(dir.path() / PathFromName("\xC3\xA4probe"));
     RecordingHost host;
     host.allowInspection = false;
-    const std::string message = Split(dir / "master.loc", host);
+    const std::string message = SplitFile(dir / "master.loc", host);
     const std::string lower = "\xC3\xA4pfel", upper = "\xC3\x84pfel";
     if (ignoresCase) {
         EXPECT_EQ(message, "Duplicate population name " + upper);

@@ -3,11 +3,11 @@
 //
 // Every call that differs between systems, run directly: the branch this system compiles, and the portable
 // helpers that every branch is built on. The same tests run on Windows, where they run the Windows branches.
-#include "core/files/FileFault.h"
 #include "core/platform/Platform.h"
-#include "core/run/SplitRun.h"
-#include "core/files/TemporaryFile.h"
 #include "TestSupport.h"
+#include "core/files/FileFault.h"
+#include "core/files/TemporaryFile.h"
+#include "core/run/SplitRun.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,6 @@
 #include <thread>
 
 #if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #endif
 
@@ -340,9 +337,9 @@ TEST(Platform, RetryWhileInUseTriesAgainOnlyWhileTheFileIsInUse) {
     };
     for (const auto& c : cases) {
         int calls = 0;
-        const int result = detail::RetryWhileInUse(
-            [&] { return calls++ < c.busyTimes ? EBUSY : c.last; }, std::chrono::milliseconds(c.patienceMs),
-            std::chrono::milliseconds(1));
+        const int result =
+            detail::RetryWhileInUse([&] { return calls++ < c.busyTimes ? EBUSY : c.last; },
+                                    std::chrono::milliseconds(c.patienceMs), std::chrono::milliseconds(1));
         EXPECT_EQ(result, c.result) << c.what;
         if (c.busyTimes < 1000)
             EXPECT_EQ(calls, c.busyTimes + 1) << c.what;
@@ -469,6 +466,7 @@ TEST(Platform, NamesAreReadAsUtf8WithLatin1ForOtherBytes) {
 }
 
 TEST(Platform, WindowsDeviceNamesAreKnownInEveryCase) {
+    // clang-format off
     const std::pair<std::string, bool> cases[] = {
         {"con", true},      {"CON", true},       {"Con.txt", true},  {"nul", true},        {"NUL.x.y", true},
         {"aux", true},      {"prn", true},       {"com1", true},     {"COM9", true},       {"lpt1", true},
@@ -476,16 +474,19 @@ TEST(Platform, WindowsDeviceNamesAreKnownInEveryCase) {
         {"com0", false},    {"COM10", false},    {"lpt", false},     {"xcon", false},      {"", false},
         {".con", false},    {"a.con", false},    {"com\xC2\xB4", false},
     };
+    // clang-format on
     for (const auto& [name, reserved] : cases)
         EXPECT_EQ(IsWindowsDeviceName(name), reserved) << name;
 }
 
 TEST(Platform, WindowsErrorsAndErrnoValuesInPlainWords) {
+    // clang-format off
     const std::pair<unsigned long, int> windows[] = {
         {0, 0},        {2, ENOENT},   {3, ENOENT},        {4, EMFILE},  {5, EACCES}, {19, EROFS},
         {32, EBUSY},   {33, EBUSY},   {39, ENOSPC},       {112, ENOSPC}, {80, EEXIST}, {183, EEXIST},
         {206, ENAMETOOLONG}, {223, EFBIG}, {267, ENOTDIR}, {8, ENOMEM}, {1117, EIO}, {999999, EIO},
     };
+    // clang-format on
     for (const auto& [code, error] : windows)
         EXPECT_EQ(detail::ErrnoFromWindowsError(code), error) << code;
 
@@ -527,12 +528,14 @@ TEST(Platform, AnAbsoluteOutputFolderIsLeftAsItIs) {
     EXPECT_EQ(OutputFolderFor({}, "out"), fs::current_path() / "out");
 
     // What Windows counts as absolute, tested on every system.
+    // clang-format off
     const std::pair<std::u16string, bool> windows[] = {
         {u"C:\\data", true},      {u"z:/data", true},          {u"\\\\?\\Z:\\data", true},
         {u"\\\\server\\share", true}, {u"//server/share", true}, {u"\\\\.\\pipe", true},
         {u"C:data", false},         {u"\\data", false},        {u"data\\out", false},
         {u"", false},               {u"1:\\data", false},
     };
+    // clang-format on
     for (const auto& [path, isAbsolute] : windows)
         EXPECT_EQ(detail::IsWindowsAbsolutePath(path), isAbsolute) << std::string(path.begin(), path.end());
 }

@@ -3,12 +3,12 @@
 //
 // How a master file is read as people keep it: comment lines, inline comments, names sections, wrapped
 // genotypes, byte-order marks, UTF-16 and text hidden behind the end-of-file mark.
+#include "TestSupport.h"
+#include "core/base/SplitError.h"
 #include "core/reading/LineReader.h"
 #include "core/reading/LocusFileRules.h"
-#include "core/base/SplitError.h"
-#include "core/run/SplitRun.h"
-#include "TestSupport.h"
 #include "core/reading/Utf16Source.h"
+#include "core/run/SplitRun.h"
 
 #include <gtest/gtest.h>
 
@@ -58,11 +58,13 @@ TEST(ReadingRules, LineTests) {
 }
 
 TEST(ReadingRules, EncodingIsToldByTheFirstBytes) {
+    // clang-format off
     const std::pair<std::string, TextEncoding> cases[] = {
         {"\xEF\xBB\xBFname", TextEncoding::Utf8Bom}, {"\xFF\xFEn\0"s, TextEncoding::Utf16LE},
         {"\xFE\xFF\0n"s, TextEncoding::Utf16BE},      {"name", TextEncoding::Plain},
         {"\xEF\xBB", TextEncoding::Plain},            {"", TextEncoding::Plain},
     };
+    // clang-format on
     for (const auto& [start, encoding] : cases)
         EXPECT_EQ(DetectEncoding(start), encoding) << start;
 }
@@ -87,7 +89,7 @@ std::vector<std::string> AllLines(const std::string& data, std::size_t chunk) {
     return out;
 }
 
-TEST(LineReader, ByteOrderMarksAndUtf16AreReadAsUtf8) {
+TEST(ReadingRulesReader, ByteOrderMarksAndUtf16AreReadAsUtf8) {
     const struct {
         std::string data;
         Lines lines;
@@ -98,7 +100,10 @@ TEST(LineReader, ByteOrderMarksAndUtf16AreReadAsUtf8) {
         {Utf16(u"; c\r\nname = pop-m\u00FCller \u5317\r\n", true), {"; c", "name = pop-m\xC3\xBCller \xE5\x8C\x97"}},
         // A surrogate pair gives one four-byte character; broken halves and an odd last byte give U+FFFD.
         {Utf16(u"x\U0001F331y", false), {"x\xF0\x9F\x8C\xB1y"}},
-        {Utf16(u"a", false) + "\x3D\xD8" "b\0"s, {"a\xEF\xBF\xBD" "b"}},
+        {Utf16(u"a", false) + "\x3D\xD8"
+                              "b\0"s,
+         {"a\xEF\xBF\xBD"
+          "b"}},
         {Utf16(u"a", true) + "\xDC\x00"s + "\x00"s, {"a\xEF\xBF\xBD\xEF\xBF\xBD"}},
     };
     for (const auto& c : cases)
@@ -106,7 +111,8 @@ TEST(LineReader, ByteOrderMarksAndUtf16AreReadAsUtf8) {
             EXPECT_EQ(AllLines(c.data, chunk), c.lines) << "chunk " << chunk;
 }
 
-TEST(LineReader, TextAfterTheEndMarkIsFoundAndItsLineKnown) {
+TEST(ReadingRulesReader, TextAfterTheEndMarkIsFoundAndItsLineKnown) {
+    // clang-format off
     const std::pair<std::string, std::size_t> cases[] = {
         {"a\r\nb\x1a", 0},
         {"a\r\nb\x1a \t\r\n\x1a\n", 0},
@@ -114,6 +120,7 @@ TEST(LineReader, TextAfterTheEndMarkIsFoundAndItsLineKnown) {
         {"a\x1a" "b", 1},
         {"a\r\n\r\n\x1a\r\n" + std::string(100, ' ') + "x", 3},
     };
+    // clang-format on
     for (const auto& [data, line] : cases)
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}, SIZE_MAX}) {
             StringByteSource source(data, chunk);
@@ -151,7 +158,7 @@ RunResult RunOver(const std::string& master, bool report = false) {
     return r;
 }
 
-TEST(RunSplit, CommentsNeverActAsData) {
+TEST(ReadingRulesRun, CommentsNeverActAsData) {
     const struct {
         const char* what;
         std::string master;
@@ -204,7 +211,7 @@ TEST(RunSplit, CommentsNeverActAsData) {
     }
 }
 
-TEST(RunSplit, TheReportReadsValuesWithoutTheirComments) {
+TEST(ReadingRulesRun, TheReportReadsValuesWithoutTheirComments) {
     TempDir dir;
     RecordingHost host;
     host.wantsReport = true;
@@ -217,7 +224,7 @@ TEST(RunSplit, TheReportReadsValuesWithoutTheirComments) {
     EXPECT_EQ(host.reports[0].Problems(), 0u);
 }
 
-TEST(RunSplit, ByteOrderMarksAndUtf16GiveTheFilesOfPlainText) {
+TEST(ReadingRulesRun, ByteOrderMarksAndUtf16GiveTheFilesOfPlainText) {
     const std::string plain = CrLf({"; first comment", "name = pop-m\xC3\xBCller", "nind = 2", "popt = CP",
                                     "L1 <abxac> ac bc", "L2 <abxaa> ab aa"});
     const std::u16string text = u"; first comment\r\nname = pop-m\u00FCller\r\nnind = 2\r\npopt = CP\r\n"
@@ -232,7 +239,7 @@ TEST(RunSplit, ByteOrderMarksAndUtf16GiveTheFilesOfPlainText) {
     }
 }
 
-TEST(RunSplit, TextAfterTheEndMarkIsWarnedAbout) {
+TEST(ReadingRulesRun, TextAfterTheEndMarkIsWarnedAbout) {
     const std::string head = CrLf({"name = pop-e", "L1 <abxaa> ab"});
     const RunResult quiet = RunOver(head + "\x1a\r\n \x1a");
     EXPECT_EQ(quiet.warnings, Lines{});
@@ -241,7 +248,7 @@ TEST(RunSplit, TextAfterTheEndMarkIsWarnedAbout) {
     EXPECT_EQ(lost.files.at("eA.loc"), CrLf({"NAME = POP-E", "nloc=1", "L1 <ABXAA> AB"}));
 }
 
-TEST(RunSplit, FailuresCarryTheLineThatCausedThem) {
+TEST(ReadingRulesRun, FailuresCarryTheLineThatCausedThem) {
     const struct {
         std::string master;
         std::string message;
@@ -252,7 +259,8 @@ TEST(RunSplit, FailuresCarryTheLineThatCausedThem) {
          "(a NIND or POPT line before the first NAME line)"},
         {CrLf({"name = x", "L <abxaa> ab", "popt = CP"}), "Unable to insert a line", 3,
          "(a POPT line before the NIND line of its population)"},
-        {CrLf({"name = pop-a", "l <abxaa> ab", "", "name = set-a", "l <abxaa> aa"}), "Duplicate population name a", 4, ""},
+        {CrLf({"name = pop-a", "l <abxaa> ab", "", "name = set-a", "l <abxaa> aa"}), "Duplicate population name a", 4,
+         ""},
         {CrLf({"name = x|y", "l <abxaa> ab"}), "Cannot create file x|yA.loc", 1, ""},
     };
     for (const auto& c : cases) {
@@ -270,7 +278,7 @@ TEST(RunSplit, FailuresCarryTheLineThatCausedThem) {
     }
 }
 
-TEST(RunSplit, StopEndsTheRunBetweenLinesAndKeepsWhatWasWritten) {
+TEST(ReadingRulesRun, StopEndsTheRunBetweenLinesAndKeepsWhatWasWritten) {
     TempDir dir;
     RecordingHost host;
     host.allowInspection = false;

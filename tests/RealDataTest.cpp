@@ -2,8 +2,8 @@
 // Tests on public locus files from real crosses.
 //
 // Public locus files from real crosses (read in place, never copied into the repository).
-#include "core/run/SplitRun.h"
 #include "TestSupport.h"
+#include "core/run/SplitRun.h"
 
 #include <gtest/gtest.h>
 

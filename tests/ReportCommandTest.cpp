@@ -38,7 +38,7 @@ std::string ReportOf(const std::string& out, const std::string& population) {
 
 // Two populations with a row of every kind: the table is compared byte for byte with the one kept in
 // tests/data, and the printed report shows the figures behind it.
-TEST(ReportTable, EveryKindOfRowAndTheReportBesideIt) {
+TEST(ReportCommandTable, EveryKindOfRowAndTheReportBesideIt) {
     TempDir dir;
     const std::string table = (dir / "loci.tsv").string();
     const Result r = Split({"--check", "--report-table", table, (kData / "report-table.loc").string()});
@@ -65,25 +65,25 @@ TEST(ReportTable, EveryKindOfRowAndTheReportBesideIt) {
                                          "  individuals over 20% missing      0\n"
                                          "  problems                          0\n");
     const std::string first = ReportOf(r.out, "first");
-    for (const char* line : {"  loci tested for distortion        7\n", "  distorted at p < 0.01             1\n",
-                             "  distorted at p < 0.001            0\n",
-                             "  most distorted locus              L1 (chi-square 7, df 1, p = 0.0082)\n",
-                             "  loci over 20% missing             3 (first L3)\n",
-                             "  individuals                       8\n",
-                             "  individuals over 20% missing      3 (first individual 5)\n",
-                             "  problems                          4\n"})
+    for (const char* line :
+         {"  loci tested for distortion        7\n", "  distorted at p < 0.01             1\n",
+          "  distorted at p < 0.001            0\n",
+          "  most distorted locus              L1 (chi-square 7, df 1, p = 0.0082)\n",
+          "  loci over 20% missing             3 (first L3)\n", "  individuals                       8\n",
+          "  individuals over 20% missing      3 (first individual 5)\n", "  problems                          4\n"})
         EXPECT_NE(first.find(line), std::string::npos) << line << first;
 }
 
 // A split with a table and no report prints only its log lines; the rows of every FILE go to the one table.
-TEST(ReportTable, OneTableForEveryFileOfTheCommand) {
+TEST(ReportCommandTable, OneTableForEveryFileOfTheCommand) {
     TempDir dir;
     WriteBytes(dir / "a.loc", CrLf({"name = pop-a", "nind = 2", "popt = CP", "A1 <abxaa> aa ab"}));
     WriteBytes(dir / "b.loc", CrLf({"name = pop-b", "nind = 2", "B1 <hkxhk> hh kh", "individual names:", "x", "y"}));
-    const Result r = Split({"--report-table", (dir / "t.tsv").string(), (dir / "a.loc").string(),
-                          (dir / "b.loc").string()});
+    const Result r =
+        Split({"--report-table", (dir / "t.tsv").string(), (dir / "a.loc").string(), (dir / "b.loc").string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "aA.loc created\naM.loc created\naF.loc created\nbA.loc created\nbM.loc created\nbF.loc created\n");
+    EXPECT_EQ(r.out,
+              "aA.loc created\naM.loc created\naF.loc created\nbA.loc created\nbM.loc created\nbF.loc created\n");
     EXPECT_EQ(ReadBytes(dir / "t.tsv"),
               "population\tlocus\ttype\tgenotyped\tmissing\tclasses\tchisq\tdf\tp\tinvalid_codes\t"
               "wrong_genotype_count\tduplicate_name\n"
@@ -93,7 +93,7 @@ TEST(ReportTable, OneTableForEveryFileOfTheCommand) {
 
 // A table that cannot be written fails the command before any FILE is read; a table is never written over a
 // master file.
-TEST(ReportTable, RefusedWhereItCannotBeWritten) {
+TEST(ReportCommandTable, RefusedWhereItCannotBeWritten) {
     TempDir dir;
     const std::string master = (dir / "m.loc").string();
     WriteBytes(master, CrLf({"name = pop-m", "M1 <abxaa> aa ab"}));
@@ -109,11 +109,11 @@ TEST(ReportTable, RefusedWhereItCannotBeWritten) {
 }
 
 // Distortion and missing data are findings: a check passes with them, unless limits are given.
-TEST(ReportLimits, LimitsMakeFindingsProblems) {
+TEST(ReportCommandLimits, LimitsMakeFindingsProblems) {
     TempDir dir;
     const std::string master = (dir / "m.loc").string();
     WriteBytes(master, CrLf({"name = pop-m", "nind = 10", "popt = CP",
-                             "D1 <lmxll> ll ll ll ll ll ll ll ll ll ll",  // p 0.0016
+                             "D1 <lmxll> ll ll ll ll ll ll ll ll ll ll",    // p 0.0016
                              "M1 <nnxnp> nn np nn np -- -- -- nn np nn"})); // 30 % missing
     const struct {
         Lines limits;
@@ -177,7 +177,8 @@ TEST(ReportLimits, LimitsMakeFindingsProblems) {
     }
 }
 
-TEST(ReportLimits, UsageErrors) {
+TEST(ReportCommandLimits, UsageErrors) {
+    // clang-format off
     const Lines cases[] = {
         {"--min-p", "2", "--check", "x.loc"},
         {"--max-missing", "-0.1", "--check", "x.loc"},
@@ -186,6 +187,7 @@ TEST(ReportLimits, UsageErrors) {
         {"--max-missing", "0.1", "x.loc"},
         {"--report-table"},
     };
+    // clang-format on
     for (const Lines& args : cases) {
         const Result r = Split(args);
         EXPECT_EQ(r.status, 2) << args[0] << " " << r.err;

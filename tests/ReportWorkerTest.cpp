@@ -20,8 +20,8 @@ std::string Figures(const PopulationReport& r) {
                       std::to_string(r.wrongGenotypeCount) + " " + r.firstWrongGenotypeCount + " invalid " +
                       std::to_string(r.invalidCodes) + " " + r.firstInvalidLocus + " " + r.firstInvalidCode +
                       " duplicate " + std::to_string(r.duplicateNames) + " tested " + std::to_string(r.testedLoci) +
-                      " distorted " + std::to_string(r.distorted01) + "/" + std::to_string(r.distorted001) +
-                      " most " + r.mostDistorted + " missing " + std::to_string(r.lociMissing) + " individuals " +
+                      " distorted " + std::to_string(r.distorted01) + "/" + std::to_string(r.distorted001) + " most " +
+                      r.mostDistorted + " missing " + std::to_string(r.lociMissing) + " individuals " +
                       std::to_string(r.individuals) + " " + std::to_string(r.individualsMissing) + " " +
                       r.firstIndividualMissing;
     if (r.details)
@@ -81,9 +81,9 @@ TEST(ReportWorker, GivesTheReportsOfTheCallersThread) {
             locus.append(" <ABXCD>");
             for (int g = 0; g < 40; ++g)
                 locus.append((g * 7 + i * 3 + p) % 11 == 0 ? " --"
-                             : (g + i) % 5 == 0           ? " AC"
-                             : (g + i) % 3 == 0           ? " BD"
-                                                          : " AD");
+                             : (g + i) % 5 == 0            ? " AC"
+                             : (g + i) % 3 == 0            ? " BD"
+                                                           : " AD");
             script.lines.push_back({3, locus, true, (i & 1) != 0});
             if (i == 15000) {
                 std::string huge = "HUGE <LMXLL>";

@@ -2,11 +2,11 @@
 // Tests of segregation distortion and missing data in the population report.
 //
 // Segregation distortion and missing data in the population report.
-#include "core/report/PopulationReport.h"
 #include "core/report/Segregation.h"
-#include "core/run/SplitRun.h"
 #include "TestSupport.h"
 #include "core/base/Text.h"
+#include "core/report/PopulationReport.h"
+#include "core/run/SplitRun.h"
 
 #include <gtest/gtest.h>
 
@@ -208,8 +208,8 @@ TEST(Segregation, CriticalValuesJudgeAsThePValueDoes) {
                 const double mid = (low + high) / 2;
                 (ChiSquareUpperTail(mid, df) < level ? high : low) = mid;
             }
-            std::vector<double> statistics = {0, 0.5 * low, 2 * high, 1e6, std::nextafter(low, 0.0),
-                                              std::nextafter(high, 1e9)};
+            std::vector<double> statistics = {
+                0, 0.5 * low, 2 * high, 1e6, std::nextafter(low, 0.0), std::nextafter(high, 1e9)};
             for (int k = -50; k <= 50; ++k)
                 statistics.push_back(low * (1 + k * 1e-13));
             for (const double x : statistics) {
@@ -224,18 +224,18 @@ TEST(Segregation, CriticalValuesJudgeAsThePValueDoes) {
 
 // A population through a whole run: the figures on distortion and missing data, individuals by position and
 // by the names of an "individual names:" section, and limits that turn them into problems.
-TEST(PopulationReport, DistortionAndMissingData) {
+TEST(SegregationReport, DistortionAndMissingData) {
     // Twenty individuals. D1 is distorted at p < 0.001, D2 at p < 0.01 only; M1 misses 5 of 20 genotypes (more
     // than 20 %), M2 4 of 20 (not more); the unknown type of U1 is not followed.
     const std::string twenty = " ll ll ll ll ll ll ll ll ll ll lm lm lm lm lm lm lm lm lm lm";
     const std::string master =
         CrLf({"name = pop-m", "nind = 20", "popt = CP",
-              "B1 <lmxll>" + twenty,                                                               // balanced
-              "D1 <nnxnp> nn nn nn nn nn nn nn nn nn nn nn nn nn nn nn nn nn nn nn nn",            // 20:0
-              "D2 <lmxll> ll ll ll ll ll ll ll ll ll ll ll ll ll ll ll ll lm lm lm lm",            // 16:4
-              "M1 <abxaa> aa ab aa ab -- -- -- -- -- ab aa ab aa ab aa ab aa ab aa ab",            // 5 of 20 missing
-              "M2 <abxaa> aa ab aa ab -- -- -- -- aa ab aa ab aa ab aa ab aa ab aa ab",            // 4 of 20: not more
-              "U1 <zzxzz> -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- --",            // not followed
+              "B1 <lmxll>" + twenty,                                                    // balanced
+              "D1 <nnxnp> nn nn nn nn nn nn nn nn nn nn nn nn nn nn nn nn nn nn nn nn", // 20:0
+              "D2 <lmxll> ll ll ll ll ll ll ll ll ll ll ll ll ll ll ll ll lm lm lm lm", // 16:4
+              "M1 <abxaa> aa ab aa ab -- -- -- -- -- ab aa ab aa ab aa ab aa ab aa ab", // 5 of 20 missing
+              "M2 <abxaa> aa ab aa ab -- -- -- -- aa ab aa ab aa ab aa ab aa ab aa ab", // 4 of 20: not more
+              "U1 <zzxzz> -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- --", // not followed
               "individual names:", "I01 ; the first", "I02", "I03", "I04", "I05"});
     RecordingHost host;
     host.wantsReport = true;
@@ -294,7 +294,7 @@ TEST(PopulationReport, DistortionAndMissingData) {
     EXPECT_EQ(ProblemsLogLine(l), "m: 9 problems, see report");
 }
 
-TEST(PopulationReport, ProblemCountSaysOneProblem) {
+TEST(SegregationReport, ProblemCountSaysOneProblem) {
     EXPECT_EQ(ProblemCount(0), "0 problems");
     EXPECT_EQ(ProblemCount(1), "1 problem");
     EXPECT_EQ(ProblemCount(2), "2 problems");
@@ -302,7 +302,7 @@ TEST(PopulationReport, ProblemCountSaysOneProblem) {
 
 // Individuals with more genotypes than any locus reaches, loci of differing length, and a population with no
 // locus: the rates stay in 0..1 and nothing is counted twice.
-TEST(PopulationReport, IndividualsOfRaggedLoci) {
+TEST(SegregationReport, IndividualsOfRaggedLoci) {
     ReportBuilder builder;
     builder.KeepDetails(true);
     builder.Reset("r");
@@ -328,7 +328,7 @@ TEST(PopulationReport, IndividualsOfRaggedLoci) {
 // The simulated file of the real-data folder, given a header: 500 loci without distortion built in, so only
 // chance departures. R on the same file (classes counted as above, chisq.test per locus) finds 2 loci at
 // p < 0.01, none at p < 0.001, the smallest p 0.0077504838911366921 at M0000002b.
-TEST(RealData, DistortedLociOfTheSimulatedFile) {
+TEST(SegregationRealData, DistortedLociOfTheSimulatedFile) {
     const std::filesystem::path file =
         std::filesystem::path(QUILLMAR_REALDATA_DIR) / "crosslink_test01_orig_SIMULATED_10groups.loc";
     if (!std::filesystem::exists(file))

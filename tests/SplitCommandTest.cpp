@@ -12,9 +12,9 @@ namespace quillmar {
 
 namespace {
 
+using test::CrLf;
 using test::ReadBytes;
 using test::TempDir;
-using test::CrLf;
 using test::WriteBytes;
 using Lines = std::vector<std::string>;
 
@@ -180,7 +180,7 @@ TEST(SplitCommand, PathsAreTakenAsTyped) {
     EXPECT_EQ(slash.err, "quillmar-split: /nonexistent/quillmar/m.loc: File not found.\n");
 }
 
-TEST(PopulationReport, CheckWritesNothingAndFailsOnProblems) {
+TEST(SplitCommandReport, CheckWritesNothingAndFailsOnProblems) {
     TempDir dir;
     WriteBytes(dir / "bad.loc", test::kProblemsMaster);
     WriteBytes(dir / "good.loc", CrLf({"name = pop-ok", "nind = 2", "popt = CP", "nloc = 1", "G1 <efxeg> ee fg"}));
@@ -203,7 +203,7 @@ TEST(PopulationReport, CheckWritesNothingAndFailsOnProblems) {
               CrLf({"NAME = POP-OK_M", "nloc=1", "NIND = 2", "POPT = CP", "G1 <nnxnp>   nn np"}));
 }
 
-TEST(NewStyleOption, NewCodesFromTheCommandLine) {
+TEST(SplitCommandNewCodes, NewCodesFromTheCommandLine) {
     TempDir dir;
     WriteBytes(dir / "m.loc", CrLf({"name = pop-cd", "C <abxcd> ac bd"}));
     ASSERT_EQ(Command({"--new-codes", (dir / "m.loc").string()}).status, 0);
@@ -211,7 +211,6 @@ TEST(NewStyleOption, NewCodesFromTheCommandLine) {
     ASSERT_EQ(Command({(dir / "m.loc").string()}).status, 0);
     EXPECT_EQ(ReadBytes(dir / "cdF.loc"), CrLf({"NAME = POP-CD_F", "nloc=1", "C <ABxAA>   Aa Ba"}));
 }
-
 
 TEST(SplitCommand, WarningsGoToStandardErrorEvenQuietAndFailACheck) {
     TempDir dir;
@@ -263,8 +262,10 @@ TEST(SplitCommand, FailuresNameTheLineAndWhy) {
     const struct {
         std::string master, tail;
     } cases[] = {
-        {CrLf({"; c", "nind = 3", "name = x"}), ":2: Unable to insert a line (a NIND or POPT line before the first NAME line)"},
-        {CrLf({"name = x", "popt = CP"}), ":2: Unable to insert a line (a POPT line before the NIND line of its population)"},
+        {CrLf({"; c", "nind = 3", "name = x"}),
+         ":2: Unable to insert a line (a NIND or POPT line before the first NAME line)"},
+        {CrLf({"name = x", "popt = CP"}),
+         ":2: Unable to insert a line (a POPT line before the NIND line of its population)"},
         {CrLf({"name = pop-b", "l <abxaa> ab", "name = set-b"}), ":3: Duplicate population name b."},
     };
     for (const auto& c : cases) {

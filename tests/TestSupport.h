@@ -2,8 +2,9 @@
 // What the core's tests share: scratch folders, files as bytes, line ends, and hosts that record.
 #pragma once
 
-#include "core/lists/LineList.h"
 #include "MemoryHost.h"
+#include "core/base/SplitError.h"
+#include "core/lists/LineList.h"
 #include "core/platform/Platform.h"
 #include "core/run/SplitRun.h"
 
@@ -72,6 +73,24 @@ inline std::string CrLf(const std::vector<std::string>& lines) {
     for (const auto& l : lines)
         out += l + "\r\n";
     return out;
+}
+
+// Splits the master file at `master` with `host`: the message the run failed with, "" when it succeeded.
+inline std::string SplitFile(const std::filesystem::path& master, SplitHost& host) {
+    try {
+        RunSplit(master, host);
+    } catch (const SplitError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// Writes `master` into `dir` as `name` and splits it with `host`: the message the run failed with, "" when it
+// succeeded.
+inline std::string SplitMaster(const TempDir& dir, const std::string& master, SplitHost& host,
+                               const std::string& name = "master.loc") {
+    WriteBytes(dir / name, master);
+    return SplitFile(dir / name, host);
 }
 
 // A master file with one problem of every kind the report finds, and a clean second population.

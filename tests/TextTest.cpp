@@ -11,7 +11,7 @@ struct CutCase {
     std::string before, token, after;
 };
 
-TEST(CutToken, TakesOneTokenAndExactlyOneBlankAfterIt) {
+TEST(TextCutToken, TakesOneTokenAndExactlyOneBlankAfterIt) {
     const CutCase cases[] = {
         {"  N1\tAC BD", "N1", "AC BD"},
         {"AC  BD", "AC", " BD"},
@@ -30,7 +30,7 @@ TEST(CutToken, TakesOneTokenAndExactlyOneBlankAfterIt) {
     }
 }
 
-TEST(CutToken, TrailingBlanksGiveOneEmptyTokenAtTheEnd) {
+TEST(TextCutToken, TrailingBlanksGiveOneEmptyTokenAtTheEnd) {
     std::string_view text = "AA BB  ";
     std::vector<std::string> tokens;
     while (!text.empty())
@@ -38,7 +38,7 @@ TEST(CutToken, TrailingBlanksGiveOneEmptyTokenAtTheEnd) {
     EXPECT_EQ(tokens, (std::vector<std::string>{"AA", "BB", ""}));
 }
 
-TEST(HeaderValues, BaseNameAndValueRules) {
+TEST(TextHeaderValues, BaseNameAndValueRules) {
     EXPECT_EQ(ValueAfterEquals("NAME = POP-1"), " pop-1");
     EXPECT_EQ(ValueAfterEquals("NAME POP"), "name pop");
     EXPECT_EQ(ValueAfterEquals("A=B=C"), "b=c");

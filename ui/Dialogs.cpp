@@ -59,7 +59,7 @@ QString QtDialogs::OpenFile(QWidget* parent, const QStringList& filters, const Q
 }
 
 QString QtDialogs::SaveFile(QWidget* parent, const QString& caption, const QStringList& filters,
-                           const QString& startPath) {
+                            const QString& startPath) {
     QFileDialog dialog(parent, caption);
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);

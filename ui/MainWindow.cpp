@@ -71,8 +71,7 @@ const char kStopCaption[] = "&Stop";
 MainWindow::MainWindow(Dialogs& dialogs, HelpSystem& help, QSettings* settings, QWidget* parent)
     : QMainWindow(parent), m_dialogs(dialogs), m_help(help), m_settings(settings), m_aList(new LineListModel(this)),
       m_fList(new LineListModel(this)), m_mList(new LineListModel(this)),
-      m_log(new LineListModel(this, SharedLineList::Storage::Memory)),
-      m_reports(new ReportModel(this)),
+      m_log(new LineListModel(this, SharedLineList::Storage::Memory)), m_reports(new ReportModel(this)),
       m_controller(new RunController({m_aList->Lines(), m_fList->Lines(), m_mList->Lines(), m_log->Lines()}, this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("split master locus file"));
@@ -161,7 +160,7 @@ void MainWindow::BuildMenu() {
 }
 
 BevelPanel* MainWindow::BuildColumn(const char* panelName, const char* headerName, const QString& caption,
-                                const QColor* color, const char* listName, LineListModel* model) {
+                                    const QColor* color, const char* listName, LineListModel* model) {
     auto* panel = new BevelPanel(m_client);
     panel->setObjectName(QLatin1String(panelName));
     panel->SetBevels(BevelPanel::Bevel::Raised, BevelPanel::Bevel::None);
@@ -360,7 +359,8 @@ void MainWindow::UpdateRecentMenu() {
     const QStringList recent = m_settings.RecentFiles();
     for (int i = 0; i < recent.size(); ++i) {
         const QString path = recent.at(i);
-        QAction* item = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
+        QAction* item =
+            m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
         item->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
         connect(item, &QAction::triggered, this, [this, path] {
             if (!IsRunning())
@@ -660,8 +660,9 @@ void MainWindow::SaveLog() {
     if (ok)
         ok = out.commit();
     if (!ok)
-        m_dialogs.Error(ApplicationTitle(),
-                        QStringLiteral("Cannot create file %1: %2.").arg(QFileInfo(path).fileName(), out.errorString()));
+        m_dialogs.Error(
+            ApplicationTitle(),
+            QStringLiteral("Cannot create file %1: %2.").arg(QFileInfo(path).fileName(), out.errorString()));
 }
 
 void MainWindow::exitProgram() {

@@ -19,7 +19,8 @@ const QColor kBarBorder(214, 190, 96);
 
 PauseBar::PauseBar(QWidget* parent)
     : QWidget(parent), m_icon(new QLabel(this)), m_message(new QLabel(this)),
-      m_continue(new QPushButton(QStringLiteral("&Continue"), this)), m_stop(new QPushButton(QStringLiteral("Stop"), this)) {
+      m_continue(new QPushButton(QStringLiteral("&Continue"), this)),
+      m_stop(new QPushButton(QStringLiteral("Stop"), this)) {
     setObjectName(QStringLiteral("PauseBar"));
     m_icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(20, 20));
     m_message->setObjectName(QStringLiteral("PauseMessage"));

@@ -4,11 +4,11 @@
 
 #include "Ansi.h"
 #include "Dialogs.h"
-#include "core/types/SegregationTypes.h"
-#include "core/report/LocusTable.h"
-#include "core/files/OutputFile.h"
 #include "RunError.h"
 #include "SeriesPlot.h"
+#include "core/files/OutputFile.h"
+#include "core/report/LocusTable.h"
+#include "core/types/SegregationTypes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,12 +39,14 @@ namespace quillmar {
 namespace {
 
 // The figures after the type columns, in column order.
+// clang-format off
 constexpr ReportModel::Figure kTail[] = {
     ReportModel::Figure::Integrated,     ReportModel::Figure::Female,         ReportModel::Figure::Male,
     ReportModel::Figure::Nind,           ReportModel::Figure::GenotypeCount,  ReportModel::Figure::InvalidCodes,
     ReportModel::Figure::DuplicateNames, ReportModel::Figure::Nloc,           ReportModel::Figure::UnknownTypes,
     ReportModel::Figure::Distorted01,    ReportModel::Figure::Distorted001,   ReportModel::Figure::MostDistorted,
     ReportModel::Figure::LociMissing,    ReportModel::Figure::IndividualsMissing, ReportModel::Figure::Problems};
+// clang-format on
 constexpr int kHead = 2; // population, loci found
 constexpr int kTailCount = static_cast<int>(std::size(kTail));
 
@@ -553,8 +555,8 @@ void ReportWindow::ShowPlots(int row) {
     loci.marked = [d](std::size_t i) { return (d->Flags(i) & kLocusDistorted01) != 0; };
     loci.describe = [d](std::size_t i) {
         const float v = d->MinusLog10P()[i];
-        return QStringLiteral("%1 (locus %2): %3").arg(Shown(d->LocusName(i)), Count(i + 1),
-                                                      PValue(std::isinf(v) ? 0 : std::pow(10.0, -double(v))));
+        return QStringLiteral("%1 (locus %2): %3")
+            .arg(Shown(d->LocusName(i)), Count(i + 1), PValue(std::isinf(v) ? 0 : std::pow(10.0, -double(v))));
     };
     m_distortion->SetSeries(std::move(loci));
 
@@ -565,8 +567,7 @@ void ReportWindow::ShowPlots(int row) {
     const double limit = r.missingLimit;
     individuals.marked = [d, limit](std::size_t i) { return d->IndividualMissing()[i] > limit; };
     individuals.describe = [d](std::size_t i) {
-        return QStringLiteral("%1: %2 missing")
-            .arg(Shown(d->IndividualLabel(i)), Percent(d->IndividualMissing()[i]));
+        return QStringLiteral("%1: %2 missing").arg(Shown(d->IndividualLabel(i)), Percent(d->IndividualMissing()[i]));
     };
     m_missing->SetSeries(std::move(individuals));
 }
@@ -586,7 +587,8 @@ void ReportWindow::FitToTable() {
     wanted.setHeight(tableHeight + 420 + margins.top() + margins.bottom());
     const QRect screenRect = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
     // The window never grows past the screen, nor shrinks below what the user gave it while open.
-    QSize size(std::min(wanted.width(), screenRect.width() * 19 / 20), std::min(wanted.height(), screenRect.height() * 9 / 10));
+    QSize size(std::min(wanted.width(), screenRect.width() * 19 / 20),
+               std::min(wanted.height(), screenRect.height() * 9 / 10));
     size = size.expandedTo(QSize(640, 480));
     if (isVisible())
         size = size.expandedTo(this->size());

@@ -6,8 +6,8 @@
 #include "RunError.h"
 #include "SharedLineList.h"
 #include "core/base/SplitError.h"
-#include "core/run/SplitRun.h"
 #include "core/base/Text.h"
+#include "core/run/SplitRun.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -122,7 +122,8 @@ void RunController::Work(std::filesystem::path path, unsigned serial) {
         const std::lock_guard lock(m_mutex);
         m_finished = outcome;
     }
-    QMetaObject::invokeMethod(this, [this, serial] { Finish(serial); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, serial] { Finish(serial); }, Qt::QueuedConnection);
 }
 
 void RunController::Finish(unsigned serial) {

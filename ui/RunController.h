@@ -111,8 +111,8 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_resume;
-    bool m_paused = false;       // the run waits (guarded by m_mutex)
-    Outcome m_finished;          // written by the run as it ends (guarded by m_mutex)
+    bool m_paused = false; // the run waits (guarded by m_mutex)
+    Outcome m_finished;    // written by the run as it ends (guarded by m_mutex)
     std::size_t m_savedAtStart = 0;
 
     // The window's side.

@@ -43,8 +43,8 @@ SeriesPlot::SeriesPlot(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
 }
 
-void SeriesPlot::SetAxes(const QString& xTitle, const QString& yTitle, std::vector<Reference> references,
-                         double minTop, double maxTop) {
+void SeriesPlot::SetAxes(const QString& xTitle, const QString& yTitle, std::vector<Reference> references, double minTop,
+                         double maxTop) {
     m_xTitle = xTitle;
     m_yTitle = yTitle;
     m_references = std::move(references);
@@ -129,7 +129,8 @@ QPoint SeriesPlot::PointOf(std::size_t item) const {
     const double y = std::isnan(value) ? 0 : Shown(value);
     if (m_series.count == 0)
         return area.bottomLeft();
-    const double x = area.left() + (static_cast<double>(item) + 0.5) * area.width() / static_cast<double>(m_series.count);
+    const double x =
+        area.left() + (static_cast<double>(item) + 0.5) * area.width() / static_cast<double>(m_series.count);
     return {static_cast<int>(std::floor(x)), YOf(y)};
 }
 

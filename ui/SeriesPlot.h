@@ -30,8 +30,8 @@ public:
         std::shared_ptr<const void> owner; // keeps `values` alive
         const float* values = nullptr;     // NaN: no value (not drawn); +infinity: drawn at the top
         std::size_t count = 0;
-        std::function<bool(std::size_t)> marked;         // drawn red
-        std::function<QString(std::size_t)> describe;    // the tool tip of an item
+        std::function<bool(std::size_t)> marked;      // drawn red
+        std::function<QString(std::size_t)> describe; // the tool tip of an item
     };
 
     explicit SeriesPlot(QWidget* parent = nullptr);
@@ -64,7 +64,7 @@ private:
     // The items of each pixel column: their range and the extent of their plain and marked values.
     struct Column {
         std::size_t first = 0, end = 0;
-        float low = 0, high = -1;         // plain values (none when high < low)
+        float low = 0, high = -1; // plain values (none when high < low)
         float markedLow = 0, markedHigh = -1;
     };
     void Reduce();

@@ -86,8 +86,7 @@ public:
     std::string Widest(std::size_t maxBytes) const;
     // The first shown row at or after `from` (before it, going backwards), wrapping around, whose line holds
     // one of `needles`, letters A-Z matched in either case; nullopt when none does.
-    std::optional<std::size_t> FindShown(const std::vector<std::string>& needles, std::size_t from,
-                                         bool forward) const;
+    std::optional<std::size_t> FindShown(const std::vector<std::string>& needles, std::size_t from, bool forward) const;
 
 private:
     // The storage row of shown row `row`, or nullopt when the shown rows are stale. Needs the lock.

@@ -26,7 +26,8 @@ OutputFormat WindowSettings::Format() const {
 
 void WindowSettings::SetFormat(OutputFormat format) {
     const std::string_view name = FormatName(format);
-    SetValue(QStringLiteral("options/outputFormat"), QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    SetValue(QStringLiteral("options/outputFormat"),
+             QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 void WindowSettings::AddRecentFile(const QString& path) {

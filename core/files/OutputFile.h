@@ -2,10 +2,10 @@
 // An output file written safely: complete in its place, or not there at all.
 #pragma once
 
-#include "core/files/BackgroundWriter.h"
 #include "core/base/ByteBuffer.h"
-#include "core/platform/Platform.h"
+#include "core/files/BackgroundWriter.h"
 #include "core/files/TemporaryFile.h"
+#include "core/platform/Platform.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -90,7 +90,7 @@ private:
     std::uint64_t m_flushed = 0; // bytes handed to the file by Write()
     std::uint64_t m_onDisk = 0;  // of them, bytes that have reached the system; the rest are LastHanded()
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_reader{nullptr, &std::fclose}; // FileUse::Reread
-    bool m_appended = false;     // AppendFile() added bytes that Size() does not count
+    bool m_appended = false; // AppendFile() added bytes that Size() does not count
 };
 
 // Refuses, before anything of a population is written, an existing entry at `target` that an output file

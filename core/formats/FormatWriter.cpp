@@ -2,8 +2,8 @@
 // The R/qtl and Crosslink formats; Locus reads each genotype once for all three lines (the hot path).
 #include "core/formats/FormatWriter.h"
 
-#include "core/types/SegregationTypes.h"
 #include "core/base/Text.h"
+#include "core/types/SegregationTypes.h"
 
 #include <array>
 #include <utility>
@@ -146,8 +146,11 @@ std::array<LineShape, 3> ShapesOf(OutputFormat format, const SegTypeRow& row, bo
     if (!crosslink)
         shapes[0] = {true, ownType, Codes::OwnSorted, row.female, row.male};
     else if (twoAllele)
-        shapes[0] = {true, row.twoAlleleType, hk ? hkCodes : row.female ? Codes::Female : Codes::Male, row.female,
-                     row.male};
+        shapes[0] = {true, row.twoAlleleType,
+                     hk           ? hkCodes
+                     : row.female ? Codes::Female
+                                  : Codes::Male,
+                     row.female, row.male};
     if (!integratedOnly && row.female)
         shapes[1] = {true, hk ? "<hkxhk>" : "<lmxll>", hk ? hkCodes : Codes::Female, true, hk};
     if (!integratedOnly && row.male)
@@ -208,7 +211,8 @@ void FormatWriter::Locus(std::string_view upper, std::string_view asRead, Format
     const SegTypeRow& row = RowOf(Classify(t));
     std::string_view data = upper;
     const std::string_view upperName = CutToken(data);
-    const std::string_view name = asRead.substr(static_cast<std::size_t>(upperName.data() - upper.data()), upperName.size());
+    const std::string_view name =
+        asRead.substr(static_cast<std::size_t>(upperName.data() - upper.data()), upperName.size());
     CutToken(data);
     if (row.type == SegType::Unknown) {
         m_unknownType.Add(name);

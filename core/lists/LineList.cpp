@@ -2,11 +2,11 @@
 // Line lists held in memory, and saving them with either line end.
 #include "core/lists/LineList.h"
 
+#include "core/base/SplitError.h"
 #include "core/files/FileFault.h"
 #include "core/files/OutputFile.h"
-#include "core/platform/Platform.h"
-#include "core/base/SplitError.h"
 #include "core/files/TemporaryFile.h"
+#include "core/platform/Platform.h"
 
 #include <algorithm>
 #include <cerrno>

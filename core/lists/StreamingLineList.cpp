@@ -2,10 +2,10 @@
 // Streaming line lists; with a plan every line is written once, straight into the output file.
 #include "core/lists/StreamingLineList.h"
 
-#include "core/lists/CountingLineList.h"
-#include "core/files/FileFault.h"
-#include "core/platform/Platform.h"
 #include "core/base/SplitError.h"
+#include "core/files/FileFault.h"
+#include "core/lists/CountingLineList.h"
+#include "core/platform/Platform.h"
 
 #include <cerrno>
 #include <cstring>

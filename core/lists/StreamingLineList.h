@@ -3,10 +3,10 @@
 #pragma once
 
 #include "core/base/ByteBuffer.h"
-#include "core/lists/LineIndex.h"
-#include "core/lists/LineList.h"
 #include "core/files/OutputFile.h"
 #include "core/files/TemporaryFile.h"
+#include "core/lists/LineIndex.h"
+#include "core/lists/LineList.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -122,7 +122,7 @@ private:
     LineIndex m_index;
     std::uint64_t m_bodyFlushed = 0; // bytes of the body file handed to the system
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_saved{nullptr, &std::fclose}; // the planned file in place
-    std::string m_cache;             // bytes of the file from m_cacheAt, for rows read one after another
+    std::string m_cache; // bytes of the file from m_cacheAt, for rows read one after another
     std::uint64_t m_cacheAt = 0;
 };
 

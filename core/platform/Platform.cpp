@@ -12,12 +12,6 @@
 #include <thread>
 
 #if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <fcntl.h>
@@ -159,8 +153,8 @@ std::FILE* CreateNewFile(const std::filesystem::path& path, FileUse use) {
 #if defined(_WIN32)
     // The C runtime's fopen ignores or refuses the "x" mode; the open flags say exclusive for certain. A
     // scratch file is removed by the system when it is closed, even when the process is ended from outside.
-    const int flags = _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT |
-                      (use == FileUse::Write ? _O_WRONLY : _O_RDWR) | (use == FileUse::Scratch ? _O_TEMPORARY : 0);
+    const int flags = _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT | (use == FileUse::Write ? _O_WRONLY : _O_RDWR) |
+                      (use == FileUse::Scratch ? _O_TEMPORARY : 0);
     int fd = -1;
     const errno_t failed = _wsopen_s(&fd, path.c_str(), flags, _SH_DENYWR, _S_IREAD | _S_IWRITE);
     if (failed != 0) {
@@ -226,8 +220,8 @@ bool MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::pat
         },
         1000ms, 50ms);
 #else
-    const int result = detail::RetryWhileInUse(
-        [&] { return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno; }, 1000ms, 50ms);
+    const int result =
+        detail::RetryWhileInUse([&] { return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno; }, 1000ms, 50ms);
 #endif
     errno = result;
     return result == 0;
@@ -266,16 +260,17 @@ ExistingEntry InspectEntry(const std::filesystem::path& path) {
     entry.exists = true;
     entry.folder = S_ISDIR(st.st_mode);
     if (S_ISREG(st.st_mode))
-        entry.readOnly = (st.st_mode & 0222) == 0 ||
-                         (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
+        entry.readOnly =
+            (st.st_mode & 0222) == 0 || (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
 #endif
     return entry;
 }
 
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
 #if defined(_WIN32)
-    const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE handle =
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -535,7 +530,8 @@ bool IsWindowsAbsolutePath(std::u16string_view path) {
     const auto separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
     if (path.size() >= 2 && separator(path[0]) && separator(path[1]))
         return true;
-    const bool letter = path.size() >= 3 && ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z'));
+    const bool letter =
+        path.size() >= 3 && ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z'));
     return letter && path[1] == u':' && separator(path[2]);
 }
 

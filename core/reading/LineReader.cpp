@@ -5,9 +5,9 @@
 #include "core/reading/LocusFileRules.h"
 #include "core/reading/Utf16Source.h"
 
-#include "core/platform/Platform.h"
 #include "core/base/SplitError.h"
 #include "core/base/Text.h"
+#include "core/platform/Platform.h"
 
 #include <algorithm>
 #include <cerrno>

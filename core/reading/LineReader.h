@@ -114,9 +114,9 @@ private:
     bool m_started = false;
     std::size_t m_line = 0;
     std::size_t m_textAfterMark = 0;
-    std::string m_lastLine; // the line the end mark closed, kept while the rest of the input is scanned
-    std::uint64_t m_base = 0;     // the source offset of the first byte read
-    LinePosition m_lastStart;     // of the line last returned
+    std::string m_lastLine;   // the line the end mark closed, kept while the rest of the input is scanned
+    std::uint64_t m_base = 0; // the source offset of the first byte read
+    LinePosition m_lastStart; // of the line last returned
     ByteBuffer m_buffer;
     std::size_t m_begin = 0; // first unconsumed byte
     std::size_t m_end = 0;   // end of valid bytes

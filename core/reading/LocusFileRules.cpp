@@ -2,8 +2,8 @@
 // The reading rules of locus files as people keep them.
 #include "core/reading/LocusFileRules.h"
 
-#include "core/types/SegregationTypes.h"
 #include "core/base/Text.h"
+#include "core/types/SegregationTypes.h"
 
 namespace quillmar {
 

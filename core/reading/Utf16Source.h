@@ -28,9 +28,9 @@ private:
 
     ByteSource& m_source;
     bool m_bigEndian;
-    std::string m_in;       // UTF-16 bytes not decoded yet
+    std::string m_in; // UTF-16 bytes not decoded yet
     std::size_t m_inPos = 0;
-    std::string m_out;      // decoded UTF-8 not handed out yet
+    std::string m_out; // decoded UTF-8 not handed out yet
     std::size_t m_outPos = 0;
     std::uint64_t m_raw = 0;
     bool m_done = false;

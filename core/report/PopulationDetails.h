@@ -2,8 +2,8 @@
 // What the report keeps of every locus and individual of a population, for the window's table and plots.
 #pragma once
 
-#include "core/types/SegregationTypes.h"
 #include "core/report/Segregation.h"
+#include "core/types/SegregationTypes.h"
 
 #include <cstddef>
 #include <cstdint>

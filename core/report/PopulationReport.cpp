@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 
@@ -226,7 +226,7 @@ void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType
     GenotypeCount count = CountGenotypes(rest, segType, m_missingAt.data());
     if (m_missingForms && count.slots[kInvalidSlot] > 0)
         CountMissingForms(rest, segType, count, m_missingAt.data());
-    const std::uint32_t (&slots)[kSlots] = count.slots;
+    const std::uint32_t(&slots)[kSlots] = count.slots;
     const std::uint64_t genotypes = count.genotypes;
     if (!count.firstInvalid.empty() && r.invalidCodes++ == 0) {
         r.firstInvalidLocus = name;
@@ -269,7 +269,8 @@ void ReportBuilder::Segregation(std::string_view name, std::size_t typeIndex, Se
             m_lociOfLength.resize(length + 1);
         ++m_lociOfLength[length];
 
-        if (genotypes > 0 && static_cast<double>(slots[kMissingSlot]) > r.missingLimit * static_cast<double>(genotypes) &&
+        if (genotypes > 0 &&
+            static_cast<double>(slots[kMissingSlot]) > r.missingLimit * static_cast<double>(genotypes) &&
             r.lociMissing++ == 0)
             r.firstLocusMissing = name;
 
@@ -348,8 +349,7 @@ const PopulationReport& ReportBuilder::Finish() {
     r.individuals = positions;
     for (std::size_t i = 0; i < positions; ++i) {
         const std::uint32_t missing = i < m_individualMissing.size() ? m_individualMissing[i] : 0;
-        if (static_cast<double>(missing) > r.missingLimit * static_cast<double>(reached) &&
-            r.individualsMissing++ == 0)
+        if (static_cast<double>(missing) > r.missingLimit * static_cast<double>(reached) && r.individualsMissing++ == 0)
             r.firstIndividualMissing = label(i);
         if (m_details)
             rates[i] = static_cast<float>(static_cast<double>(missing) / static_cast<double>(reached));

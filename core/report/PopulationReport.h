@@ -3,9 +3,9 @@
 #pragma once
 
 #include "core/base/HashSet.h"
-#include "core/types/SegregationTypes.h"
 #include "core/report/PopulationDetails.h"
 #include "core/report/Segregation.h"
+#include "core/types/SegregationTypes.h"
 
 #include <array>
 #include <cstddef>
@@ -36,18 +36,18 @@ struct PopulationReport {
     std::size_t unknownTypes = 0;          // loci of an unrecognised segregation type
 
     // Segregation distortion and missing data. Findings, not problems, unless limits were set (ReportLimits).
-    std::size_t testedLoci = 0;                     // loci whose segregation was tested
-    std::size_t distorted01 = 0, distorted001 = 0;  // of them, with p < 0.01 and p < 0.001
-    std::string mostDistorted;                      // the locus of the smallest p, when one was tested
+    std::size_t testedLoci = 0;                    // loci whose segregation was tested
+    std::size_t distorted01 = 0, distorted001 = 0; // of them, with p < 0.01 and p < 0.001
+    std::string mostDistorted;                     // the locus of the smallest p, when one was tested
     GoodnessOfFit mostDistortedFit;
-    double missingLimit = kDefaultMissingLimit;     // the share of missing genotypes that is too many
-    std::size_t lociMissing = 0;                    // loci with more than that missing
+    double missingLimit = kDefaultMissingLimit; // the share of missing genotypes that is too many
+    std::size_t lociMissing = 0;                // loci with more than that missing
     std::string firstLocusMissing;
-    std::size_t individuals = 0;                    // individuals seen (genotype positions of the loci)
-    std::size_t individualsMissing = 0;             // individuals with more than missingLimit missing
-    std::string firstIndividualMissing;             // by name, or as "individual N"
-    bool missingIsProblem = false;                  // a limit was given: the two counts above are problems
-    std::optional<double> minP;                     // loci below this p are problems
+    std::size_t individuals = 0;        // individuals seen (genotype positions of the loci)
+    std::size_t individualsMissing = 0; // individuals with more than missingLimit missing
+    std::string firstIndividualMissing; // by name, or as "individual N"
+    bool missingIsProblem = false;      // a limit was given: the two counts above are problems
+    std::optional<double> minP;         // loci below this p are problems
     std::size_t lociBelowMinP = 0;
     std::string firstLocusBelowMinP;
     // Locus by locus and individual by individual, when the host kept them (see ReportBuilder::KeepDetails).
@@ -121,7 +121,7 @@ private:
         std::string name;
     };
     std::array<Candidate, kMaxClasses> m_mostDistorted; // by df
-    std::size_t m_locus = 0;                             // loci of the population so far
+    std::size_t m_locus = 0;                            // loci of the population so far
     std::size_t m_mostDistortedLocus = 0;
     PopulationReport m_report;
     std::shared_ptr<PopulationDetails> m_details;

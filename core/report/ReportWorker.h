@@ -51,8 +51,7 @@ private:
 
     // Starts the thread, at the first call that hands over work.
     void Start();
-    void Put(Call call, std::string_view text, std::size_t typeStart = 0, std::size_t typeSize = 0,
-             char flags = 0);
+    void Put(Call call, std::string_view text, std::size_t typeStart = 0, std::size_t typeSize = 0, char flags = 0);
     void Apply(Call call, std::string_view text, std::size_t typeStart, std::size_t typeSize, char flags);
     void Replay(const std::string& chunk);
     void HandOver();

@@ -127,10 +127,11 @@ std::uint8_t SlotFromClasses(SegType type, std::string_view code) {
 
 // The boost policy for our calls: double precision throughout (no promotion to long double, which is slow and
 // not needed for a p-value), and no exception for results outside the range of a double.
-using Policy = boost::math::policies::policy<boost::math::policies::promote_double<false>,
-                                             boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
-                                             boost::math::policies::underflow_error<boost::math::policies::ignore_error>,
-                                             boost::math::policies::denorm_error<boost::math::policies::ignore_error>>;
+using Policy =
+    boost::math::policies::policy<boost::math::policies::promote_double<false>,
+                                  boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
+                                  boost::math::policies::underflow_error<boost::math::policies::ignore_error>,
+                                  boost::math::policies::denorm_error<boost::math::policies::ignore_error>>;
 
 } // namespace
 

@@ -83,6 +83,7 @@ inline bool IsMissingGenotype(std::string_view code) {
 
 // The type table: one row per segregation type, Unknown last. The copied types keep their genotype part and
 // type in a parent's line; the recoded ones rewrite every genotype through that parent's pass.
+// clang-format off
 inline constexpr SegTypeRow kTypeTable[] = {
     {SegType::ABxAA, "<ABXAA>", true, false, Pass::Copy, Pass::None, "", "", Pass::Copy, Pass::None, "", "", {'A', 'B'},
      {'A', 'A'}, "AA AB", "<lmxll>"},
@@ -105,6 +106,7 @@ inline constexpr SegTypeRow kTypeTable[] = {
      "<lmxll>", "<nnxnp>", {'E', 'F'}, {'E', 'G'}, "EE EF FE EG GE FG GF FU UF GU UG UU", ""},
     {SegType::Unknown, "", false, false, Pass::None, Pass::None, "", "", Pass::None, Pass::None, "", "", {}, {}, "", ""},
 };
+// clang-format on
 
 inline constexpr std::size_t kTypeCount = std::size(kTypeTable);
 

@@ -15,10 +15,10 @@
 // - every line it writes is the name as read, a type, a four-byte phase token that fits the type, and one
 //   two-letter code per genotype of the line, in the codes of that type;
 // - a female (male) line only for the types that segregate in the female (male), none for an unknown type.
-#include "core/formats/FormatWriter.h"
 #include "FuzzSupport.h"
-#include "core/formats/LocusSplit.h"
 #include "core/base/Text.h"
+#include "core/formats/FormatWriter.h"
+#include "core/formats/LocusSplit.h"
 
 #include <cstdint>
 
@@ -94,7 +94,8 @@ void CheckSplit(const std::string& line, bool newCodes) {
     const TypeRule rule = RuleOf(type);
     const bool known = rule.female || rule.male;
 
-    const std::string_view I = AfterPrefix(split.integrated, name, type, line, "the integrated line keeps name and type");
+    const std::string_view I =
+        AfterPrefix(split.integrated, name, type, line, "the integrated line keeps name and type");
     fuzz::Check(split.unknownType == !known, "unknown exactly when the type is not recognised", line);
     if (!rule.female)
         fuzz::Check(!split.female, "no female line for a type that does not segregate in the female", line);
@@ -105,7 +106,8 @@ void CheckSplit(const std::string& line, bool newCodes) {
         // Copied whole: the genotype part as read, and a parental line only when there are genotypes.
         fuzz::Check(I == data, "the genotype part is copied whole", line);
         if (rule.female) {
-            fuzz::Check(split.female.has_value() == !data.empty(), "a female line exactly when there are genotypes", line);
+            fuzz::Check(split.female.has_value() == !data.empty(), "a female line exactly when there are genotypes",
+                        line);
             if (split.female)
                 fuzz::Check(AfterPrefix(*split.female, name, type, line, "the female line keeps name and type") == data,
                             "the female genotype part is copied whole", line);
@@ -121,8 +123,10 @@ void CheckSplit(const std::string& line, bool newCodes) {
 
     const bool lm = type == "<EFXEG>" || (type == "<ABXCD>" && newCodes);
     fuzz::Check(split.female && split.male, "both parental lines for a recoded type", line);
-    const std::string_view F = AfterPrefix(*split.female, name, lm ? "<lmxll>" : "<ABxAA>", line, "the female line keeps its name");
-    const std::string_view M = AfterPrefix(*split.male, name, lm ? "<nnxnp>" : "<AAxAB>", line, "the male line keeps its name");
+    const std::string_view F =
+        AfterPrefix(*split.female, name, lm ? "<lmxll>" : "<ABxAA>", line, "the female line keeps its name");
+    const std::string_view M =
+        AfterPrefix(*split.male, name, lm ? "<nnxnp>" : "<AAxAB>", line, "the male line keeps its name");
 
     std::vector<std::string_view> codes;
     for (std::string_view d = data; !d.empty();)
@@ -137,15 +141,18 @@ void CheckSplit(const std::string& line, bool newCodes) {
         if (!g.empty() && g[0] == '{') {
             // A phase token: each parent keeps its own phase.
             fuzz::Check(i[k] == g, "a phase token stays whole in the integrated line", line);
-            fuzz::Check(f[k].size() == 4 && f[k][0] == '{' && f[k][2] == '-' && f[k][3] == '}', "female phase {x-}", line);
-            fuzz::Check(m[k].size() == 4 && m[k][0] == '{' && m[k][1] == '-' && m[k][3] == '}', "male phase {-y}", line);
+            fuzz::Check(f[k].size() == 4 && f[k][0] == '{' && f[k][2] == '-' && f[k][3] == '}', "female phase {x-}",
+                        line);
+            fuzz::Check(m[k].size() == 4 && m[k][0] == '{' && m[k][1] == '-' && m[k][3] == '}', "male phase {-y}",
+                        line);
             continue;
         }
         if (!g.empty() && g[0] == '(') {
             fuzz::Check(i[k] == g && f[k] == g && m[k] == g, "a classification token is copied to every line", line);
             continue;
         }
-        fuzz::Check(Contains(g, "U") ? i[k] == "--" : i[k] == g, "integrated code: as read, or -- when an allele is missing", line);
+        fuzz::Check(Contains(g, "U") ? i[k] == "--" : i[k] == g,
+                    "integrated code: as read, or -- when an allele is missing", line);
         if (lm) {
             fuzz::Check(OneOf(f[k], {"ll", "lm", "--"}) || f[k] == g, "female code: ll, lm, -- or as read", line);
             fuzz::Check(OneOf(m[k], {"nn", "np", "--"}) || m[k] == g, "male code: nn, np, -- or as read", line);
@@ -158,7 +165,8 @@ void CheckSplit(const std::string& line, bool newCodes) {
         if (femaleMissing)
             fuzz::Check(f[k] == "--", "female code -- when the female allele is missing", line);
         else
-            fuzz::Check(f[k].size() == g.size() && (g.empty() || f[k][0] == g[0]), "female code keeps the female allele", line);
+            fuzz::Check(f[k].size() == g.size() && (g.empty() || f[k][0] == g[0]),
+                        "female code keeps the female allele", line);
         if (maleMissing)
             fuzz::Check(m[k] == "--", "male code -- when the male allele is missing", line);
         else
@@ -170,8 +178,8 @@ void CheckSplit(const std::string& line, bool newCodes) {
 void CheckFormatLine(std::string_view written, std::string_view name, std::size_t genotypes, bool perParent,
                      OutputFormat format, const std::string& line) {
     const std::string shown = line + " -> " + std::string(written);
-    fuzz::Check(written.substr(0, name.size() + 1) == std::string(name) + ' ', "a format line starts with the name as read",
-                shown);
+    fuzz::Check(written.substr(0, name.size() + 1) == std::string(name) + ' ',
+                "a format line starts with the name as read", shown);
     std::string_view rest = written.substr(name.size() + 1);
     fuzz::Check(rest.size() >= 12 && rest[0] == '<' && rest[6] == '>' && rest[7] == ' ' && rest[8] == '{' &&
                     rest[11] == '}',
@@ -180,8 +188,9 @@ void CheckFormatLine(std::string_view written, std::string_view name, std::size_
     const char x = rest[9], y = rest[10];
     rest.remove_prefix(12);
     const bool lm = type == "<lmxll>" || type == "<abxaa>", np = type == "<nnxnp>" || type == "<aaxab>";
-    fuzz::Check(lm ? (x == '0' || x == '1') && y == '-'
-                   : np ? x == '-' && (y == '0' || y == '1') : (x == '0' || x == '1') && (y == '0' || y == '1'),
+    fuzz::Check(lm   ? (x == '0' || x == '1') && y == '-'
+                : np ? x == '-' && (y == '0' || y == '1')
+                     : (x == '0' || x == '1') && (y == '0' || y == '1'),
                 "the phase token fits the type", shown);
     if (perParent || format == OutputFormat::Crosslink)
         fuzz::Check(OneOf(type, {"<lmxll>", "<nnxnp>", "<hkxhk>"}), "a two-allele type", shown);
@@ -199,7 +208,8 @@ void CheckFormatLine(std::string_view written, std::string_view name, std::size_
         else if (type == "<nnxnp>")
             fuzz::Check(OneOf(c, {"nn", "np"}), "<nnxnp> codes", shown);
         else if (type == "<hkxhk>")
-            fuzz::Check(OneOf(c, {"hh", "hk", "kk"}) || (format == OutputFormat::Crosslink ? c == "kh" : OneOf(c, {"h-", "k-"})),
+            fuzz::Check(OneOf(c, {"hh", "hk", "kk"}) ||
+                            (format == OutputFormat::Crosslink ? c == "kh" : OneOf(c, {"h-", "k-"})),
                         "<hkxhk> codes", shown);
         else
             fuzz::Check(c[0] >= 'a' && c[0] <= 'z' && ((c[1] >= c[0] && c[1] <= 'z') || c[1] == '-'),
@@ -226,8 +236,10 @@ void CheckFormats(const std::string& asRead, const std::string& line) {
             writer.Locus(line, asRead, out);
             if (out.hasIntegrated)
                 CheckFormatLine(out.integrated, name, genotypes, false, format, line);
-            fuzz::Check(!out.hasFemale || (rule.female && !integratedOnly), "a female line only where the female segregates", line);
-            fuzz::Check(!out.hasMale || (rule.male && !integratedOnly), "a male line only where the male segregates", line);
+            fuzz::Check(!out.hasFemale || (rule.female && !integratedOnly),
+                        "a female line only where the female segregates", line);
+            fuzz::Check(!out.hasMale || (rule.male && !integratedOnly), "a male line only where the male segregates",
+                        line);
             if (out.hasFemale)
                 CheckFormatLine(out.female, name, genotypes, true, format, line);
             if (out.hasMale)

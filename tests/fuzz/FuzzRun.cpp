@@ -13,12 +13,12 @@
 // - in every file the count line equals the number of locus lines the file holds, every locus line keeps its
 //   locus name, and female and male files hold only lines of types that segregate in that parent.
 #include "FuzzSupport.h"
-#include "core/lists/LineList.h"
-#include "core/reading/LineReader.h"
 #include "MemoryHost.h"
 #include "core/base/SplitError.h"
-#include "core/run/SplitRun.h"
 #include "core/base/Text.h"
+#include "core/lists/LineList.h"
+#include "core/reading/LineReader.h"
+#include "core/run/SplitRun.h"
 
 #include <unistd.h>
 
@@ -119,18 +119,21 @@ private:
 
     static bool Usable(std::string_view base) {
         return !DeviceName(base) && std::none_of(base.begin(), base.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 32 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos;
+            return static_cast<unsigned char>(c) < 32 ||
+                   std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos;
         });
     }
     // The names Windows keeps for devices, before the first ".", in any case: refused on every system.
     static bool DeviceName(std::string_view base) {
         std::string stem(base.substr(0, base.find('.')));
-        std::transform(stem.begin(), stem.end(), stem.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+        std::transform(stem.begin(), stem.end(), stem.begin(),
+                       [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
         for (const char* d : {"CON", "PRN", "AUX", "NUL"})
             if (stem == d)
                 return true;
         for (const std::string port : {"COM", "LPT"})
-            for (const std::string n : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "\xC2\xB9", "\xC2\xB2", "\xC2\xB3"})
+            for (const std::string n :
+                 {"1", "2", "3", "4", "5", "6", "7", "8", "9", "\xC2\xB9", "\xC2\xB2", "\xC2\xB3"})
                 if (stem == port + n)
                     return true;
         return false;
@@ -170,7 +173,8 @@ private:
         return true;
     }
     static bool HoldsMarkerOrEquals(std::string_view L) {
-        return Contains(L, "NAME") || Contains(L, "NIND") || Contains(L, "POPT") || Contains(L, "<") || Contains(L, "=");
+        return Contains(L, "NAME") || Contains(L, "NIND") || Contains(L, "POPT") || Contains(L, "<") ||
+               Contains(L, "=");
     }
 
     void NamesLine(const std::string& L) {
@@ -313,7 +317,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         message = e.what();
         fuzz::Check(!message.empty(), "a failure has a message");
     }
-    fuzz::Check(message == expectedMessage, "the run ends as the model says", "got |" + message + "| want |" + expectedMessage + "|");
+    fuzz::Check(message == expectedMessage, "the run ends as the model says",
+                "got |" + message + "| want |" + expectedMessage + "|");
 
     // Nothing beside the output folder, nothing in the current folder.
     std::vector<std::string> top;
@@ -345,8 +350,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const Expected& e = expected[i];
             if (e.exact)
-                fuzz::Check(lines[i] == e.text, i == 1 ? "the count line equals the number of locus lines"
-                                                       : "header lines and lines copied as read are kept exactly",
+                fuzz::Check(lines[i] == e.text,
+                            i == 1 ? "the count line equals the number of locus lines"
+                                   : "header lines and lines copied as read are kept exactly",
                             name + ": " + lines[i] + " / " + e.text);
             else
                 fuzz::Check(lines[i].starts_with(e.text), "a locus line keeps its name and a type its file may hold",

@@ -8,8 +8,8 @@
 #include "AboutBox.h"
 #include "Application.h"
 #include "HelpSystem.h"
-#include "ScriptedDialogs.h"
 #include "MainWindow.h"
+#include "ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -9,9 +9,9 @@
 #include "HelpSystem.h"
 #include "LineListModel.h"
 #include "ListBox.h"
+#include "MainWindow.h"
 #include "PauseBar.h"
 #include "ScriptedDialogs.h"
-#include "MainWindow.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -123,8 +123,8 @@ protected:
         m_form = std::make_unique<MainWindow>(*m_dialogs, *m_help, settings);
         for (LineListModel* model :
              {&m_form->IntegratedModel(), &m_form->FemaleModel(), &m_form->MaleModel(), &m_form->LogModel()})
-            m_testers.push_back(
-                std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::QtTest));
+            m_testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                model, QAbstractItemModelTester::FailureReportingMode::QtTest));
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         if (!m_dir)

@@ -2,9 +2,9 @@
 // Tests of the About box and its hyperlink label.
 #include "AboutBox.h"
 #include "HelpSystem.h"
+#include "MainWindow.h"
 #include "ProjectInfo.h"
 #include "ScriptedDialogs.h"
-#include "MainWindow.h"
 #include "UrlLabel.h"
 #include "UrlOpener.h"
 

@@ -2,8 +2,8 @@
 // Tests of the usage help: its topics and how the window opens them.
 #include "Application.h"
 #include "HelpSystem.h"
-#include "ScriptedDialogs.h"
 #include "MainWindow.h"
+#include "ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QFile>

@@ -123,8 +123,7 @@ private slots:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("kind"); // how the last flush announces the changes: "rows" or "reset"
         QTest::newRow("a population's header after a clearing")
-            << Steps({"a old 1", "a old 2", "f", "c", "i 0 NAME", "i 1 NIND", "i 2 POPT", "a L1", "a L2"})
-            << "reset";
+            << Steps({"a old 1", "a old 2", "f", "c", "i 0 NAME", "i 1 NIND", "i 2 POPT", "a L1", "a L2"}) << "reset";
         QTest::newRow("count line inserted at 1 after appends")
             << Steps({"a NAME", "a NIND", "f", "a L1", "a L2", "i 1 NLOC=2"}) << "rows";
         QTest::newRow("inserts above the shown rows in any order")
@@ -358,12 +357,12 @@ private slots:
         QTest::newRow("UTF-8 u umlaut") << QByteArray("POP-M\xC3\xBCLLER2") << QStringLiteral("POP-M\u00FCLLER2");
         QTest::newRow("UTF-8 three bytes") << QByteArray("\xE2\x80\x93") << QStringLiteral("\u2013");
         QTest::newRow("UTF-8 four bytes") << QByteArray("\xF0\x9F\x8C\xBE") << QString::fromUcs4(U"\U0001F33E", 1);
-        QTest::newRow("UTF-8 and single byte mixed") << QByteArray("M\xC3\xBC K\xF6") << QStringLiteral("M\u00FC K\u00F6");
+        QTest::newRow("UTF-8 and single byte mixed")
+            << QByteArray("M\xC3\xBC K\xF6") << QStringLiteral("M\u00FC K\u00F6");
         QTest::newRow("overlong form") << QByteArray("\xC0\xAF") << QStringLiteral("\u00C0\u00AF");
         QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QStringLiteral("\u00ED\u00A0\u20AC");
         QTest::newRow("cut short at the end") << QByteArray("A\xC3") << QStringLiteral("A\u00C3");
-        QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80")
-                                        << QStringLiteral("\u00F4\u0090\u20AC\u20AC");
+        QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << QStringLiteral("\u00F4\u0090\u20AC\u20AC");
     }
     void showsUtf8AndSingleByteText() {
         QFETCH(QByteArray, bytes);

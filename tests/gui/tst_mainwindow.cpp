@@ -7,8 +7,8 @@
 #include "BevelPanel.h"
 #include "MemoryHost.h"
 #include "ReportWindow.h"
-#include "core/run/SplitRun.h"
 #include "WindowTestBase.h"
+#include "core/run/SplitRun.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -473,8 +473,8 @@ private slots:
         FinishRun([&](const QString& text) {
             QVERIFY(m_form->IsPaused());
             QVERIFY(QApplication::activeModalWidget() == nullptr);
-            shownAtPause << text + QStringLiteral(": ") + Shown(*m_form, "AListBox").join(u'|') + QStringLiteral(" / ") +
-                                Shown(*m_form, "log").last();
+            shownAtPause << text + QStringLiteral(": ") + Shown(*m_form, "AListBox").join(u'|') +
+                                QStringLiteral(" / ") + Shown(*m_form, "log").last();
         });
         QCOMPARE(shownAtPause,
                  Strings({"a saved: NAME = POP-A|NLOC=1|NIND = 2|POPT = CP|A1 <ABXAA> AA AB / aF.loc created",

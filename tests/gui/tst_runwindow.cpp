@@ -21,8 +21,8 @@
 
 using quillmar::FindBar;
 using quillmar::ListBox;
-using quillmar::PauseBar;
 using quillmar::MainWindow;
+using quillmar::PauseBar;
 using namespace quillmar::test;
 
 namespace {
@@ -97,8 +97,8 @@ private slots:
         QCOMPARE(m_form->findChild<quillmar::RunController*>()->LastOutcome().kind,
                  quillmar::RunController::Outcome::Kind::Stopped);
 
-        QCOMPARE(Files(), Strings({"big.loc", "bigA.loc", "bigF.loc", "bigM.loc", "smallA.loc", "smallF.loc",
-                                   "smallM.loc"}));
+        QCOMPARE(Files(),
+                 Strings({"big.loc", "bigA.loc", "bigF.loc", "bigM.loc", "smallA.loc", "smallF.loc", "smallM.loc"}));
         for (const char* name : {"bigA.loc", "bigF.loc", "bigM.loc"})
             QCOMPARE(ReadFile(m_dir->filePath(QLatin1String(name))), QByteArray("older\r\n"));
         QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("smallA.loc"))),
@@ -142,7 +142,8 @@ private slots:
             auto* female = Find<ListBox>("FListBox");
             QCOMPARE(female->model()->rowCount(), 4 + 300);
             QVERIFY(!InView(female, 303));
-            QTest::mouseClick(female->viewport(), Qt::LeftButton, {}, female->visualRect(female->model()->index(1, 0)).center());
+            QTest::mouseClick(female->viewport(), Qt::LeftButton, {},
+                              female->visualRect(female->model()->index(1, 0)).center());
             QTest::keyClick(female, Qt::Key_End);
             QTRY_VERIFY(InView(female, 303));
             QVERIFY(female->verticalScrollBar()->value() > 0);
@@ -179,8 +180,8 @@ private slots:
             QVERIFY(!m_form->IsPaused());
         });
         QCOMPARE(m_pauses, Strings({"small saved", "files saved"}));
-        QCOMPARE(Files(), Strings({"big.loc", "bigA.loc", "bigF.loc", "bigM.loc", "smallA.loc", "smallF.loc",
-                                   "smallM.loc"}));
+        QCOMPARE(Files(),
+                 Strings({"big.loc", "bigA.loc", "bigF.loc", "bigM.loc", "smallA.loc", "smallF.loc", "smallM.loc"}));
         QCOMPARE(LociIn(m_dir->filePath(QStringLiteral("bigA.loc"))).size(), 300);
     }
 
@@ -191,15 +192,18 @@ private slots:
         QTest::addColumn<QStringList>("integrated");
         QTest::addColumn<QStringList>("log");
         QTest::newRow("loci without header lines")
-            << QByteArray("A1 <abxaa> ab aa\r\nA2 <aaxab> aa ab\r\n") << Strings({"A1 <ABXAA> AB AA", "A2 <AAXAB> AA AB"})
-            << Strings({"no population found in plain.loc"});
+            << QByteArray("A1 <abxaa> ab aa\r\nA2 <aaxab> aa ab\r\n")
+            << Strings({"A1 <ABXAA> AB AA", "A2 <AAXAB> AA AB"}) << Strings({"no population found in plain.loc"});
         QTest::newRow("unnamed populations only")
             << QByteArray("name =\r\nnind = 1\r\nA1 <abxaa> ab\r\nname = pop-\r\nnind = 1\r\n")
-            << Strings({"NAME = POP-", "NIND = 1"}) << Strings({"unnamed population skipped", "unnamed population skipped"});
-        QTest::newRow("an empty file") << QByteArray() << QStringList() << Strings({"no population found in plain.loc"});
-        QTest::newRow("binary bytes") << QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00", 16)
-                                      << QStringList()
-                                      << Strings({"no population found in plain.loc"});
+            << Strings({"NAME = POP-", "NIND = 1"})
+            << Strings({"unnamed population skipped", "unnamed population skipped"});
+        QTest::newRow("an empty file") << QByteArray() << QStringList()
+                                       << Strings({"no population found in plain.loc"});
+        QTest::newRow("binary bytes") << QByteArray("\x7f"
+                                                    "ELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00",
+                                                    16)
+                                      << QStringList() << Strings({"no population found in plain.loc"});
     }
     void aRunThatWritesNothingSaysSo() {
         QFETCH(QByteArray, content);
@@ -288,10 +292,11 @@ private slots:
     // Names as written: UTF-8 shows as UTF-8, other bytes as single-byte text, in the lists, the pause bar,
     // the log and the report; the files keep the bytes.
     void showsTextAsWritten() {
-        const QString master = Master(QStringLiteral("names.loc"), "name = pop-M\xc3\xbcller2\r\nnind = 1\r\npopt = CP\r\n"
-                                                                   "A1 <abxaa> ab\r\n"
-                                                                   "name = pop-K\xf6ln\r\nnind = 1\r\npopt = CP\r\n"
-                                                                   "B1 <abxaa> aa\r\n");
+        const QString master =
+            Master(QStringLiteral("names.loc"), "name = pop-M\xc3\xbcller2\r\nnind = 1\r\npopt = CP\r\n"
+                                                "A1 <abxaa> ab\r\n"
+                                                "name = pop-K\xf6ln\r\nnind = 1\r\npopt = CP\r\n"
+                                                "B1 <abxaa> aa\r\n");
         StartRun(QStringLiteral("button"), master);
         FinishRun([&](const QString& message) {
             if (message.startsWith(QLatin1String("m")))
@@ -299,11 +304,12 @@ private slots:
         });
         QCOMPARE(m_pauses, Strings({"müller2 saved", "files saved"}));
         QCOMPARE(Shown(*m_form, "AListBox").first(), QString::fromUtf8("NAME = POP-KöLN"));
-        QCOMPARE(Shown(*m_form, "log"), kFreshLog + Strings({"müller2A.loc created", "müller2M.loc created",
-                                                             "müller2F.loc created", "kölnA.loc created",
-                                                             "kölnM.loc created", "kölnF.loc created"}));
+        QCOMPARE(Shown(*m_form, "log"),
+                 kFreshLog + Strings({"müller2A.loc created", "müller2M.loc created", "müller2F.loc created",
+                                      "kölnA.loc created", "kölnM.loc created", "kölnF.loc created"}));
         QCOMPARE(m_form->Reports().index(0, 0).data().toString(), QString::fromUtf8("müller2"));
-        QVERIFY(ReadFile(m_dir->filePath(QString::fromUtf8("müller2A.loc"))).startsWith("NAME = POP-M\xc3\xbcLLER2\r\n"));
+        QVERIFY(
+            ReadFile(m_dir->filePath(QString::fromUtf8("müller2A.loc"))).startsWith("NAME = POP-M\xc3\xbcLLER2\r\n"));
     }
 
     // Copying more than the clipboard should hold is refused with a message, not tried.

@@ -5,10 +5,10 @@
 // (read.cross, format "mapqtl") or in Crosslink (its loader, and crosslink_group run on it), and the genotypes
 // the program reads from it must be what it reads from the master file made readable for it by hand (the
 // fixtures): the same codes for the integrated file; for a per-parent file, the same allele from that parent.
-#include "core/types/SegregationTypes.h"
 #include "SplitCommand.h"
 #include "TestSupport.h"
 #include "core/base/Text.h"
+#include "core/types/SegregationTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +92,7 @@ std::vector<Lines> LocusFields(const std::filesystem::path& file) {
 // Splits `master` in `format` into `out` with quillmar-split, as a user would.
 void Split(const std::filesystem::path& master, const std::string& format, const TempDir& out) {
     const std::string masterName = master.string(), outName = out.path().string();
-    const char* argv[] = {"quillmar-split", "-q", "--format", format.c_str(), "--output-dir", outName.c_str(),
+    const char* argv[] = {"quillmar-split",  "-q", "--format", format.c_str(), "--output-dir", outName.c_str(),
                           masterName.c_str()};
     std::ostringstream o, e;
     ASSERT_EQ(RunSplitCommand(7, argv, o, e), 0) << e.str();
@@ -270,8 +270,9 @@ void CheckCrosslink(const Master& master, const Master::Population& pop, const T
                                                  {"--inp=" + file.string(), "--log=" + (dir / "group.log").string()}),
                                      dir);
         EXPECT_EQ(r.status, 0) << master.what << " " << file << ": " << r.err;
-        EXPECT_EQ(ReadBytes(dir / "group.log").rfind("#loaded " + std::to_string(LocusFields(file).size()) + " markers", 0),
-                  0u)
+        EXPECT_EQ(
+            ReadBytes(dir / "group.log").rfind("#loaded " + std::to_string(LocusFields(file).size()) + " markers", 0),
+            0u)
             << file;
     }
     const auto read = ReadWithCrosslink({ours[0], ours[1], ours[2], pop.crosslinkReference}, dir);
@@ -305,15 +306,15 @@ void SplitAndCheck(const Master& master, const std::string& format, Check check,
         check(master, pop, out, dir);
 }
 
-TEST(Readers, RqtlReadsTheExampleAsTheMasterFile) {
+TEST(Reader, RqtlReadsTheExampleAsTheMasterFile) {
     TempDir dir;
     SplitAndCheck(Example(), "rqtl", CheckRqtl, dir);
 }
 
 // R/qtl reads a file of this size in seconds: one test per file.
-class RqtlRealFile : public testing::TestWithParam<const char*> {};
+class ReaderRqtlRealFile : public testing::TestWithParam<const char*> {};
 
-TEST_P(RqtlRealFile, ReadsAsTheMasterFile) {
+TEST_P(ReaderRqtlRealFile, ReadsAsTheMasterFile) {
     TempDir dir, out;
     const auto master = RealFile(dir);
     if (!master)
@@ -322,14 +323,14 @@ TEST_P(RqtlRealFile, ReadsAsTheMasterFile) {
     CheckRqtlFiles(*master, master->populations.at(0), out, dir, {GetParam()});
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, RqtlRealFile, testing::Values("A", "F", "M"));
+INSTANTIATE_TEST_SUITE_P(Reader, ReaderRqtlRealFile, testing::Values("A", "F", "M"));
 
-TEST(Readers, CrosslinkReadsTheExampleAsTheMasterFile) {
+TEST(Reader, CrosslinkReadsTheExampleAsTheMasterFile) {
     TempDir dir;
     SplitAndCheck(Example(), "crosslink", CheckCrosslink, dir);
 }
 
-TEST(Readers, CrosslinkReadsTheRealFileAsTheMasterFile) {
+TEST(Reader, CrosslinkReadsTheRealFileAsTheMasterFile) {
     TempDir dir;
     const auto master = RealFile(dir);
     if (!master)
@@ -338,7 +339,7 @@ TEST(Readers, CrosslinkReadsTheRealFileAsTheMasterFile) {
 }
 
 // The checks can fail: the default format's files load in neither program, as the master file does not.
-TEST(Readers, TheDefaultFormatLoadsInNeither) {
+TEST(Reader, TheDefaultFormatLoadsInNeither) {
     TempDir dir, out;
     const std::filesystem::path master = kSource / "examples" / "phased.loc";
     Split(master, "joinmap", out);

@@ -37,8 +37,11 @@ int main(int argc, char* argv[]) {
         printf("file %s\n", base != NULL ? base + 1 : argv[f]);
         for (i = 0; i < p->nmarkers; i++) {
             const struct marker* m = p->array[i];
-            printf("%s %s %u%u", m->name, m->type == LMTYPE ? "LM" : m->type == NPTYPE ? "NP" : "HK", m->phase[0],
-                   m->phase[1]);
+            printf("%s %s %u%u", m->name,
+                   m->type == LMTYPE   ? "LM"
+                   : m->type == NPTYPE ? "NP"
+                                       : "HK",
+                   m->phase[0], m->phase[1]);
             print_alleles(m->orig[0], c->nind);
             print_alleles(m->orig[1], c->nind);
             putchar('\n');
