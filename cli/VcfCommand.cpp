@@ -24,7 +24,8 @@ constexpr const char* kProgram = "quillmar-vcf";
 // Warnings go to standard error as the split's do.
 class CommandImportHost : public VcfImportHost {
 public:
-    CommandImportHost(std::ostream& out, std::ostream& err, const std::string& vcf) : m_out(out), m_err(err), m_vcf(vcf) {}
+    CommandImportHost(std::ostream& out, std::ostream& err, const std::string& vcf)
+        : m_out(out), m_err(err), m_vcf(vcf) {}
     bool StopRequested() override { return InterruptSignal() != 0; }
     void Warning(std::string_view text) override {
         m_out << std::flush;
@@ -63,6 +64,7 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
     std::vector<std::string> female, male;
     std::string progenyFile, popmapFile, name, output, dropped, vcf;
     VcfFilters filters;
+    VcfImportRequest request;
     double maxMissing = 0, maxImpossible = 0;
     bool split = false;
     CLI::Option* femaleOption =
@@ -114,6 +116,9 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
     app.add_flag("--snps-only", filters.snpsOnly, "Drop sites whose alleles are not all single bases");
     app.add_option("--dropped", dropped, "Write one row per dropped site with its reason to this tab-separated file")
         ->type_name("FILE.tsv");
+    app.add_flag("--phase-tokens", request.phaseTokens,
+                 "Write the phase token that gives no phase ({0-}, {-0}, {00}) on every marker, for R/qtl's\n"
+                 "reader (the --format rqtl split) which takes no locus without one");
     app.add_flag("--split", split, "Then split the master file as quillmar-split does, with these options:");
     SplitOptions splitOptions;
     splitOptions.program = kProgram;
@@ -136,7 +141,6 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
     if (maxImpossibleOption->count() > 0)
         filters.maxImpossible = maxImpossible;
 
-    VcfImportRequest request;
     request.vcf = PathFromUtf8(vcf);
     request.vcfShown = vcf;
     request.filters = filters;

@@ -3,4 +3,6 @@
 #include "CommandMain.h"
 #include "VcfCommand.h"
 
-int main(int argc, char** argv) { return quillmar::RunMain(argc, argv, quillmar::RunVcfCommand); }
+int main(int argc, char** argv) {
+    return quillmar::RunMain(argc, argv, quillmar::RunVcfCommand);
+}

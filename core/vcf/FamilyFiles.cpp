@@ -28,7 +28,9 @@ std::string ReadWhole(const std::filesystem::path& file, const std::string& show
     return text;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 // The fields of a line, separated by blanks.
 std::vector<std::string_view> Fields(std::string_view line) {
@@ -88,8 +90,7 @@ std::vector<Family> ParsePopmap(std::string_view text, const std::string& shown)
             families.push_back(Family{std::string(fields[0]), {}, {}, {}});
             family = &families.back();
         }
-        (role == "female" ? family->female : role == "male" ? family->male : family->progeny)
-            .emplace_back(fields[2]);
+        (role == "female" ? family->female : role == "male" ? family->male : family->progeny).emplace_back(fields[2]);
     });
     if (families.empty())
         throw VcfFileError(shown, "the popmap names no sample");

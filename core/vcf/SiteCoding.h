@@ -29,6 +29,10 @@ public:
 
     // "<lmxll>", "<nnxnp>", "<hkxhk>", "<efxeg>" or "<abxcd>".
     std::string_view Type() const { return m_type; }
+    // The phase token of the type that gives no phase: every parent's first allele in phase 0.
+    std::string_view NeutralPhase() const {
+        return m_type == "<lmxll>" ? "{0-}" : m_type == "<nnxnp>" ? "{-0}" : "{00}";
+    }
     // The code of a called progeny genotype; empty when the parents cannot produce it.
     std::string_view Code(AllelePair child) const {
         for (int i = 0; i < m_count; ++i)

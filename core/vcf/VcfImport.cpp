@@ -81,9 +81,7 @@ public:
     VcfReader(const VcfReader&) = delete;
     VcfReader& operator=(const VcfReader&) = delete;
 
-    [[noreturn]] void Fail(const std::string& reason) const {
-        throw VcfFileError(m_shown, reason);
-    }
+    [[noreturn]] void Fail(const std::string& reason) const { throw VcfFileError(m_shown, reason); }
 
     bcf_hdr_t* Header() const { return m_header; }
     htsFile* File() const { return m_file; }
@@ -223,7 +221,8 @@ bool ParentCall(const SiteValues& values, const std::vector<int>& replicates, co
             reason = DropReason::ParentsDisagree;
             return false;
         }
-    } else if (counts[best] < filters.parentAgree || 2 * counts[best] <= total) {
+    } else if (counts[best] < std::min<int>(filters.parentAgree, static_cast<int>(replicates.size())) ||
+               2 * counts[best] <= total) {
         reason = distinct > 1 ? DropReason::ParentsDisagree : DropReason::ParentMissing;
         return false;
     }
@@ -420,13 +419,14 @@ void Importer::FlushPending(FamilyWork& work, bool always) {
     if (!work.scratch->IsOpen()) {
         errno = 0;
         if (!work.scratch->Create(m_request.master.parent_path().empty() ? std::filesystem::path(".")
-                                                                        : m_request.master.parent_path(),
-                                 FileUse::Scratch, TemporaryKind::Unnamed))
+                                                                         : m_request.master.parent_path(),
+                                  FileUse::Scratch, TemporaryKind::Unnamed))
             throw SplitError("Cannot create file " + m_request.masterShown + ": " +
                              IoErrorMessage(errno != 0 ? errno : EIO));
     }
     if (std::fwrite(work.pending.data(), 1, work.pending.size(), work.scratch->File()) != work.pending.size())
-        throw SplitError("Stream write error: " + m_request.masterShown + ": " + IoErrorMessage(errno != 0 ? errno : EIO));
+        throw SplitError("Stream write error: " + m_request.masterShown + ": " +
+                         IoErrorMessage(errno != 0 ? errno : EIO));
     work.pending.clear();
 }
 
@@ -494,6 +494,9 @@ void Importer::Site(bcf1_t* rec, OutputFile& master, OutputFile* dropped) {
     }
 
     const int samples = bcf_hdr_nsamples(h);
+    // A line cut short before its FORMAT column would read as a site that nobody was called at.
+    if (samples > 0 && rec->n_fmt == 0)
+        FailRecord("the record has no genotype columns (a line cut short?)");
     const int n = bcf_get_genotypes(h, rec, &m_values.gt, &m_values.gtCount);
     m_values.ploidy = n > 0 && samples > 0 ? n / samples : 0;
     if (m_needDepth) {
@@ -578,6 +581,10 @@ void Importer::Site(bcf1_t* rec, OutputFile& master, OutputFile* dropped) {
         m_line.assign(name);
         m_line += ' ';
         m_line += coding->Type();
+        if (m_request.phaseTokens) {
+            m_line += ' ';
+            m_line += coding->NeutralPhase();
+        }
         for (std::size_t i = 0; i < work.progeny.size(); ++i) {
             m_line += ' ';
             if (work.codes[i].empty()) {
@@ -620,9 +627,9 @@ void Importer::ReadSites(OutputFile& master, OutputFile* dropped) {
         // Cut short, damaged, or a line htslib cannot parse: never taken for the end of the file.
         if (status < 0 || (rec->errcode & (BCF_ERR_NCOLS | BCF_ERR_LIMITS | BCF_ERR_CHAR | BCF_ERR_CTG_INVALID |
                                            BCF_ERR_TAG_INVALID)) != 0) {
-            m_where = m_lastRid >= 0 ? "after " + std::string(bcf_hdr_id2name(h, m_lastRid)) + ":" +
-                                           std::to_string(m_lastPos + 1)
-                                     : std::string();
+            m_where = m_lastRid >= 0
+                          ? "after " + std::string(bcf_hdr_id2name(h, m_lastRid)) + ":" + std::to_string(m_lastPos + 1)
+                          : std::string();
             FailRecord(status < -1 || status == 0 ? "the record is damaged, or the file is truncated"
                                                   : "the record cannot be read");
         }

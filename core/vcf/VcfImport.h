@@ -40,12 +40,12 @@ struct Family {
 
 // What makes a genotype missing and a site dropped.
 struct VcfFilters {
-    int minDepth = 0;           // progeny genotypes with a smaller FORMAT/DP are missing
-    double minQuality = 0;      // ... with a smaller FORMAT/GQ
-    int parentMinDepth = 0;     // the same for the parents' replicates
+    int minDepth = 0;       // progeny genotypes with a smaller FORMAT/DP are missing
+    double minQuality = 0;  // ... with a smaller FORMAT/GQ
+    int parentMinDepth = 0; // the same for the parents' replicates
     double parentMinQuality = 0;
-    // How many of a parent's replicates must make its call (then more than make any other call); 0: every
-    // replicate with a call makes the same one.
+    // How many of a parent's replicates must make its call (at most as many as it has), and more than make
+    // any other call; 0: every replicate with a call makes the same one.
     int parentAgree = 0;
     std::optional<double> maxMissing;    // drop markers missing more than this share of the progeny
     std::optional<double> maxImpossible; // drop markers with more than this share of impossible genotypes
@@ -60,6 +60,9 @@ struct VcfImportRequest {
     VcfFilters filters;
     std::filesystem::path master;
     std::string masterShown;
+    // Write the phase token that says nothing of the phase ("{0-}", "{-0}", "{00}") on every marker, for
+    // readers that take no locus without one. The calls' own phase ("0|1") is never used.
+    bool phaseTokens = false;
     std::filesystem::path dropped; // one row per dropped site; none when empty
     std::string droppedShown;
 };
