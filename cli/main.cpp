@@ -3,4 +3,6 @@
 #include "CommandMain.h"
 #include "SplitCommand.h"
 
-int main(int argc, char** argv) { return quillmar::RunMain(argc, argv, quillmar::RunSplitCommand); }
+int main(int argc, char** argv) {
+    return quillmar::RunMain(argc, argv, quillmar::RunSplitCommand);
+}

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace quillmar {
@@ -456,6 +459,127 @@ TEST(VcfSummaryText, CountsSitesMarkersReasonsAndTheMostImpossible) {
     has("      impossible                              3");
     has("    individuals with the most impossible genotypes: K2 2 (100.0 %), K3 1 (50.0 %)");
     has("    markers with the most impossible genotypes: c1_1 2, c1_3 1");
+}
+
+// ---- The real VCF -----------------------------------------------------------------------------------------
+
+const std::filesystem::path kRealVcf =
+    std::filesystem::path(QUILLMAR_REALDATA_DIR) / "reads2map_ptremula_gatk_subset.vcf.gz";
+
+// A program's standard output; empty when it cannot be run.
+std::string Output(const std::string& command) {
+    std::FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr)
+        return {};
+    std::string out;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+        out.append(buffer, n);
+    return pclose(p) == 0 ? out : std::string();
+}
+
+// A GT as bcftools prints it ("0/1", "1|1", "./.", "0"): its alleles, -1 for each missing one.
+std::vector<int> Alleles(const std::string& gt) {
+    std::vector<int> alleles;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = gt.find_first_of("/|", start);
+        const std::string a = gt.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        alleles.push_back(a == "." ? -1 : std::stoi(a));
+        if (end == std::string::npos)
+            return alleles;
+        start = end + 1;
+    }
+}
+
+// The summary's counts against a count of our own from bcftools' reading of the same file: the parents'
+// genotypes give each site's type or reason, the progeny's its missing and impossible genotypes (a genotype
+// is possible when one allele can come from each parent).
+TEST(RealVcf, SummaryMatchesAnIndependentCount) {
+    if (!std::filesystem::exists(kRealVcf))
+        GTEST_SKIP() << "no real data beside the repository";
+    const std::string samples = Output("bcftools query -l '" + kRealVcf.string() + "'");
+    const std::string table = Output("bcftools query -f '[%GT\\t]\\n' '" + kRealVcf.string() + "'");
+    if (samples.empty() || table.empty())
+        GTEST_SKIP() << "bcftools is not installed";
+    Lines names;
+    std::istringstream sampleLines(samples);
+    for (std::string s; std::getline(sampleLines, s);)
+        names.push_back(s);
+    const std::size_t female = std::find(names.begin(), names.end(), "PT_F") - names.begin();
+    const std::size_t male = std::find(names.begin(), names.end(), "PT_M") - names.begin();
+    ASSERT_LT(female, names.size());
+    ASSERT_LT(male, names.size());
+
+    std::map<std::string, std::uint64_t> count;
+    std::istringstream rows(table);
+    for (std::string row; std::getline(rows, row);) {
+        ++count["sites read"];
+        std::istringstream fields(row);
+        std::vector<std::vector<int>> gts;
+        for (std::string gt; std::getline(fields, gt, '\t');)
+            gts.push_back(Alleles(gt));
+        ASSERT_EQ(gts.size(), names.size());
+        const auto& f = gts[female];
+        const auto& m = gts[male];
+        const auto missing = [](const std::vector<int>& g) { return std::count(g.begin(), g.end(), -1) > 0; };
+        if (missing(f) || missing(m)) {
+            ++count["parent missing"];
+            continue;
+        }
+        const std::set<int> fs(f.begin(), f.end()), ms(m.begin(), m.end());
+        std::set<int> both(fs);
+        both.insert(ms.begin(), ms.end());
+        if (fs.size() == 1 && ms.size() == 1) {
+            ++count["not informative"];
+            continue;
+        }
+        ++count[fs.size() == 1     ? "<nnxnp>"
+                : ms.size() == 1   ? "<lmxll>"
+                : fs == ms         ? "<hkxhk>"
+                : both.size() == 3 ? "<efxeg>"
+                                   : "<abxcd>"];
+        for (std::size_t i = 0; i < gts.size(); ++i) {
+            if (i == female || i == male)
+                continue;
+            const auto& g = gts[i];
+            const auto called = g.size() - std::count(g.begin(), g.end(), -1);
+            if (called == 0)
+                ++count["not called"];
+            else if (called == 1)
+                ++count["partly called"];
+            else if (!((fs.count(g[0]) && ms.count(g[1])) || (fs.count(g[1]) && ms.count(g[0]))))
+                ++count["impossible"];
+        }
+    }
+
+    TempDir dir;
+    const Result r =
+        Vcf({"--female", "PT_F", "--male", "PT_M", "--output", (dir / "pt.loc").string(), kRealVcf.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto row = [&](int indent, const std::string& label) {
+        std::string start(1, '\n');
+        start.append(static_cast<std::size_t>(indent), ' ');
+        start += label;
+        start += ' ';
+        const std::size_t at = r.err.find(start);
+        EXPECT_NE(at, std::string::npos) << label;
+        return at == std::string::npos ? ~std::uint64_t{0}
+                                       : std::stoull(r.err.substr(r.err.find_first_not_of(' ', at + start.size())));
+    };
+    EXPECT_EQ(row(2, "sites read"), count["sites read"]);
+    for (const char* type : {"<lmxll>", "<nnxnp>", "<hkxhk>", "<efxeg>", "<abxcd>"})
+        EXPECT_EQ(row(6, type), count[type]) << type;
+    for (const char* reason : {"parent missing", "not informative", "not called", "partly called", "impossible"})
+        EXPECT_EQ(row(6, reason), count[reason]) << reason;
+    // The file holds what the summary counts.
+    std::map<std::string, std::uint64_t> types;
+    for (const auto& [name, line] : Loci(dir / "pt.loc"))
+        ++types[line.substr(0, line.find(' '))];
+    for (const char* type : {"<lmxll>", "<nnxnp>", "<hkxhk>"})
+        EXPECT_EQ(types[type], count[type]) << type;
+    EXPECT_GT(count["impossible"], 0u);
 }
 
 } // namespace
