@@ -15,9 +15,9 @@ if [[ $mode == test ]]; then
     # The fuzz targets (clang), the Windows build with its tests under Wine (.ci/run), xdotool to drive the
     # window by hand under Xvfb, R (against whose chisq.test the segregation tests are checked) and R/qtl (which
     # reads the rqtl format in its tests), bcftools (whose reading of a VCF the import's summary is checked
-    # against) and tabix (bgzip, for the benchmark's VCF).
+    # against).
     packages+=(clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine wine64 xdotool r-base-core r-cran-qtl
-               bcftools tabix)
+               bcftools)
 fi
 
 missing=()

@@ -425,9 +425,7 @@ TEST(VcfFailures, NamedAndNothingWritten) {
         Lines args{"--female", "F", "--male", "M", "--output", (dir / "f.loc").string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         args.push_back((dir / c.file).string());
-        std::filesystem::current_path(dir.path());
         const Result r = Vcf(args);
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(ReadBytes(dir / "f.loc"), "older\n");
@@ -466,6 +464,7 @@ TEST(VcfSummaryText, CountsSitesMarkersReasonsAndTheMostImpossible) {
 const std::filesystem::path kRealVcf =
     std::filesystem::path(QUILLMAR_REALDATA_DIR) / "reads2map_ptremula_gatk_subset.vcf.gz";
 
+#if !defined(_WIN32)
 // A program's standard output; empty when it cannot be run.
 std::string Output(const std::string& command) {
     std::FILE* p = popen(command.c_str(), "r");
@@ -478,6 +477,7 @@ std::string Output(const std::string& command) {
         out.append(buffer, n);
     return pclose(p) == 0 ? out : std::string();
 }
+
 
 // A GT as bcftools prints it ("0/1", "1|1", "./.", "0"): its alleles, -1 for each missing one.
 std::vector<int> Alleles(const std::string& gt) {
@@ -493,10 +493,15 @@ std::vector<int> Alleles(const std::string& gt) {
     }
 }
 
+#endif
+
 // The summary's counts against a count of our own from bcftools' reading of the same file: the parents'
 // genotypes give each site's type or reason, the progeny's its missing and impossible genotypes (a genotype
 // is possible when one allele can come from each parent).
 TEST(RealVcf, SummaryMatchesAnIndependentCount) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "bcftools is a program of the host";
+#else
     if (!std::filesystem::exists(kRealVcf))
         GTEST_SKIP() << "no real data beside the repository";
     const std::string samples = Output("bcftools query -l '" + kRealVcf.string() + "'");
@@ -580,6 +585,7 @@ TEST(RealVcf, SummaryMatchesAnIndependentCount) {
     for (const char* type : {"<lmxll>", "<nnxnp>", "<hkxhk>"})
         EXPECT_EQ(types[type], count[type]) << type;
     EXPECT_GT(count["impossible"], 0u);
+#endif
 }
 
 } // namespace
