@@ -95,7 +95,7 @@ std::vector<std::string> VcfSummary::Lines() const {
         std::uint64_t missing = 0;
         for (const std::uint64_t n : family.missing)
             missing += n;
-        lines.push_back(Row(2, "progeny genotypes written missing (" + Share(missing, genotypes) + ")", missing));
+        lines.push_back(Row(2, "progeny genotypes missing", missing) + " (" + Share(missing, genotypes) + ")");
         for (std::size_t r = 0; r < kMissingReasons; ++r)
             lines.push_back(Row(4, MissingReasonText(static_cast<MissingReason>(r)), family.missing[r]));
         // A mislabelled or selfed plant shows up here: far more impossible genotypes than its sibs.
