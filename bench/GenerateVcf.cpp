@@ -22,7 +22,9 @@ std::uint64_t Next() {
     g_state ^= g_state << 17;
     return g_state;
 }
-int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
+int Below(int n) {
+    return static_cast<int>(Next() % static_cast<std::uint64_t>(n));
+}
 
 } // namespace
 

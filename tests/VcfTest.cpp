@@ -478,7 +478,6 @@ std::string Output(const std::string& command) {
     return pclose(p) == 0 ? out : std::string();
 }
 
-
 // A GT as bcftools prints it ("0/1", "1|1", "./.", "0"): its alleles, -1 for each missing one.
 std::vector<int> Alleles(const std::string& gt) {
     std::vector<int> alleles;

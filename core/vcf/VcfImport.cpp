@@ -620,6 +620,8 @@ void Importer::ReadSites(OutputFile& master, OutputFile* dropped) {
             if ((m_records & 4095) == 0)
                 m_host.Progress(m_reader.Position(), m_reader.Size());
         }
+        if (m_request.maxSites != 0 && m_summary.sitesRead == m_request.maxSites)
+            break;
         const int status = bcf_read(m_reader.File(), h, rec.get());
         ++m_records;
         if (status == -1 && rec->errcode == 0)

@@ -24,7 +24,10 @@ public:
     const std::string& File() const { return m_file; }
     // "FILE[:LINE]: reason", as the window shows it.
     std::string Whole() const {
-        return m_file + (Line() != 0 ? ":" + std::to_string(Line()) : std::string()) + ": " + what();
+        std::string whole = m_file;
+        if (Line() != 0)
+            whole.append(1, ':').append(std::to_string(Line()));
+        return whole.append(": ").append(what());
     }
 
 private:
@@ -63,6 +66,8 @@ struct VcfImportRequest {
     // Write the phase token that says nothing of the phase ("{0-}", "{-0}", "{00}") on every marker, for
     // readers that take no locus without one. The calls' own phase ("0|1") is never used.
     bool phaseTokens = false;
+    // Read no more than this many sites (0: all), for a preview.
+    std::uint64_t maxSites = 0;
     std::filesystem::path dropped; // one row per dropped site; none when empty
     std::string droppedShown;
 };

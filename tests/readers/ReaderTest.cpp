@@ -5,11 +5,11 @@
 // (read.cross, format "mapqtl") or in Crosslink (its loader, and crosslink_group run on it), and the genotypes
 // the program reads from it must be what it reads from the master file made readable for it by hand (the
 // fixtures): the same codes for the integrated file; for a per-parent file, the same allele from that parent.
-#include "core/types/SegregationTypes.h"
 #include "SplitCommand.h"
 #include "TestSupport.h"
 #include "VcfCommand.h"
 #include "core/base/Text.h"
+#include "core/types/SegregationTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,7 @@ std::vector<Lines> LocusFields(const std::filesystem::path& file) {
 // Splits `master` in `format` into `out` with quillmar-split, as a user would.
 void Split(const std::filesystem::path& master, const std::string& format, const TempDir& out) {
     const std::string masterName = master.string(), outName = out.path().string();
-    const char* argv[] = {"quillmar-split", "-q", "--format", format.c_str(), "--output-dir", outName.c_str(),
+    const char* argv[] = {"quillmar-split",  "-q", "--format", format.c_str(), "--output-dir", outName.c_str(),
                           masterName.c_str()};
     std::ostringstream o, e;
     ASSERT_EQ(RunSplitCommand(7, argv, o, e), 0) << e.str();
@@ -140,12 +140,13 @@ std::optional<Master> RealFile(const TempDir& dir) {
 // `dir`; its references are the master itself, given a locus count and without its names section for R/qtl,
 // and its locus lines alone for Crosslink.
 std::optional<Master> VcfMaster(const TempDir& dir) {
-    const std::filesystem::path vcf = std::filesystem::path(QUILLMAR_REALDATA_DIR) / "reads2map_ptremula_gatk_subset.vcf.gz";
+    const std::filesystem::path vcf =
+        std::filesystem::path(QUILLMAR_REALDATA_DIR) / "reads2map_ptremula_gatk_subset.vcf.gz";
     if (!std::filesystem::exists(vcf))
         return std::nullopt;
     const std::string masterName = (dir / "ptremula.loc").string(), vcfName = vcf.string();
-    const char* argv[] = {"quillmar-vcf", "--female", "PT_F", "--male", "PT_M", "--phase-tokens", "--output",
-                          masterName.c_str(), vcfName.c_str()};
+    const char* argv[] = {"quillmar-vcf", "--female",         "PT_F",         "--male", "PT_M", "--phase-tokens",
+                          "--output",     masterName.c_str(), vcfName.c_str()};
     std::ostringstream o, e;
     EXPECT_EQ(RunVcfCommand(9, argv, o, e), 0) << e.str();
     std::string rqtl, crosslink;
@@ -304,8 +305,9 @@ void CheckCrosslink(const Master& master, const Master::Population& pop, const T
                                                  {"--inp=" + file.string(), "--log=" + (dir / "group.log").string()}),
                                      dir);
         EXPECT_EQ(r.status, 0) << master.what << " " << file << ": " << r.err;
-        EXPECT_EQ(ReadBytes(dir / "group.log").rfind("#loaded " + std::to_string(LocusFields(file).size()) + " markers", 0),
-                  0u)
+        EXPECT_EQ(
+            ReadBytes(dir / "group.log").rfind("#loaded " + std::to_string(LocusFields(file).size()) + " markers", 0),
+            0u)
             << file;
     }
     const auto read = ReadWithCrosslink({ours[0], ours[1], ours[2], pop.crosslinkReference}, dir);
