@@ -404,10 +404,10 @@ TEST(VcfFailures, NamedAndNothingWritten) {
          {"--female", "X"},
          1,
          "f.vcf: no sample named \"X\"; the samples are: F, M, K1, K2, K3, K4."},
-        {"unknown progeny", "f.vcf", good, 0, {"--progeny", "kids.txt"}, 1, "no sample named \"K9\""},
+        {"unknown progeny", "f.vcf", good, 0, {"--progeny", "DIR/kids.txt"}, 1, "no sample named \"K9\""},
         {"not a VCF", "f.vcf", "hello\n", 0, {}, 1, "f.vcf: not a VCF or BCF file"},
         {"no such file", "none.vcf", "", 0, {}, 1, "none.vcf: Cannot open file"},
-        {"popmap with parents", "f.vcf", good, 0, {"--popmap", "kids.txt"}, 2, "excludes"},
+        {"popmap with parents", "f.vcf", good, 0, {"--popmap", "DIR/kids.txt"}, 2, "excludes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -423,7 +423,9 @@ TEST(VcfFailures, NamedAndNothingWritten) {
             WriteBytes(dir / c.file, c.text);
         }
         Lines args{"--female", "F", "--male", "M", "--output", (dir / "f.loc").string()};
-        args.insert(args.end(), c.args.begin(), c.args.end());
+        // "DIR/" names a file in the test's folder.
+        for (const std::string& a : c.args)
+            args.push_back(a.rfind("DIR/", 0) == 0 ? (dir / a.substr(4)).string() : a);
         args.push_back((dir / c.file).string());
         const Result r = Vcf(args);
         EXPECT_EQ(r.status, c.status);
