@@ -406,6 +406,8 @@ TEST(VcfFailures, NamedAndNothingWritten) {
          "f.vcf: no sample named \"X\"; the samples are: F, M, K1, K2, K3, K4."},
         {"unknown progeny", "f.vcf", good, 0, {"--progeny", "DIR/kids.txt"}, 1, "no sample named \"K9\""},
         {"not a VCF", "f.vcf", "hello\n", 0, {}, 1, "f.vcf: not a VCF or BCF file"},
+        {"an empty file", "f.vcf", "", 0, {}, 1, "f.vcf: "},
+        {"a header cut short", "f.vcf", good.substr(0, 150), 0, {}, 1, "f.vcf: "},
         {"no such file", "none.vcf", "", 0, {}, 1, "none.vcf: Cannot open file"},
         {"popmap with parents", "f.vcf", good, 0, {"--popmap", "DIR/kids.txt"}, 2, "excludes"},
     };

@@ -61,15 +61,22 @@ public:
             hclose_abruptly(hfile);
             throw VcfFileError(shown, "not a VCF or BCF file");
         }
+        // A failure from here on leaves the constructor: close what is open first.
+        try {
+            const htsFormat* format = hts_get_format(m_file);
+            if (format->category != variant_data || (format->format != vcf && format->format != bcf))
+                Fail("not a VCF or BCF file");
+            // A bgzip file ends with an empty block: without it the file was cut short.
+            if (format->compression == bgzf && hts_check_EOF(m_file) == 0)
+                Fail("the file is truncated (its bgzip end-of-file block is missing)");
+            m_header = bcf_hdr_read(m_file);
+            if (m_header == nullptr)
+                Fail("cannot read the VCF header");
+        } catch (...) {
+            hts_close(m_file);
+            throw;
+        }
         const htsFormat* format = hts_get_format(m_file);
-        if (format->category != variant_data || (format->format != vcf && format->format != bcf))
-            Fail("not a VCF or BCF file");
-        // A bgzip file ends with an empty block: without it the file was cut short.
-        if (format->compression == bgzf && hts_check_EOF(m_file) == 0)
-            Fail("the file is truncated (its bgzip end-of-file block is missing)");
-        m_header = bcf_hdr_read(m_file);
-        if (m_header == nullptr)
-            Fail("cannot read the VCF header");
         m_compressed = format->compression != no_compression;
     }
     ~VcfReader() {
@@ -469,6 +476,9 @@ void Importer::Site(bcf1_t* rec, OutputFile& master, OutputFile* dropped) {
     m_lastPos = rec->pos;
     if (bcf_unpack(rec, BCF_UN_STR) < 0)
         FailRecord("the record cannot be read");
+    // A line cut short before its FORMAT column would read as a site that nobody was called at.
+    if (bcf_hdr_nsamples(h) > 0 && rec->n_fmt == 0)
+        FailRecord("the record has no genotype columns (a line cut short?)");
 
     // The marker's name: the ID, else CHROM_POS; a further site at one position gets "_2", "_3", ...
     const char* id = rec->d.id;
@@ -494,9 +504,6 @@ void Importer::Site(bcf1_t* rec, OutputFile& master, OutputFile* dropped) {
     }
 
     const int samples = bcf_hdr_nsamples(h);
-    // A line cut short before its FORMAT column would read as a site that nobody was called at.
-    if (samples > 0 && rec->n_fmt == 0)
-        FailRecord("the record has no genotype columns (a line cut short?)");
     const int n = bcf_get_genotypes(h, rec, &m_values.gt, &m_values.gtCount);
     m_values.ploidy = n > 0 && samples > 0 ? n / samples : 0;
     if (m_needDepth) {
