@@ -652,6 +652,13 @@ void Importer::ReadSites(OutputFile& master, OutputFile* dropped) {
 VcfSummary Importer::Run() {
     ResolveFamilies();
     CheckFilterFields();
+    // Writing over the VCF would lose it before it is read.
+    for (const auto& [target, shown] : {std::pair{&m_request.master, &m_request.masterShown},
+                                        std::pair{&m_request.dropped, &m_request.droppedShown}}) {
+        std::error_code ec;
+        if (!target->empty() && std::filesystem::equivalent(*target, m_request.vcf, ec) && !ec)
+            throw SplitError("Cannot create file " + *shown + ": it is the VCF");
+    }
     RefuseUnreplaceable(m_request.master, m_request.masterShown);
     OutputFile master(m_request.master, m_request.masterShown);
     std::optional<OutputFile> dropped;
