@@ -52,25 +52,12 @@ private:
     std::size_t m_count = 0;
 };
 
-struct CommandOptions {
-    bool splitOnly = false;
-    bool newCodes = false;
-    bool report = false;
-    bool check = false;
-    bool quiet = false;
-    std::string reportTable;
-    ReportLimits limits;
-    OutputFormat format = OutputFormat::Joinmap;
-    std::string outputDir;
-    std::vector<std::string> files;
-};
-
 // One master file's run: fresh lists, so every file gives the same result wherever it stands in the batch.
 // The lists stream their lines to temporary files in the output folder, so memory does not grow with the
 // master file.
 class CommandHost : public SplitHost {
 public:
-    CommandHost(const CommandOptions& options, const std::filesystem::path& folder, const std::string& file,
+    CommandHost(const SplitOptions& options, const std::filesystem::path& folder, const std::string& file,
                 std::ostream& out, std::ostream& err, WrittenFiles& written, LocusTableFile* table)
         : m_options(options), m_file(file), m_out(out), m_err(err), m_written(written), m_table(table),
           m_a(MakeList(folder)), m_f(MakeList(folder)), m_m(MakeList(folder)),
@@ -101,7 +88,7 @@ public:
     // each as a problem.
     void Warning(std::string_view text) override {
         m_out << std::flush;
-        m_err << "quillmar-split: " << m_file << ": warning: " << text << '\n' << std::flush;
+        m_err << m_options.program << ": " << m_file << ": warning: " << text << '\n' << std::flush;
         ++m_warnings;
     }
     WrittenFiles* Written() override { return &m_written; }
@@ -109,7 +96,7 @@ public:
     std::size_t Problems() const { return m_problems + m_warnings; }
 
 private:
-    const CommandOptions& m_options;
+    const SplitOptions& m_options;
     const std::string& m_file;
     std::ostream& m_out;
     std::ostream& m_err;
@@ -147,12 +134,7 @@ CLI::Validator ExistingFolder() {
 
 } // namespace
 
-int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    CommandOptions options;
-    CLI::App app{"Splits master locus files of CP populations: for every population an integrated file (A.loc),\n"
-                 "a female-parent file (F.loc) and a male-parent file (M.loc), written beside the master file.",
-                 "quillmar-split"};
-    app.set_version_flag("--version", std::string("quillmar-split ") + QUILLMAR_VERSION);
+void AddSplitOptions(CLI::App& app, SplitOptions& options, SplitOptionSet set) {
     app.add_flag("--split-only", options.splitOnly,
                  "Only cut the master file into one integrated file per population, lines as read");
     // A path like "/data/m.loc" is a file on every system, never a Windows-style option.
@@ -161,7 +143,7 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
         ->check(ExistingFolder());
     app.add_flag("--new-codes", options.newCodes,
                  "Recode <abxcd> loci in the new CP codes: <lmxll> for the female, <nnxnp> for the male");
-    std::string format(FormatName(options.format));
+    options.formatName = FormatName(options.format);
     std::vector<std::string> formatNames;
     std::string formatHelp = "Shape of the written files: ";
     for (const OutputFormatEntry& entry : kOutputFormats) {
@@ -172,47 +154,63 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
         if (!entry.note.empty())
             formatHelp += " (" + std::string(entry.note) + ")";
     }
-    app.add_option("--format", format, formatHelp)->check(CLI::IsMember(formatNames))->capture_default_str();
+    app.add_option("--format", options.formatName, formatHelp)->check(CLI::IsMember(formatNames))->capture_default_str();
     app.add_flag("--report", options.report, "Print a check of every population after its log lines");
-    app.add_flag("--check", options.check,
-                 "Only check the master files: print the reports, write nothing; exit 1 when a problem is found");
+    if (set == SplitOptionSet::All)
+        app.add_flag("--check", options.check,
+                     "Only check the master files: print the reports, write nothing; exit 1 when a problem is found");
     app.add_flag("-q,--quiet", options.quiet, "Print no log lines, only failures");
     app.add_option("--report-table", options.reportTable,
                    "Write one row per locus of every population (class counts, chi-square test of segregation,\n"
                    "flags) to this tab-separated file, for R or a spreadsheet")
         ->type_name("FILE.tsv");
-    double maxMissing = 0, minP = 0;
-    CLI::Option* maxMissingOption =
-        app.add_option("--max-missing", maxMissing,
-                       "Count each locus and each individual missing more than this share of its genotypes\n"
-                       "(0 to 1) as a problem; reports show missing data above 20 % either way")
-            ->check(CLI::Range(0.0, 1.0))
-            ->type_name("P");
-    CLI::Option* minPOption =
-        app.add_option("--min-p", minP,
+    if (set == SplitOptionSet::All)
+        options.maxMissingOption =
+            app.add_option("--max-missing", options.maxMissing,
+                           "Count each locus and each individual missing more than this share of its genotypes\n"
+                           "(0 to 1) as a problem; reports show missing data above 20 % either way")
+                ->check(CLI::Range(0.0, 1.0))
+                ->type_name("P");
+    options.minPOption =
+        app.add_option("--min-p", options.minP,
                        "Count each locus whose segregation test gives a p below this as a problem; reports show\n"
                        "loci distorted at p < 0.01 and p < 0.001 either way")
             ->check(CLI::Range(0.0, 1.0))
             ->type_name("P");
+}
+
+void FinishSplitOptions(SplitOptions& options) {
+    // Limits only change what counts as a problem, which only a report or a check shows.
+    for (const CLI::Option* limit : {options.maxMissingOption, options.minPOption})
+        if (limit != nullptr && limit->count() > 0 && !options.report && !options.check)
+            throw CLI::ValidationError(limit->get_name(), "needs --report or --check");
+    options.format = *FormatNamed(options.formatName);
+    if (options.maxMissingOption != nullptr && options.maxMissingOption->count() > 0)
+        options.limits.maxMissing = options.maxMissing;
+    if (options.minPOption->count() > 0)
+        options.limits.minP = options.minP;
+}
+
+int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    SplitOptions options;
+    CLI::App app{"Splits master locus files of CP populations: for every population an integrated file (A.loc),\n"
+                 "a female-parent file (F.loc) and a male-parent file (M.loc), written beside the master file.",
+                 "quillmar-split"};
+    app.set_version_flag("--version", std::string("quillmar-split ") + QUILLMAR_VERSION);
+    AddSplitOptions(app, options, SplitOptionSet::All);
     app.add_option("FILE", options.files, "Master locus files, each split in its own run")->required();
 
     try {
         app.parse(argc, argv);
-        // Limits only change what counts as a problem, which only a report or a check shows.
-        for (const CLI::Option* limit : {maxMissingOption, minPOption})
-            if (limit->count() > 0 && !options.report && !options.check)
-                throw CLI::ValidationError(limit->get_name(), "needs --report or --check");
+        FinishSplitOptions(options);
     } catch (const CLI::ParseError& e) {
         // Help and version are answers (0); anything else is a usage error (2).
         return app.exit(e, out, err) == 0 ? 0 : 2;
     }
-    options.format = *FormatNamed(format);
+    return RunSplits(options, out, err);
+}
 
-    if (maxMissingOption->count() > 0)
-        options.limits.maxMissing = maxMissing;
-    if (minPOption->count() > 0)
-        options.limits.minP = minP;
-
+int RunSplits(const SplitOptions& options, std::ostream& out, std::ostream& err) {
     int status = 0;
     // One table for the whole command, put in place once every FILE has been checked.
     std::optional<LocusTableFile> table;
@@ -226,7 +224,7 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
             }
             table.emplace(PathFromUtf8(name));
         } catch (const std::exception& e) {
-            err << "quillmar-split: " << name << ": " << WithFullStop(e.what()) << '\n' << std::flush;
+            err << options.program << ": " << name << ": " << WithFullStop(e.what()) << '\n' << std::flush;
             return 1;
         }
     }
@@ -245,7 +243,7 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
             if (const int signal = InterruptSignal(); signal != 0)
                 return 128 + signal;
             out << std::flush;
-            err << "quillmar-split: " << file;
+            err << options.program << ": " << file;
             if (e.Line() != 0)
                 err << ':' << e.Line();
             std::string message = e.what();
@@ -257,7 +255,7 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
             // A failed allocation carries the library's internal name; say what happened instead.
             const char* message = dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? "Out of memory" : e.what();
             out << std::flush;
-            err << "quillmar-split: " << file << ": " << WithFullStop(message) << '\n' << std::flush;
+            err << options.program << ": " << file << ": " << WithFullStop(message) << '\n' << std::flush;
             status = 1;
         }
     }
@@ -265,7 +263,7 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
         try {
             table->Commit();
         } catch (const std::exception& e) {
-            err << "quillmar-split: " << options.reportTable << ": " << WithFullStop(e.what()) << '\n' << std::flush;
+            err << options.program << ": " << options.reportTable << ": " << WithFullStop(e.what()) << '\n' << std::flush;
             status = 1;
         }
     }

@@ -13,14 +13,14 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUILLMAR_BUILD_DIR:-$root/build}
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libcli11-dev libgtest-dev
-          libgmock-dev libbenchmark-dev libboost-math-dev fonts-liberation xvfb xauth imagemagick hyperfine time strace)
+          libgmock-dev libbenchmark-dev libboost-math-dev libhts-dev fonts-liberation xvfb xauth imagemagick hyperfine time strace)
 if [[ $mode == test ]]; then
     # The fuzz targets (clang), the Windows build with its tests under Wine (.ci/run), xdotool to drive the
     # window by hand under Xvfb, R (against whose chisq.test the segregation tests are checked) and R/qtl (which
-    # reads the rqtl format in its tests).
-    # clang-format-14 checks that the sources match .clang-format (.ci/run).
+    # reads the rqtl format in its tests), bcftools (whose reading of a VCF the import's summary is checked
+    # against); clang-format-14 checks that the sources match .clang-format (.ci/run).
     packages+=(clang-14 libclang-rt-14-dev clang-format-14 g++-mingw-w64-x86-64-posix wine wine64 xdotool r-base-core
-               r-cran-qtl)
+               r-cran-qtl bcftools)
 fi
 # The test build treats warnings as errors, as CI does.
 werror=OFF

@@ -15,6 +15,7 @@
 #include "ReportWindow.h"
 #include "RunController.h"
 #include "RunError.h"
+#include "VcfImportDialog.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -124,6 +125,7 @@ void MainWindow::BuildMenu() {
     m_specify->setShortcut(QKeySequence::Open);
     // Its shortcut belongs to the window, whether or not the menu has been opened.
     addAction(m_specify);
+    file->addAction(QStringLiteral("Import &VCF…"), this, &MainWindow::importVcf)->setObjectName(QStringLiteral("ImportVCF1"));
     m_recentMenu = file->addMenu(QStringLiteral("Open &recent"));
     m_recentMenu->setObjectName(QStringLiteral("Openrecent1"));
     m_formatMenu = file->addMenu(QStringLiteral("Output &format"));
@@ -457,6 +459,17 @@ void MainWindow::chooseMasterFile() {
     if (path.isEmpty())
         return;
     ConfirmAndRun(path);
+}
+
+// A VCF's master file, once written, is split as if it had been chosen; the import's summary goes to the log.
+void MainWindow::importVcf() {
+    const QString vcf = m_dialogs.OpenFile(this, {QStringLiteral("VCF (*.vcf *.vcf.gz *.vcf.bgz *.bcf)"), QStringLiteral("any (*.*)")}, m_settings.LastPath());
+    VcfImportDialog dialog(m_dialogs, this);
+    if (IsRunning() || vcf.isEmpty() || !dialog.OpenVcf(vcf) || dialog.exec() != QDialog::Accepted)
+        return;
+    for (const QString& line : dialog.SummaryLines())
+        AppendLog(line.toStdString());
+    ConfirmAndRun(dialog.MasterPath());
 }
 
 // What follows choosing a file, in the file dialog, from the recent files or by dropping it: it becomes the

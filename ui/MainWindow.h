@@ -88,6 +88,7 @@ signals:
 
 public slots:
     void chooseMasterFile();
+    void importVcf();
     void exitProgram();
     void showUsageHelp();
     void showPopulationReport();

@@ -135,6 +135,28 @@ std::FILE* OpenForReading(const std::filesystem::path& path) {
 #endif
 }
 
+int OpenReadDescriptor(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    int fd = -1;
+    const errno_t failed = _wsopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, 0);
+    if (failed != 0) {
+        errno = PathError(path, failed);
+        return -1;
+    }
+    return fd;
+#else
+    return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
+}
+
+void CloseReadDescriptor(int fd) {
+#if defined(_WIN32)
+    _close(fd);
+#else
+    close(fd);
+#endif
+}
+
 std::FILE* OpenSecondReader(std::FILE* file, const std::filesystem::path& name) {
 #if defined(_WIN32)
     (void)file;

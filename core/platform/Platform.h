@@ -24,6 +24,11 @@ namespace quillmar {
 // Opens a file for reading only, sharing it with other readers. Null with errno set on failure.
 std::FILE* OpenForReading(const std::filesystem::path& path);
 
+// A file descriptor reading `path` (for libraries that read through descriptors); -1 with errno set. On
+// Windows the wide name is used, so that any character may stand in the path.
+int OpenReadDescriptor(const std::filesystem::path& path);
+void CloseReadDescriptor(int fd);
+
 // A second handle, for reading only, on a file we are writing: `file` itself, reached through `name` when it
 // has one (the system's own path to the open file otherwise). Shared with the writing handle on every system.
 // Null with errno set on failure.

@@ -7,6 +7,7 @@
 // fixtures): the same codes for the integrated file; for a per-parent file, the same allele from that parent.
 #include "SplitCommand.h"
 #include "TestSupport.h"
+#include "VcfCommand.h"
 #include "core/base/Text.h"
 #include "core/types/SegregationTypes.h"
 
@@ -133,6 +134,40 @@ std::optional<Master> RealFile(const TempDir& dir) {
     return Master{"the simulated Crosslink file with a header",
                   dir / "test01.loc",
                   {{"test01", dir / "test01-rqtl.loc", dir / "test01-crosslink.loc"}}};
+}
+
+// The real VCF's master file, written by quillmar-vcf with the neutral phase tokens R/qtl's reader needs, in
+// `dir`; its references are the master itself, given a locus count and without its names section for R/qtl,
+// and its locus lines alone for Crosslink.
+std::optional<Master> VcfMaster(const TempDir& dir) {
+    const std::filesystem::path vcf =
+        std::filesystem::path(QUILLMAR_REALDATA_DIR) / "reads2map_ptremula_gatk_subset.vcf.gz";
+    if (!std::filesystem::exists(vcf))
+        return std::nullopt;
+    const std::string masterName = (dir / "ptremula.loc").string(), vcfName = vcf.string();
+    const char* argv[] = {"quillmar-vcf", "--female",         "PT_F",         "--male", "PT_M", "--phase-tokens",
+                          "--output",     masterName.c_str(), vcfName.c_str()};
+    std::ostringstream o, e;
+    EXPECT_EQ(RunVcfCommand(9, argv, o, e), 0) << e.str();
+    std::string rqtl, crosslink;
+    std::istringstream in(ReadBytes(dir / "ptremula.loc"));
+    std::size_t loci = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("individual names:", 0) == 0)
+            break;
+        if (line.find('<') != std::string::npos) {
+            ++loci;
+            crosslink += line + "\n";
+        }
+        rqtl += line + "\n";
+    }
+    WriteBytes(dir / "ptremula-rqtl.loc", "nloc = " + std::to_string(loci) + "\n" + rqtl);
+    WriteBytes(dir / "ptremula-crosslink.loc", crosslink);
+    return Master{"the real VCF's master file",
+                  dir / "ptremula.loc",
+                  {{"ptremula", dir / "ptremula-rqtl.loc", dir / "ptremula-crosslink.loc"}}};
 }
 
 const SegTypeRow& RowOfType(const std::string& type) {
@@ -333,6 +368,24 @@ TEST(Reader, CrosslinkReadsTheExampleAsTheMasterFile) {
 TEST(Reader, CrosslinkReadsTheRealFileAsTheMasterFile) {
     TempDir dir;
     const auto master = RealFile(dir);
+    if (!master)
+        GTEST_SKIP() << "no real data beside the repository";
+    SplitAndCheck(*master, "crosslink", CheckCrosslink, dir);
+}
+
+// The master file that quillmar-vcf writes from a real VCF, split, reads in both programs as it reads itself.
+TEST(Readers, RqtlReadsTheRealVcfsFilesAsItsMasterFile) {
+    TempDir dir, out;
+    const auto master = VcfMaster(dir);
+    if (!master)
+        GTEST_SKIP() << "no real data beside the repository";
+    Split(master->file, "rqtl", out);
+    CheckRqtl(*master, master->populations.at(0), out, dir);
+}
+
+TEST(Readers, CrosslinkReadsTheRealVcfsFilesAsItsMasterFile) {
+    TempDir dir;
+    const auto master = VcfMaster(dir);
     if (!master)
         GTEST_SKIP() << "no real data beside the repository";
     SplitAndCheck(*master, "crosslink", CheckCrosslink, dir);

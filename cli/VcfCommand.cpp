@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// `quillmar-vcf`: its options, the import's hooks on the command line, and the split that may follow.
+#include "VcfCommand.h"
+
+#include "Interrupts.h"
+#include "SplitCommand.h"
+#include "Utf8Path.h"
+#include "core/base/SplitError.h"
+#include "core/base/Text.h"
+#include "core/vcf/FamilyFiles.h"
+#include "core/vcf/VcfImport.h"
+
+#include <CLI/CLI.hpp>
+
+#include <new>
+#include <ostream>
+
+namespace quillmar {
+
+namespace {
+
+constexpr const char* kProgram = "quillmar-vcf";
+
+// Warnings go to standard error as the split's do.
+class CommandImportHost : public VcfImportHost {
+public:
+    CommandImportHost(std::ostream& out, std::ostream& err, const std::string& vcf)
+        : m_out(out), m_err(err), m_vcf(vcf) {}
+    bool StopRequested() override { return InterruptSignal() != 0; }
+    void Warning(std::string_view text) override {
+        m_out << std::flush;
+        m_err << kProgram << ": " << m_vcf << ": warning: " << text << '\n' << std::flush;
+    }
+
+private:
+    std::ostream& m_out;
+    std::ostream& m_err;
+    const std::string& m_vcf;
+};
+
+// The samples of one role: "A,B" gives A and B.
+std::vector<std::string> SampleList(const std::vector<std::string>& given) {
+    std::vector<std::string> samples;
+    for (const std::string& g : given)
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = g.find(',', start);
+            std::string one = g.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            if (!one.empty())
+                samples.push_back(std::move(one));
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+    return samples;
+}
+
+} // namespace
+
+int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Reads a VCF or BCF (plain, bgzipped or gzipped) of one or more CP families and writes their master\n"
+                 "locus file: one population per family, its markers coded from the parents' genotypes.",
+                 kProgram};
+    app.set_version_flag("--version", std::string(kProgram) + " " + QUILLMAR_VERSION);
+    std::vector<std::string> female, male;
+    std::string progenyFile, popmapFile, name, output, dropped, vcf;
+    VcfFilters filters;
+    VcfImportRequest request;
+    double maxMissing = 0, maxImpossible = 0;
+    bool split = false;
+    CLI::Option* femaleOption =
+        app.add_option("--female", female, "The female parent's sample (replicates: S,S,...)")->type_name("S[,S...]");
+    CLI::Option* maleOption =
+        app.add_option("--male", male, "The male parent's sample (replicates: S,S,...)")->type_name("S[,S...]");
+    CLI::Option* progenyOption =
+        app.add_option("--progeny", progenyFile, "The progeny's samples, one per line (default: every other sample)")
+            ->type_name("FILE");
+    CLI::Option* popmapOption =
+        app.add_option("--popmap", popmapFile,
+                       "Several families: one line per sample, \"population role sample\", the role female, male or\n"
+                       "progeny")
+            ->type_name("FILE");
+    popmapOption->excludes(femaleOption)->excludes(maleOption)->excludes(progenyOption);
+    CLI::Option* nameOption =
+        app.add_option("--name", name, "The population's name (default: the master file's name)")->type_name("NAME");
+    nameOption->excludes(popmapOption);
+    app.add_option("--output", output,
+                   "The master file (default: the VCF's name with .loc, beside it or in --output-dir)")
+        ->type_name("MASTER.loc");
+    app.add_option("--min-dp", filters.minDepth, "A progeny genotype of a smaller FORMAT/DP is missing")
+        ->check(CLI::NonNegativeNumber)
+        ->type_name("N");
+    app.add_option("--min-gq", filters.minQuality, "A progeny genotype of a smaller FORMAT/GQ is missing")
+        ->check(CLI::NonNegativeNumber)
+        ->type_name("Q");
+    app.add_option("--parent-min-dp", filters.parentMinDepth, "A parent's genotype of a smaller FORMAT/DP is missing")
+        ->check(CLI::NonNegativeNumber)
+        ->type_name("N");
+    app.add_option("--parent-min-gq", filters.parentMinQuality, "A parent's genotype of a smaller FORMAT/GQ is missing")
+        ->check(CLI::NonNegativeNumber)
+        ->type_name("Q");
+    app.add_option("--parent-agree", filters.parentAgree,
+                   "How many of a parent's replicates must make its call, more than make any other (default: every\n"
+                   "replicate with a call makes the same one)")
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
+    CLI::Option* maxMissingOption =
+        app.add_option("--max-missing", maxMissing, "Drop markers missing more than this share of the progeny")
+            ->check(CLI::Range(0.0, 1.0))
+            ->type_name("P");
+    CLI::Option* maxImpossibleOption =
+        app.add_option("--max-impossible", maxImpossible,
+                       "Drop markers with more than this share of progeny genotypes the parents cannot produce")
+            ->check(CLI::Range(0.0, 1.0))
+            ->type_name("P");
+    app.add_flag("--biallelic-only", filters.biallelicOnly, "Drop sites with more than two alleles");
+    app.add_flag("--snps-only", filters.snpsOnly, "Drop sites whose alleles are not all single bases");
+    app.add_option("--dropped", dropped, "Write one row per dropped site with its reason to this tab-separated file")
+        ->type_name("FILE.tsv");
+    app.add_flag("--phase-tokens", request.phaseTokens,
+                 "Write the phase token that gives no phase ({0-}, {-0}, {00}) on every marker, for R/qtl's\n"
+                 "reader (the --format rqtl split) which takes no locus without one");
+    app.add_flag("--split", split, "Then split the master file as quillmar-split does, with these options:");
+    SplitOptions splitOptions;
+    splitOptions.program = kProgram;
+    AddSplitOptions(app, splitOptions, SplitOptionSet::AfterWriting);
+    app.add_option("VCF", vcf, "The VCF or BCF file")->required();
+
+    try {
+        app.parse(argc, argv);
+        if (popmapOption->count() == 0 && (femaleOption->count() == 0 || maleOption->count() == 0))
+            throw CLI::RequiredError("--female and --male (or --popmap)");
+        for (const char* option : {"--split-only", "--new-codes", "--format", "--report", "--report-table", "--min-p"})
+            if (app.get_option(option)->count() > 0 && !split)
+                throw CLI::ValidationError(option, "needs --split");
+        FinishSplitOptions(splitOptions);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e, out, err) == 0 ? 0 : 2;
+    }
+    if (maxMissingOption->count() > 0)
+        filters.maxMissing = maxMissing;
+    if (maxImpossibleOption->count() > 0)
+        filters.maxImpossible = maxImpossible;
+
+    request.vcf = PathFromUtf8(vcf);
+    request.vcfShown = vcf;
+    request.filters = filters;
+    if (output.empty()) {
+        const std::filesystem::path folder =
+            splitOptions.outputDir.empty() ? request.vcf.parent_path() : PathFromUtf8(splitOptions.outputDir);
+        request.master = folder / PathFromUtf8(MasterNameFor(Utf8FromPath(request.vcf.filename())));
+        output = Utf8FromPath(request.master);
+    } else {
+        request.master = PathFromUtf8(output);
+    }
+    request.masterShown = output;
+    request.dropped = PathFromUtf8(dropped);
+    request.droppedShown = dropped;
+
+    CommandImportHost host(out, err, vcf);
+    try {
+        if (popmapOption->count() > 0) {
+            request.families = ReadPopmap(PathFromUtf8(popmapFile), popmapFile);
+        } else {
+            Family family;
+            family.name = name.empty() ? Utf8FromPath(request.master.stem()) : name;
+            family.female = SampleList(female);
+            family.male = SampleList(male);
+            if (progenyOption->count() > 0)
+                family.progeny = ReadSampleList(PathFromUtf8(progenyFile), progenyFile);
+            request.families.push_back(std::move(family));
+        }
+        for (const std::string& other : {request.droppedShown})
+            if (!other.empty() && PathFromUtf8(other) == request.master)
+                throw SplitError("Cannot create file " + other + ": it is the master file");
+        const VcfSummary summary = ImportVcf(request, host);
+        out << Utf8FromPath(request.master.filename()) << " created\n" << std::flush;
+        err << kProgram << ": " << vcf << ": summary\n";
+        for (const std::string& line : summary.Lines())
+            err << "  " << line << '\n';
+        err << std::flush;
+    } catch (const VcfFileError& e) {
+        if (const int signal = InterruptSignal(); signal != 0)
+            return 128 + signal;
+        out << std::flush;
+        err << kProgram << ": " << e.File();
+        if (e.Line() != 0)
+            err << ':' << e.Line();
+        err << ": " << WithFullStop(e.what()) << '\n' << std::flush;
+        return 1;
+    } catch (const std::exception& e) {
+        if (const int signal = InterruptSignal(); signal != 0)
+            return 128 + signal;
+        const char* message = dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? "Out of memory" : e.what();
+        out << std::flush;
+        err << kProgram << ": " << vcf << ": " << WithFullStop(message) << '\n' << std::flush;
+        return 1;
+    }
+    if (!split)
+        return 0;
+    splitOptions.files = {output};
+    return RunSplits(splitOptions, out, err);
+}
+
+} // namespace quillmar

@@ -1,0 +1,721 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The import of a VCF or BCF: htslib reads every record, each family's marker lines go into the master file.
+#include "core/vcf/VcfImport.h"
+
+#include "core/base/SplitError.h"
+#include "core/files/OutputFile.h"
+#include "core/files/TemporaryFile.h"
+#include "core/platform/Platform.h"
+#include "core/vcf/SiteCoding.h"
+
+#include <htslib/bgzf.h>
+#include <htslib/hfile.h>
+#include <htslib/hts.h>
+#include <htslib/hts_log.h>
+#include <htslib/vcf.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace quillmar {
+
+namespace {
+
+// htslib prints its own messages on standard error; ours name the file and the record instead.
+class QuietHtslib {
+public:
+    QuietHtslib() : m_old(hts_get_log_level()) { hts_set_log_level(HTS_LOG_OFF); }
+    ~QuietHtslib() { hts_set_log_level(m_old); }
+    QuietHtslib(const QuietHtslib&) = delete;
+    QuietHtslib& operator=(const QuietHtslib&) = delete;
+
+private:
+    htsLogLevel m_old;
+};
+
+// An open VCF or BCF with its header.
+class VcfReader {
+public:
+    VcfReader(const std::filesystem::path& path, const std::string& shown) : m_shown(shown) {
+        errno = 0;
+        const int fd = OpenReadDescriptor(path);
+        if (fd < 0)
+            throw SplitError("Cannot open file " + shown + ": " + IoErrorMessage(errno != 0 ? errno : ENOENT));
+        hFILE* hfile = hdopen(fd, "r");
+        if (hfile == nullptr) {
+            const int saved = errno;
+            CloseReadDescriptor(fd);
+            throw SplitError("Cannot open file " + shown + ": " + IoErrorMessage(saved != 0 ? saved : EIO));
+        }
+        std::error_code ec;
+        m_size = std::filesystem::file_size(path, ec);
+        if (ec)
+            m_size = 0;
+        m_file = hts_hopen(hfile, shown.c_str(), "r");
+        if (m_file == nullptr) {
+            hclose_abruptly(hfile);
+            throw VcfFileError(shown, "not a VCF or BCF file");
+        }
+        // A failure from here on leaves the constructor: close what is open first.
+        try {
+            const htsFormat* format = hts_get_format(m_file);
+            if (format->category != variant_data || (format->format != vcf && format->format != bcf))
+                Fail("not a VCF or BCF file");
+            // A bgzip file ends with an empty block: without it the file was cut short.
+            if (format->compression == bgzf && hts_check_EOF(m_file) == 0)
+                Fail("the file is truncated (its bgzip end-of-file block is missing)");
+            m_header = bcf_hdr_read(m_file);
+            if (m_header == nullptr)
+                Fail("cannot read the VCF header");
+        } catch (...) {
+            hts_close(m_file);
+            throw;
+        }
+        const htsFormat* format = hts_get_format(m_file);
+        m_compressed = format->compression != no_compression;
+    }
+    ~VcfReader() {
+        if (m_header != nullptr)
+            bcf_hdr_destroy(m_header);
+        if (m_file != nullptr)
+            hts_close(m_file);
+    }
+    VcfReader(const VcfReader&) = delete;
+    VcfReader& operator=(const VcfReader&) = delete;
+
+    [[noreturn]] void Fail(const std::string& reason) const { throw VcfFileError(m_shown, reason); }
+
+    bcf_hdr_t* Header() const { return m_header; }
+    htsFile* File() const { return m_file; }
+    std::uint64_t Size() const { return m_size; }
+    // The bytes of the file read so far (of the compressed file where it is compressed).
+    std::uint64_t Position() const {
+        if (m_compressed && m_file->fp.bgzf != nullptr)
+            return static_cast<std::uint64_t>(m_file->fp.bgzf->block_address);
+        if (!m_compressed && m_file->fp.hfile != nullptr)
+            return static_cast<std::uint64_t>(htell(m_file->fp.hfile));
+        return 0;
+    }
+    std::vector<std::string> Samples() const {
+        std::vector<std::string> samples;
+        for (int i = 0; i < bcf_hdr_nsamples(m_header); ++i)
+            samples.emplace_back(m_header->samples[i]);
+        return samples;
+    }
+
+private:
+    std::string m_shown;
+    htsFile* m_file = nullptr;
+    bcf_hdr_t* m_header = nullptr;
+    std::uint64_t m_size = 0;
+    bool m_compressed = false;
+};
+
+// A genotype of one sample at one site, after the genotype filters.
+enum class CallState { Called, NotCalled, PartlyCalled, NotDiploid, LowDepth, LowQuality };
+
+// The per-sample values of a site that the rules read.
+struct SiteValues {
+    int32_t* gt = nullptr;
+    int gtCount = 0;
+    int ploidy = 0;
+    int32_t* depth = nullptr;
+    int depthPer = 0;
+    float* qualityFloat = nullptr;
+    int32_t* qualityInt = nullptr;
+    int qualityPer = 0;
+    bool haveDepth = false, haveQuality = false;
+
+    // The call of sample `s`; its alleles in `pair` when called.
+    CallState Call(int s, AllelePair& pair, int minDepth, double minQuality) const {
+        if (ploidy <= 0)
+            return CallState::NotCalled;
+        const int32_t* p = gt + static_cast<std::ptrdiff_t>(s) * ploidy;
+        int n = 0, called = 0, alleles[2] = {-1, -1};
+        for (int i = 0; i < ploidy && p[i] != bcf_int32_vector_end; ++i, ++n)
+            if (!bcf_gt_is_missing(p[i])) {
+                if (called < 2)
+                    alleles[called] = bcf_gt_allele(p[i]);
+                ++called;
+            }
+        if (called == 0)
+            return CallState::NotCalled;
+        if (n != 2)
+            return CallState::NotDiploid;
+        if (called == 1)
+            return CallState::PartlyCalled;
+        pair = AllelePair::Of(alleles[0], alleles[1]);
+        // A value the caller did not give counts as too low: the call cannot be shown to pass.
+        if (minDepth > 0) {
+            const int32_t d = haveDepth ? depth[static_cast<std::ptrdiff_t>(s) * depthPer] : bcf_int32_missing;
+            if (d == bcf_int32_missing || d == bcf_int32_vector_end || d < minDepth)
+                return CallState::LowDepth;
+        }
+        if (minQuality > 0) {
+            double q = -1;
+            if (haveQuality && qualityFloat != nullptr) {
+                const float v = qualityFloat[static_cast<std::ptrdiff_t>(s) * qualityPer];
+                if (!bcf_float_is_missing(v) && !bcf_float_is_vector_end(v))
+                    q = v;
+            } else if (haveQuality && qualityInt != nullptr) {
+                const int32_t v = qualityInt[static_cast<std::ptrdiff_t>(s) * qualityPer];
+                if (v != bcf_int32_missing && v != bcf_int32_vector_end)
+                    q = v;
+            }
+            if (q < minQuality)
+                return CallState::LowQuality;
+        }
+        return CallState::Called;
+    }
+};
+
+// One family's samples (as indices of the VCF's samples), counts and output.
+struct FamilyWork {
+    const Family* family = nullptr;
+    FamilySummary* summary = nullptr;
+    std::vector<int> female, male, progeny;
+    // Every family but the first writes into a scratch file, appended to the master at the end.
+    std::unique_ptr<TemporaryFile> scratch = std::make_unique<TemporaryFile>();
+    std::string pending;
+    // Per site: each progeny's code (empty: missing) and why it is missing.
+    std::vector<std::string_view> codes;
+    std::vector<int> reasons;
+};
+
+// The call of a parent from its replicates; false with the reason when there is none.
+bool ParentCall(const SiteValues& values, const std::vector<int>& replicates, const VcfFilters& filters,
+                AllelePair& call, DropReason& reason) {
+    AllelePair calls[8];
+    int counts[8] = {};
+    int distinct = 0, total = 0;
+    for (const int s : replicates) {
+        AllelePair pair;
+        const CallState state = values.Call(s, pair, filters.parentMinDepth, filters.parentMinQuality);
+        if (state == CallState::NotDiploid) {
+            reason = DropReason::Ploidy;
+            return false;
+        }
+        if (state != CallState::Called)
+            continue;
+        ++total;
+        int i = 0;
+        while (i < distinct && !(calls[i] == pair))
+            ++i;
+        if (i == distinct) {
+            if (distinct == 8) {
+                reason = DropReason::ParentsDisagree;
+                return false;
+            }
+            calls[distinct++] = pair;
+        }
+        ++counts[i];
+    }
+    if (total == 0) {
+        reason = DropReason::ParentMissing;
+        return false;
+    }
+    int best = 0;
+    for (int i = 1; i < distinct; ++i)
+        if (counts[i] > counts[best])
+            best = i;
+    if (filters.parentAgree == 0) {
+        if (distinct > 1) {
+            reason = DropReason::ParentsDisagree;
+            return false;
+        }
+    } else if (counts[best] < std::min<int>(filters.parentAgree, static_cast<int>(replicates.size())) ||
+               2 * counts[best] <= total) {
+        reason = distinct > 1 ? DropReason::ParentsDisagree : DropReason::ParentMissing;
+        return false;
+    }
+    call = calls[best];
+    return true;
+}
+
+// Blanks, ';' (a comment in a locus file), '<' and '>' (a type) and control characters cannot stand in a
+// marker name: each becomes '_'.
+std::string MarkerName(std::string_view raw) {
+    std::string name(raw);
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) <= ' ' || c == ';' || c == '<' || c == '>' || c == 127)
+            c = '_';
+    return name;
+}
+
+bool IsSnp(const bcf1_t* rec) {
+    for (int i = 0; i < rec->n_allele; ++i) {
+        const char* a = rec->d.allele[i];
+        if (std::strlen(a) != 1 || std::strchr("ACGTNacgtn", a[0]) == nullptr)
+            return false;
+    }
+    return true;
+}
+
+std::string Join(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& n : names)
+        joined += (joined.empty() ? "" : ", ") + n;
+    return joined;
+}
+
+// Keeps the `limit` markers with the most impossible genotypes.
+void KeepMostImpossible(FamilySummary& summary, const std::string& name, std::uint64_t count) {
+    auto& most = summary.mostImpossibleMarkers;
+    const std::size_t limit = 5;
+    if (most.size() == limit && most.back().second >= count)
+        return;
+    auto at = std::find_if(most.begin(), most.end(), [&](const auto& m) { return m.second < count; });
+    most.insert(at, {name, count});
+    if (most.size() > limit)
+        most.pop_back();
+}
+
+class Importer {
+public:
+    Importer(const VcfImportRequest& request, VcfImportHost& host)
+        : m_request(request), m_host(host), m_reader(request.vcf, request.vcfShown) {}
+    ~Importer() {
+        std::free(m_values.gt);
+        std::free(m_values.depth);
+        std::free(m_values.qualityFloat);
+        std::free(m_values.qualityInt);
+    }
+    Importer(const Importer&) = delete;
+    Importer& operator=(const Importer&) = delete;
+
+    VcfSummary Run();
+
+private:
+    void ResolveFamilies();
+    void CheckFilterFields();
+    void ReadSites(OutputFile& master, OutputFile* dropped);
+    void Site(bcf1_t* rec, OutputFile& master, OutputFile* dropped);
+    void Drop(FamilyWork& work, DropReason reason, const std::string& name, const bcf1_t* rec, OutputFile* dropped);
+    [[noreturn]] void FailRecord(const std::string& reason) const {
+        m_reader.Fail("record " + std::to_string(m_records) + (m_where.empty() ? "" : " (" + m_where + ")") + ": " +
+                      reason);
+    }
+    void WriteHeader(OutputFile& master, const FamilyWork& work) const;
+    void WriteNames(OutputFile& master, const FamilyWork& work) const;
+    void FlushPending(FamilyWork& work, bool always);
+
+    const VcfImportRequest& m_request;
+    VcfImportHost& m_host;
+    VcfReader m_reader;
+    VcfSummary m_summary;
+    std::vector<FamilyWork> m_work;
+    std::vector<std::string> m_samples;
+    SiteValues m_values;
+    // The sizes of htslib's arrays, which it grows as it needs.
+    int m_depthSize = 0, m_qualitySize = 0;
+    bool m_qualityIsFloat = false;
+    bool m_needDepth = false, m_needQuality = false;
+    std::uint64_t m_records = 0;
+    std::string m_where;
+    int m_lastRid = -1;
+    hts_pos_t m_lastPos = -1;
+    int m_atPosition = 0;
+    std::set<int> m_doneRids;
+    std::string m_line;
+};
+
+void Importer::ResolveFamilies() {
+    m_samples = m_reader.Samples();
+    std::map<std::string, int> index;
+    for (std::size_t i = 0; i < m_samples.size(); ++i)
+        index.emplace(m_samples[i], static_cast<int>(i));
+    if (m_request.families.empty())
+        throw SplitError("no family given");
+    std::set<int> parents;
+    const auto find = [&](const std::string& name) {
+        const auto it = index.find(name);
+        if (it == index.end())
+            throw VcfFileError(m_request.vcfShown,
+                               "no sample named \"" + name + "\"; the samples are: " + Join(m_samples));
+        return it->second;
+    };
+    for (const Family& f : m_request.families)
+        for (const auto* role : {&f.female, &f.male})
+            for (const std::string& s : *role)
+                parents.insert(find(s));
+    m_summary.families.resize(m_request.families.size());
+    m_work.resize(m_request.families.size());
+    for (std::size_t i = 0; i < m_request.families.size(); ++i) {
+        const Family& f = m_request.families[i];
+        FamilyWork& work = m_work[i];
+        work.family = &f;
+        work.summary = &m_summary.families[i];
+        work.summary->name = f.name;
+        if (f.female.empty() || f.male.empty())
+            throw SplitError("population " + f.name + ": a female and a male sample are needed");
+        std::set<int> seen;
+        const auto add = [&](const std::string& name, std::vector<int>& into) {
+            const int s = find(name);
+            if (!seen.insert(s).second)
+                throw SplitError("population " + f.name + ": sample \"" + name + "\" is named twice");
+            into.push_back(s);
+        };
+        for (const std::string& s : f.female)
+            add(s, work.female);
+        for (const std::string& s : f.male)
+            add(s, work.male);
+        if (!f.progeny.empty()) {
+            for (const std::string& s : f.progeny)
+                add(s, work.progeny);
+        } else {
+            std::vector<std::string> taken;
+            for (std::size_t s = 0; s < m_samples.size(); ++s)
+                if (parents.count(static_cast<int>(s)) == 0) {
+                    work.progeny.push_back(static_cast<int>(s));
+                    taken.push_back(m_samples[s]);
+                }
+            if (!taken.empty())
+                m_host.Warning("population " + f.name + ": no progeny given, every other sample taken as progeny (" +
+                               std::to_string(taken.size()) + "): " + Join(taken));
+        }
+        if (work.progeny.empty())
+            throw SplitError("population " + f.name + ": no progeny sample");
+        for (const int s : work.progeny)
+            work.summary->progeny.push_back(m_samples[static_cast<std::size_t>(s)]);
+        work.summary->impossible.assign(work.progeny.size(), 0);
+        work.codes.resize(work.progeny.size());
+        work.reasons.resize(work.progeny.size());
+    }
+}
+
+void Importer::CheckFilterFields() {
+    const VcfFilters& f = m_request.filters;
+    bcf_hdr_t* h = m_reader.Header();
+    m_needDepth = f.minDepth > 0 || f.parentMinDepth > 0;
+    m_needQuality = f.minQuality > 0 || f.parentMinQuality > 0;
+    const auto declared = [&](const char* tag) {
+        const int id = bcf_hdr_id2int(h, BCF_DT_ID, tag);
+        return id >= 0 && bcf_hdr_idinfo_exists(h, BCF_HL_FMT, id) ? id : -1;
+    };
+    if (m_needDepth && declared("DP") < 0)
+        throw VcfFileError(m_request.vcfShown, "a depth filter is given, but the VCF declares no FORMAT/DP");
+    if (m_needQuality) {
+        const int id = declared("GQ");
+        if (id < 0)
+            throw VcfFileError(m_request.vcfShown, "a quality filter is given, but the VCF declares no FORMAT/GQ");
+        // Some callers declare GQ as Float.
+        m_qualityIsFloat = bcf_hdr_id2type(h, BCF_HL_FMT, id) == BCF_HT_REAL;
+    }
+}
+
+void Importer::WriteHeader(OutputFile& master, const FamilyWork& work) const {
+    master.WriteLine("name = pop-" + work.family->name);
+    master.WriteLine("nind = " + std::to_string(work.progeny.size()));
+    master.WriteLine("popt = CP");
+}
+
+void Importer::WriteNames(OutputFile& master, const FamilyWork& work) const {
+    master.WriteLine("individual names:");
+    for (const std::string& name : work.summary->progeny)
+        master.WriteLine(name);
+}
+
+void Importer::FlushPending(FamilyWork& work, bool always) {
+    if (work.pending.empty() || (!always && work.pending.size() < (1u << 20)))
+        return;
+    if (!work.scratch->IsOpen()) {
+        errno = 0;
+        if (!work.scratch->Create(m_request.master.parent_path().empty() ? std::filesystem::path(".")
+                                                                         : m_request.master.parent_path(),
+                                  FileUse::Scratch, TemporaryKind::Unnamed))
+            throw SplitError("Cannot create file " + m_request.masterShown + ": " +
+                             IoErrorMessage(errno != 0 ? errno : EIO));
+    }
+    if (std::fwrite(work.pending.data(), 1, work.pending.size(), work.scratch->File()) != work.pending.size())
+        throw SplitError("Stream write error: " + m_request.masterShown + ": " +
+                         IoErrorMessage(errno != 0 ? errno : EIO));
+    work.pending.clear();
+}
+
+void Importer::Drop(FamilyWork& work, DropReason reason, const std::string& name, const bcf1_t* rec,
+                    OutputFile* dropped) {
+    ++work.summary->dropped[static_cast<std::size_t>(reason)];
+    if (dropped == nullptr)
+        return;
+    std::string row = work.family->name;
+    row += '\t';
+    row += name;
+    row += '\t';
+    row += bcf_hdr_id2name(m_reader.Header(), rec->rid);
+    row += '\t';
+    row += std::to_string(rec->pos + 1);
+    row += '\t';
+    row += DropReasonText(reason);
+    row += '\n';
+    dropped->Write(row);
+}
+
+void Importer::Site(bcf1_t* rec, OutputFile& master, OutputFile* dropped) {
+    bcf_hdr_t* h = m_reader.Header();
+    const char* chrom = bcf_hdr_id2name(h, rec->rid);
+    m_where = std::string(chrom) + ":" + std::to_string(rec->pos + 1);
+    if (rec->pos < 0)
+        FailRecord("position " + std::to_string(rec->pos + 1) + " (positions start at 1)");
+    if (rec->rid != m_lastRid) {
+        if (m_doneRids.count(rec->rid) != 0)
+            FailRecord("out of order: " + std::string(chrom) + " comes again after another chromosome");
+        if (m_lastRid >= 0)
+            m_doneRids.insert(m_lastRid);
+        m_lastRid = rec->rid;
+        m_lastPos = -1;
+    } else if (rec->pos < m_lastPos) {
+        FailRecord("out of order: position " + std::to_string(rec->pos + 1) + " after " +
+                   std::to_string(m_lastPos + 1));
+    }
+    m_atPosition = rec->pos == m_lastPos ? m_atPosition + 1 : 1;
+    m_lastPos = rec->pos;
+    if (bcf_unpack(rec, BCF_UN_STR) < 0)
+        FailRecord("the record cannot be read");
+    // A line cut short before its FORMAT column would read as a site that nobody was called at.
+    if (bcf_hdr_nsamples(h) > 0 && rec->n_fmt == 0)
+        FailRecord("the record has no genotype columns (a line cut short?)");
+
+    // The marker's name: the ID, else CHROM_POS; a further site at one position gets "_2", "_3", ...
+    const char* id = rec->d.id;
+    std::string name = MarkerName(id != nullptr && std::strcmp(id, ".") != 0 && id[0] != '\0'
+                                      ? std::string(id)
+                                      : std::string(chrom) + "_" + std::to_string(rec->pos + 1));
+    if (m_atPosition > 1) {
+        name += '_';
+        name += std::to_string(m_atPosition);
+    }
+
+    std::optional<DropReason> siteReason;
+    if (rec->n_allele > 4)
+        siteReason = DropReason::MoreThanFourAlleles;
+    else if (m_request.filters.biallelicOnly && rec->n_allele > 2)
+        siteReason = DropReason::NotBiallelic;
+    else if (m_request.filters.snpsOnly && !IsSnp(rec))
+        siteReason = DropReason::NotSnp;
+    if (siteReason) {
+        for (FamilyWork& work : m_work)
+            Drop(work, *siteReason, name, rec, dropped);
+        return;
+    }
+
+    const int samples = bcf_hdr_nsamples(h);
+    const int n = bcf_get_genotypes(h, rec, &m_values.gt, &m_values.gtCount);
+    m_values.ploidy = n > 0 && samples > 0 ? n / samples : 0;
+    if (m_needDepth) {
+        const int d = bcf_get_format_int32(h, rec, "DP", &m_values.depth, &m_depthSize);
+        m_values.haveDepth = d > 0;
+        m_values.depthPer = d > 0 ? d / samples : 0;
+    }
+    if (m_needQuality) {
+        const int q = m_qualityIsFloat ? bcf_get_format_float(h, rec, "GQ", &m_values.qualityFloat, &m_qualitySize)
+                                       : bcf_get_format_int32(h, rec, "GQ", &m_values.qualityInt, &m_qualitySize);
+        m_values.haveQuality = q > 0;
+        m_values.qualityPer = q > 0 ? q / samples : 0;
+    }
+
+    const VcfFilters& filters = m_request.filters;
+    for (std::size_t fi = 0; fi < m_work.size(); ++fi) {
+        FamilyWork& work = m_work[fi];
+        AllelePair female, male;
+        DropReason reason{};
+        if (!ParentCall(m_values, work.female, filters, female, reason) ||
+            !ParentCall(m_values, work.male, filters, male, reason)) {
+            Drop(work, reason, name, rec, dropped);
+            continue;
+        }
+        std::size_t impossible = 0, missing = 0;
+        bool notDiploid = false;
+        const std::optional<SiteCoding> coding = SiteCoding::For(female, male);
+        for (std::size_t i = 0; i < work.progeny.size(); ++i) {
+            AllelePair pair;
+            const CallState state = m_values.Call(work.progeny[i], pair, filters.minDepth, filters.minQuality);
+            work.codes[i] = {};
+            switch (state) {
+            case CallState::Called:
+                if (coding)
+                    work.codes[i] = coding->Code(pair);
+                if (work.codes[i].empty()) {
+                    work.reasons[i] = static_cast<int>(MissingReason::Impossible);
+                    ++impossible;
+                }
+                break;
+            case CallState::NotDiploid:
+                notDiploid = true;
+                break;
+            case CallState::NotCalled:
+                work.reasons[i] = static_cast<int>(MissingReason::NotCalled);
+                break;
+            case CallState::PartlyCalled:
+                work.reasons[i] = static_cast<int>(MissingReason::PartlyCalled);
+                break;
+            case CallState::LowDepth:
+                work.reasons[i] = static_cast<int>(MissingReason::LowDepth);
+                break;
+            case CallState::LowQuality:
+                work.reasons[i] = static_cast<int>(MissingReason::LowQuality);
+                break;
+            }
+            if (work.codes[i].empty())
+                ++missing;
+        }
+        if (notDiploid) {
+            Drop(work, DropReason::Ploidy, name, rec, dropped);
+            continue;
+        }
+        if (!coding) {
+            Drop(work, DropReason::NotInformative, name, rec, dropped);
+            continue;
+        }
+        const double count = static_cast<double>(work.progeny.size());
+        if (filters.maxImpossible && static_cast<double>(impossible) > *filters.maxImpossible * count) {
+            Drop(work, DropReason::TooManyImpossible, name, rec, dropped);
+            continue;
+        }
+        if (filters.maxMissing && static_cast<double>(missing) > *filters.maxMissing * count) {
+            Drop(work, DropReason::TooManyMissing, name, rec, dropped);
+            continue;
+        }
+
+        FamilySummary& summary = *work.summary;
+        const std::size_t type = static_cast<std::size_t>(
+            std::find(kMarkerTypes.begin(), kMarkerTypes.end(), coding->Type()) - kMarkerTypes.begin());
+        ++summary.written[type];
+        m_line.assign(name);
+        m_line += ' ';
+        m_line += coding->Type();
+        if (m_request.phaseTokens) {
+            m_line += ' ';
+            m_line += coding->NeutralPhase();
+        }
+        for (std::size_t i = 0; i < work.progeny.size(); ++i) {
+            m_line += ' ';
+            if (work.codes[i].empty()) {
+                m_line += "--";
+                ++summary.missing[static_cast<std::size_t>(work.reasons[i])];
+                if (work.reasons[i] == static_cast<int>(MissingReason::Impossible))
+                    ++summary.impossible[i];
+            } else {
+                m_line += work.codes[i];
+            }
+        }
+        if (impossible > 0)
+            KeepMostImpossible(summary, name, impossible);
+        if (fi == 0) {
+            master.WriteLine(m_line);
+        } else {
+            work.pending += m_line;
+            work.pending += "\r\n";
+            FlushPending(work, false);
+        }
+    }
+}
+
+void Importer::ReadSites(OutputFile& master, OutputFile* dropped) {
+    bcf_hdr_t* h = m_reader.Header();
+    std::unique_ptr<bcf1_t, void (*)(bcf1_t*)> rec(bcf_init(), &bcf_destroy);
+    if (!rec)
+        throw std::bad_alloc();
+    for (;;) {
+        if ((m_records & 255) == 0) {
+            if (m_host.StopRequested())
+                throw RunStopped();
+            if ((m_records & 4095) == 0)
+                m_host.Progress(m_reader.Position(), m_reader.Size());
+        }
+        if (m_request.maxSites != 0 && m_summary.sitesRead == m_request.maxSites)
+            break;
+        const int status = bcf_read(m_reader.File(), h, rec.get());
+        ++m_records;
+        if (status == -1 && rec->errcode == 0)
+            break;
+        // Cut short, damaged, or a line htslib cannot parse: never taken for the end of the file.
+        if (status < 0 || (rec->errcode & (BCF_ERR_NCOLS | BCF_ERR_LIMITS | BCF_ERR_CHAR | BCF_ERR_CTG_INVALID |
+                                           BCF_ERR_TAG_INVALID)) != 0) {
+            m_where = m_lastRid >= 0
+                          ? "after " + std::string(bcf_hdr_id2name(h, m_lastRid)) + ":" + std::to_string(m_lastPos + 1)
+                          : std::string();
+            FailRecord(status < -1 || status == 0 ? "the record is damaged, or the file is truncated"
+                                                  : "the record cannot be read");
+        }
+        ++m_summary.sitesRead;
+        Site(rec.get(), master, dropped);
+    }
+    --m_records;
+    m_host.Progress(m_reader.Size(), m_reader.Size());
+}
+
+VcfSummary Importer::Run() {
+    ResolveFamilies();
+    CheckFilterFields();
+    // Writing over the VCF would lose it before it is read.
+    for (const auto& [target, shown] : {std::pair{&m_request.master, &m_request.masterShown},
+                                        std::pair{&m_request.dropped, &m_request.droppedShown}}) {
+        std::error_code ec;
+        if (!target->empty() && std::filesystem::equivalent(*target, m_request.vcf, ec) && !ec)
+            throw SplitError("Cannot create file " + *shown + ": it is the VCF");
+    }
+    RefuseUnreplaceable(m_request.master, m_request.masterShown);
+    OutputFile master(m_request.master, m_request.masterShown);
+    std::optional<OutputFile> dropped;
+    if (!m_request.dropped.empty()) {
+        RefuseUnreplaceable(m_request.dropped, m_request.droppedShown);
+        dropped.emplace(m_request.dropped, m_request.droppedShown);
+        dropped->Write("population\tmarker\tchrom\tpos\treason\n");
+    }
+    WriteHeader(master, m_work.front());
+    ReadSites(master, dropped ? &*dropped : nullptr);
+    WriteNames(master, m_work.front());
+    for (std::size_t i = 1; i < m_work.size(); ++i) {
+        FamilyWork& work = m_work[i];
+        WriteHeader(master, work);
+        FlushPending(work, true);
+        if (work.scratch->IsOpen()) {
+            if (std::fflush(work.scratch->File()) != 0)
+                throw SplitError("Stream write error: " + m_request.masterShown + ": " +
+                                 IoErrorMessage(errno != 0 ? errno : EIO));
+            std::rewind(work.scratch->File());
+            master.AppendFile(work.scratch->File());
+            work.scratch->Discard();
+        }
+        WriteNames(master, work);
+    }
+    if (m_host.StopRequested())
+        throw RunStopped();
+    master.Commit();
+    if (dropped)
+        dropped->Commit();
+    for (const FamilySummary& family : m_summary.families)
+        if (family.Written() == 0)
+            m_host.Warning("population " + family.name + ": no marker written");
+    return m_summary;
+}
+
+} // namespace
+
+VcfSummary ImportVcf(const VcfImportRequest& request, VcfImportHost& host) {
+    const QuietHtslib quiet;
+    Importer importer(request, host);
+    return importer.Run();
+}
+
+std::vector<std::string> VcfSampleNames(const std::filesystem::path& vcf, const std::string& shown) {
+    const QuietHtslib quiet;
+    const VcfReader reader(vcf, shown);
+    return reader.Samples();
+}
+
+std::string MasterNameFor(std::string_view vcfFileName) {
+    for (const std::string_view suffix : {".vcf.gz", ".vcf.bgz", ".vcf", ".bcf", ".gz"})
+        if (vcfFileName.size() > suffix.size() && vcfFileName.substr(vcfFileName.size() - suffix.size()) == suffix) {
+            vcfFileName.remove_suffix(suffix.size());
+            break;
+        }
+    return std::string(vcfFileName) + ".loc";
+}
+
+} // namespace quillmar

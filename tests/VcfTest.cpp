@@ -1,0 +1,602 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// quillmar-vcf on small VCFs written by the tests: the coding rules, the filters, the names, the families,
+// the summary, and the failures that must never leave a short master file.
+#include "TestSupport.h"
+#include "VcfCommand.h"
+#include "core/vcf/SiteCoding.h"
+
+#include <htslib/bgzf.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace quillmar {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+using Lines = std::vector<std::string>;
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+Result Vcf(const Lines& args) {
+    std::vector<const char*> argv{"quillmar-vcf"};
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    const int status = RunVcfCommand(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+// A VCF's text: a header for `samples` (FORMAT GT, DP and GQ, GQ declared as `gqType`) and the records.
+std::string VcfText(const Lines& samples, const Lines& records, const std::string& gqType = "Integer") {
+    std::string text = "##fileformat=VCFv4.2\n##contig=<ID=c1>\n##contig=<ID=c2>\n"
+                       "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">\n"
+                       "##FORMAT=<ID=DP,Number=1,Type=Integer,Description=\"Depth\">\n"
+                       "##FORMAT=<ID=GQ,Number=1,Type=" +
+                       gqType + ",Description=\"Quality\">\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT";
+    for (const auto& s : samples)
+        text += "\t" + s;
+    text += "\n";
+    for (const auto& r : records)
+        text += r + "\n";
+    return text;
+}
+
+// A record at c1:`pos`; each call is "GT" (given DP 20, GQ 50) or "GT:DP:GQ".
+std::string Record(int pos, const std::string& alleles, const Lines& calls, const std::string& id = ".",
+                   const std::string& chrom = "c1") {
+    const std::size_t comma = alleles.find(',');
+    std::string r = chrom + "\t" + std::to_string(pos) + "\t" + id + "\t" + alleles.substr(0, comma) + "\t" +
+                    (comma == std::string::npos ? "." : alleles.substr(comma + 1)) + "\t50\t.\t.\tGT:DP:GQ";
+    for (const auto& c : calls)
+        r += "\t" + (c.find(':') == std::string::npos ? c + ":20:50" : c);
+    return r;
+}
+
+void WriteBgzip(const std::filesystem::path& path, const std::string& text) {
+    BGZF* out = bgzf_open(path.string().c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(bgzf_write(out, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ASSERT_EQ(bgzf_close(out), 0);
+}
+
+// The locus lines of a master file by marker name, without the name; and the individual names.
+std::map<std::string, std::string> Loci(const std::filesystem::path& master) {
+    std::map<std::string, std::string> loci;
+    std::istringstream in(ReadBytes(master));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::size_t blank = line.find(' ');
+        if (line.find('<') != std::string::npos && blank != std::string::npos)
+            loci[line.substr(0, blank)] = line.substr(blank + 1);
+    }
+    return loci;
+}
+
+// The reasons of the table of dropped sites by marker name.
+std::map<std::string, std::string> Dropped(const std::filesystem::path& table) {
+    std::map<std::string, std::string> dropped;
+    std::istringstream in(ReadBytes(table));
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "population\tmarker\tchrom\tpos\treason");
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string population, marker, chrom, pos, reason;
+        std::getline(fields, population, '\t');
+        std::getline(fields, marker, '\t');
+        std::getline(fields, chrom, '\t');
+        std::getline(fields, pos, '\t');
+        std::getline(fields, reason);
+        dropped[marker] = reason;
+    }
+    return dropped;
+}
+
+const Lines kSamples{"F", "M", "K1", "K2", "K3", "K4"};
+
+// One site of the family F x M with four progeny: its alleles, the calls of F, M and K1..K4, and what the
+// master must hold for it: the type and the codes, or the reason it is dropped.
+struct SiteCase {
+    const char* what;
+    const char* alleles;
+    Lines calls;
+    const char* expected;
+};
+
+// Imports the sites, one position each from 1, and checks every one.
+void CheckSites(const std::vector<SiteCase>& cases, const Lines& options = {}) {
+    TempDir dir;
+    Lines records;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        records.push_back(Record(static_cast<int>(i + 1), cases[i].alleles, cases[i].calls));
+    WriteBytes(dir / "f.vcf", VcfText(kSamples, records));
+    Lines args{"--female", "F", "--male", "M", "--dropped", (dir / "d.tsv").string()};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back((dir / "f.vcf").string());
+    const Result r = Vcf(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto loci = Loci(dir / "f.loc");
+    const auto dropped = Dropped(dir / "d.tsv");
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string name = "c1_" + std::to_string(i + 1);
+        const std::string got = loci.count(name) != 0      ? loci.at(name)
+                                : dropped.count(name) != 0 ? "dropped: " + dropped.at(name)
+                                                           : "absent";
+        EXPECT_EQ(got, cases[i].expected) << cases[i].what;
+    }
+}
+
+TEST(VcfRules, EveryParentCombinationGivesItsTypeAndCodes) {
+    CheckSites({
+        {"ab x aa", "A,C", {"0/1", "0/0", "0/0", "0/1", "1/1", "./."}, "<lmxll> ll lm -- --"},
+        {"ab x bb: the homozygote of the progeny is ll",
+         "A,C",
+         {"0/1", "1/1", "1/1", "0/1", "0/0", "1/1"},
+         "<lmxll> ll lm -- ll"},
+        {"aa x ab", "A,C", {"0/0", "0/1", "0/0", "0/1", "1/1", "0/0"}, "<nnxnp> nn np -- nn"},
+        {"bb x ab", "A,C", {"1/1", "0/1", "1/1", "1/0", "0/0", "1/1"}, "<nnxnp> nn np -- nn"},
+        {"ab x ab: h the first allele", "A,C", {"0/1", "1/0", "0/0", "0/1", "1/1", "1/0"}, "<hkxhk> hh hk kk hk"},
+        {"bc x bc of three alleles: h is b",
+         "A,C,G",
+         {"1/2", "2/1", "1/1", "1/2", "2/2", "0/1"},
+         "<hkxhk> hh hk kk --"},
+        {"ab x ac", "A,C,G", {"0/1", "0/2", "0/0", "0/1", "0/2", "1/2"}, "<efxeg> ee ef eg fg"},
+        {"ab x bc: e is the shared allele", "A,C,G", {"0/1", "1/2", "1/1", "0/1", "1/2", "0/2"}, "<efxeg> ee ef eg fg"},
+        {"ab x cd", "A,C,G,T", {"0/1", "2/3", "0/2", "0/3", "1/2", "1/3"}, "<abxcd> ac ad bc bd"},
+        {"ab x cc", "A,C,G", {"0/1", "2/2", "0/2", "1/2", "0/1", "2/2"}, "<lmxll> ll lm -- --"},
+        {"cc x ab", "A,C,G", {"2/2", "0/1", "0/2", "1/2", "2/2", "0/0"}, "<nnxnp> nn np -- --"},
+        {"aa x aa", "A,C", {"0/0", "0/0", "0/0", "0/0", "0/0", "0/0"}, "dropped: not informative"},
+        {"aa x bb", "A,C", {"0/0", "1/1", "0/1", "0/1", "0/1", "0/1"}, "dropped: not informative"},
+        {"female missing", "A,C", {"./.", "0/1", "0/0", "0/1", "0/0", "0/1"}, "dropped: parent missing"},
+        {"male half missing", "A,C", {"0/1", "0/.", "0/0", "0/1", "0/0", "0/1"}, "dropped: parent missing"},
+        {"five alleles", "A,C,G,T,AA", {"0/1", "2/3", "0/2", "0/3", "1/2", "1/3"}, "dropped: more than four alleles"},
+        {"haploid parent", "A,C", {"0", "0/1", "0/0", "0/1", "0/0", "0/1"}, "dropped: ploidy not 2"},
+        {"haploid progeny", "A,C", {"0/1", "0/0", "0", "0/1", "0/0", "0/1"}, "dropped: ploidy not 2"},
+        {"triploid progeny", "A,C", {"0/1", "0/0", "0/0/1", "0/1", "0/0", "0/1"}, "dropped: ploidy not 2"},
+        {"phased calls read as unphased", "A,C", {"1|0", "0|0", "0|1", "1|0", "0|0", "1|1"}, "<lmxll> lm lm ll --"},
+        {"half-missing and missing progeny", "A,C", {"0/1", "0/0", "0/.", "./1", ".", "0/0"}, "<lmxll> -- -- -- ll"},
+    });
+}
+
+// The coding does not depend on which parent's allele comes first in a call, nor on which pair is given
+// for a genotype: a table of its own, without a VCF.
+TEST(VcfRules, CodesFollowAllelesNotTheirOrder) {
+    const auto code = [](AllelePair f, AllelePair m, AllelePair child) {
+        const auto coding = SiteCoding::For(f, m);
+        return coding ? std::string(coding->Type()) + " " + std::string(coding->Code(child)) : "none";
+    };
+    EXPECT_EQ(code(AllelePair::Of(3, 1), AllelePair::Of(2, 2), AllelePair::Of(2, 1)), "<lmxll> ll");
+    EXPECT_EQ(code(AllelePair::Of(3, 1), AllelePair::Of(2, 2), AllelePair::Of(3, 2)), "<lmxll> lm");
+    EXPECT_EQ(code(AllelePair::Of(2, 2), AllelePair::Of(3, 1), AllelePair::Of(2, 3)), "<nnxnp> np");
+    EXPECT_EQ(code(AllelePair::Of(3, 0), AllelePair::Of(0, 3), AllelePair::Of(3, 3)), "<hkxhk> kk");
+    EXPECT_EQ(code(AllelePair::Of(3, 2), AllelePair::Of(1, 0), AllelePair::Of(0, 3)), "<abxcd> bc");
+    EXPECT_EQ(code(AllelePair::Of(1, 1), AllelePair::Of(1, 1), AllelePair::Of(1, 1)), "none");
+}
+
+TEST(VcfRules, FiltersMakeGenotypesMissingAndDropMarkers) {
+    // K1 at depth 3 and quality 10; the female's call at depth 4.
+    const Lines lowK1{"0/1", "0/0", "0/1:3:10", "0/0", "0/1", "0/0"};
+    const Lines lowFemale{"0/1:4:10", "0/0", "0/1", "0/0", "0/1", "0/0"};
+    struct Case {
+        const char* what;
+        Lines options;
+        Lines calls;
+        const char* expected;
+    } cases[] = {
+        {"no filter", {}, lowK1, "<lmxll> lm ll lm ll"},
+        {"--min-dp", {"--min-dp", "5"}, lowK1, "<lmxll> -- ll lm ll"},
+        {"--min-dp at the depth", {"--min-dp", "3"}, lowK1, "<lmxll> lm ll lm ll"},
+        {"--min-gq", {"--min-gq", "11"}, lowK1, "<lmxll> -- ll lm ll"},
+        {"--min-dp leaves the parents", {"--min-dp", "5"}, lowFemale, "<lmxll> lm ll lm ll"},
+        {"--parent-min-dp", {"--parent-min-dp", "5"}, lowFemale, "dropped: parent missing"},
+        {"--parent-min-gq", {"--parent-min-gq", "20"}, lowFemale, "dropped: parent missing"},
+        {"--max-missing above",
+         {"--max-missing", "0.2"},
+         {"0/1", "0/0", "./.", "0/0", "0/1", "0/0"},
+         "dropped: too many missing genotypes"},
+        {"--max-missing at",
+         {"--max-missing", "0.25"},
+         {"0/1", "0/0", "./.", "0/0", "0/1", "0/0"},
+         "<lmxll> -- ll lm ll"},
+        {"impossible genotypes count as missing",
+         {"--max-missing", "0.2"},
+         {"0/1", "0/0", "1/1", "0/0", "0/1", "0/0"},
+         "dropped: too many missing genotypes"},
+        {"--max-impossible above",
+         {"--max-impossible", "0.2"},
+         {"0/1", "0/0", "1/1", "0/0", "0/1", "0/0"},
+         "dropped: too many impossible genotypes"},
+        {"--max-impossible: a missing genotype is not impossible",
+         {"--max-impossible", "0.2"},
+         {"0/1", "0/0", "./.", "0/0", "0/1", "0/0"},
+         "<lmxll> -- ll lm ll"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CheckSites({{c.what, "A,C", c.calls, c.expected}}, c.options);
+    }
+    SCOPED_TRACE("allele filters");
+    CheckSites({{"three alleles", "A,C,G", {"0/1", "0/2", "0/0", "0/1", "0/2", "1/2"}, "dropped: not biallelic"},
+                {"an indel", "A,AC", {"0/1", "0/0", "0/0", "0/1", "0/0", "0/1"}, "<lmxll> ll lm ll lm"}},
+               {"--biallelic-only"});
+    CheckSites({{"an indel", "A,AC", {"0/1", "0/0", "0/0", "0/1", "0/0", "0/1"}, "dropped: not a SNP"},
+                {"a SNP", "A,C", {"0/1", "0/0", "0/0", "0/1", "0/0", "0/1"}, "<lmxll> ll lm ll lm"}},
+               {"--snps-only"});
+}
+
+// GQ declared as Float, as some callers write it, is compared as a number.
+TEST(VcfRules, QualityDeclaredAsFloat) {
+    TempDir dir;
+    WriteBytes(
+        dir / "f.vcf",
+        VcfText(kSamples, {Record(1, "A,C", {"0/1", "0/0", "0/1:20:10.5", "0/0:20:11.5", "0/1", "0/0"})}, "Float"));
+    const Result r = Vcf({"--female", "F", "--male", "M", "--min-gq", "11", (dir / "f.vcf").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Loci(dir / "f.loc").at("c1_1"), "<lmxll> -- ll lm ll");
+}
+
+// Replicates of a parent: by default every replicate with a call must make the same one; --parent-agree N
+// takes the call that at least N replicates make, and more than make any other.
+TEST(VcfRules, ParentReplicates) {
+    const Lines samples{"F1", "F2", "F3", "M", "K1", "K2"};
+    struct Case {
+        const char* what;
+        Lines options;
+        Lines calls;
+        const char* expected;
+    } cases[] = {
+        {"all agree", {}, {"0/1", "0/1", "0/1", "0/0", "0/0", "0/1"}, "<lmxll> ll lm"},
+        {"one missing, the others agree", {}, {"0/1", "./.", "0/1", "0/0", "0/0", "0/1"}, "<lmxll> ll lm"},
+        {"one disagrees", {}, {"0/1", "0/0", "0/1", "0/0", "0/0", "0/1"}, "dropped: parent replicates disagree"},
+        {"two of three agree", {"--parent-agree", "2"}, {"0/1", "0/0", "0/1", "0/0", "0/0", "0/1"}, "<lmxll> ll lm"},
+        {"more than there are replicates: all of them",
+         {"--parent-agree", "5"},
+         {"0/1", "0/1", "0/1", "0/0", "0/0", "0/1"},
+         "<lmxll> ll lm"},
+        {"one of two each",
+         {"--parent-agree", "1"},
+         {"0/1", "0/0", "./.", "0/0", "0/0", "0/1"},
+         "dropped: parent replicates disagree"},
+        {"too few calls",
+         {"--parent-agree", "2"},
+         {"0/1", "./.", "./.", "0/0", "0/0", "0/1"},
+         "dropped: parent missing"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteBytes(dir / "f.vcf", VcfText(samples, {Record(1, "A,C", c.calls)}));
+        Lines args{"--female", "F1,F2", "--female", "F3", "--male", "M", "--dropped", (dir / "d.tsv").string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back((dir / "f.vcf").string());
+        const Result r = Vcf(args);
+        ASSERT_EQ(r.status, 0) << c.what << r.err;
+        const auto loci = Loci(dir / "f.loc");
+        const auto dropped = Dropped(dir / "d.tsv");
+        EXPECT_EQ(loci.count("c1_1") ? loci.at("c1_1") : "dropped: " + dropped.at("c1_1"), c.expected) << c.what;
+    }
+}
+
+TEST(VcfNames, IdElseChromPosWithSuffixesAndSafeCharacters) {
+    TempDir dir;
+    const Lines calls{"0/1", "0/0", "0/0", "0/1", "0/0", "0/1"};
+    WriteBytes(dir / "f.vcf",
+               VcfText(kSamples, {Record(5, "A,C", calls, "rs1"), Record(7, "A,C", calls), Record(7, "A,G", calls),
+                                  Record(7, "A,T", calls, "rs2"), Record(9, "A,C", calls, "a b;c<d"),
+                                  Record(3, "A,C", calls, ".", "c2")}));
+    const Result r = Vcf({"--female", "F", "--male", "M", (dir / "f.vcf").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Lines names;
+    for (const auto& [name, line] : Loci(dir / "f.loc"))
+        names.push_back(name);
+    EXPECT_EQ(names, (Lines{"a_b_c_d", "c1_7", "c1_7_2", "c2_3", "rs1", "rs2_3"}));
+}
+
+// The master file: one population per family, with its progeny in order in an "individual names:" section.
+TEST(VcfFamilies, TheMasterFileByteForByte) {
+    TempDir dir;
+    const Lines samples{"PA", "K1", "MA", "K2", "PB", "MB", "K3"};
+    WriteBytes(dir / "two.vcf",
+               VcfText(samples, {Record(1, "A,C", {"0/1", "0/0", "0/0", "0/1", "0/0", "0/1", "1/1"}),
+                                 Record(2, "A,C", {"0/0", "0/0", "0/0", "0/0", "0/1", "0/1", "0/1"})}));
+    WriteBytes(dir / "families.txt", "# population role sample\nfamA female PA\nfamA male MA\nfamA progeny K2\n"
+                                     "famA progeny K1\nfamB\tfemale\tPB\nfamB MALE MB\nfamB progeny K3\n");
+    const Result r = Vcf({"--popmap", (dir / "families.txt").string(), (dir / "two.vcf").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "two.loc created\n");
+    EXPECT_EQ(ReadBytes(dir / "two.loc"),
+              test::CrLf({"name = pop-famA", "nind = 2", "popt = CP", "c1_1 <lmxll> lm ll", "individual names:", "K2",
+                          "K1", "name = pop-famB", "nind = 1", "popt = CP", "c1_1 <nnxnp> --", "c1_2 <hkxhk> hk",
+                          "individual names:", "K3"}));
+}
+
+TEST(VcfFamilies, ProgenyFromAFileOrEveryOtherSampleWithAWarning) {
+    TempDir dir;
+    WriteBytes(dir / "f.vcf.gz", "");
+    WriteBgzip(dir / "f.vcf.gz", VcfText(kSamples, {Record(1, "A,C", {"0/1", "0/0", "0/0", "0/1", "1/1", "0/1"})}));
+    Result r = Vcf({"--female", "F", "--male", "M", "--name", "fam", (dir / "f.vcf.gz").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("warning: population fam: no progeny given, every other sample taken as progeny (4): K1, "
+                         "K2, K3, K4\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Loci(dir / "f.loc").at("c1_1"), "<lmxll> ll lm -- lm");
+
+    WriteBytes(dir / "kids.txt", "K4\n\n  K2  \n");
+    r = Vcf({"--female", "F", "--male", "M", "--progeny", (dir / "kids.txt").string(), "--output",
+             (dir / "out.loc").string(), (dir / "f.vcf.gz").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+    EXPECT_EQ(Loci(dir / "out.loc").at("c1_1"), "<lmxll> lm lm");
+}
+
+// Every failure leaves no master file, and an older one as it was.
+TEST(VcfFailures, NamedAndNothingWritten) {
+    const Lines calls{"0/1", "0/0", "0/0", "0/1", "0/0", "0/1"};
+    const std::string good = VcfText(kSamples, {Record(1, "A,C", calls), Record(2, "A,C", calls)});
+    struct Case {
+        const char* what;
+        std::string file; // the VCF's name: ".gz" written with bgzip, then cut by `cut` bytes
+        std::string text;
+        std::size_t cut;
+        Lines args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"truncated bgzip",
+         "f.vcf.gz",
+         good,
+         28,
+         {},
+         1,
+         "the file is truncated (its bgzip end-of-file block is missing)"},
+        {"bgzip cut in a block", "f.vcf.gz", good, 60, {}, 1, "the file is truncated"},
+        {"POS 0",
+         "f.vcf",
+         VcfText(kSamples, {Record(0, "A,C", calls)}),
+         0,
+         {},
+         1,
+         "f.vcf: record 1 (c1:0): position 0 (positions start at 1)"},
+        {"out of order",
+         "f.vcf",
+         VcfText(kSamples, {Record(5, "A,C", calls), Record(4, "A,C", calls)}),
+         0,
+         {},
+         1,
+         "f.vcf: record 2 (c1:4): out of order: position 4 after 5"},
+        {"chromosome again",
+         "f.vcf",
+         VcfText(kSamples, {Record(5, "A,C", calls), Record(1, "A,C", calls, ".", "c2"), Record(6, "A,C", calls)}),
+         0,
+         {},
+         1,
+         "out of order: c1 comes again after another chromosome"},
+        {"a line cut before its genotypes",
+         "f.vcf",
+         good + "c1\t9\t.\tA\n",
+         0,
+         {},
+         1,
+         "f.vcf: record 3 (c1:9): the record has no genotype columns"},
+        {"a line cut in its genotypes",
+         "f.vcf",
+         good + "c1\t9\t.\tA\tC\t50\t.\t.\tGT:DP:GQ\t0/1:20:50\t0/0\n",
+         0,
+         {},
+         1,
+         "f.vcf: record 3 (after c1:2): the record is damaged, or the file is truncated"},
+        {"unknown female",
+         "f.vcf",
+         good,
+         0,
+         {"--female", "X"},
+         1,
+         "f.vcf: no sample named \"X\"; the samples are: F, M, K1, K2, K3, K4."},
+        {"unknown progeny", "f.vcf", good, 0, {"--progeny", "DIR/kids.txt"}, 1, "no sample named \"K9\""},
+        {"not a VCF", "f.vcf", "hello\n", 0, {}, 1, "f.vcf: not a VCF or BCF file"},
+        {"an empty file", "f.vcf", "", 0, {}, 1, "f.vcf: "},
+        {"the table of dropped sites over the VCF",
+         "f.vcf",
+         good,
+         0,
+         {"--dropped", "DIR/f.vcf"},
+         1,
+         "f.vcf: it is the VCF."},
+        {"a header cut short", "f.vcf", good.substr(0, 150), 0, {}, 1, "f.vcf: "},
+        {"no such file", "none.vcf", "", 0, {}, 1, "none.vcf: Cannot open file"},
+        {"popmap with parents", "f.vcf", good, 0, {"--popmap", "DIR/kids.txt"}, 2, "excludes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteBytes(dir / "kids.txt", "K1\nK9\n");
+        WriteBytes(dir / "f.loc", "older\n");
+        if (c.file.ends_with(".gz")) {
+            WriteBgzip(dir / c.file, c.text);
+            std::string bytes = ReadBytes(dir / c.file);
+            bytes.resize(bytes.size() - c.cut);
+            WriteBytes(dir / c.file, bytes);
+        } else if (c.file != "none.vcf") {
+            WriteBytes(dir / c.file, c.text);
+        }
+        Lines args{"--female", "F", "--male", "M", "--output", (dir / "f.loc").string()};
+        // "DIR/" names a file in the test's folder.
+        for (const std::string& a : c.args)
+            args.push_back(a.rfind("DIR/", 0) == 0 ? (dir / a.substr(4)).string() : a);
+        args.push_back((dir / c.file).string());
+        const Result r = Vcf(args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(ReadBytes(dir / "f.loc"), "older\n");
+        const std::size_t files = c.file == "none.vcf" ? 2u : 3u;
+        EXPECT_EQ(dir.Files().size(), files) << "a temporary file left";
+    }
+}
+
+// The summary counts what the master holds and what was dropped and why.
+TEST(VcfSummaryText, CountsSitesMarkersReasonsAndTheMostImpossible) {
+    TempDir dir;
+    WriteBytes(dir / "f.vcf", VcfText(kSamples, {Record(1, "A,C", {"0/1", "0/0", "0/0", "1/1", "1/1", "0/."}),
+                                                 Record(2, "A,C", {"0/0", "0/0", "0/0", "0/0", "0/0", "0/0"}),
+                                                 Record(3, "A,C", {"0/0", "0/1", "0/0", "1/1", "./.", "0/1"})}));
+    const Result r = Vcf({"--female", "F", "--male", "M", "--name", "fam", (dir / "f.vcf").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto has = [&](const std::string& line) {
+        EXPECT_NE(r.err.find(line + "\n"), std::string::npos) << line << "\n" << r.err;
+    };
+    has("quillmar-vcf: " + (dir / "f.vcf").string() + ": summary");
+    has("  sites read                                  3");
+    has("  population fam (4 progeny):");
+    has("    markers written                           2");
+    has("      <lmxll>                                 1");
+    has("      <nnxnp>                                 1");
+    has("      not informative                         1");
+    has("      not called                              1");
+    has("      partly called                           1");
+    has("      impossible                              3");
+    has("    individuals with the most impossible genotypes: K2 2 (100.0 %), K3 1 (50.0 %)");
+    has("    markers with the most impossible genotypes: c1_1 2, c1_3 1");
+}
+
+// ---- The real VCF -----------------------------------------------------------------------------------------
+
+const std::filesystem::path kRealVcf =
+    std::filesystem::path(QUILLMAR_REALDATA_DIR) / "reads2map_ptremula_gatk_subset.vcf.gz";
+
+#if !defined(_WIN32)
+// A program's standard output; empty when it cannot be run.
+std::string Output(const std::string& command) {
+    std::FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr)
+        return {};
+    std::string out;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+        out.append(buffer, n);
+    return pclose(p) == 0 ? out : std::string();
+}
+
+// A GT as bcftools prints it ("0/1", "1|1", "./.", "0"): its alleles, -1 for each missing one.
+std::vector<int> Alleles(const std::string& gt) {
+    std::vector<int> alleles;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = gt.find_first_of("/|", start);
+        const std::string a = gt.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        alleles.push_back(a == "." ? -1 : std::stoi(a));
+        if (end == std::string::npos)
+            return alleles;
+        start = end + 1;
+    }
+}
+
+#endif
+
+// The summary's counts against a count of our own from bcftools' reading of the same file: the parents'
+// genotypes give each site's type or reason, the progeny's its missing and impossible genotypes (a genotype
+// is possible when one allele can come from each parent).
+TEST(RealVcf, SummaryMatchesAnIndependentCount) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "bcftools is a program of the host";
+#else
+    if (!std::filesystem::exists(kRealVcf))
+        GTEST_SKIP() << "no real data beside the repository";
+    const std::string samples = Output("bcftools query -l '" + kRealVcf.string() + "'");
+    const std::string table = Output("bcftools query -f '[%GT\\t]\\n' '" + kRealVcf.string() + "'");
+    if (samples.empty() || table.empty())
+        GTEST_SKIP() << "bcftools is not installed";
+    Lines names;
+    std::istringstream sampleLines(samples);
+    for (std::string s; std::getline(sampleLines, s);)
+        names.push_back(s);
+    const std::size_t female = std::find(names.begin(), names.end(), "PT_F") - names.begin();
+    const std::size_t male = std::find(names.begin(), names.end(), "PT_M") - names.begin();
+    ASSERT_LT(female, names.size());
+    ASSERT_LT(male, names.size());
+
+    std::map<std::string, std::uint64_t> count;
+    std::istringstream rows(table);
+    for (std::string row; std::getline(rows, row);) {
+        ++count["sites read"];
+        std::istringstream fields(row);
+        std::vector<std::vector<int>> gts;
+        for (std::string gt; std::getline(fields, gt, '\t');)
+            gts.push_back(Alleles(gt));
+        ASSERT_EQ(gts.size(), names.size());
+        const auto& f = gts[female];
+        const auto& m = gts[male];
+        const auto missing = [](const std::vector<int>& g) { return std::count(g.begin(), g.end(), -1) > 0; };
+        if (missing(f) || missing(m)) {
+            ++count["parent missing"];
+            continue;
+        }
+        const std::set<int> fs(f.begin(), f.end()), ms(m.begin(), m.end());
+        std::set<int> both(fs);
+        both.insert(ms.begin(), ms.end());
+        if (fs.size() == 1 && ms.size() == 1) {
+            ++count["not informative"];
+            continue;
+        }
+        ++count[fs.size() == 1     ? "<nnxnp>"
+                : ms.size() == 1   ? "<lmxll>"
+                : fs == ms         ? "<hkxhk>"
+                : both.size() == 3 ? "<efxeg>"
+                                   : "<abxcd>"];
+        for (std::size_t i = 0; i < gts.size(); ++i) {
+            if (i == female || i == male)
+                continue;
+            const auto& g = gts[i];
+            const auto called = g.size() - std::count(g.begin(), g.end(), -1);
+            if (called == 0)
+                ++count["not called"];
+            else if (called == 1)
+                ++count["partly called"];
+            else if (!((fs.count(g[0]) && ms.count(g[1])) || (fs.count(g[1]) && ms.count(g[0]))))
+                ++count["impossible"];
+        }
+    }
+
+    TempDir dir;
+    const Result r =
+        Vcf({"--female", "PT_F", "--male", "PT_M", "--output", (dir / "pt.loc").string(), kRealVcf.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto row = [&](int indent, const std::string& label) {
+        std::string start(1, '\n');
+        start.append(static_cast<std::size_t>(indent), ' ');
+        start += label;
+        start += ' ';
+        const std::size_t at = r.err.find(start);
+        EXPECT_NE(at, std::string::npos) << label;
+        return at == std::string::npos ? ~std::uint64_t{0}
+                                       : std::stoull(r.err.substr(r.err.find_first_not_of(' ', at + start.size())));
+    };
+    EXPECT_EQ(row(2, "sites read"), count["sites read"]);
+    for (const char* type : {"<lmxll>", "<nnxnp>", "<hkxhk>", "<efxeg>", "<abxcd>"})
+        EXPECT_EQ(row(6, type), count[type]) << type;
+    for (const char* reason : {"parent missing", "not informative", "not called", "partly called", "impossible"})
+        EXPECT_EQ(row(6, reason), count[reason]) << reason;
+    // The file holds what the summary counts.
+    std::map<std::string, std::uint64_t> types;
+    for (const auto& [name, line] : Loci(dir / "pt.loc"))
+        ++types[line.substr(0, line.find(' '))];
+    for (const char* type : {"<lmxll>", "<nnxnp>", "<hkxhk>"})
+        EXPECT_EQ(types[type], count[type]) << type;
+    EXPECT_GT(count["impossible"], 0u);
+#endif
+}
+
+} // namespace
+} // namespace quillmar

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The "Import VCF…" dialog driven as a user would: the real VCF's samples ticked, a preview, the import in the
+// background, and the master file split from the main window as if it had been chosen.
+#include "VcfCommand.h"
+#include "VcfImportDialog.h"
+#include "WindowTestBase.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <sstream>
+
+using namespace quillmar;
+using namespace quillmar::test;
+
+namespace {
+
+const QString kRealVcf = QStringLiteral(QUILLMAR_REALDATA "/reads2map_ptremula_gatk_subset.vcf.gz");
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// The master file the command line writes for the real VCF, population `name`.
+QByteArray CommandLineMaster(const QString& folder, const QString& name) {
+    const std::string output = (folder + QStringLiteral("/cli.loc")).toStdString(), vcf = kRealVcf.toStdString(),
+                      population = name.toStdString();
+    const char* argv[] = {"quillmar-vcf", "--female",         "PT_F",     "--male",       "PT_M",
+                          "--name",       population.c_str(), "--output", output.c_str(), vcf.c_str()};
+    std::ostringstream out, err;
+    if (RunVcfCommand(10, argv, out, err) != 0)
+        qWarning("%s", err.str().c_str());
+    return ReadAll(QString::fromStdString(output));
+}
+
+} // namespace
+
+class TestVcfImport : public WindowTestBase {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        if (!QFile::exists(kRealVcf))
+            QSKIP("no real data beside the repository");
+        MakeWindow();
+    }
+    void cleanup() { CleanUp(); }
+
+    // Ticks, previews, imports: the file is the command line's, byte for byte.
+    void importWritesTheCommandLinesMasterFile() {
+        VcfImportDialog dialog(*m_dialogs);
+        QVERIFY(dialog.OpenVcf(kRealVcf));
+        dialog.show();
+        auto* samples = dialog.findChild<QTableView*>(QStringLiteral("samples"));
+        QCOMPARE(samples->model()->rowCount(), 124);
+
+        // No parent ticked: the preview says what is missing and does nothing.
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("preview")), Qt::LeftButton);
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("information")).size(), 1u);
+        QVERIFY(dialog.PreviewText().isEmpty());
+
+        QVERIFY(dialog.TickSample(QStringLiteral("PT_F"), true));
+        QVERIFY(dialog.TickSample(QStringLiteral("PT_M"), false));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("preview")), Qt::LeftButton);
+        QCOMPARE(dialog.PreviewText(),
+                 QStringLiteral("First 1003 sites: 721 markers, <lmxll> 307, <nnxnp> 289, <hkxhk> 125, <efxeg> 0, "
+                                "<abxcd> 0; 282 sites dropped; progeny genotypes missing 17.4 %, of them impossible "
+                                "6.7 %; 122 progeny."));
+
+        const QString master = m_dir->filePath(QStringLiteral("ptremula.loc"));
+        m_dialogs->saveAnswers.push_back(master);
+        QSignalSpy ended(&dialog, &VcfImportDialog::ImportEnded);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("import")), Qt::LeftButton);
+        QVERIFY(ended.count() == 1 || ended.wait(30000));
+        QCOMPARE(ended.front().front().toBool(), true);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.MasterPath(), master);
+        QCOMPARE(ReadAll(master), CommandLineMaster(m_dir->path(), QStringLiteral("ptremula")));
+        QVERIFY(dialog.SummaryLines().join(u'\n').contains(
+            QStringLiteral("markers written                           721")));
+    }
+
+    // A file that is not a VCF: the error names it, and no dialog opens.
+    void notAVcfIsAnError() {
+        const QString path = Master(QStringLiteral("x.vcf"), "hello\n");
+        VcfImportDialog dialog(*m_dialogs);
+        QVERIFY(!dialog.OpenVcf(path));
+        const auto errors = m_dialogs->CallsOf(QStringLiteral("error"));
+        QCOMPARE(errors.size(), 1u);
+        QVERIFY2(errors.front().text.endsWith(QStringLiteral("x.vcf: not a VCF or BCF file")),
+                 qPrintable(errors.front().text));
+    }
+
+    // File > "Import VCF…": the written master file is split as if it had been chosen, the summary logged.
+    void fromTheMenuTheMasterFileIsSplit() {
+        QFile::copy(kRealVcf, m_dir->filePath(QStringLiteral("pt.vcf.gz")));
+        m_dialogs->openAnswers.push_back(m_dir->filePath(QStringLiteral("pt.vcf.gz")));
+        m_dialogs->saveAnswers.push_back(m_dir->filePath(QStringLiteral("pt.loc")));
+        m_dialogs->confirmAnswers.push_back(true);
+        QAction* item = m_form->findChild<QAction*>(QStringLiteral("ImportVCF1"));
+        QVERIFY(item != nullptr);
+        QCOMPARE(item->text(), QStringLiteral("Import &VCF…"));
+        bool driven = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<VcfImportDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            QVERIFY(dialog->TickSample(QStringLiteral("PT_F"), true));
+            QVERIFY(dialog->TickSample(QStringLiteral("PT_M"), false));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("import")), Qt::LeftButton);
+            driven = true;
+        });
+        item->trigger();
+        QVERIFY(driven);
+        const auto confirms = m_dialogs->CallsOf(QStringLiteral("confirm"));
+        QCOMPARE(confirms.size(), 1u);
+        QVERIFY(confirms.front().text.endsWith(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("pt.loc")))));
+        FinishRun();
+        for (const char* kind : {"A", "F", "M"})
+            QVERIFY2(
+                QFile::exists(m_dir->filePath(QStringLiteral("pt") + QLatin1String(kind) + QStringLiteral(".loc"))),
+                kind);
+        QStringList log;
+        for (int r = 0; r < m_form->LogModel().rowCount(); ++r)
+            log << m_form->LogModel().index(r).data().toString();
+        QVERIFY2(log.join(u'\n').contains(QStringLiteral("  markers written                           721")),
+                 qPrintable(log.join(u'\n')));
+        QVERIFY(log.contains(QStringLiteral("ptA.loc created")));
+    }
+};
+
+QTEST_MAIN(TestVcfImport)
+#include "tst_vcfimport.moc"
