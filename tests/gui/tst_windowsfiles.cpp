@@ -50,6 +50,8 @@ private slots:
     }
     void splitsMasterFilesNamedOutsideAscii() {
         QFETCH(bool, dropped);
+        // The same master file in a folder named in ASCII gives the files to compare with.
+        Run(QStringLiteral("button"), Fixture("cp1.loc"));
         const QString master = NonAsciiMaster();
         if (dropped) {
             const DropResult result = DropFile(master, true);
@@ -61,10 +63,11 @@ private slots:
         QCOMPARE(m_dialogs->CallsOf(QStringLiteral("confirm")).back().text,
                  QStringLiteral("Proceeding with splitting of file..\n") + QDir::toNativeSeparators(master));
         QVERIFY(m_dialogs->Texts(QStringLiteral("error")).isEmpty());
-        for (const char* name : {"cp1A.loc", "cp1F.loc", "cp1M.loc"})
+        for (const char* name : {"cp1A.loc", "cp1F.loc", "cp1M.loc"}) {
             QVERIFY2(QFileInfo::exists(InFolderOf(master, name)), name);
-        QCOMPARE(LociIn(InFolderOf(master, "cp1M.loc")), Strings({"L2 <nnxnp> nn np np nn", "L3 <nnxnp> nn np np nn"}));
-        QVERIFY(Shown(*m_form, "AListBox").contains(QStringLiteral("L1 <abxaa> aa ab ab aa")));
+            QCOMPARE(ReadFile(InFolderOf(master, name)), ReadFile(m_dir->filePath(QLatin1String(name))));
+        }
+        QVERIFY(Shown(*m_form, "log").contains(QStringLiteral("cp1A.loc created")));
     }
 
     // The recent files come back in the next session from the system's own store (the registry on Windows)
