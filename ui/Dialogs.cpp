@@ -19,6 +19,16 @@ bool MeansEveryFile(const QString& filterEntry) {
     return everyFile.match(filterEntry).hasMatch();
 }
 
+// Windows' own file dialog on Windows, where "*.*" means every name; Qt's own elsewhere, as a native dialog
+// there could not be told that "*.*" matches names without a dot.
+void UseNativeDialogOnWindows(QFileDialog& dialog) {
+#ifdef Q_OS_WIN
+    dialog.setOption(QFileDialog::DontUseNativeDialog, false);
+#else
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
+}
+
 int ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& text,
                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
     QMessageBox box(icon, caption, text, buttons);
@@ -30,10 +40,9 @@ int ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& t
 } // namespace
 
 QString QtDialogs::OpenFile(QWidget* parent, const QStringList& filters, const QString& startPath) {
-    // Qt's own dialog on every desktop: a native one could not be told that "*.*" matches every name.
     QFileDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    UseNativeDialogOnWindows(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(filters);
@@ -62,7 +71,7 @@ QString QtDialogs::SaveFile(QWidget* parent, const QString& caption, const QStri
                             const QString& startPath) {
     QFileDialog dialog(parent, caption);
     dialog.setObjectName(QStringLiteral("SaveDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    UseNativeDialogOnWindows(dialog);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);

@@ -5,6 +5,7 @@
 #include "AboutBox.h"
 #include "Application.h"
 #include "BevelPanel.h"
+#include "CaptionFit.h"
 #include "Dialogs.h"
 #include "FindBar.h"
 #include "Fonts.h"
@@ -16,6 +17,7 @@
 #include "RunController.h"
 #include "RunError.h"
 #include "VcfImportDialog.h"
+#include "ScreenFit.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -101,12 +103,17 @@ MainWindow::MainWindow(Dialogs& dialogs, HelpSystem& help, QSettings* settings, 
     connect(&m_progressTimer, &QTimer::timeout, this, &MainWindow::ShowProgress);
 
     ApplySettings();
-    m_client->setMinimumSize(kDesignClientWidth, kMinClientHeight);
+    // Every caption of the button row whole in the font the system gives; the window as much wider.
+    const int clientWidth = kDesignClientWidth + WidenToCaptions(m_buttonRow);
+    m_client->setMinimumSize(clientWidth, kMinClientHeight);
     const QByteArray geometry = m_settings.Geometry();
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
-        resize(kDesignClientWidth, kDesignClientHeight + menuBar()->sizeHint().height());
+        resize(clientWidth, kDesignClientHeight + menuBar()->sizeHint().height());
         move(kDesignLeft, kDesignTop);
     }
+    // On a small or high-DPI screen the designed place, or one remembered from a larger screen, can reach past
+    // its edges.
+    FitToScreen(this);
 }
 
 MainWindow::~MainWindow() {
