@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The main window: its menu, its columns and run panel wired to the run, drops, keys and the run's states.
 #include "MainWindow.h"
 
 #include "AboutBox.h"
@@ -9,12 +9,14 @@
 #include "FindBar.h"
 #include "Fonts.h"
 #include "HelpSystem.h"
+#include "LineColumn.h"
 #include "LineListModel.h"
 #include "ListBox.h"
 #include "PauseBar.h"
 #include "ReportWindow.h"
 #include "RunController.h"
 #include "RunError.h"
+#include "RunPanel.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -50,14 +52,12 @@ constexpr int kDesignClientHeight = 401;
 constexpr int kDesignLeft = 103;
 constexpr int kDesignTop = 111;
 
-constexpr int kPanel4Height = 121;
-constexpr int kHeaderHeight = 32;
 constexpr int kPauseBarHeight = 34;
 constexpr int kFindBarHeight = 28;
 // The smallest client area at which every control is whole: Panel4's controls side by side, both bars, and
 // columns that still show their header and a few rows.
 constexpr int kMinColumnHeight = 90;
-constexpr int kMinClientHeight = kPanel4Height + kPauseBarHeight + kFindBarHeight + kMinColumnHeight;
+constexpr int kMinClientHeight = RunPanel::kHeight + kPauseBarHeight + kFindBarHeight + kMinColumnHeight;
 
 const QColor kFemaleColor(254, 218, 252);
 const QColor kMaleColor(192, 239, 254);
@@ -71,8 +71,7 @@ const char kStopCaption[] = "&Stop";
 MainWindow::MainWindow(Dialogs& dialogs, HelpSystem& help, QSettings* settings, QWidget* parent)
     : QMainWindow(parent), m_dialogs(dialogs), m_help(help), m_settings(settings), m_aList(new LineListModel(this)),
       m_fList(new LineListModel(this)), m_mList(new LineListModel(this)),
-      m_log(new LineListModel(this, SharedLineList::Storage::Memory)),
-      m_reports(new ReportModel(this)),
+      m_log(new LineListModel(this, SharedLineList::Storage::Memory)), m_reports(new ReportModel(this)),
       m_controller(new RunController({m_aList->Lines(), m_fList->Lines(), m_mList->Lines(), m_log->Lines()}, this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("split master locus file"));
@@ -159,36 +158,6 @@ void MainWindow::BuildMenu() {
     about->setObjectName(QStringLiteral("About1"));
 }
 
-BevelPanel* MainWindow::BuildColumn(const char* panelName, const char* headerName, const QString& caption,
-                                const QColor* color, const char* listName, LineListModel* model) {
-    auto* panel = new BevelPanel(m_client);
-    panel->setObjectName(QLatin1String(panelName));
-    panel->SetBevels(BevelPanel::Bevel::Raised, BevelPanel::Bevel::None);
-
-    auto* header = new BevelPanel(panel);
-    header->setObjectName(QLatin1String(headerName));
-    header->SetBevels(BevelPanel::Bevel::None, BevelPanel::Bevel::Lowered);
-    header->SetBorderWidth(4);
-    header->setFont(DesignFont(QStringLiteral("Arial"), 13, true));
-    header->SetCaption(caption);
-    if (color != nullptr)
-        header->SetColor(*color);
-    header->resize(header->width(), kHeaderHeight);
-    panel->SetAlign(header, BevelPanel::Align::Top);
-
-    auto* list = new ListBox(panel);
-    list->setObjectName(QLatin1String(listName));
-    list->setFont(DesignFont(QStringLiteral("Arial"), 9));
-    QPalette black = list->palette();
-    black.setColor(QPalette::Text, Qt::black);
-    list->setPalette(black);
-    list->SetItemHeight(12);
-    list->setModel(model);
-    connect(model, &LineListModel::WidestLineChanged, list, &ListBox::SetWidestText);
-    panel->SetAlign(list, BevelPanel::Align::Client);
-    return panel;
-}
-
 void MainWindow::BuildControls() {
     // The client area: no bevel of its own, Panel4 along its bottom, the columns and bars placed by layoutColumns.
     m_client = new BevelPanel(this);
@@ -196,59 +165,27 @@ void MainWindow::BuildControls() {
     m_client->SetBevels(BevelPanel::Bevel::None, BevelPanel::Bevel::None);
     setCentralWidget(m_client);
 
-    m_femalePanel = BuildColumn("femalepanel", "Panel1", QStringLiteral("Female"), &kFemaleColor, "FListBox", m_fList);
-    m_intPanel = BuildColumn("intpanel", "Panel2", QStringLiteral("Integrated"), nullptr, "AListBox", m_aList);
-    m_malePanel = BuildColumn("malepanel", "Panel3", QStringLiteral("Male"), &kMaleColor, "MListBox", m_mList);
-    m_fView = m_femalePanel->findChild<ListBox*>(QStringLiteral("FListBox"));
-    m_aView = m_intPanel->findChild<ListBox*>(QStringLiteral("AListBox"));
-    m_mView = m_malePanel->findChild<ListBox*>(QStringLiteral("MListBox"));
+    m_femalePanel = new LineColumn({"femalepanel", "Panel1", "FListBox"}, QStringLiteral("Female"), kFemaleColor,
+                                   m_fList, m_client);
+    m_intPanel =
+        new LineColumn({"intpanel", "Panel2", "AListBox"}, QStringLiteral("Integrated"), QColor(), m_aList, m_client);
+    m_malePanel =
+        new LineColumn({"malepanel", "Panel3", "MListBox"}, QStringLiteral("Male"), kMaleColor, m_mList, m_client);
+    m_fView = m_femalePanel->List();
+    m_aView = m_intPanel->List();
+    m_mView = m_malePanel->List();
     m_findTarget = m_aView;
 
-    m_buttonRow = new BevelPanel(m_client);
-    m_buttonRow->setObjectName(QStringLiteral("Panel4"));
-    m_buttonRow->SetBevels(BevelPanel::Bevel::Raised, BevelPanel::Bevel::None);
-    m_buttonRow->SetBorderWidth(5);
-    m_buttonRow->setFont(DesignFont(QStringLiteral("Arial"), 13));
-    m_buttonRow->resize(m_buttonRow->width(), kPanel4Height);
+    m_buttonRow = new RunPanel(m_log, m_client);
     m_client->SetAlign(m_buttonRow, BevelPanel::Align::Bottom);
-
-    m_logView = new ListBox(m_buttonRow);
-    m_logView->setObjectName(QStringLiteral("log"));
-    m_logView->setFont(DesignFont(QStringLiteral("Arial"), 12));
-    m_logView->SetItemHeight(15);
-    m_logView->SetColumns(3);
-    m_logView->setModel(m_log);
-    m_logView->SetFollowEnd(true);
-    m_logView->resize(m_logView->width(), 68);
-    m_buttonRow->SetAlign(m_logView, BevelPanel::Align::Top);
-
-    m_specifyButton = new QPushButton(QLatin1String(kSpecifyCaption), m_buttonRow);
-    m_specifyButton->setObjectName(QStringLiteral("Button1"));
-    m_specifyButton->setGeometry(8, 83, 173, 30);
+    m_logView = m_buttonRow->LogView();
+    m_specifyButton = m_buttonRow->SpecifyButton();
+    m_allowInspection = m_buttonRow->AllowInspection();
+    m_splitOnly = m_buttonRow->SplitOnly();
+    m_newCodes = m_buttonRow->NewCodes();
+    m_exitButton = m_buttonRow->ExitButton();
+    m_progress = m_buttonRow->Progress();
     connect(m_specifyButton, &QPushButton::clicked, this, &MainWindow::chooseMasterFile);
-
-    auto* panel5 = new BevelPanel(m_buttonRow);
-    panel5->setObjectName(QStringLiteral("Panel5"));
-    panel5->SetBevels(BevelPanel::Bevel::Lowered, BevelPanel::Bevel::None);
-    // Widened from its designed 218 pixels to hold the third option; BitBtn1 moves right to make room.
-    panel5->setGeometry(188, 83, 302, 30);
-
-    // "&Info" takes Alt+I, so the first option is "&allow inspection".
-    m_allowInspection = new QCheckBox(QStringLiteral("&allow inspection"), panel5);
-    m_allowInspection->setObjectName(QStringLiteral("CheckBox1"));
-    m_allowInspection->setGeometry(4, 5, 121, 23);
-    m_allowInspection->setChecked(true);
-
-    m_splitOnly = new QCheckBox(QStringLiteral("Split &only"), panel5);
-    m_splitOnly->setObjectName(QStringLiteral("CheckBox2"));
-    m_splitOnly->setGeometry(128, 8, 83, 15);
-    m_splitOnly->setChecked(false);
-
-    m_newCodes = new QCheckBox(QStringLiteral("&new codes"), panel5);
-    m_newCodes->setObjectName(QStringLiteral("CheckBox3"));
-    m_newCodes->setGeometry(212, 8, 88, 15);
-    m_newCodes->setChecked(false);
-    m_newCodes->setToolTip(QStringLiteral("Recode <abxcd> loci as <lmxll> (female) and <nnxnp> (male)"));
 
     // The run reads the options as it needs them; each change is passed on and remembered at once.
     connect(m_allowInspection, &QCheckBox::toggled, this, [this](bool on) {
@@ -264,21 +201,8 @@ void MainWindow::BuildControls() {
         m_settings.SetNewCodes(on);
     });
 
-    m_exitButton = new QPushButton(QStringLiteral("E&xit"), m_buttonRow);
-    m_exitButton->setObjectName(QStringLiteral("BitBtn1"));
-    // As far from the right edge as Button1 is from the left.
-    m_exitButton->setGeometry(494, 90, 83, 23);
-    m_exitButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     // A close-kind button closes its window; closing the main window ends the tool.
     connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
-
-    // The run's progress, in the free strip between the log and the buttons; shown only during a long run.
-    m_progress = new QProgressBar(m_buttonRow);
-    m_progress->setObjectName(QStringLiteral("RunProgress"));
-    m_progress->setGeometry(8, 76, 569, 5);
-    m_progress->setTextVisible(false);
-    m_progress->setRange(0, 1000);
-    m_progress->hide();
 
     m_pauseBar = new PauseBar(m_client);
     m_pauseBar->hide();
@@ -359,7 +283,8 @@ void MainWindow::UpdateRecentMenu() {
     const QStringList recent = m_settings.RecentFiles();
     for (int i = 0; i < recent.size(); ++i) {
         const QString path = recent.at(i);
-        QAction* item = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
+        QAction* item =
+            m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
         item->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
         connect(item, &QAction::triggered, this, [this, path] {
             if (!IsRunning())
@@ -659,8 +584,9 @@ void MainWindow::SaveLog() {
     if (ok)
         ok = out.commit();
     if (!ok)
-        m_dialogs.Error(ApplicationTitle(),
-                        QStringLiteral("Cannot create file %1: %2.").arg(QFileInfo(path).fileName(), out.errorString()));
+        m_dialogs.Error(
+            ApplicationTitle(),
+            QStringLiteral("Cannot create file %1: %2.").arg(QFileInfo(path).fileName(), out.errorString()));
 }
 
 void MainWindow::exitProgram() {

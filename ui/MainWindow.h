@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The main window: the female, integrated and male columns, the run panel, the menu and the run's states.
 #pragma once
 
 #include "WindowSettings.h"
@@ -24,11 +24,13 @@ class BevelPanel;
 class Dialogs;
 class FindBar;
 class HelpSystem;
+class LineColumn;
 class LineListModel;
 class ListBox;
 class PauseBar;
 class ReportModel;
 class RunController;
+class RunPanel;
 class AboutBox;
 class ReportWindow;
 
@@ -108,8 +110,6 @@ private:
     void BuildControls();
     void BuildMenu();
     void BuildListActions();
-    BevelPanel* BuildColumn(const char* panelName, const char* headerName, const QString& caption, const QColor* color,
-                            const char* listName, LineListModel* model);
     void ApplySettings();
     void UpdateRecentMenu();
     void ConfirmAndRun(const QString& path);
@@ -139,10 +139,10 @@ private:
     ReportWindow* m_reportForm = nullptr;
 
     BevelPanel* m_client = nullptr;
-    BevelPanel* m_buttonRow = nullptr;
-    BevelPanel* m_femalePanel = nullptr;
-    BevelPanel* m_intPanel = nullptr;
-    BevelPanel* m_malePanel = nullptr;
+    RunPanel* m_buttonRow = nullptr;
+    LineColumn* m_femalePanel = nullptr;
+    LineColumn* m_intPanel = nullptr;
+    LineColumn* m_malePanel = nullptr;
     ListBox* m_logView = nullptr;
     ListBox* m_aView = nullptr;
     ListBox* m_fView = nullptr;
