@@ -29,12 +29,14 @@ int ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& t
 
 } // namespace
 
-QString QtDialogs::OpenFile(QWidget* parent, const QStringList& filters, const QString& startPath) {
+namespace {
+
+QStringList ChooseFiles(QWidget* parent, const QStringList& filters, const QString& startPath, bool several) {
     // Qt's own dialog on every desktop: a native one could not be told that "*.*" matches every name.
     QFileDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(filters);
     if (auto* model = dialog.findChild<QFileSystemModel*>()) {
@@ -53,13 +55,38 @@ QString QtDialogs::OpenFile(QWidget* parent, const QStringList& filters, const Q
         dialog.selectNameFilter(filters.first());
     if (!startPath.isEmpty())
         dialog.selectFile(startPath);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    QStringList chosen;
+    for (const QString& file : dialog.selectedFiles())
+        chosen << QFileInfo(file).absoluteFilePath();
+    return chosen;
+}
+
+} // namespace
+
+QString QtDialogs::OpenFile(QWidget* parent, const QStringList& filters, const QString& startPath) {
+    const QStringList chosen = ChooseFiles(parent, filters, startPath, false);
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+QStringList QtDialogs::OpenFiles(QWidget* parent, const QStringList& filters, const QString& startPath) {
+    return ChooseFiles(parent, filters, startPath, true);
+}
+
+QString QtDialogs::ChooseFolder(QWidget* parent, const QString& caption, const QString& startFolder) {
+    QFileDialog dialog(parent, caption, startFolder);
+    dialog.setObjectName(QStringLiteral("FolderDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
 }
 
 QString QtDialogs::SaveFile(QWidget* parent, const QString& caption, const QStringList& filters,
-                           const QString& startPath) {
+                            const QString& startPath) {
     QFileDialog dialog(parent, caption);
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);

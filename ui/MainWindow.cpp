@@ -14,9 +14,11 @@
 #include "ListBox.h"
 #include "PauseBar.h"
 #include "ReportWindow.h"
+#include "RunConfirmation.h"
 #include "RunController.h"
 #include "RunError.h"
 #include "RunPanel.h"
+#include "UrlOpener.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
@@ -34,7 +37,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStatusBar>
 #include <QStyle>
+#include <QTime>
 #include <QUrl>
 
 #include <limits>
@@ -62,7 +67,6 @@ constexpr int kMinClientHeight = RunPanel::kHeight + kPauseBarHeight + kFindBarH
 const QColor kFemaleColor(254, 218, 252);
 const QColor kMaleColor(192, 239, 254);
 
-const char kConfirmText[] = "Proceeding with splitting of file..";
 const char kSpecifyCaption[] = "&Specify file to split..";
 const char kStopCaption[] = "&Stop";
 
@@ -73,6 +77,7 @@ MainWindow::MainWindow(Dialogs& dialogs, HelpSystem& help, QSettings* settings, 
       m_fList(new LineListModel(this)), m_mList(new LineListModel(this)),
       m_log(new LineListModel(this, SharedLineList::Storage::Memory)), m_reports(new ReportModel(this)),
       m_controller(new RunController({m_aList->Lines(), m_fList->Lines(), m_mList->Lines(), m_log->Lines()}, this)) {
+    m_urls = &UrlOpener::System();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("split master locus file"));
     setWindowIcon(QIcon(QStringLiteral(":/quillmar/quillmar.png")));
@@ -87,6 +92,10 @@ MainWindow::MainWindow(Dialogs& dialogs, HelpSystem& help, QSettings* settings, 
 
     BuildMenu();
     BuildControls();
+    m_formatStatus = new QLabel(this);
+    m_formatStatus->setObjectName(QStringLiteral("FormatStatus"));
+    statusBar()->setObjectName(QStringLiteral("StatusLine"));
+    statusBar()->addPermanentWidget(m_formatStatus);
     BuildListActions();
 
     m_log->Lines().Append("Log of splitting:");
@@ -103,7 +112,8 @@ MainWindow::MainWindow(Dialogs& dialogs, HelpSystem& help, QSettings* settings, 
     m_client->setMinimumSize(kDesignClientWidth, kMinClientHeight);
     const QByteArray geometry = m_settings.Geometry();
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
-        resize(kDesignClientWidth, kDesignClientHeight + menuBar()->sizeHint().height());
+        resize(kDesignClientWidth,
+               kDesignClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
         move(kDesignLeft, kDesignTop);
     }
 }
@@ -142,7 +152,15 @@ void MainWindow::BuildMenu() {
         const auto format = static_cast<OutputFormat>(item->data().toInt());
         m_controller->SetFormat(format);
         m_settings.SetFormat(format);
+        ShowFormat();
     });
+    m_outputFolderAction = file->addAction(QStringLiteral("Output fol&der..."), this, &MainWindow::chooseOutputFolder);
+    m_outputFolderAction->setObjectName(QStringLiteral("Outputfolder1"));
+    m_outputFolderAction->setToolTip(QStringLiteral("Where the files of the current master file go"));
+    m_outputFolderAction->setEnabled(false);
+    m_openFolderAction = file->addAction(QStringLiteral("Open output fold&er"), this, &MainWindow::openOutputFolder);
+    m_openFolderAction->setObjectName(QStringLiteral("Openoutputfolder1"));
+    m_openFolderAction->setEnabled(false);
     file->addSeparator()->setObjectName(QStringLiteral("N1"));
     QAction* exitItem = file->addAction(QStringLiteral("E&xit"), this, &MainWindow::exitProgram);
     exitItem->setObjectName(QStringLiteral("Exit1"));
@@ -275,7 +293,12 @@ void MainWindow::ApplySettings() {
         if (static_cast<OutputFormat>(item->data().toInt()) == format)
             item->setChecked(true);
     m_controller->SetFormat(format);
+    ShowFormat();
     UpdateRecentMenu();
+}
+
+void MainWindow::ShowFormat() {
+    m_formatStatus->setText(QStringLiteral("Output format: %1").arg(FormatShown(m_controller->Format())));
 }
 
 void MainWindow::UpdateRecentMenu() {
@@ -288,7 +311,7 @@ void MainWindow::UpdateRecentMenu() {
         item->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
         connect(item, &QAction::triggered, this, [this, path] {
             if (!IsRunning())
-                ConfirmAndRun(path);
+                ConfirmAndRun({path});
         });
     }
     m_recentMenu->setEnabled(!recent.isEmpty() && !IsRunning());
@@ -376,53 +399,105 @@ void MainWindow::chooseMasterFile() {
         stopRun();
         return;
     }
-    const QString path = m_dialogs.OpenFile(
+    const QStringList paths = m_dialogs.OpenFiles(
         this, {QStringLiteral("joinmap style locus (*.loc)"), QStringLiteral("any (*.*)")}, m_settings.LastPath());
-    if (path.isEmpty())
+    if (paths.isEmpty())
         return;
-    ConfirmAndRun(path);
+    ConfirmAndRun(paths);
 }
 
-// What follows choosing a file, in the file dialog, from the recent files or by dropping it: it becomes the
-// last path chosen, and the run starts once the user confirms.
-void MainWindow::ConfirmAndRun(const QString& path) {
-    m_settings.AddRecentFile(path);
+QString MainWindow::OutputFolderOf(const QString& master) const {
+    const QString folder = m_settings.OutputFolder(master);
+    return folder.isEmpty() ? QFileInfo(master).absolutePath() : folder;
+}
+
+RunChoices MainWindow::Choices() const {
+    return {m_allowInspection->isChecked(), m_splitOnly->isChecked(), m_newCodes->isChecked(), m_controller->Format()};
+}
+
+void MainWindow::SetCurrentMaster(const QString& path) {
+    m_currentMaster = path;
+    setWindowTitle(path.isEmpty() ? QStringLiteral("split master locus file")
+                                  : QStringLiteral("%1 - split master locus file").arg(QFileInfo(path).fileName()));
+    m_outputFolderAction->setEnabled(!path.isEmpty() && !IsRunning());
+}
+
+// What follows choosing files, in the file dialog, from the recent files or by dropping them: each becomes
+// the last path chosen, a file that cannot be read is named in the error box, and the rest run one after
+// the other once the user confirms them together.
+void MainWindow::ConfirmAndRun(const QStringList& paths) {
+    std::vector<MasterPlan> plans;
+    for (const QString& path : paths) {
+        m_settings.AddRecentFile(path);
+        MasterPlan plan{QFileInfo(path).absoluteFilePath(), OutputFolderOf(path), 0};
+        try {
+            plan.replaced = FilesReplaced(plan.path, plan.folder, m_splitOnly->isChecked());
+        } catch (const std::exception& failure) {
+            const std::string message = RunErrorMessage(failure);
+            // A file that is gone is not offered again.
+            if (!QFileInfo::exists(path))
+                m_settings.RemoveRecentFile(path);
+            AppendLog("failed: " + QFileInfo(path).fileName().toStdString() + ": " + message);
+            ShowRunError(m_dialogs, (QDir::toNativeSeparators(path) + QStringLiteral(": ")).toStdString() + message);
+            continue;
+        }
+        plans.push_back(plan);
+    }
     UpdateRecentMenu();
-    if (!m_dialogs.Confirm(QStringLiteral("Confirm"),
-                           QLatin1String(kConfirmText) + u'\n' + QDir::toNativeSeparators(path)))
+    if (plans.empty())
         return;
-    StartRun(path);
+    SetCurrentMaster(plans.front().path);
+    if (!m_dialogs.Confirm(QStringLiteral("Confirm"), ConfirmationText(plans, Choices())))
+        return;
+    m_queue.assign(plans.begin(), plans.end());
+    m_batchSize = plans.size();
+    StartNext();
 }
 
-QString MainWindow::DroppedFile(const QMimeData* data) {
+void MainWindow::StartNext() {
+    if (m_queue.empty())
+        return;
+    const MasterPlan plan = m_queue.front();
+    m_queue.pop_front();
+    // Each file of a queue starts with a line naming it and the time, so that its lines read apart.
+    if (m_batchSize > 1)
+        AppendLog(QStringLiteral("---- %1, %2 ----")
+                      .arg(QFileInfo(plan.path).fileName(), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")))
+                      .toStdString());
+    StartRun(plan);
+}
+
+QStringList MainWindow::DroppedFiles(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls())
         return {};
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile())
-        return {};
-    const QString path = urls.front().toLocalFile();
-    if (path.isEmpty() || QFileInfo(path).isDir())
-        return {};
-    return path;
+    QStringList paths;
+    for (const QUrl& url : data->urls()) {
+        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        // Anything but local files refuses the whole drop: a folder or a web page is not a master file.
+        if (path.isEmpty() || QFileInfo(path).isDir())
+            return {};
+        paths << path;
+    }
+    return paths;
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!IsRunning() && !DroppedFile(event->mimeData()).isEmpty())
+    if (!IsRunning() && !DroppedFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
-    if (!IsRunning() && !DroppedFile(event->mimeData()).isEmpty())
+    if (!IsRunning() && !DroppedFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    const QString path = DroppedFile(event->mimeData());
-    if (IsRunning() || path.isEmpty()) {
+    const QStringList paths = DroppedFiles(event->mimeData());
+    if (IsRunning() || paths.isEmpty()) {
         event->ignore();
         return;
     }
@@ -431,29 +506,32 @@ void MainWindow::dropEvent(QDropEvent* event) {
     // of the event loop.
     QMetaObject::invokeMethod(
         this,
-        [this, path] {
+        [this, paths] {
             if (!IsRunning())
-                ConfirmAndRun(path);
+                ConfirmAndRun(paths);
         },
         Qt::QueuedConnection);
 }
 
-void MainWindow::StartRun(const QString& path) {
+void MainWindow::StartRun(const MasterPlan& plan) {
     // Each run starts with empty lists, so nothing of an earlier run shows under this one's lines.
     for (LineListModel* list : {m_fList, m_aList, m_mList}) {
         list->Lines().Clear();
         list->Flush();
     }
-    m_runMaster = QFileInfo(path).fileName();
-    m_reports->Clear(m_runMaster);
+    m_runMaster = QFileInfo(plan.path).fileName();
+    m_runFolder = plan.folder;
+    m_reports->Clear(plan.path);
+    SetCurrentMaster(plan.path);
     SetBusy(true);
-    m_controller->Start(path);
+    m_controller->Start(plan.path, plan.folder);
 }
 
 void MainWindow::SetBusy(bool busy) {
     m_specifyButton->setText(QLatin1String(busy ? kStopCaption : kSpecifyCaption));
     m_specifyButton->setToolTip(busy ? QStringLiteral("Stop the run (Esc); the files written so far stay") : QString());
     m_specify->setEnabled(!busy);
+    m_outputFolderAction->setEnabled(!busy && !m_currentMaster.isEmpty());
     m_recentMenu->setEnabled(!busy && !m_settings.RecentFiles().isEmpty());
     SetOptionsEnabled(!busy);
     if (busy) {
@@ -545,6 +623,10 @@ void MainWindow::OnFinished() {
     switch (outcome.kind) {
     case RunController::Outcome::Kind::Stopped:
         AppendLog("run stopped");
+        // Stopping one file of a queue stops the queue: the user asked for it.
+        if (!m_queue.empty())
+            AppendLog(std::to_string(m_queue.size()) + (m_queue.size() == 1 ? " file" : " files") + " not run");
+        m_queue.clear();
         break;
     case RunController::Outcome::Kind::Failed:
         AppendLog("failed: " + outcome.message);
@@ -555,7 +637,35 @@ void MainWindow::OnFinished() {
             m_dialogs.Information(QStringLiteral("Information"), NothingWrittenText(m_runMaster));
         break;
     }
+    m_openFolderAction->setEnabled(!m_runFolder.isEmpty());
+    if (!m_queue.empty()) {
+        // The next file of the queue starts on the next turn of the event loop, once the window has shown
+        // this one's end.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!IsRunning())
+                    StartNext();
+            },
+            Qt::QueuedConnection);
+    }
     emit RunFinished();
+}
+
+void MainWindow::chooseOutputFolder() {
+    if (m_currentMaster.isEmpty() || IsRunning())
+        return;
+    const QString folder =
+        m_dialogs.ChooseFolder(this, QStringLiteral("Output folder for %1").arg(QFileInfo(m_currentMaster).fileName()),
+                               OutputFolderOf(m_currentMaster));
+    if (folder.isEmpty())
+        return;
+    m_settings.SetOutputFolder(m_currentMaster, folder);
+}
+
+void MainWindow::openOutputFolder() {
+    if (!m_runFolder.isEmpty())
+        m_urls->Open(QUrl::fromLocalFile(m_runFolder));
 }
 
 void MainWindow::OpenFind() {
@@ -566,7 +676,9 @@ void MainWindow::OpenFind() {
 }
 
 void MainWindow::SaveLog() {
-    const QString start = QFileInfo(m_settings.LastPath()).dir().filePath(QStringLiteral("quillmar-log.txt"));
+    // Beside the master file being worked on, so that a project's log stays with its files.
+    const QString master = m_currentMaster.isEmpty() ? m_settings.LastPath() : m_currentMaster;
+    const QString start = QFileInfo(master).dir().filePath(QStringLiteral("quillmar-log.txt"));
     const QString path = m_dialogs.SaveFile(this, QStringLiteral("Save log as"),
                                             {QStringLiteral("text (*.txt)"), QStringLiteral("any (*.*)")}, start);
     if (path.isEmpty())

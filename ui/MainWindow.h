@@ -2,6 +2,7 @@
 // The main window: the female, integrated and male columns, the run panel, the menu and the run's states.
 #pragma once
 
+#include "RunConfirmation.h"
 #include "WindowSettings.h"
 
 #include <QElapsedTimer>
@@ -9,9 +10,12 @@
 #include <QString>
 #include <QTimer>
 
+#include <deque>
+
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QLabel;
 class QMenu;
 class QMimeData;
 class QProgressBar;
@@ -33,6 +37,7 @@ class RunController;
 class RunPanel;
 class AboutBox;
 class ReportWindow;
+class UrlOpener;
 
 // The main window: the female, integrated and male lists side by side, the log, the three options, the
 // button that starts a split run, and the menu. Its four lists are the line lists the run works on; the run
@@ -69,8 +74,15 @@ public:
     // The last run's population reports; cleared when a run starts.
     ReportModel& Reports() const { return *m_reports; }
 
-    // The master file a drag carries: the one local file it holds, or empty when it holds anything else.
-    static QString DroppedFile(const QMimeData* data);
+    // The master files a drag carries: the local files it holds, or none when it holds anything else.
+    static QStringList DroppedFiles(const QMimeData* data);
+
+    // Where "Open output folder" hands the folder (the desktop's file manager); tests give a recorder.
+    void SetUrlOpener(UrlOpener* urls) { m_urls = urls; }
+    // The master file chosen last, which the title names and "Output folder..." is for.
+    QString CurrentMaster() const { return m_currentMaster; }
+    // The folder the last run wrote into (the one "Open output folder" opens); empty before a run.
+    QString RunFolder() const { return m_runFolder; }
 
     // From the start of a run until RunFinished.
     bool IsRunning() const;
@@ -96,6 +108,8 @@ public slots:
     void showAboutBox();
     void layoutColumns();
     void continueRun();
+    void chooseOutputFolder();
+    void openOutputFolder();
     void stopRun();
 
 protected:
@@ -112,8 +126,13 @@ private:
     void BuildListActions();
     void ApplySettings();
     void UpdateRecentMenu();
-    void ConfirmAndRun(const QString& path);
-    void StartRun(const QString& path);
+    void ConfirmAndRun(const QStringList& paths);
+    void StartNext();
+    void StartRun(const MasterPlan& plan);
+    QString OutputFolderOf(const QString& master) const;
+    RunChoices Choices() const;
+    void SetCurrentMaster(const QString& path);
+    void ShowFormat();
     void SetBusy(bool busy);
     void SetOptionsEnabled(bool enabled);
     void OnPaused(const QString& message);
@@ -162,7 +181,16 @@ private:
     QMenu* m_formatMenu = nullptr;
     QActionGroup* m_formats = nullptr;
 
-    QString m_runMaster; // the bare name of the master file being run
+    QAction* m_outputFolderAction = nullptr;
+    QAction* m_openFolderAction = nullptr;
+    QLabel* m_formatStatus = nullptr;
+    UrlOpener* m_urls = nullptr;
+
+    QString m_runMaster;            // the bare name of the master file being run
+    QString m_runFolder;            // the folder it writes into
+    QString m_currentMaster;        // the master file chosen last
+    std::deque<MasterPlan> m_queue; // the files confirmed together that are still to run
+    std::size_t m_batchSize = 0;
     int m_progressDelay = 400;
     QTimer m_progressTimer;
     QElapsedTimer m_runClock;

@@ -6,6 +6,7 @@
 #include "ReportText.h"
 #include "core/types/SegregationTypes.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -46,9 +47,11 @@ QString Cell(QString text) {
 
 ReportModel::ReportModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ReportModel::Clear(const QString& masterName) {
+void ReportModel::Clear(const QString& master) {
     beginResetModel();
-    m_masterName = masterName;
+    const QFileInfo file(master);
+    m_masterName = file.fileName();
+    m_masterFolder = master.contains(u'/') || master.contains(u'\\') ? file.absolutePath() : QString();
     m_reports.clear();
     m_types.clear();
     m_withProblems = 0;

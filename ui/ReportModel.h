@@ -45,11 +45,15 @@ public:
 
     explicit ReportModel(QObject* parent = nullptr);
 
-    // Forgets the reports of the previous run; `masterName` is the master file of the run that starts.
-    void Clear(const QString& masterName);
+    // Forgets the reports of the previous run; `master` is the master file of the run that starts, by its
+    // path or its bare name.
+    void Clear(const QString& master);
     void Append(const PopulationReport& report);
 
     QString MasterName() const { return m_masterName; }
+    // The master file's folder, where the report is saved unless the user says otherwise; empty when the run
+    // named its master file by its bare name only.
+    QString MasterFolder() const { return m_masterFolder; }
     int PopulationsWithProblems() const { return m_withProblems; }
     const PopulationReport& Report(int row) const { return m_reports[static_cast<std::size_t>(row)]; }
     Figure FigureAt(int column) const;
@@ -84,6 +88,7 @@ private:
     bool IsText(int column) const;
 
     QString m_masterName;
+    QString m_masterFolder;
     std::vector<PopulationReport> m_reports;
     std::vector<std::string> m_types; // every type met in the run, in order of first appearance
     int m_withProblems = 0;

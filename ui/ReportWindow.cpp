@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -249,7 +250,9 @@ void ReportWindow::FitToTable() {
 
 QString ReportWindow::SuggestedPath(const QString& suffix) const {
     const QString master = m_model.MasterName().isEmpty() ? QStringLiteral("report") : m_model.MasterName();
-    return QFileInfo(master).completeBaseName() + suffix;
+    const QString name = QFileInfo(master).completeBaseName() + suffix;
+    // Saved beside the master file of the run the report is of, not wherever the last dialog was left.
+    return m_model.MasterFolder().isEmpty() ? name : QDir(m_model.MasterFolder()).filePath(name);
 }
 
 void ReportWindow::SaveLocusTable() {

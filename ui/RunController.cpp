@@ -6,8 +6,8 @@
 #include "RunError.h"
 #include "SharedLineList.h"
 #include "core/base/SplitError.h"
-#include "core/run/SplitRun.h"
 #include "core/base/Text.h"
+#include "core/run/SplitRun.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -83,7 +83,7 @@ std::size_t RunController::FilesSaved() const {
     return m_lists.integrated.FilesSaved() + m_lists.female.FilesSaved() + m_lists.male.FilesSaved();
 }
 
-void RunController::Start(const QString& path) {
+void RunController::Start(const QString& path, const QString& outputFolder) {
     if (m_running)
         return;
     if (m_thread.joinable())
@@ -96,18 +96,19 @@ void RunController::Start(const QString& path) {
     m_paused = false;
     m_savedAtStart = FilesSaved();
     const unsigned serial = ++m_serial;
-    m_thread = std::thread(&RunController::Work, this, FileSystemPath(path), serial);
+    m_thread = std::thread(&RunController::Work, this, FileSystemPath(path),
+                           outputFolder.isEmpty() ? std::filesystem::path() : FileSystemPath(outputFolder), serial);
 }
 
-void RunController::Work(std::filesystem::path path, unsigned serial) {
+void RunController::Work(std::filesystem::path path, std::filesystem::path outputFolder, unsigned serial) {
     Outcome outcome;
     try {
         Host host(*this);
         // Lines that are not written straight into their files wait beside them, on the same disk.
-        const std::filesystem::path folder = OutputFolderFor(path, {});
+        const std::filesystem::path folder = OutputFolderFor(path, outputFolder);
         for (SharedLineList* list : {&m_lists.integrated, &m_lists.female, &m_lists.male})
             list->SetScratchFolder(folder);
-        RunSplit(path, host);
+        RunSplit(path, host, folder);
     } catch (const RunStopped&) {
         outcome.kind = Outcome::Kind::Stopped;
     } catch (const std::exception& failure) {
@@ -122,7 +123,8 @@ void RunController::Work(std::filesystem::path path, unsigned serial) {
         const std::lock_guard lock(m_mutex);
         m_finished = outcome;
     }
-    QMetaObject::invokeMethod(this, [this, serial] { Finish(serial); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, serial] { Finish(serial); }, Qt::QueuedConnection);
 }
 
 void RunController::Finish(unsigned serial) {

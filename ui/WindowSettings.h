@@ -14,8 +14,8 @@ class QSettings;
 namespace quillmar {
 
 // What the window remembers from one session to the next: the options, the output format, the master files
-// chosen last and the window's place and size. They live in a QSettings store; without one (tests,
-// benchmarks) they last for the session only.
+// chosen last, each master's output folder and the window's place and size. They live in a QSettings store; without one
+// (tests, benchmarks) they last for the session only.
 class WindowSettings {
 public:
     static constexpr int kRecentFiles = 5;
@@ -36,6 +36,11 @@ public:
     QString LastPath() const { return Value(QStringLiteral("files/lastPath"), QString()).toString(); }
     QStringList RecentFiles() const { return Value(QStringLiteral("files/recent"), QStringList()).toStringList(); }
     void AddRecentFile(const QString& path);
+    void RemoveRecentFile(const QString& path);
+
+    // The folder a master file's outputs go to, remembered per master file; empty means the master's own.
+    QString OutputFolder(const QString& master) const;
+    void SetOutputFolder(const QString& master, const QString& folder);
 
     QByteArray Geometry() const { return Value(QStringLiteral("window/geometry"), QByteArray()).toByteArray(); }
     void SetGeometry(const QByteArray& geometry) { SetValue(QStringLiteral("window/geometry"), geometry); }

@@ -7,8 +7,8 @@
 #include "BevelPanel.h"
 #include "MemoryHost.h"
 #include "ReportWindow.h"
-#include "core/run/SplitRun.h"
 #include "WindowTestBase.h"
+#include "core/run/SplitRun.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -61,8 +61,11 @@ QStringList LinesOf(const quillmar::MemoryLineList& list) {
     return out;
 }
 
+// The confirmation of one master file with the options as they start, writing beside it, replacing nothing.
 QString ConfirmText(const QString& path) {
-    return QStringLiteral("Proceeding with splitting of file..\n") + QDir::toNativeSeparators(path);
+    return QStringLiteral("Proceeding with splitting of file..\n%1\n\nOutput folder: %2\n"
+                          "Options: allow inspection on, split only off, new codes off\nOutput format: joinmap")
+        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
 }
 
 } // namespace
@@ -188,8 +191,9 @@ private slots:
             for (QAction* item : top->menu()->actions())
                 seen << (item->isSeparator() ? QStringLiteral("-") : QStringLiteral("  ") + item->text());
         }
-        QCOMPARE(seen, Strings({"&File", "  &Specify file to split", "  Open &recent", "  Output &format", "-",
-                                "  E&xit", "&Info", "  &Usage info", "  &Population report", "-", "  A&bout"}));
+        QCOMPARE(seen, Strings({"&File", "  &Specify file to split", "  Open &recent", "  Output &format",
+                                "  Output fol&der...", "  Open output fold&er", "-", "  E&xit", "&Info",
+                                "  &Usage info", "  &Population report", "-", "  A&bout"}));
         QCOMPARE(Find<QAction>("Specifyfiletosplit1")->shortcut(), QKeySequence(QKeySequence::Open));
         // Nothing run yet: no recent file.
         QVERIFY(!Find<QMenu>("Openrecent1")->isEnabled());
@@ -444,10 +448,18 @@ private slots:
         const QString master =
             masterName.isEmpty() ? m_dir->filePath(QStringLiteral("gone.loc")) : Master(masterName, content);
         Run(QStringLiteral("button"), master);
+        // A master file that cannot be read is named in the box and the log, before anything is asked.
+        if (masterName.isEmpty()) {
+            QVERIFY(m_dialogs->CallsOf(QStringLiteral("confirm")).empty());
+            log.clear();
+            message = QStringLiteral("gone.loc: ") + message;
+        }
         const auto errors = m_dialogs->CallsOf(QStringLiteral("error"));
         QCOMPARE(errors.size(), std::size_t{1});
         QCOMPARE(errors.front().caption, QStringLiteral("Quillmar"));
-        QCOMPARE(errors.front().text, message + u'.');
+        QCOMPARE(errors.front().text,
+                 (masterName.isEmpty() ? QDir::toNativeSeparators(m_dir->path()) + QDir::separator() : QString()) +
+                     message + u'.');
         QVERIFY(m_dialogs->CallsOf(QStringLiteral("information")).empty());
         QCOMPARE(Shown(*m_form, "AListBox"), integrated);
         QCOMPARE(Shown(*m_form, "log"), kFreshLog + log + QStringList{QStringLiteral("failed: ") + message});
@@ -473,8 +485,8 @@ private slots:
         FinishRun([&](const QString& text) {
             QVERIFY(m_form->IsPaused());
             QVERIFY(QApplication::activeModalWidget() == nullptr);
-            shownAtPause << text + QStringLiteral(": ") + Shown(*m_form, "AListBox").join(u'|') + QStringLiteral(" / ") +
-                                Shown(*m_form, "log").last();
+            shownAtPause << text + QStringLiteral(": ") + Shown(*m_form, "AListBox").join(u'|') +
+                                QStringLiteral(" / ") + Shown(*m_form, "log").last();
         });
         QCOMPARE(shownAtPause,
                  Strings({"a saved: NAME = POP-A|NLOC=1|NIND = 2|POPT = CP|A1 <ABXAA> AA AB / aF.loc created",
@@ -654,7 +666,8 @@ private slots:
     void droppingAnythingElseDoesNothing_data() {
         QTest::addColumn<QStringList>("urls");
         QTest::addColumn<QString>("text");
-        QTest::newRow("two files") << Strings({"file:cp1.loc", "file:other.loc"}) << "";
+        QTest::newRow("a file and a folder") << Strings({"file:cp1.loc", "file:"}) << "";
+        QTest::newRow("a file and a web address") << Strings({"file:cp1.loc", "https://example.org/x.loc"}) << "";
         QTest::newRow("a web address") << Strings({"https://example.org/cp1.loc"}) << "";
         QTest::newRow("a folder") << Strings({"file:"}) << "";
         QTest::newRow("text") << QStringList() << "cp1.loc";

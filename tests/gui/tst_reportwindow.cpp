@@ -598,7 +598,7 @@ private slots:
         const auto save = m_dialogs->CallsOf(QStringLiteral("save"));
         QCOMPARE(save.size(), std::size_t{1});
         QCOMPARE(save[0].caption, QStringLiteral("Save table as"));
-        QCOMPARE(save[0].startPath, QStringLiteral("report-table-loci.tsv"));
+        QCOMPARE(save[0].startPath, m_dir->filePath(QStringLiteral("report-table-loci.tsv")));
         QCOMPARE(save[0].filters.first(), QStringLiteral("tab-separated values (*.tsv)"));
         QCOMPARE(FromFile(table), FromFile(data + QStringLiteral("report-table.tsv")));
 
