@@ -109,9 +109,10 @@ void AboutBox::closeBox() {
 }
 
 void AboutBox::keyPressEvent(QKeyEvent* event) {
-    // Esc is not a way out of this box; everything else (Enter for "OK") works as in any dialog.
+    // Esc closes the box as it closes any dialog, and hides it as "OK" does, to be shown again later.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
+        closeBox();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -109,6 +109,7 @@ MainWindow::MainWindow(Dialogs& dialogs, HelpSystem& help, QSettings* settings, 
     connect(&m_progressTimer, &QTimer::timeout, this, &MainWindow::ShowProgress);
 
     ApplySettings();
+    m_specifyButton->setFocus(Qt::OtherFocusReason);
     m_client->setMinimumSize(kDesignClientWidth, kMinClientHeight);
     const QByteArray geometry = m_settings.Geometry();
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
@@ -142,8 +143,10 @@ void MainWindow::BuildMenu() {
     m_formats->setExclusive(true);
     for (const OutputFormat format : {OutputFormat::Joinmap, OutputFormat::Rqtl, OutputFormat::Crosslink}) {
         const std::string_view name = FormatName(format);
-        QAction* item = m_formatMenu->addAction(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-        item->setObjectName(QStringLiteral("Format_") + item->text());
+        const QString shown = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+        // Each item underlines its first letter, which no two formats share.
+        QAction* item = m_formatMenu->addAction(u'&' + shown);
+        item->setObjectName(QStringLiteral("Format_") + shown);
         item->setCheckable(true);
         item->setData(static_cast<int>(format));
         m_formats->addAction(item);
@@ -164,16 +167,37 @@ void MainWindow::BuildMenu() {
     file->addSeparator()->setObjectName(QStringLiteral("N1"));
     QAction* exitItem = file->addAction(QStringLiteral("E&xit"), this, &MainWindow::exitProgram);
     exitItem->setObjectName(QStringLiteral("Exit1"));
+    exitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    addAction(exitItem);
 
     QMenu* info = bar->addMenu(QStringLiteral("&Info"));
     info->setObjectName(QStringLiteral("Info1"));
     QAction* usage = info->addAction(QStringLiteral("&Usage info"), this, &MainWindow::showUsageHelp);
     usage->setObjectName(QStringLiteral("Usageinfo1"));
+    usage->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(usage);
     QAction* report = info->addAction(QStringLiteral("&Population report"), this, &MainWindow::showPopulationReport);
     report->setObjectName(QStringLiteral("Populationreport1"));
     info->addSeparator()->setObjectName(QStringLiteral("N2"));
     QAction* about = info->addAction(QStringLiteral("A&bout"), this, &MainWindow::showAboutBox);
     about->setObjectName(QStringLiteral("About1"));
+
+    // The usual place on every desktop for the same two items; "Info" stays where the usage help shows it.
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    help->addAction(usage);
+    help->addAction(about);
+
+    // Esc reaches the menu bar first once a menu was opened and closed from the keyboard: a run still
+    // stops at that first press.
+    bar->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menuBar() && event->type() == QEvent::KeyPress && IsRunning() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        stopRun();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::BuildControls() {
@@ -622,6 +646,13 @@ void MainWindow::OnFinished() {
     const RunController::Outcome& outcome = m_controller->LastOutcome();
     switch (outcome.kind) {
     case RunController::Outcome::Kind::Stopped:
+        // The lines of a population stopped part way were never written: the lists let go of them, and of
+        // the scratch and unnamed temporary files that held them, at once rather than at the next run.
+        if (!outcome.atPause)
+            for (LineListModel* list : {m_fList, m_aList, m_mList}) {
+                list->Lines().Clear();
+                list->Flush();
+            }
         AppendLog("run stopped");
         // Stopping one file of a queue stops the queue: the user asked for it.
         if (!m_queue.empty())

@@ -94,6 +94,7 @@ void RunController::Start(const QString& path, const QString& outputFolder) {
     m_done = 0;
     m_total = 0;
     m_paused = false;
+    m_stoppedAtPause = false;
     m_savedAtStart = FilesSaved();
     const unsigned serial = ++m_serial;
     m_thread = std::thread(&RunController::Work, this, FileSystemPath(path),
@@ -111,6 +112,8 @@ void RunController::Work(std::filesystem::path path, std::filesystem::path outpu
         RunSplit(path, host, folder);
     } catch (const RunStopped&) {
         outcome.kind = Outcome::Kind::Stopped;
+        const std::lock_guard lock(m_mutex);
+        outcome.atPause = m_stoppedAtPause;
     } catch (const std::exception& failure) {
         outcome.kind = Outcome::Kind::Failed;
         outcome.message = RunErrorMessage(failure);
@@ -147,8 +150,10 @@ void RunController::Pause(const std::string& message) {
     // The run's last stop, after the whole file is read and every file written.
     const bool final = message == "files saved" && m_total > 0 && m_done >= m_total;
     std::unique_lock lock(m_mutex);
-    if (m_stop)
+    if (m_stop) {
+        m_stoppedAtPause = true;
         throw RunStopped();
+    }
     m_paused = true;
     const unsigned serial = m_serial;
     QMetaObject::invokeMethod(
@@ -165,8 +170,10 @@ void RunController::Pause(const std::string& message) {
     m_resume.wait(lock, [this] { return !m_paused || m_stop; });
     m_paused = false;
     // Stopped at a pause, the run ends right there: the lists keep the population being looked at.
-    if (m_stop)
+    if (m_stop) {
+        m_stoppedAtPause = true;
         throw RunStopped();
+    }
 }
 
 void RunController::Continue() {

@@ -43,6 +43,7 @@ public:
         Kind kind = Kind::Completed;
         std::string message;          // the failure's message
         std::size_t filesWritten = 0; // files the run wrote
+        bool atPause = false;         // stopped at a pause, with every file of the lists written
     };
 
     explicit RunController(Lists lists, QObject* parent = nullptr);
@@ -112,8 +113,9 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_resume;
-    bool m_paused = false; // the run waits (guarded by m_mutex)
-    Outcome m_finished;    // written by the run as it ends (guarded by m_mutex)
+    bool m_paused = false;         // the run waits (guarded by m_mutex)
+    bool m_stoppedAtPause = false; // the stop came at a pause (guarded by m_mutex)
+    Outcome m_finished;            // written by the run as it ends (guarded by m_mutex)
     std::size_t m_savedAtStart = 0;
 
     // The window's side.

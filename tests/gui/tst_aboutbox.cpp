@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "AboutBox.h"
 #include "HelpSystem.h"
+#include "MainWindow.h"
 #include "ProjectInfo.h"
 #include "ScriptedDialogs.h"
-#include "MainWindow.h"
 #include "UrlLabel.h"
 #include "UrlOpener.h"
 
@@ -160,16 +160,16 @@ private slots:
         m_box->close();
     }
 
-    void hidesOnOkEnterAndCloseButNotOnEsc_data() {
+    void hidesOnOkEnterEscAndClose_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("hides");
         QTest::newRow("OK") << "ok" << true;
         QTest::newRow("Enter") << "enter" << true;
         QTest::newRow("Return") << "return" << true;
         QTest::newRow("close box") << "close" << true;
-        QTest::newRow("Esc") << "esc" << false;
+        QTest::newRow("Esc") << "esc" << true;
     }
-    void hidesOnOkEnterAndCloseButNotOnEsc() {
+    void hidesOnOkEnterEscAndClose() {
         QFETCH(QString, action);
         QFETCH(bool, hides);
         m_box->ShowAbout();

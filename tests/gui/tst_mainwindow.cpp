@@ -191,9 +191,10 @@ private slots:
             for (QAction* item : top->menu()->actions())
                 seen << (item->isSeparator() ? QStringLiteral("-") : QStringLiteral("  ") + item->text());
         }
-        QCOMPARE(seen, Strings({"&File", "  &Specify file to split", "  Open &recent", "  Output &format",
-                                "  Output fol&der...", "  Open output fold&er", "-", "  E&xit", "&Info",
-                                "  &Usage info", "  &Population report", "-", "  A&bout"}));
+        QCOMPARE(seen,
+                 Strings({"&File", "  &Specify file to split", "  Open &recent", "  Output &format",
+                          "  Output fol&der...", "  Open output fold&er", "-", "  E&xit", "&Info", "  &Usage info",
+                          "  &Population report", "-", "  A&bout", "&Help", "  &Usage info", "  A&bout"}));
         QCOMPARE(Find<QAction>("Specifyfiletosplit1")->shortcut(), QKeySequence(QKeySequence::Open));
         // Nothing run yet: no recent file.
         QVERIFY(!Find<QMenu>("Openrecent1")->isEnabled());
@@ -204,7 +205,7 @@ private slots:
             QVERIFY(item->actionGroup() != nullptr && item->actionGroup()->isExclusive());
             formats << item->text() + (item->isChecked() ? QStringLiteral(" *") : QString());
         }
-        QCOMPARE(formats, Strings({"joinmap *", "rqtl", "crosslink"}));
+        QCOMPARE(formats, Strings({"&joinmap *", "&rqtl", "&crosslink"}));
     }
 
     // layoutColumns: w = W div 3 per column, female, integrated, male from the left, H - 121 high.
