@@ -700,6 +700,10 @@ void MainWindow::openOutputFolder() {
 }
 
 void MainWindow::OpenFind() {
+    // The column list that has the window's focus, also when the window is not the active one.
+    for (ListBox* list : {m_fView, m_aView, m_mView})
+        if (focusWidget() == list)
+            m_findTarget = list;
     m_findBar->Open(m_findTarget, m_findTarget == m_fView   ? QStringLiteral("Female")
                                   : m_findTarget == m_mView ? QStringLiteral("Male")
                                                             : QStringLiteral("Integrated"));

@@ -143,6 +143,9 @@ private slots:
             QCOMPARE(female->model()->rowCount(), 4 + 300);
             QVERIFY(!InView(female, 303));
             QTest::mouseClick(female->viewport(), Qt::LeftButton, {}, female->visualRect(female->model()->index(1, 0)).center());
+            // The click gives the list the focus on a desktop; the offscreen platform leaves that to the test
+            // (the window's starting focus is on the button that starts a run).
+            female->setFocus(Qt::MouseFocusReason);
             QTest::keyClick(female, Qt::Key_End);
             QTRY_VERIFY(InView(female, 303));
             QVERIFY(female->verticalScrollBar()->value() > 0);
