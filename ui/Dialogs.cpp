@@ -101,8 +101,12 @@ QString QtDialogs::SaveFile(QWidget* parent, const QString& caption, const QStri
 }
 
 bool QtDialogs::Confirm(const QString& caption, const QString& text) {
-    return ShowMessage(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
-           QMessageBox::Ok;
+    // A confirmation names paths and options: wide enough that its lines do not break in the middle.
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: 30em; }"));
+    return box.exec() == QMessageBox::Ok;
 }
 
 void QtDialogs::Information(const QString& caption, const QString& text) {
