@@ -271,8 +271,23 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
     QListView::keyPressEvent(event);
 }
 
+void ListBox::SetNote(const QString& note) {
+    if (note == m_note)
+        return;
+    m_note = note;
+    viewport()->update();
+}
+
 void ListBox::paintEvent(QPaintEvent* event) {
-    QListView::paintEvent(event);
+    if (!m_note.isEmpty()) {
+        QPainter painter(viewport());
+        painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        painter.drawText(viewport()->rect().adjusted(6, 6, -6, -6), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                         m_note);
+    } else {
+        QListView::paintEvent(event);
+    }
     // A list with the keyboard focus says so with a frame of the highlight colour, also when it is empty or
     // its current row is out of view.
     if (hasFocus()) {

@@ -28,6 +28,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -37,11 +38,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTime>
 #include <QUrl>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -62,6 +65,9 @@ constexpr int kFindBarHeight = 28;
 // The smallest client area at which every control is whole: Panel4's controls side by side, both bars, and
 // columns that still show their header and a few rows.
 constexpr int kMinColumnHeight = 90;
+constexpr int kTallerLogExtra = 120;
+constexpr int kMinZoom = -3;
+constexpr int kMaxZoom = 15;
 constexpr int kMinClientHeight = RunPanel::kHeight + kPauseBarHeight + kFindBarHeight + kMinColumnHeight;
 
 const QColor kFemaleColor(254, 218, 252);
@@ -170,6 +176,8 @@ void MainWindow::BuildMenu() {
     exitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     addAction(exitItem);
 
+    BuildViewMenu(bar->addMenu(QStringLiteral("&View")));
+
     QMenu* info = bar->addMenu(QStringLiteral("&Info"));
     info->setObjectName(QStringLiteral("Info1"));
     QAction* usage = info->addAction(QStringLiteral("&Usage info"), this, &MainWindow::showUsageHelp);
@@ -191,6 +199,81 @@ void MainWindow::BuildMenu() {
     // Esc reaches the menu bar first once a menu was opened and closed from the keyboard: a run still
     // stops at that first press.
     bar->installEventFilter(this);
+}
+
+// The View menu: choices that change the window's look from the one the usage help describes, each
+// remembered with the other settings.
+void MainWindow::BuildViewMenu(QMenu* view) {
+    view->setObjectName(QStringLiteral("View1"));
+    auto addToggle = [this, view](const QString& text, const char* name, auto apply) {
+        QAction* item = view->addAction(text);
+        item->setObjectName(QLatin1String(name));
+        item->setCheckable(true);
+        connect(item, &QAction::toggled, this, apply);
+        return item;
+    };
+    m_fixedPitch = addToggle(QStringLiteral("&Fixed-pitch lists"), "Fixedpitchlists1", [this](bool on) {
+        m_settings.SetFixedPitchLists(on);
+        ApplyListFonts();
+    });
+    m_scrollTogether = addToggle(QStringLiteral("&Scroll lists together"), "Scrollliststogether1",
+                                 [this](bool on) { m_settings.SetScrollListsTogether(on); });
+    view->addSeparator();
+    const struct {
+        const char* text;
+        const char* name;
+        QKeySequence key;
+        int step;
+    } zooms[] = {{"Zoom &in", "Zoomin1", QKeySequence::ZoomIn, 1},
+                 {"Zoom &out", "Zoomout1", QKeySequence::ZoomOut, -1},
+                 {"&Normal size", "Normalsize1", QKeySequence(Qt::CTRL | Qt::Key_0), 0}};
+    for (const auto& zoom : zooms) {
+        QAction* item = view->addAction(QLatin1String(zoom.text));
+        item->setObjectName(QLatin1String(zoom.name));
+        item->setShortcut(zoom.key);
+        addAction(item);
+        const int step = zoom.step;
+        connect(item, &QAction::triggered, this, [this, step] {
+            m_settings.SetListZoom(step == 0 ? 0 : std::clamp(m_settings.ListZoom() + step, kMinZoom, kMaxZoom));
+            ApplyListFonts();
+        });
+    }
+    view->addSeparator();
+    m_logOneLine = addToggle(QStringLiteral("&Log one line per row"), "Logonelineperrow1", [this](bool on) {
+        m_settings.SetLogOneLinePerRow(on);
+        m_logView->SetColumns(on ? 0 : 3);
+    });
+    m_tallerLog = addToggle(QStringLiteral("&Taller log"), "Tallerlog1", [this](bool on) {
+        m_settings.SetTallerLog(on);
+        m_buttonRow->SetLogExtraHeight(on ? kTallerLogExtra : 0);
+        m_client->SetAlign(m_buttonRow, BevelPanel::Align::Bottom);
+        m_client->setMinimumSize(kDesignClientWidth, kMinClientHeight + m_buttonRow->LogExtraHeight());
+        layoutColumns();
+    });
+}
+
+// The column lists' font: the design's Arial, or the desktop's fixed-pitch font so that genotype columns line
+// up, at the design's size plus the zoom.
+void MainWindow::ApplyListFonts() {
+    const int size = 9 + m_settings.ListZoom();
+    for (ListBox* list : {m_fView, m_aView, m_mView}) {
+        QFont font = m_settings.FixedPitchLists() ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+                                                  : DesignFont(QStringLiteral("Arial"), 9);
+        font.setPixelSize(size);
+        list->setFont(font);
+        list->SetItemHeight(size + 3);
+    }
+}
+
+// With "Scroll lists together" on, scrolling one column list scrolls the other two to the same row.
+void MainWindow::ScrollListsAlong(ListBox* source, int value) {
+    if (m_scrolling || !m_settings.ScrollListsTogether())
+        return;
+    m_scrolling = true;
+    for (ListBox* list : {m_fView, m_aView, m_mView})
+        if (list != source)
+            list->verticalScrollBar()->setValue(value);
+    m_scrolling = false;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -217,6 +300,9 @@ void MainWindow::BuildControls() {
     m_aView = m_intPanel->List();
     m_mView = m_malePanel->List();
     m_findTarget = m_aView;
+    for (ListBox* list : {m_fView, m_aView, m_mView})
+        connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                [this, list](int value) { ScrollListsAlong(list, value); });
 
     m_buttonRow = new RunPanel(m_log, m_client);
     m_client->SetAlign(m_buttonRow, BevelPanel::Align::Bottom);
@@ -237,6 +323,7 @@ void MainWindow::BuildControls() {
     connect(m_splitOnly, &QCheckBox::toggled, this, [this](bool on) {
         m_controller->SetSplitOnly(on);
         m_settings.SetSplitOnly(on);
+        ShowSplitOnlyNote();
     });
     connect(m_newCodes, &QCheckBox::toggled, this, [this](bool on) {
         m_controller->SetNewCodes(on);
@@ -319,6 +406,21 @@ void MainWindow::ApplySettings() {
     m_controller->SetFormat(format);
     ShowFormat();
     UpdateRecentMenu();
+    m_fixedPitch->setChecked(m_settings.FixedPitchLists());
+    m_scrollTogether->setChecked(m_settings.ScrollListsTogether());
+    m_logOneLine->setChecked(m_settings.LogOneLinePerRow());
+    m_tallerLog->setChecked(m_settings.TallerLog());
+    if (m_settings.ListZoom() != 0)
+        ApplyListFonts();
+    ShowSplitOnlyNote();
+}
+
+// With "Split only" on, no female or male file is written: their lists say so instead of showing header
+// lines that belong to no file.
+void MainWindow::ShowSplitOnlyNote() {
+    const bool on = m_splitOnly->isChecked();
+    m_fView->SetNote(on ? QStringLiteral("Split only: no female file is written.") : QString());
+    m_mView->SetNote(on ? QStringLiteral("Split only: no male file is written.") : QString());
 }
 
 void MainWindow::ShowFormat() {
@@ -664,6 +766,12 @@ void MainWindow::OnFinished() {
         ShowRunError(m_dialogs, outcome.message);
         break;
     case RunController::Outcome::Kind::Completed:
+        // A run that wrote nothing leaves nothing on screen that could be taken for a written file.
+        if (outcome.filesWritten == 0)
+            for (LineListModel* list : {m_fList, m_aList, m_mList}) {
+                list->Lines().Clear();
+                list->Flush();
+            }
         if (outcome.filesWritten == 0)
             m_dialogs.Information(QStringLiteral("Information"), NothingWrittenText(m_runMaster));
         break;

@@ -134,6 +134,10 @@ private:
     RunChoices Choices() const;
     void SetCurrentMaster(const QString& path);
     void ShowFormat();
+    void BuildViewMenu(QMenu* view);
+    void ApplyListFonts();
+    void ScrollListsAlong(ListBox* source, int value);
+    void ShowSplitOnlyNote();
     void SetBusy(bool busy);
     void SetOptionsEnabled(bool enabled);
     void OnPaused(const QString& message);
@@ -185,6 +189,11 @@ private:
     QAction* m_outputFolderAction = nullptr;
     QAction* m_openFolderAction = nullptr;
     QLabel* m_formatStatus = nullptr;
+    QAction* m_fixedPitch = nullptr;
+    QAction* m_scrollTogether = nullptr;
+    QAction* m_logOneLine = nullptr;
+    QAction* m_tallerLog = nullptr;
+    bool m_scrolling = false;
     UrlOpener* m_urls = nullptr;
 
     QString m_runMaster;            // the bare name of the master file being run

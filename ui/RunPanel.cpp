@@ -72,4 +72,17 @@ RunPanel::RunPanel(LineListModel* log, QWidget* parent)
     m_progress->hide();
 }
 
+void RunPanel::SetLogExtraHeight(int extra) {
+    const int move = extra - m_extra;
+    if (move == 0)
+        return;
+    m_extra = extra;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != m_logView)
+            child->move(child->x(), child->y() + move);
+    m_logView->resize(m_logView->width(), kLogHeight + extra);
+    SetAlign(m_logView, BevelPanel::Align::Top);
+    resize(width(), kHeight + extra);
+}
+
 } // namespace quillmar

@@ -23,6 +23,12 @@ public:
     RunPanel(LineListModel* log, QWidget* parent);
 
     static constexpr int kHeight = 121;
+    static constexpr int kLogHeight = 68;
+
+    // Makes the log `extra` pixels taller than designed; the panel grows and the controls under the log move
+    // down with it.
+    void SetLogExtraHeight(int extra);
+    int LogExtraHeight() const { return m_extra; }
 
     ListBox* LogView() const { return m_logView; }
     QPushButton* SpecifyButton() const { return m_specifyButton; }
@@ -40,6 +46,7 @@ private:
     QCheckBox* m_newCodes;
     QPushButton* m_exitButton;
     QProgressBar* m_progress;
+    int m_extra = 0;
 };
 
 } // namespace quillmar

@@ -42,6 +42,18 @@ public:
     QString OutputFolder(const QString& master) const;
     void SetOutputFolder(const QString& master, const QString& folder);
 
+    // The View menu's choices: off, and no zoom, unless the user chose otherwise.
+    bool FixedPitchLists() const { return Value(QStringLiteral("view/fixedPitch"), false).toBool(); }
+    bool ScrollListsTogether() const { return Value(QStringLiteral("view/scrollTogether"), false).toBool(); }
+    bool LogOneLinePerRow() const { return Value(QStringLiteral("view/logOneLinePerRow"), false).toBool(); }
+    bool TallerLog() const { return Value(QStringLiteral("view/tallerLog"), false).toBool(); }
+    int ListZoom() const { return Value(QStringLiteral("view/zoom"), 0).toInt(); }
+    void SetFixedPitchLists(bool on) { SetValue(QStringLiteral("view/fixedPitch"), on); }
+    void SetScrollListsTogether(bool on) { SetValue(QStringLiteral("view/scrollTogether"), on); }
+    void SetLogOneLinePerRow(bool on) { SetValue(QStringLiteral("view/logOneLinePerRow"), on); }
+    void SetTallerLog(bool on) { SetValue(QStringLiteral("view/tallerLog"), on); }
+    void SetListZoom(int steps) { SetValue(QStringLiteral("view/zoom"), steps); }
+
     QByteArray Geometry() const { return Value(QStringLiteral("window/geometry"), QByteArray()).toByteArray(); }
     void SetGeometry(const QByteArray& geometry) { SetValue(QStringLiteral("window/geometry"), geometry); }
 

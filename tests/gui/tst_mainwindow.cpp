@@ -191,10 +191,32 @@ private slots:
             for (QAction* item : top->menu()->actions())
                 seen << (item->isSeparator() ? QStringLiteral("-") : QStringLiteral("  ") + item->text());
         }
-        QCOMPARE(seen,
-                 Strings({"&File", "  &Specify file to split", "  Open &recent", "  Output &format",
-                          "  Output fol&der...", "  Open output fold&er", "-", "  E&xit", "&Info", "  &Usage info",
-                          "  &Population report", "-", "  A&bout", "&Help", "  &Usage info", "  A&bout"}));
+        QCOMPARE(seen, Strings({"&File",
+                                "  &Specify file to split",
+                                "  Open &recent",
+                                "  Output &format",
+                                "  Output fol&der...",
+                                "  Open output fold&er",
+                                "-",
+                                "  E&xit",
+                                "&View",
+                                "  &Fixed-pitch lists",
+                                "  &Scroll lists together",
+                                "-",
+                                "  Zoom &in",
+                                "  Zoom &out",
+                                "  &Normal size",
+                                "-",
+                                "  &Log one line per row",
+                                "  &Taller log",
+                                "&Info",
+                                "  &Usage info",
+                                "  &Population report",
+                                "-",
+                                "  A&bout",
+                                "&Help",
+                                "  &Usage info",
+                                "  A&bout"}));
         QCOMPARE(Find<QAction>("Specifyfiletosplit1")->shortcut(), QKeySequence(QKeySequence::Open));
         // Nothing run yet: no recent file.
         QVERIFY(!Find<QMenu>("Openrecent1")->isEnabled());

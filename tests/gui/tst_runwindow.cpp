@@ -21,8 +21,8 @@
 
 using quillmar::FindBar;
 using quillmar::ListBox;
-using quillmar::PauseBar;
 using quillmar::MainWindow;
+using quillmar::PauseBar;
 using namespace quillmar::test;
 
 namespace {
@@ -97,8 +97,8 @@ private slots:
         QCOMPARE(m_form->findChild<quillmar::RunController*>()->LastOutcome().kind,
                  quillmar::RunController::Outcome::Kind::Stopped);
 
-        QCOMPARE(Files(), Strings({"big.loc", "bigA.loc", "bigF.loc", "bigM.loc", "smallA.loc", "smallF.loc",
-                                   "smallM.loc"}));
+        QCOMPARE(Files(),
+                 Strings({"big.loc", "bigA.loc", "bigF.loc", "bigM.loc", "smallA.loc", "smallF.loc", "smallM.loc"}));
         for (const char* name : {"bigA.loc", "bigF.loc", "bigM.loc"})
             QCOMPARE(ReadFile(m_dir->filePath(QLatin1String(name))), QByteArray("older\r\n"));
         QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("smallA.loc"))),
@@ -142,7 +142,8 @@ private slots:
             auto* female = Find<ListBox>("FListBox");
             QCOMPARE(female->model()->rowCount(), 4 + 300);
             QVERIFY(!InView(female, 303));
-            QTest::mouseClick(female->viewport(), Qt::LeftButton, {}, female->visualRect(female->model()->index(1, 0)).center());
+            QTest::mouseClick(female->viewport(), Qt::LeftButton, {},
+                              female->visualRect(female->model()->index(1, 0)).center());
             // The click gives the list the focus on a desktop; the offscreen platform leaves that to the test
             // (the window's starting focus is on the button that starts a run).
             female->setFocus(Qt::MouseFocusReason);
@@ -182,31 +183,30 @@ private slots:
             QVERIFY(!m_form->IsPaused());
         });
         QCOMPARE(m_pauses, Strings({"small saved", "files saved"}));
-        QCOMPARE(Files(), Strings({"big.loc", "bigA.loc", "bigF.loc", "bigM.loc", "smallA.loc", "smallF.loc",
-                                   "smallM.loc"}));
+        QCOMPARE(Files(),
+                 Strings({"big.loc", "bigA.loc", "bigF.loc", "bigM.loc", "smallA.loc", "smallF.loc", "smallM.loc"}));
         QCOMPARE(LociIn(m_dir->filePath(QStringLiteral("bigA.loc"))).size(), 300);
     }
 
     // A run that writes nothing says why, in a message box, whatever the file holds; each run starts with
-    // empty lists, so the lines of such a file never show under an earlier run's header.
+    // empty lists, so the lines of such a file never show under an earlier run's header, and a run that wrote
+    // nothing empties them at its end, so that nothing on screen passes for a written file.
     void aRunThatWritesNothingSaysSo_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QStringList>("integrated");
         QTest::addColumn<QStringList>("log");
         QTest::newRow("loci without header lines")
-            << QByteArray("A1 <abxaa> ab aa\r\nA2 <aaxab> aa ab\r\n") << Strings({"A1 <ABXAA> AB AA", "A2 <AAXAB> AA AB"})
-            << Strings({"no population found in plain.loc"});
+            << QByteArray("A1 <abxaa> ab aa\r\nA2 <aaxab> aa ab\r\n") << Strings({"no population found in plain.loc"});
         QTest::newRow("unnamed populations only")
             << QByteArray("name =\r\nnind = 1\r\nA1 <abxaa> ab\r\nname = pop-\r\nnind = 1\r\n")
-            << Strings({"NAME = POP-", "NIND = 1"}) << Strings({"unnamed population skipped", "unnamed population skipped"});
-        QTest::newRow("an empty file") << QByteArray() << QStringList() << Strings({"no population found in plain.loc"});
-        QTest::newRow("binary bytes") << QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00", 16)
-                                      << QStringList()
+            << Strings({"unnamed population skipped", "unnamed population skipped"});
+        QTest::newRow("an empty file") << QByteArray() << Strings({"no population found in plain.loc"});
+        QTest::newRow("binary bytes") << QByteArray("\x7f"
+                                                    "ELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00",
+                                                    16)
                                       << Strings({"no population found in plain.loc"});
     }
     void aRunThatWritesNothingSaysSo() {
         QFETCH(QByteArray, content);
-        QFETCH(QStringList, integrated);
         QFETCH(QStringList, log);
         Find<QCheckBox>("CheckBox1")->setChecked(false);
         Run(QStringLiteral("button"), Fixture("cp1.loc"));
@@ -218,8 +218,8 @@ private slots:
         QCOMPARE(infos.front().text, QStringLiteral("No population found in plain.loc: nothing was written. A master "
                                                     "file starts each population with a \"name = ...\" line."));
         QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
-        QCOMPARE(Shown(*m_form, "AListBox"), integrated);
-        QCOMPARE(Shown(*m_form, "FListBox").contains(QStringLiteral("NAME = POP-CP1_F")), false);
+        for (const char* list : {"FListBox", "AListBox", "MListBox"})
+            QCOMPARE(Shown(*m_form, list), QStringList());
         QCOMPARE(Shown(*m_form, "log"), before + log);
         QCOMPARE(Files(), Strings({"cp1.loc", "cp1A.loc", "cp1F.loc", "cp1M.loc", "plain.loc"}));
     }
@@ -291,10 +291,11 @@ private slots:
     // Names as written: UTF-8 shows as UTF-8, other bytes as single-byte text, in the lists, the pause bar,
     // the log and the report; the files keep the bytes.
     void showsTextAsWritten() {
-        const QString master = Master(QStringLiteral("names.loc"), "name = pop-M\xc3\xbcller2\r\nnind = 1\r\npopt = CP\r\n"
-                                                                   "A1 <abxaa> ab\r\n"
-                                                                   "name = pop-K\xf6ln\r\nnind = 1\r\npopt = CP\r\n"
-                                                                   "B1 <abxaa> aa\r\n");
+        const QString master =
+            Master(QStringLiteral("names.loc"), "name = pop-M\xc3\xbcller2\r\nnind = 1\r\npopt = CP\r\n"
+                                                "A1 <abxaa> ab\r\n"
+                                                "name = pop-K\xf6ln\r\nnind = 1\r\npopt = CP\r\n"
+                                                "B1 <abxaa> aa\r\n");
         StartRun(QStringLiteral("button"), master);
         FinishRun([&](const QString& message) {
             if (message.startsWith(QLatin1String("m")))
@@ -302,11 +303,12 @@ private slots:
         });
         QCOMPARE(m_pauses, Strings({"müller2 saved", "files saved"}));
         QCOMPARE(Shown(*m_form, "AListBox").first(), QString::fromUtf8("NAME = POP-KöLN"));
-        QCOMPARE(Shown(*m_form, "log"), kFreshLog + Strings({"müller2A.loc created", "müller2M.loc created",
-                                                             "müller2F.loc created", "kölnA.loc created",
-                                                             "kölnM.loc created", "kölnF.loc created"}));
+        QCOMPARE(Shown(*m_form, "log"),
+                 kFreshLog + Strings({"müller2A.loc created", "müller2M.loc created", "müller2F.loc created",
+                                      "kölnA.loc created", "kölnM.loc created", "kölnF.loc created"}));
         QCOMPARE(m_form->Reports().index(0, 0).data().toString(), QString::fromUtf8("müller2"));
-        QVERIFY(ReadFile(m_dir->filePath(QString::fromUtf8("müller2A.loc"))).startsWith("NAME = POP-M\xc3\xbcLLER2\r\n"));
+        QVERIFY(
+            ReadFile(m_dir->filePath(QString::fromUtf8("müller2A.loc"))).startsWith("NAME = POP-M\xc3\xbcLLER2\r\n"));
     }
 
     // Copying more than the clipboard should hold is refused with a message, not tried.
