@@ -218,6 +218,15 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return Text(r, index.column());
+    case kSortRole: {
+        const QString text = Text(r, index.column());
+        if (IsText(index.column()))
+            return text;
+        // A figure sorts by its count ("2 (first L5)" by 2); "none", "not checked" and an empty cell first.
+        bool number = false;
+        const qlonglong n = text.section(u' ', 0, 0).toLongLong(&number);
+        return number ? n : qlonglong{-1};
+    }
     case Qt::BackgroundRole:
         if (ShowsProblem(r, index.column()))
             return ProblemColor();

@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -40,13 +41,23 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     : QWidget(parent, Qt::Window), m_model(model),
       m_ownDialogs(dialogs == nullptr ? std::make_unique<QtDialogs>() : nullptr),
       m_dialogs(dialogs == nullptr ? *m_ownDialogs : *dialogs), m_summary(new QLabel(this)),
-      m_table(new QTableView(this)), m_plotTitle(new QLabel(this)), m_distortion(new SeriesPlot(this)),
-      m_missingTitle(new QLabel(this)), m_missing(new SeriesPlot(this)) {
+      m_sorted(new QSortFilterProxyModel(this)), m_table(new QTableView(this)), m_plotTitle(new QLabel(this)),
+      m_distortion(new SeriesPlot(this)), m_missingTitle(new QLabel(this)), m_missing(new SeriesPlot(this)) {
     setObjectName(QStringLiteral("ReportForm"));
     setWindowTitle(QStringLiteral("Population report"));
     m_summary->setObjectName(QStringLiteral("ReportSummary"));
     m_table->setObjectName(QStringLiteral("ReportTable"));
-    m_table->setModel(&m_model);
+    // Sorted by any column on a click of its header; until then in the order of the run.
+    m_sorted->setSourceModel(&m_model);
+    m_sorted->setSortRole(ReportModel::kSortRole);
+    m_table->setModel(m_sorted);
+    m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_table->setSortingEnabled(true);
+    // The indicator takes room in every header: it shows once the table is sorted, so that the unsorted
+    // table is as narrow as its figures.
+    m_table->horizontalHeader()->setSortIndicatorShown(false);
+    connect(m_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int column) { m_table->horizontalHeader()->setSortIndicatorShown(column >= 0); });
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(false);
@@ -127,7 +138,7 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     connect(&m_model, &ReportModel::Changed, this, &ReportWindow::Update);
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { ShowPlots(-1); });
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { ShowPlots(current.isValid() ? current.row() : -1); });
+            [this](const QModelIndex& current) { ShowPlots(current.isValid() ? ReportRow(current.row()) : -1); });
     resize(1000, 620);
     Update();
 }
@@ -158,7 +169,7 @@ void ReportWindow::Update() {
     }
     // The first population is plotted as soon as it is reported, until the user picks another.
     if (m_plotted < 0 && populations > 0)
-        m_table->setCurrentIndex(m_model.index(0, 0));
+        m_table->setCurrentIndex(m_sorted->mapFromSource(m_model.index(0, 0)));
     // The columns are fitted to their contents once the rows of one turn of the event loop are in, not for
     // every row of a long run.
     if (!m_resizeQueued) {
@@ -230,7 +241,8 @@ void ReportWindow::FitToTable() {
     int tableWidth = 2 * m_table->frameWidth();
     for (int c = 0; c < m_model.columnCount(); ++c)
         tableWidth += m_table->columnWidth(c);
-    const int rows = std::clamp(m_model.rowCount(), 2, 8);
+    // Room for ten rows, however few there are yet: a run adds them as it goes.
+    const int rows = 10;
     const int tableHeight = m_table->horizontalHeader()->sizeHint().height() +
                             rows * m_table->verticalHeader()->defaultSectionSize() + 2 * m_table->frameWidth() +
                             (m_model.rowCount() > rows ? 0 : 2);
@@ -295,10 +307,15 @@ void ReportWindow::SaveReport() {
 void ReportWindow::CopySelected() {
     std::set<int> rows;
     for (const QModelIndex& i : m_table->selectionModel()->selectedIndexes())
-        rows.insert(i.row());
+        rows.insert(ReportRow(i.row()));
     if (rows.empty() && m_table->currentIndex().isValid())
-        rows.insert(m_table->currentIndex().row());
+        rows.insert(ReportRow(m_table->currentIndex().row()));
     QApplication::clipboard()->setText(m_model.AsTabSeparated(std::vector<int>(rows.begin(), rows.end())));
+}
+
+int ReportWindow::ReportRow(int tableRow) const {
+    const QModelIndex source = m_sorted->mapToSource(m_sorted->index(tableRow, 0));
+    return source.isValid() ? source.row() : -1;
 }
 
 void ReportWindow::CopyAll() {

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QLabel;
+class QSortFilterProxyModel;
 class QTableView;
 
 namespace quillmar {
@@ -34,6 +35,8 @@ public:
     void ShowReport();
 
     QTableView* Table() const { return m_table; }
+    // The population a row of the table shows, as the table is sorted now; -1 when none.
+    int ReportRow(int tableRow) const;
     QString Summary() const;
     SeriesPlot* DistortionPlot() const { return m_distortion; }
     SeriesPlot* MissingPlot() const { return m_missing; }
@@ -56,6 +59,7 @@ private:
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs& m_dialogs;
     QLabel* m_summary;
+    QSortFilterProxyModel* m_sorted;
     QTableView* m_table;
     QLabel* m_plotTitle;
     SeriesPlot* m_distortion;

@@ -5,10 +5,10 @@
 #include "HelpSystem.h"
 #include "LineListModel.h"
 #include "ListBox.h"
+#include "MainWindow.h"
 #include "ReportWindow.h"
 #include "ScriptedDialogs.h"
 #include "SeriesPlot.h"
-#include "MainWindow.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -17,11 +17,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
-#include <QHelpEvent>
-#include <QToolTip>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,22 +29,24 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <memory>
 
+using quillmar::MainWindow;
 using quillmar::PopulationReport;
 using quillmar::ReportBuilder;
 using quillmar::ReportModel;
-using quillmar::SeriesPlot;
-using quillmar::MainWindow;
 using quillmar::ReportWindow;
+using quillmar::SeriesPlot;
 using quillmar::test::ScriptedDialogs;
 using Figure = quillmar::ReportModel::Figure;
 
@@ -249,38 +250,39 @@ private slots:
         QTest::addColumn<QStringList>("row");
         const QStringList cleanHeaders = kFixedHeadersBefore + Strings({"<ABXAA>", "<ABXCD>"}) + kFixedHeadersAfter;
         QTest::newRow("no problem") << Clean("cp1") << cleanHeaders
-                                    << Strings({"cp1", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "3", "0"}) + kNoFindings +
-                                           Strings({"0"});
+                                    << Strings({"cp1", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "3", "0"}) +
+                                           kNoFindings + Strings({"0"});
 
         PopulationReport counts = Clean("cp2");
         counts.wrongGenotypeCount = 2;
         counts.firstWrongGenotypeCount = "L5";
-        QTest::newRow("genotype count")
-            << counts << cleanHeaders
-            << Strings({"!cp2", "3", "2", "1", "3", "3", "1", "4", "!2 (first L5)", "0", "0", "3", "0"}) + kNoFindings +
-                   Strings({"!2"});
+        QTest::newRow("genotype count") << counts << cleanHeaders
+                                        << Strings({"!cp2", "3", "2", "1", "3", "3", "1", "4", "!2 (first L5)", "0",
+                                                    "0", "3", "0"}) +
+                                               kNoFindings + Strings({"!2"});
 
         PopulationReport codes = Clean("cp3");
         codes.invalidCodes = 1;
         codes.firstInvalidLocus = "L2";
         codes.firstInvalidCode = "ZZ";
-        QTest::newRow("invalid code")
-            << codes << cleanHeaders
-            << Strings({"!cp3", "3", "2", "1", "3", "3", "1", "4", "0", "!1 (first L2 ZZ)", "0", "3", "0"}) + kNoFindings +
-                   Strings({"!1"});
+        QTest::newRow("invalid code") << codes << cleanHeaders
+                                      << Strings({"!cp3", "3", "2", "1", "3", "3", "1", "4", "0", "!1 (first L2 ZZ)",
+                                                  "0", "3", "0"}) +
+                                             kNoFindings + Strings({"!1"});
 
         PopulationReport dup = Clean("cp4");
         dup.duplicateNames = 3;
         dup.firstDuplicateName = "L1";
-        QTest::newRow("duplicate names")
-            << dup << cleanHeaders
-            << Strings({"!cp4", "3", "2", "1", "3", "3", "1", "4", "0", "0", "!3 (first L1)", "3", "0"}) + kNoFindings +
-                   Strings({"!3"});
+        QTest::newRow("duplicate names") << dup << cleanHeaders
+                                         << Strings({"!cp4", "3", "2", "1", "3", "3", "1", "4", "0", "0",
+                                                     "!3 (first L1)", "3", "0"}) +
+                                                kNoFindings + Strings({"!3"});
 
         PopulationReport nloc = Clean("cp5");
         nloc.declaredNloc = 120;
         QTest::newRow("NLOC differs") << nloc << cleanHeaders
-                                      << Strings({"!cp5", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "!120", "0"}) +
+                                      << Strings(
+                                             {"!cp5", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "!120", "0"}) +
                                              kNoFindings + Strings({"!1"});
 
         PopulationReport unknown = Clean("cp6");
@@ -331,10 +333,9 @@ private slots:
         balanced.testedLoci = 3;
         balanced.mostDistorted = "B2";
         balanced.mostDistortedFit = {true, 3.2, 1, 0.074};
-        QTest::newRow("nothing distorted")
-            << balanced
-            << Strings({"cp9", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "3", "0", "0", "0", "B2 (p = 0.074)",
-                        "0", "0", "0"});
+        QTest::newRow("nothing distorted") << balanced
+                                           << Strings({"cp9", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "3",
+                                                       "0", "0", "0", "B2 (p = 0.074)", "0", "0", "0"});
         PopulationReport limited = findings;
         limited.baseName = "cp10";
         limited.missingIsProblem = true;
@@ -361,8 +362,8 @@ private slots:
         model.Append(Clean("cp1"));
         for (int c = 0; c < model.columnCount(); ++c) {
             const Figure f = model.FigureAt(c);
-            const Qt::Alignment side = f == Figure::Population || f == Figure::MostDistorted ? Qt::AlignLeft
-                                                                                              : Qt::AlignRight;
+            const Qt::Alignment side =
+                f == Figure::Population || f == Figure::MostDistorted ? Qt::AlignLeft : Qt::AlignRight;
             const auto cell = model.index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
             const auto header = model.headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
             QCOMPARE(cell & Qt::AlignHorizontal_Mask, side);
@@ -414,8 +415,8 @@ private slots:
     void reportWindowShowsTheLastRun() {
         QVERIFY(m_form->findChild<ReportWindow*>() == nullptr);
         Run(Master(QStringLiteral("problems.loc"), kProblemMaster));
-        QCOMPARE(Log(), Strings({"Log of splitting:", "", "goodA.loc created", "goodM.loc created",
-                                 "goodF.loc created", "badA.loc created", "badM.loc created", "badF.loc created",
+        QCOMPARE(Log(), Strings({"Log of splitting:", "", "goodA.loc created", "goodM.loc created", "goodF.loc created",
+                                 "badA.loc created", "badM.loc created", "badF.loc created",
                                  "bad: 1 loci of unknown type", "bad: 5 problems, see report"}));
 
         ReportWindow* window = OpenReport();
@@ -427,16 +428,35 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Population report"));
         QCOMPARE(window->Summary(), QStringLiteral("Last run: problems.loc, 2 populations, 1 with problems"));
         const QAbstractItemModel& model = *window->Table()->model();
-        QVERIFY(&model == &m_form->Reports());
+        // The report model, through the sorting the table's headers offer.
+        QVERIFY(qobject_cast<const QSortFilterProxyModel*>(&model) != nullptr);
+        QVERIFY(qobject_cast<const QSortFilterProxyModel*>(&model)->sourceModel() == &m_form->Reports());
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(Headers(model),
                  kFixedHeadersBefore + Strings({"<ABXAA>", "<ABXCD>", "<AAXAB>", "<XYZ>"}) + kFixedHeadersAfter);
-        QCOMPARE(Row(model, 0),
-                 Strings({"good", "1", "1", "0", "0", "0", "1", "1", "0", "2", "0", "0", "0", "1", "0", "0", "0",
-                          "G1 (p = 1)", "0", "0", "0"}));
-        QCOMPARE(Row(model, 1), Strings({"!bad", "4", "1", "1", "1", "!1", "4", "2", "2", "3", "!1 (first B1)",
-                                         "!1 (first B2 ZZ)", "!1 (first B1)", "!9", "!1", "0", "0",
-                                         "B1 (p = 0.56)", "0", "0", "!5"}));
+        QCOMPARE(Row(model, 0), Strings({"good", "1", "1", "0", "0", "0", "1",          "1", "0", "2", "0",
+                                         "0",    "0", "1", "0", "0", "0", "G1 (p = 1)", "0", "0", "0"}));
+        QCOMPARE(Row(model, 1), Strings({"!bad",
+                                         "4",
+                                         "1",
+                                         "1",
+                                         "1",
+                                         "!1",
+                                         "4",
+                                         "2",
+                                         "2",
+                                         "3",
+                                         "!1 (first B1)",
+                                         "!1 (first B2 ZZ)",
+                                         "!1 (first B1)",
+                                         "!9",
+                                         "!1",
+                                         "0",
+                                         "0",
+                                         "B1 (p = 0.56)",
+                                         "0",
+                                         "0",
+                                         "!5"}));
 
         // The main window stays usable: a second run while the report is open replaces its rows.
         Run(Master(QStringLiteral("clean.loc"), "name = pop-c\r\nnind = 2\r\npopt = CP\r\nC1 <abxab> aa bb\r\n"));
@@ -625,6 +645,44 @@ private slots:
 
     // The table copies as tab-separated text with its headers: the selected rows with Ctrl+C or "Copy", every
     // row with "Copy all".
+    // The table has room for ten rows, and a click on a column's header sorts it by that column, counts as
+    // numbers; the plots follow the population chosen in the sorted table.
+    void theTableSortsByAnyColumnAndShowsTenRows() {
+        QByteArray master;
+        for (const auto& [name, loci] : {std::pair{"a", 10}, std::pair{"b", 9}, std::pair{"c", 2}}) {
+            master += QByteArray("name = pop-") + name + "\r\nnind = 2\r\npopt = CP\r\n";
+            for (int i = 0; i < loci; ++i)
+                master += QByteArray(name) + QByteArray::number(i) + " <abxaa> ab aa\r\n";
+        }
+        Run(Master(QStringLiteral("three.loc"), master));
+        ReportWindow* window = OpenReport();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTableView* table = window->Table();
+        QVERIFY(table->viewport()->height() >= 10 * table->verticalHeader()->defaultSectionSize());
+        auto column = [&](int c) {
+            QStringList cells;
+            for (int r = 0; r < table->model()->rowCount(); ++r)
+                cells << table->model()->index(r, c).data().toString();
+            return cells;
+        };
+        QCOMPARE(column(1), Strings({"10", "9", "2"}));
+        QHeaderView* header = table->horizontalHeader();
+        const int loci = 1;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(loci) + header->sectionSize(loci) / 2, 5));
+        const QStringList once = column(1);
+        QVERIFY2(once == Strings({"2", "9", "10"}) || once == Strings({"10", "9", "2"}), qPrintable(once.join(u' ')));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(loci) + header->sectionSize(loci) / 2, 5));
+        QStringList reversed = once;
+        std::reverse(reversed.begin(), reversed.end());
+        QCOMPARE(column(1), reversed);
+        QCOMPARE(column(0).first(), reversed.first() == QLatin1String("2") ? QStringLiteral("c") : QStringLiteral("a"));
+        table->setCurrentIndex(table->model()->index(0, 0));
+        QCOMPARE(window->PlottedRow(), reversed.first() == QLatin1String("2") ? 2 : 0);
+        window->close();
+    }
+
     void copiesTheTable() {
         Run(Master(QStringLiteral("problems.loc"), kProblemMaster));
         ReportWindow window(m_form->Reports(), nullptr, m_dialogs.get());
@@ -695,9 +753,9 @@ private slots:
             name->setText(QStringLiteral("chosen.tsv"));
             QTest::keyClick(name, Qt::Key_Return);
         });
-        const QString chosen =
-            dialogs.SaveFile(nullptr, QStringLiteral("Save table as"),
-                             Strings({"tab-separated values (*.tsv)", "any (*.*)"}), m_dir->filePath(QStringLiteral("m-loci.tsv")));
+        const QString chosen = dialogs.SaveFile(nullptr, QStringLiteral("Save table as"),
+                                                Strings({"tab-separated values (*.tsv)", "any (*.*)"}),
+                                                m_dir->filePath(QStringLiteral("m-loci.tsv")));
         QCOMPARE(chosen, target);
     }
 };
