@@ -556,6 +556,20 @@ void MainWindow::ConfirmAndRun(const QStringList& paths) {
     for (const QString& path : paths) {
         m_settings.AddRecentFile(path);
         MasterPlan plan{QFileInfo(path).absoluteFilePath(), OutputFolderOf(path), 0};
+        // Files that are no master file are refused before anything is read into the lists.
+        if (const QString reason = NotAMasterReason(path); !reason.isEmpty()) {
+            AppendLog("failed: " + QFileInfo(path).fileName().toStdString() + ": " + reason.toStdString());
+            ShowRunError(m_dialogs, (QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason).toStdString());
+            continue;
+        }
+        // One of the tool's own output files chosen by mistake would be split again: ask first.
+        if (const QString own = OwnOutputDescription(path); !own.isEmpty()) {
+            if (!m_dialogs.Confirm(QStringLiteral("Confirm"),
+                                   QStringLiteral("%1 looks like a file Quillmar wrote: %2.\nSplit it as a master "
+                                                  "file all the same?")
+                                       .arg(QFileInfo(path).fileName(), own)))
+                continue;
+        }
         try {
             plan.replaced = FilesReplaced(plan.path, plan.folder, m_splitOnly->isChecked());
         } catch (const std::exception& failure) {

@@ -10,6 +10,9 @@
 #include "core/run/SplitRun.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <filesystem>
@@ -53,6 +56,52 @@ int FilesReplaced(const QString& master, const QString& folder, bool splitOnly) 
             ++replaced;
     }
     return replaced;
+}
+
+QString NotAMasterReason(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray start = file.read(64 * 1024);
+    if (start.startsWith("\x1f\x8b"))
+        return QStringLiteral("a gzip-compressed file, not a locus file: unpack it and choose the locus file inside");
+    if (start.startsWith("PK\x03\x04") || start.startsWith("PK\x05\x06"))
+        return QStringLiteral("a ZIP archive, not a locus file: unpack it and choose the locus file inside");
+    const std::string_view bytes(start.constData(), static_cast<std::size_t>(start.size()));
+    const TextEncoding encoding = DetectEncoding(bytes);
+    if (encoding != TextEncoding::Utf16LE && encoding != TextEncoding::Utf16BE && start.contains('\0'))
+        return QStringLiteral("not a text file");
+    return {};
+}
+
+QString OwnOutputDescription(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const QRegularExpression own(QStringLiteral("^(.+)([AFM])\\.loc$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = own.match(name);
+    if (!match.hasMatch())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // The header comes first: a few lines are enough.
+    for (int i = 0; i < 16 && !file.atEnd(); ++i) {
+        const QByteArray line = file.readLine(4096).toUpper();
+        if (!line.contains("NAME"))
+            continue;
+        QString base = QString::fromLatin1(BaseNameOf(line.trimmed().toStdString()));
+        // The parents' files name their population with "_F" and "_M" after it.
+        if (base.endsWith(QLatin1String("_F"), Qt::CaseInsensitive) ||
+            base.endsWith(QLatin1String("_M"), Qt::CaseInsensitive))
+            base.chop(2);
+        if (base.compare(match.captured(1), Qt::CaseInsensitive) != 0)
+            return {};
+        const QChar kind = match.captured(2).at(0).toUpper();
+        const QString which = kind == u'A'   ? QStringLiteral("integrated")
+                             : kind == u'F' ? QStringLiteral("female")
+                                            : QStringLiteral("male");
+        return QStringLiteral("the %1 file of population %2").arg(which, match.captured(1));
+    }
+    return {};
 }
 
 QString FormatShown(OutputFormat format) {

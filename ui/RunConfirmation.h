@@ -31,6 +31,15 @@ struct RunChoices {
 // reading the file throws (SplitError "File not found", ...).
 int FilesReplaced(const QString& master, const QString& folder, bool splitOnly);
 
+// Why the file at `path` cannot be a master file, told from its first bytes: a compressed file (gzip, ZIP)
+// or no text at all. Empty when it may be one, or cannot be read (reading it then says why).
+QString NotAMasterReason(const QString& path);
+
+// What the file at `path` is when it looks like one Quillmar wrote ("the female file of population apple1"):
+// its name is a population's name with "A.loc", "F.loc" or "M.loc", and its first NAME line names that
+// population. Empty otherwise.
+QString OwnOutputDescription(const QString& path);
+
 // The confirmation's text: its first line as it has always been, then each master file with its output
 // folder, the options, the output format, and how many files will be replaced when any are.
 QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunChoices& choices);

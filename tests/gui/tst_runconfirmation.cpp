@@ -212,6 +212,94 @@ private slots:
                  Strings({"run stopped", "1 file not run"}));
     }
 
+    // A file that is no master file is named in the error box with what it is, and in the log, before anything
+    // is asked or listed; text in UTF-16 is text.
+    void refusesWhatIsNoMasterFile_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("gzip") << QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00", 8)
+                              << "a gzip-compressed file, not a locus file: unpack it and choose the locus file inside";
+        QTest::newRow("zip") << QByteArray("PK\x03\x04\x14\x00\x00\x00", 8)
+                             << "a ZIP archive, not a locus file: unpack it and choose the locus file inside";
+        QTest::newRow("program") << QByteArray("\x7f"
+                                               "ELF\x02\x01\x01\x00\x00\x00\x00\x00",
+                                               12)
+                                 << "not a text file";
+        QTest::newRow("a NUL among text") << QByteArray("name = pop-a\r\nnind\x00 = 1\r\n", 25) << "not a text file";
+        QByteArray utf16("\xff\xfe", 2);
+        for (const char c : QByteArray("name = pop-u\r\nnind = 1\r\npopt = CP\r\n"))
+            utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+        QTest::newRow("UTF-16 text") << utf16 << "";
+    }
+    void refusesWhatIsNoMasterFile() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        const QString master = Master(QStringLiteral("data.loc"), content);
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        Run(QStringLiteral("button"), master);
+        if (reason.isEmpty()) {
+            QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
+            QVERIFY(Files().contains(QStringLiteral("uA.loc")));
+            return;
+        }
+        QVERIFY(m_dialogs->CallsOf(QStringLiteral("confirm")).empty());
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("error")),
+                 QStringList{Native(master) + QStringLiteral(": ") + reason + u'.'});
+        QCOMPARE(Shown(*m_form, "log").last(), QStringLiteral("failed: data.loc: ") + reason);
+        QCOMPARE(Files(), Strings({"data.loc"}));
+        QVERIFY(!m_form->IsRunning());
+    }
+
+    // One of the tool's own output files, chosen as a master file, is split only when the user says so.
+    void asksBeforeSplittingItsOwnOutput_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("question"); // empty: none
+        QTest::newRow("female file")
+            << "apple1F.loc"
+            << QByteArray("NAME = POP-APPLE1_F\r\nnloc=1\r\nNIND = 1\r\nPOPT = CP\r\nL1 <ABXAA> AB\r\n")
+            << "apple1F.loc looks like a file Quillmar wrote: the female file of population apple1.\nSplit it as a "
+               "master file all the same?";
+        QTest::newRow("integrated file")
+            << "apple1A.loc" << QByteArray("NAME = POP-APPLE1\r\nnloc=1\r\nNIND = 1\r\nPOPT = CP\r\nL1 <ABXAA> AB\r\n")
+            << "apple1A.loc looks like a file Quillmar wrote: the integrated file of population apple1.\nSplit it as "
+               "a master file all the same?";
+        QTest::newRow("a master named like one")
+            << "orchardA.loc" << QByteArray("name = pop-apple1\r\nnind = 1\r\npopt = CP\r\nL1 <abxaa> ab\r\n") << "";
+    }
+    void asksBeforeSplittingItsOwnOutput() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, question);
+        const QString master = Master(name, content);
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        if (question.isEmpty()) {
+            Run(QStringLiteral("button"), master);
+            QCOMPARE(m_dialogs->CallsOf(QStringLiteral("confirm")).size(), std::size_t{1});
+            QVERIFY(Files().contains(QStringLiteral("apple1A.loc")));
+            return;
+        }
+        // No: nothing is asked further and nothing is written.
+        m_dialogs->confirmAnswers.push_back(false);
+        StartRun(QStringLiteral("button"), master);
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("confirm")), QStringList{question});
+        QCOMPARE(Files(), QStringList{name});
+        QVERIFY(!m_form->IsRunning());
+        // Yes: the usual confirmation follows, and the run.
+        m_dialogs->confirmAnswers.push_back(true);
+        Run(QStringLiteral("button"), master);
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("confirm")).size(), 3);
+        QVERIFY(m_dialogs->Texts(QStringLiteral("confirm"))
+                    .last()
+                    .startsWith(QStringLiteral("Proceeding with splitting of file..")));
+        // Split again, the integrated file would overwrite itself: the run refuses that as it always has.
+        if (name == QLatin1String("apple1A.loc"))
+            QCOMPARE(m_dialogs->Texts(QStringLiteral("error")),
+                     QStringList{QStringLiteral("Cannot create file apple1A.loc: it is the master file.")});
+        else
+            QCOMPARE(Files().size(), 4);
+    }
+
     // "Save table as...", "Save report as..." and "Save log as..." start beside the master file of the run,
     // not in the folder of the master run before it.
     void saveDialogsOpenBesideTheCurrentMaster() {

@@ -200,10 +200,7 @@ private slots:
             << QByteArray("name =\r\nnind = 1\r\nA1 <abxaa> ab\r\nname = pop-\r\nnind = 1\r\n")
             << Strings({"unnamed population skipped", "unnamed population skipped"});
         QTest::newRow("an empty file") << QByteArray() << Strings({"no population found in plain.loc"});
-        QTest::newRow("binary bytes") << QByteArray("\x7f"
-                                                    "ELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00",
-                                                    16)
-                                      << Strings({"no population found in plain.loc"});
+        // (Bytes that are no text are refused before the run: see the confirmation's tests.)
     }
     void aRunThatWritesNothingSaysSo() {
         QFETCH(QByteArray, content);
