@@ -101,6 +101,9 @@ MainWindow::MainWindow(Dialogs& dialogs, HelpSystem& help, QSettings* settings, 
     m_formatStatus = new QLabel(this);
     m_formatStatus->setObjectName(QStringLiteral("FormatStatus"));
     statusBar()->setObjectName(QStringLiteral("StatusLine"));
+    m_progressStatus = new QLabel(this);
+    m_progressStatus->setObjectName(QStringLiteral("ProgressStatus"));
+    statusBar()->addWidget(m_progressStatus, 1);
     statusBar()->addPermanentWidget(m_formatStatus);
     BuildListActions();
 
@@ -676,11 +679,14 @@ void MainWindow::SetBusy(bool busy) {
     SetOptionsEnabled(!busy);
     if (busy) {
         m_runClock.start();
+        m_pausedTime = 0;
+        m_progressStatus->clear();
         m_progressTimer.start();
         setCursor(Qt::BusyCursor);
     } else {
         m_progressTimer.stop();
         m_progress->hide();
+        m_progressStatus->clear();
         unsetCursor();
     }
 }
@@ -708,9 +714,21 @@ void MainWindow::ShowProgress() {
     m_progress->setValue(static_cast<int>(done * 1000 / total));
     if (m_progress->isHidden() && done < total && m_runClock.elapsed() >= m_progressDelay)
         m_progress->show();
+    // How far the run has read, and once the pace is known, about how long the rest will take. The time at
+    // pauses does not count.
+    QString text = QStringLiteral("%1% of %2 read").arg(done * 100 / total).arg(m_runMaster);
+    const qint64 reading = m_runClock.elapsed() - m_pausedTime;
+    if (done > 0 && done < total && reading >= m_timeLeftDelay) {
+        const auto left = static_cast<qint64>(static_cast<double>(reading) * static_cast<double>(total - done) /
+                                              static_cast<double>(done) / 1000.0);
+        text += left < 60 ? QStringLiteral(", about %1 s left").arg(std::max<qint64>(left, 1))
+                          : QStringLiteral(", about %1 min left").arg((left + 30) / 60);
+    }
+    m_progressStatus->setText(text);
 }
 
 void MainWindow::OnPaused(const QString& message) {
+    m_pauseClock.start();
     FlushLists();
     ShowProgress();
     unsetCursor();
@@ -732,6 +750,7 @@ void MainWindow::HidePauseBar() {
 void MainWindow::continueRun() {
     if (!IsPaused())
         return;
+    m_pausedTime += m_pauseClock.elapsed();
     HidePauseBar();
     SetOptionsEnabled(false);
     setCursor(Qt::BusyCursor);

@@ -90,6 +90,8 @@ public:
     bool IsPaused() const;
     // How long a run goes before its progress bar appears, so a short run shows no flicker.
     void SetProgressDelay(int milliseconds) { m_progressDelay = milliseconds; }
+    // How long a run reads before the status line guesses the time left, so that the guess rests on a pace.
+    void SetTimeLeftDelay(int milliseconds) { m_timeLeftDelay = milliseconds; }
 
     // The text of the message shown when a run writes nothing.
     static QString NothingWrittenText(const QString& masterName);
@@ -189,6 +191,10 @@ private:
     QAction* m_outputFolderAction = nullptr;
     QAction* m_openFolderAction = nullptr;
     QLabel* m_formatStatus = nullptr;
+    QLabel* m_progressStatus = nullptr;
+    int m_timeLeftDelay = 3000;
+    qint64 m_pausedTime = 0; // time the run spent at pauses
+    QElapsedTimer m_pauseClock;
     QAction* m_fixedPitch = nullptr;
     QAction* m_scrollTogether = nullptr;
     QAction* m_logOneLine = nullptr;

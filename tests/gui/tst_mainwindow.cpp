@@ -470,6 +470,9 @@ private slots:
         Find<QCheckBox>("CheckBox1")->setChecked(false);
         const QString master =
             masterName.isEmpty() ? m_dir->filePath(QStringLiteral("gone.loc")) : Master(masterName, content);
+        // Named like the tool's own integrated file of its population, the master is split only after a question.
+        if (masterName == QLatin1String("xA.loc"))
+            m_dialogs->confirmAnswers.push_back(true);
         Run(QStringLiteral("button"), master);
         // A master file that cannot be read is named in the box and the log, before anything is asked.
         if (masterName.isEmpty()) {

@@ -13,9 +13,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -120,6 +122,25 @@ private slots:
         Run(QStringLiteral("button"), master);
         QVERIFY(ReadFile(m_dir->filePath(QStringLiteral("bigA.loc"))).startsWith("NAME = POP-BIG\r\nnloc=4000\r\n"));
         QCOMPARE(Shown(*m_form, "log").last(), QStringLiteral("bigF.loc created"));
+    }
+
+    // The status line says how much of the master file the run has read and, once it knows the pace, about
+    // how long the rest will take; it is empty again when the run ends.
+    void theStatusLineShowsProgressAndTimeLeft() {
+        m_form->SetTimeLeftDelay(0);
+        auto* status = Find<QLabel>("ProgressStatus");
+        QCOMPARE(status->text(), QString());
+        RunToFirstPause(Master(QStringLiteral("big.loc"), TwoPopulations(20000)));
+        const QRegularExpression shown(QStringLiteral("^(\\d+)% of big\\.loc read(, about \\d+ (s|min) left)?$"));
+        QVERIFY2(shown.match(status->text()).hasMatch(), qPrintable(status->text()));
+        QTest::mouseClick(Bar()->ContinueButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(QLatin1String(" left")) || !m_form->IsRunning(), 30000);
+        QVERIFY2(shown.match(status->text()).hasMatch(), qPrintable(status->text()));
+        const int percent = shown.match(status->text()).captured(1).toInt();
+        QVERIFY(percent > 0 && percent < 100);
+        m_form->stopRun();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning(), 30000);
+        QCOMPARE(status->text(), QString());
     }
 
     // The pause holds the run, not the window: the lists scroll, their rows can be selected and copied and
