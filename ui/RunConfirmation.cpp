@@ -21,8 +21,10 @@
 
 namespace quillmar {
 
-int FilesReplaced(const QString& master, const QString& folder, bool splitOnly) {
+int FilesReplaced(const QString& master, const QString& folder, bool splitOnly, std::uint64_t countLimit) {
     FileByteSource source(RunController::FileSystemPath(master));
+    if (source.Size() > countLimit)
+        return -1;
     LineReader input(source);
     const std::filesystem::path target = RunController::FileSystemPath(folder);
     std::set<std::string> names;
@@ -97,8 +99,8 @@ QString OwnOutputDescription(const QString& path) {
             return {};
         const QChar kind = match.captured(2).at(0).toUpper();
         const QString which = kind == u'A'   ? QStringLiteral("integrated")
-                             : kind == u'F' ? QStringLiteral("female")
-                                            : QStringLiteral("male");
+                              : kind == u'F' ? QStringLiteral("female")
+                                             : QStringLiteral("male");
         return QStringLiteral("the %1 file of population %2").arg(which, match.captured(1));
     }
     return {};
@@ -113,11 +115,15 @@ QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunChoice
     auto onOff = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
     QStringList lines{QStringLiteral("Proceeding with splitting of file..")};
     int replaced = 0;
+    bool uncounted = false;
     for (const MasterPlan& m : masters) {
         lines << QDir::toNativeSeparators(m.path);
         if (masters.size() > 1)
             lines << QStringLiteral("    output folder: %1").arg(QDir::toNativeSeparators(m.folder));
-        replaced += m.replaced;
+        if (m.replaced < 0)
+            uncounted = true;
+        else
+            replaced += m.replaced;
     }
     lines << QString();
     if (masters.size() == 1)
@@ -127,7 +133,10 @@ QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunChoice
     lines << QStringLiteral("Options: allow inspection %1, split only %2, new codes %3")
                  .arg(onOff(choices.allowInspection), onOff(choices.splitOnly), onOff(choices.newCodes));
     lines << QStringLiteral("Output format: %1").arg(FormatShown(choices.format));
-    if (replaced == 1)
+    if (uncounted)
+        lines << QStringLiteral("Files of the same names there already will be replaced (not counted for a file "
+                                "this large).");
+    else if (replaced == 1)
         lines << QStringLiteral("1 file of the same name is there already and will be replaced.");
     else if (replaced > 1)
         lines << QStringLiteral("%1 files of the same names are there already and will be replaced.").arg(replaced);

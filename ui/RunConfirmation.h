@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 namespace quillmar {
@@ -14,7 +15,7 @@ namespace quillmar {
 struct MasterPlan {
     QString path;     // the master file, absolute
     QString folder;   // where its files go, absolute
-    int replaced = 0; // files of the same names there already, which the run replaces
+    int replaced = 0; // files of the same names there already, which the run replaces; -1: not counted
     // (A master file without a NAME line would take here the population name the user gives.)
 };
 
@@ -29,7 +30,9 @@ struct RunChoices {
 // How many files of the names a run of `master` writes are in `folder` already. Reads the master's NAME
 // lines as the run reads them (comments, names sections and the text encodings included); throws what
 // reading the file throws (SplitError "File not found", ...).
-int FilesReplaced(const QString& master, const QString& folder, bool splitOnly);
+// A master file larger than `countLimit` bytes is not read (the window would wait for it): -1.
+constexpr std::uint64_t kCountLimit = std::uint64_t{256} << 20;
+int FilesReplaced(const QString& master, const QString& folder, bool splitOnly, std::uint64_t countLimit = kCountLimit);
 
 // Why the file at `path` cannot be a master file, told from its first bytes: a compressed file (gzip, ZIP)
 // or no text at all. Empty when it may be one, or cannot be read (reading it then says why).

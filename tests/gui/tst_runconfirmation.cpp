@@ -3,6 +3,7 @@
 // files, and the save dialogs that open beside the master file being worked on.
 #include "Application.h"
 #include "ReportWindow.h"
+#include "RunConfirmation.h"
 #include "UrlOpener.h"
 #include "WindowTestBase.h"
 
@@ -114,6 +115,17 @@ private slots:
         QCOMPARE(m_form->windowTitle(), QStringLiteral("two.loc - split master locus file"));
         // Cancelled: nothing was touched.
         QCOMPARE(Files().size(), present.size() + 1);
+    }
+
+    // A master file too large to read before the run is not counted; the confirmation says so.
+    void aLargeMasterIsNotCounted() {
+        const QString master = Master(QStringLiteral("two.loc"), kTwoPopulations);
+        Master(QStringLiteral("aA.loc"), "older\r\n");
+        QCOMPARE(quillmar::FilesReplaced(master, m_dir->path(), false), 1);
+        QCOMPARE(quillmar::FilesReplaced(master, m_dir->path(), false, kTwoPopulations.size() - 1), -1);
+        const QString text = quillmar::ConfirmationText({{master, m_dir->path(), -1}}, {});
+        QVERIFY(text.endsWith(QStringLiteral("\nOutput format: joinmap\nFiles of the same names there already will be "
+                                             "replaced (not counted for a file this large).")));
     }
 
     // The output folder is the master's own until the user chooses another for it in File > Output folder...;
