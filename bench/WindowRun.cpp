@@ -26,6 +26,8 @@ class AnsweringDialogs : public quillmar::Dialogs {
 public:
     explicit AnsweringDialogs(QString path) : m_path(std::move(path)) {}
     QString OpenFile(QWidget*, const QStringList&, const QString&) override { return m_path; }
+    QStringList OpenFiles(QWidget*, const QStringList&, const QString&) override { return {m_path}; }
+    QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
     QString SaveFile(QWidget*, const QString&, const QStringList&, const QString&) override { return {}; }
     bool Confirm(const QString&, const QString&) override { return true; }
     void Information(const QString&, const QString& text) override {

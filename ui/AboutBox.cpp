@@ -61,7 +61,10 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     QPalette navy = productName->palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
     productName->setPalette(navy);
-    AddLabel(m_panel1, "Version", QLatin1String(project::kVersion), QRect(83, 38, 94, 14), bold11);
+    // Widened from the designed 94 pixels to hold the real version and the build's width.
+    AddLabel(m_panel1, "Version",
+             QStringLiteral("%1, %2-bit").arg(QLatin1String(project::kVersion)).arg(project::kBits),
+             QRect(83, 38, 170, 14), bold11);
     AddLabel(m_panel1, "YearLabel", QLatin1String(project::kYear), QRect(8, 75, 81, 14), bold11);
     AddLabel(m_panel1, "MakerLabel", QLatin1String(project::kMaker), QRect(8, 98, 241, 28), bold11, true);
     AddLabel(m_panel1, "AuthorsLabel", QLatin1String(project::kAuthors), QRect(8, 120, 218, 14),
@@ -109,9 +112,10 @@ void AboutBox::closeBox() {
 }
 
 void AboutBox::keyPressEvent(QKeyEvent* event) {
-    // Esc is not a way out of this box; everything else (Enter for "OK") works as in any dialog.
+    // Esc closes the box as it closes any dialog, and hides it as "OK" does, to be shown again later.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
+        closeBox();
         return;
     }
     QDialog::keyPressEvent(event);

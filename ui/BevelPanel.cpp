@@ -49,6 +49,13 @@ void BevelPanel::SetCaption(const QString& caption) {
 }
 
 void BevelPanel::SetAlign(QWidget* child, Align align) {
+    // Aligning a child again takes its new height.
+    for (Aligned& a : m_aligned)
+        if (a.widget == child) {
+            a = {child, align, child->height()};
+            AlignChildren();
+            return;
+        }
     m_aligned.push_back({child, align, child->height()});
     AlignChildren();
 }

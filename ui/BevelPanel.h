@@ -29,7 +29,8 @@ public:
     void SetCaption(const QString& caption);
     QString Caption() const { return m_caption; }
 
-    // Aligns a child; its height (top, bottom) is kept from its current geometry.
+    // Aligns a child; its height (top, bottom) is kept from its current geometry (aligning it again takes the
+    // height it has then).
     void SetAlign(QWidget* child, Align align);
     // The area inside the bevels and the border, where aligned children are laid out.
     QRect AlignRect() const;

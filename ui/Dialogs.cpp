@@ -39,11 +39,13 @@ int ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& t
 
 } // namespace
 
-QString QtDialogs::OpenFile(QWidget* parent, const QStringList& filters, const QString& startPath) {
+namespace {
+
+QStringList ChooseFiles(QWidget* parent, const QStringList& filters, const QString& startPath, bool several) {
     QFileDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     UseNativeDialogOnWindows(dialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(filters);
     if (auto* model = dialog.findChild<QFileSystemModel*>()) {
@@ -62,6 +64,31 @@ QString QtDialogs::OpenFile(QWidget* parent, const QStringList& filters, const Q
         dialog.selectNameFilter(filters.first());
     if (!startPath.isEmpty())
         dialog.selectFile(startPath);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    QStringList chosen;
+    for (const QString& file : dialog.selectedFiles())
+        chosen << QFileInfo(file).absoluteFilePath();
+    return chosen;
+}
+
+} // namespace
+
+QString QtDialogs::OpenFile(QWidget* parent, const QStringList& filters, const QString& startPath) {
+    const QStringList chosen = ChooseFiles(parent, filters, startPath, false);
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+QStringList QtDialogs::OpenFiles(QWidget* parent, const QStringList& filters, const QString& startPath) {
+    return ChooseFiles(parent, filters, startPath, true);
+}
+
+QString QtDialogs::ChooseFolder(QWidget* parent, const QString& caption, const QString& startFolder) {
+    QFileDialog dialog(parent, caption, startFolder);
+    dialog.setObjectName(QStringLiteral("FolderDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
@@ -83,8 +110,12 @@ QString QtDialogs::SaveFile(QWidget* parent, const QString& caption, const QStri
 }
 
 bool QtDialogs::Confirm(const QString& caption, const QString& text) {
-    return ShowMessage(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
-           QMessageBox::Ok;
+    // A confirmation names paths and options: wide enough that its lines do not break in the middle.
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: 30em; }"));
+    return box.exec() == QMessageBox::Ok;
 }
 
 void QtDialogs::Information(const QString& caption, const QString& text) {

@@ -18,6 +18,12 @@ public:
     // The file-open dialog for an existing file. `filters` are Qt name filters, the first one selected;
     // `startPath` is preselected when not empty. Returns the chosen absolute path, or empty when cancelled.
     virtual QString OpenFile(QWidget* parent, const QStringList& filters, const QString& startPath) = 0;
+    // The same dialog letting the user choose several files; their absolute paths in the order chosen, or
+    // none when cancelled.
+    virtual QStringList OpenFiles(QWidget* parent, const QStringList& filters, const QString& startPath) = 0;
+    // The folder dialog, captioned `caption`, starting in `startFolder`. Returns the chosen absolute folder, or
+    // empty when cancelled.
+    virtual QString ChooseFolder(QWidget* parent, const QString& caption, const QString& startFolder) = 0;
     // The file-save dialog, captioned `caption`, asking before it replaces a file. Returns the chosen
     // absolute path, or empty when cancelled.
     virtual QString SaveFile(QWidget* parent, const QString& caption, const QStringList& filters,
@@ -36,6 +42,8 @@ public:
 class QtDialogs : public Dialogs {
 public:
     QString OpenFile(QWidget* parent, const QStringList& filters, const QString& startPath) override;
+    QStringList OpenFiles(QWidget* parent, const QStringList& filters, const QString& startPath) override;
+    QString ChooseFolder(QWidget* parent, const QString& caption, const QString& startFolder) override;
     QString SaveFile(QWidget* parent, const QString& caption, const QStringList& filters,
                      const QString& startPath) override;
     bool Confirm(const QString& caption, const QString& text) override;

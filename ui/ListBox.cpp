@@ -271,4 +271,42 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
     QListView::keyPressEvent(event);
 }
 
+void ListBox::SetNote(const QString& note) {
+    if (note == m_note)
+        return;
+    m_note = note;
+    viewport()->update();
+}
+
+void ListBox::paintEvent(QPaintEvent* event) {
+    if (!m_note.isEmpty()) {
+        QPainter painter(viewport());
+        painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        painter.drawText(viewport()->rect().adjusted(6, 6, -6, -6), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                         m_note);
+    } else {
+        QListView::paintEvent(event);
+    }
+    // A list with the keyboard focus says so with a frame of the highlight colour, also when it is empty or
+    // its current row is out of view.
+    if (hasFocus()) {
+        QPainter painter(viewport());
+        QPen pen(palette().color(QPalette::Highlight));
+        pen.setWidth(2);
+        painter.setPen(pen);
+        painter.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
+    }
+}
+
+void ListBox::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    viewport()->update();
+}
+
+void ListBox::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    viewport()->update();
+}
+
 } // namespace quillmar

@@ -46,6 +46,10 @@ public:
     void CopySelection() const;
     void CopyAll() const;
 
+    // A note shown in place of the rows (empty: the rows show).
+    void SetNote(const QString& note);
+    QString Note() const { return m_note; }
+
     // A list emptied and filled anew (a new population) is shown from its start.
     void reset() override;
 
@@ -54,6 +58,9 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
 
@@ -63,6 +70,7 @@ private:
     std::optional<QString> RowsText(const QList<QPair<int, int>>& ranges) const;
     void Copy(const std::optional<QString>& text) const;
 
+    QString m_note;
     int m_itemHeight = 16;
     int m_columns = 0;
     int m_contentWidth = 0;

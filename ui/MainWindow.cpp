@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The main window: its layout, menu and options, and the runs it starts and shows.
+// The main window: its menu, its columns and run panel wired to the run, drops, keys and the run's states.
 #include "MainWindow.h"
 
 #include "AboutBox.h"
@@ -10,14 +10,18 @@
 #include "FindBar.h"
 #include "Fonts.h"
 #include "HelpSystem.h"
+#include "LineColumn.h"
 #include "LineListModel.h"
 #include "ListBox.h"
 #include "PauseBar.h"
 #include "ReportWindow.h"
+#include "RunConfirmation.h"
 #include "RunController.h"
 #include "RunError.h"
 #include "VcfImportDialog.h"
 #include "ScreenFit.h"
+#include "RunPanel.h"
+#include "UrlOpener.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -27,7 +31,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
@@ -35,9 +41,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QStyle>
+#include <QTime>
 #include <QUrl>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -53,19 +63,19 @@ constexpr int kDesignClientHeight = 401;
 constexpr int kDesignLeft = 103;
 constexpr int kDesignTop = 111;
 
-constexpr int kPanel4Height = 121;
-constexpr int kHeaderHeight = 32;
 constexpr int kPauseBarHeight = 34;
 constexpr int kFindBarHeight = 28;
 // The smallest client area at which every control is whole: Panel4's controls side by side, both bars, and
 // columns that still show their header and a few rows.
 constexpr int kMinColumnHeight = 90;
-constexpr int kMinClientHeight = kPanel4Height + kPauseBarHeight + kFindBarHeight + kMinColumnHeight;
+constexpr int kTallerLogExtra = 120;
+constexpr int kMinZoom = -3;
+constexpr int kMaxZoom = 15;
+constexpr int kMinClientHeight = RunPanel::kHeight + kPauseBarHeight + kFindBarHeight + kMinColumnHeight;
 
 const QColor kFemaleColor(254, 218, 252);
 const QColor kMaleColor(192, 239, 254);
 
-const char kConfirmText[] = "Proceeding with splitting of file..";
 const char kSpecifyCaption[] = "&Specify file to split..";
 const char kStopCaption[] = "&Stop";
 
@@ -76,6 +86,7 @@ MainWindow::MainWindow(Dialogs& dialogs, HelpSystem& help, QSettings* settings, 
       m_fList(new LineListModel(this)), m_mList(new LineListModel(this)),
       m_log(new LineListModel(this, SharedLineList::Storage::Memory)), m_reports(new ReportModel(this)),
       m_controller(new RunController({m_aList->Lines(), m_fList->Lines(), m_mList->Lines(), m_log->Lines()}, this)) {
+    m_urls = &UrlOpener::System();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("split master locus file"));
     setWindowIcon(QIcon(QStringLiteral(":/quillmar/quillmar.png")));
@@ -90,6 +101,13 @@ MainWindow::MainWindow(Dialogs& dialogs, HelpSystem& help, QSettings* settings, 
 
     BuildMenu();
     BuildControls();
+    m_formatStatus = new QLabel(this);
+    m_formatStatus->setObjectName(QStringLiteral("FormatStatus"));
+    statusBar()->setObjectName(QStringLiteral("StatusLine"));
+    m_progressStatus = new QLabel(this);
+    m_progressStatus->setObjectName(QStringLiteral("ProgressStatus"));
+    statusBar()->addWidget(m_progressStatus, 1);
+    statusBar()->addPermanentWidget(m_formatStatus);
     BuildListActions();
 
     m_log->Lines().Append("Log of splitting:");
@@ -103,12 +121,13 @@ MainWindow::MainWindow(Dialogs& dialogs, HelpSystem& help, QSettings* settings, 
     connect(&m_progressTimer, &QTimer::timeout, this, &MainWindow::ShowProgress);
 
     ApplySettings();
+    m_specifyButton->setFocus(Qt::OtherFocusReason);
     // Every caption of the button row whole in the font the system gives; the window as much wider.
     const int clientWidth = kDesignClientWidth + WidenToCaptions(m_buttonRow);
     m_client->setMinimumSize(clientWidth, kMinClientHeight);
     const QByteArray geometry = m_settings.Geometry();
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
-        resize(clientWidth, kDesignClientHeight + menuBar()->sizeHint().height());
+        resize(clientWidth, kDesignClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
         move(kDesignLeft, kDesignTop);
     }
     // On a small or high-DPI screen the designed place, or one remembered from a larger screen, can reach past
@@ -142,8 +161,10 @@ void MainWindow::BuildMenu() {
     for (const OutputFormatEntry& entry : kOutputFormats) {
         const OutputFormat format = entry.format;
         const std::string_view name = entry.name;
-        QAction* item = m_formatMenu->addAction(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-        item->setObjectName(QStringLiteral("Format_") + item->text());
+        const QString shown = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+        // Each item underlines its first letter, which no two formats share.
+        QAction* item = m_formatMenu->addAction(u'&' + shown);
+        item->setObjectName(QStringLiteral("Format_") + shown);
         item->setCheckable(true);
         item->setData(static_cast<int>(format));
         m_formats->addAction(item);
@@ -152,50 +173,126 @@ void MainWindow::BuildMenu() {
         const auto format = static_cast<OutputFormat>(item->data().toInt());
         m_controller->SetFormat(format);
         m_settings.SetFormat(format);
+        ShowFormat();
     });
+    m_outputFolderAction = file->addAction(QStringLiteral("Output fol&der..."), this, &MainWindow::chooseOutputFolder);
+    m_outputFolderAction->setObjectName(QStringLiteral("Outputfolder1"));
+    m_outputFolderAction->setToolTip(QStringLiteral("Where the files of the current master file go"));
+    m_outputFolderAction->setEnabled(false);
+    m_openFolderAction = file->addAction(QStringLiteral("Open output fold&er"), this, &MainWindow::openOutputFolder);
+    m_openFolderAction->setObjectName(QStringLiteral("Openoutputfolder1"));
+    m_openFolderAction->setEnabled(false);
     file->addSeparator()->setObjectName(QStringLiteral("N1"));
     QAction* exitItem = file->addAction(QStringLiteral("E&xit"), this, &MainWindow::exitProgram);
     exitItem->setObjectName(QStringLiteral("Exit1"));
+    exitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    addAction(exitItem);
+
+    BuildViewMenu(bar->addMenu(QStringLiteral("&View")));
 
     QMenu* info = bar->addMenu(QStringLiteral("&Info"));
     info->setObjectName(QStringLiteral("Info1"));
     QAction* usage = info->addAction(QStringLiteral("&Usage info"), this, &MainWindow::showUsageHelp);
     usage->setObjectName(QStringLiteral("Usageinfo1"));
+    usage->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(usage);
     QAction* report = info->addAction(QStringLiteral("&Population report"), this, &MainWindow::showPopulationReport);
     report->setObjectName(QStringLiteral("Populationreport1"));
     info->addSeparator()->setObjectName(QStringLiteral("N2"));
     QAction* about = info->addAction(QStringLiteral("A&bout"), this, &MainWindow::showAboutBox);
     about->setObjectName(QStringLiteral("About1"));
+
+    // The usual place on every desktop for the same two items; "Info" stays where the usage help shows it.
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    help->addAction(usage);
+    help->addAction(about);
+
+    // Esc reaches the menu bar first once a menu was opened and closed from the keyboard: a run still
+    // stops at that first press.
+    bar->installEventFilter(this);
 }
 
-BevelPanel* MainWindow::BuildColumn(const char* panelName, const char* headerName, const QString& caption,
-                                    const QColor* color, const char* listName, LineListModel* model) {
-    auto* panel = new BevelPanel(m_client);
-    panel->setObjectName(QLatin1String(panelName));
-    panel->SetBevels(BevelPanel::Bevel::Raised, BevelPanel::Bevel::None);
+// The View menu: choices that change the window's look from the one the usage help describes, each
+// remembered with the other settings.
+void MainWindow::BuildViewMenu(QMenu* view) {
+    view->setObjectName(QStringLiteral("View1"));
+    auto addToggle = [this, view](const QString& text, const char* name, auto apply) {
+        QAction* item = view->addAction(text);
+        item->setObjectName(QLatin1String(name));
+        item->setCheckable(true);
+        connect(item, &QAction::toggled, this, apply);
+        return item;
+    };
+    m_fixedPitch = addToggle(QStringLiteral("&Fixed-pitch lists"), "Fixedpitchlists1", [this](bool on) {
+        m_settings.SetFixedPitchLists(on);
+        ApplyListFonts();
+    });
+    m_scrollTogether = addToggle(QStringLiteral("&Scroll lists together"), "Scrollliststogether1",
+                                 [this](bool on) { m_settings.SetScrollListsTogether(on); });
+    view->addSeparator();
+    const struct {
+        const char* text;
+        const char* name;
+        QKeySequence key;
+        int step;
+    } zooms[] = {{"Zoom &in", "Zoomin1", QKeySequence::ZoomIn, 1},
+                 {"Zoom &out", "Zoomout1", QKeySequence::ZoomOut, -1},
+                 {"&Normal size", "Normalsize1", QKeySequence(Qt::CTRL | Qt::Key_0), 0}};
+    for (const auto& zoom : zooms) {
+        QAction* item = view->addAction(QLatin1String(zoom.text));
+        item->setObjectName(QLatin1String(zoom.name));
+        item->setShortcut(zoom.key);
+        addAction(item);
+        const int step = zoom.step;
+        connect(item, &QAction::triggered, this, [this, step] {
+            m_settings.SetListZoom(step == 0 ? 0 : std::clamp(m_settings.ListZoom() + step, kMinZoom, kMaxZoom));
+            ApplyListFonts();
+        });
+    }
+    view->addSeparator();
+    m_logOneLine = addToggle(QStringLiteral("&Log one line per row"), "Logonelineperrow1", [this](bool on) {
+        m_settings.SetLogOneLinePerRow(on);
+        m_logView->SetColumns(on ? 0 : 3);
+    });
+    m_tallerLog = addToggle(QStringLiteral("&Taller log"), "Tallerlog1", [this](bool on) {
+        m_settings.SetTallerLog(on);
+        m_buttonRow->SetLogExtraHeight(on ? kTallerLogExtra : 0);
+        m_client->SetAlign(m_buttonRow, BevelPanel::Align::Bottom);
+        m_client->setMinimumSize(m_client->minimumWidth(), kMinClientHeight + m_buttonRow->LogExtraHeight());
+        layoutColumns();
+    });
+}
 
-    auto* header = new BevelPanel(panel);
-    header->setObjectName(QLatin1String(headerName));
-    header->SetBevels(BevelPanel::Bevel::None, BevelPanel::Bevel::Lowered);
-    header->SetBorderWidth(4);
-    header->setFont(DesignFont(QStringLiteral("Arial"), 13, true));
-    header->SetCaption(caption);
-    if (color != nullptr)
-        header->SetColor(*color);
-    header->resize(header->width(), kHeaderHeight);
-    panel->SetAlign(header, BevelPanel::Align::Top);
+// The column lists' font: the design's Arial, or the desktop's fixed-pitch font so that genotype columns line
+// up, at the design's size plus the zoom.
+void MainWindow::ApplyListFonts() {
+    const int size = 9 + m_settings.ListZoom();
+    for (ListBox* list : {m_fView, m_aView, m_mView}) {
+        QFont font = m_settings.FixedPitchLists() ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+                                                  : DesignFont(QStringLiteral("Arial"), 9);
+        font.setPixelSize(size);
+        list->setFont(font);
+        list->SetItemHeight(size + 3);
+    }
+}
 
-    auto* list = new ListBox(panel);
-    list->setObjectName(QLatin1String(listName));
-    list->setFont(DesignFont(QStringLiteral("Arial"), 9));
-    QPalette black = list->palette();
-    black.setColor(QPalette::Text, Qt::black);
-    list->setPalette(black);
-    list->SetItemHeight(12);
-    list->setModel(model);
-    connect(model, &LineListModel::WidestLineChanged, list, &ListBox::SetWidestText);
-    panel->SetAlign(list, BevelPanel::Align::Client);
-    return panel;
+// With "Scroll lists together" on, scrolling one column list scrolls the other two to the same row.
+void MainWindow::ScrollListsAlong(ListBox* source, int value) {
+    if (m_scrolling || !m_settings.ScrollListsTogether())
+        return;
+    m_scrolling = true;
+    for (ListBox* list : {m_fView, m_aView, m_mView})
+        if (list != source)
+            list->verticalScrollBar()->setValue(value);
+    m_scrolling = false;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menuBar() && event->type() == QEvent::KeyPress && IsRunning() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        stopRun();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::BuildControls() {
@@ -205,59 +302,30 @@ void MainWindow::BuildControls() {
     m_client->SetBevels(BevelPanel::Bevel::None, BevelPanel::Bevel::None);
     setCentralWidget(m_client);
 
-    m_femalePanel = BuildColumn("femalepanel", "Panel1", QStringLiteral("Female"), &kFemaleColor, "FListBox", m_fList);
-    m_intPanel = BuildColumn("intpanel", "Panel2", QStringLiteral("Integrated"), nullptr, "AListBox", m_aList);
-    m_malePanel = BuildColumn("malepanel", "Panel3", QStringLiteral("Male"), &kMaleColor, "MListBox", m_mList);
-    m_fView = m_femalePanel->findChild<ListBox*>(QStringLiteral("FListBox"));
-    m_aView = m_intPanel->findChild<ListBox*>(QStringLiteral("AListBox"));
-    m_mView = m_malePanel->findChild<ListBox*>(QStringLiteral("MListBox"));
+    m_femalePanel = new LineColumn({"femalepanel", "Panel1", "FListBox"}, QStringLiteral("Female"), kFemaleColor,
+                                   m_fList, m_client);
+    m_intPanel =
+        new LineColumn({"intpanel", "Panel2", "AListBox"}, QStringLiteral("Integrated"), QColor(), m_aList, m_client);
+    m_malePanel =
+        new LineColumn({"malepanel", "Panel3", "MListBox"}, QStringLiteral("Male"), kMaleColor, m_mList, m_client);
+    m_fView = m_femalePanel->List();
+    m_aView = m_intPanel->List();
+    m_mView = m_malePanel->List();
     m_findTarget = m_aView;
+    for (ListBox* list : {m_fView, m_aView, m_mView})
+        connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                [this, list](int value) { ScrollListsAlong(list, value); });
 
-    m_buttonRow = new BevelPanel(m_client);
-    m_buttonRow->setObjectName(QStringLiteral("Panel4"));
-    m_buttonRow->SetBevels(BevelPanel::Bevel::Raised, BevelPanel::Bevel::None);
-    m_buttonRow->SetBorderWidth(5);
-    m_buttonRow->setFont(DesignFont(QStringLiteral("Arial"), 13));
-    m_buttonRow->resize(m_buttonRow->width(), kPanel4Height);
+    m_buttonRow = new RunPanel(m_log, m_client);
     m_client->SetAlign(m_buttonRow, BevelPanel::Align::Bottom);
-
-    m_logView = new ListBox(m_buttonRow);
-    m_logView->setObjectName(QStringLiteral("log"));
-    m_logView->setFont(DesignFont(QStringLiteral("Arial"), 12));
-    m_logView->SetItemHeight(15);
-    m_logView->SetColumns(3);
-    m_logView->setModel(m_log);
-    m_logView->SetFollowEnd(true);
-    m_logView->resize(m_logView->width(), 68);
-    m_buttonRow->SetAlign(m_logView, BevelPanel::Align::Top);
-
-    m_specifyButton = new QPushButton(QLatin1String(kSpecifyCaption), m_buttonRow);
-    m_specifyButton->setObjectName(QStringLiteral("Button1"));
-    m_specifyButton->setGeometry(8, 83, 173, 30);
+    m_logView = m_buttonRow->LogView();
+    m_specifyButton = m_buttonRow->SpecifyButton();
+    m_allowInspection = m_buttonRow->AllowInspection();
+    m_splitOnly = m_buttonRow->SplitOnly();
+    m_newCodes = m_buttonRow->NewCodes();
+    m_exitButton = m_buttonRow->ExitButton();
+    m_progress = m_buttonRow->Progress();
     connect(m_specifyButton, &QPushButton::clicked, this, &MainWindow::chooseMasterFile);
-
-    auto* panel5 = new BevelPanel(m_buttonRow);
-    panel5->setObjectName(QStringLiteral("Panel5"));
-    panel5->SetBevels(BevelPanel::Bevel::Lowered, BevelPanel::Bevel::None);
-    // Widened from its designed 218 pixels to hold the third option; BitBtn1 moves right to make room.
-    panel5->setGeometry(188, 83, 302, 30);
-
-    // "&Info" takes Alt+I, so the first option is "&allow inspection".
-    m_allowInspection = new QCheckBox(QStringLiteral("&allow inspection"), panel5);
-    m_allowInspection->setObjectName(QStringLiteral("CheckBox1"));
-    m_allowInspection->setGeometry(4, 5, 121, 23);
-    m_allowInspection->setChecked(true);
-
-    m_splitOnly = new QCheckBox(QStringLiteral("Split &only"), panel5);
-    m_splitOnly->setObjectName(QStringLiteral("CheckBox2"));
-    m_splitOnly->setGeometry(128, 8, 83, 15);
-    m_splitOnly->setChecked(false);
-
-    m_newCodes = new QCheckBox(QStringLiteral("&new codes"), panel5);
-    m_newCodes->setObjectName(QStringLiteral("CheckBox3"));
-    m_newCodes->setGeometry(212, 8, 88, 15);
-    m_newCodes->setChecked(false);
-    m_newCodes->setToolTip(QStringLiteral("Recode <abxcd> loci as <lmxll> (female) and <nnxnp> (male)"));
 
     // The run reads the options as it needs them; each change is passed on and remembered at once.
     connect(m_allowInspection, &QCheckBox::toggled, this, [this](bool on) {
@@ -267,27 +335,15 @@ void MainWindow::BuildControls() {
     connect(m_splitOnly, &QCheckBox::toggled, this, [this](bool on) {
         m_controller->SetSplitOnly(on);
         m_settings.SetSplitOnly(on);
+        ShowSplitOnlyNote();
     });
     connect(m_newCodes, &QCheckBox::toggled, this, [this](bool on) {
         m_controller->SetNewCodes(on);
         m_settings.SetNewCodes(on);
     });
 
-    m_exitButton = new QPushButton(QStringLiteral("E&xit"), m_buttonRow);
-    m_exitButton->setObjectName(QStringLiteral("BitBtn1"));
-    // As far from the right edge as Button1 is from the left.
-    m_exitButton->setGeometry(494, 90, 83, 23);
-    m_exitButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     // A close-kind button closes its window; closing the main window ends the tool.
     connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
-
-    // The run's progress, in the free strip between the log and the buttons; shown only during a long run.
-    m_progress = new QProgressBar(m_buttonRow);
-    m_progress->setObjectName(QStringLiteral("RunProgress"));
-    m_progress->setGeometry(8, 76, 569, 5);
-    m_progress->setTextVisible(false);
-    m_progress->setRange(0, 1000);
-    m_progress->hide();
 
     m_pauseBar = new PauseBar(m_client);
     m_pauseBar->hide();
@@ -360,7 +416,27 @@ void MainWindow::ApplySettings() {
         if (static_cast<OutputFormat>(item->data().toInt()) == format)
             item->setChecked(true);
     m_controller->SetFormat(format);
+    ShowFormat();
     UpdateRecentMenu();
+    m_fixedPitch->setChecked(m_settings.FixedPitchLists());
+    m_scrollTogether->setChecked(m_settings.ScrollListsTogether());
+    m_logOneLine->setChecked(m_settings.LogOneLinePerRow());
+    m_tallerLog->setChecked(m_settings.TallerLog());
+    if (m_settings.ListZoom() != 0)
+        ApplyListFonts();
+    ShowSplitOnlyNote();
+}
+
+// With "Split only" on, no female or male file is written: their lists say so instead of showing header
+// lines that belong to no file.
+void MainWindow::ShowSplitOnlyNote() {
+    const bool on = m_splitOnly->isChecked();
+    m_fView->SetNote(on ? QStringLiteral("Split only: no female file is written.") : QString());
+    m_mView->SetNote(on ? QStringLiteral("Split only: no male file is written.") : QString());
+}
+
+void MainWindow::ShowFormat() {
+    m_formatStatus->setText(QStringLiteral("Output format: %1").arg(FormatShown(m_controller->Format())));
 }
 
 void MainWindow::UpdateRecentMenu() {
@@ -373,7 +449,7 @@ void MainWindow::UpdateRecentMenu() {
         item->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
         connect(item, &QAction::triggered, this, [this, path] {
             if (!IsRunning())
-                ConfirmAndRun(path);
+                ConfirmAndRun({path});
         });
     }
     m_recentMenu->setEnabled(!recent.isEmpty() && !IsRunning());
@@ -461,11 +537,11 @@ void MainWindow::chooseMasterFile() {
         stopRun();
         return;
     }
-    const QString path = m_dialogs.OpenFile(
+    const QStringList paths = m_dialogs.OpenFiles(
         this, {QStringLiteral("joinmap style locus (*.loc)"), QStringLiteral("any (*.*)")}, m_settings.LastPath());
-    if (path.isEmpty())
+    if (paths.isEmpty())
         return;
-    ConfirmAndRun(path);
+    ConfirmAndRun(paths);
 }
 
 // A VCF's master file, once written, is split as if it had been chosen; the import's summary goes to the log.
@@ -476,49 +552,115 @@ void MainWindow::importVcf() {
         return;
     for (const QString& line : dialog.SummaryLines())
         AppendLog(line.toStdString());
-    ConfirmAndRun(dialog.MasterPath());
+    ConfirmAndRun({dialog.MasterPath()});
 }
 
-// What follows choosing a file, in the file dialog, from the recent files or by dropping it: it becomes the
-// last path chosen, and the run starts once the user confirms.
-void MainWindow::ConfirmAndRun(const QString& path) {
-    m_settings.AddRecentFile(path);
+QString MainWindow::OutputFolderOf(const QString& master) const {
+    const QString folder = m_settings.OutputFolder(master);
+    return folder.isEmpty() ? QFileInfo(master).absolutePath() : folder;
+}
+
+RunChoices MainWindow::Choices() const {
+    return {m_allowInspection->isChecked(), m_splitOnly->isChecked(), m_newCodes->isChecked(), m_controller->Format()};
+}
+
+void MainWindow::SetCurrentMaster(const QString& path) {
+    m_currentMaster = path;
+    setWindowTitle(path.isEmpty() ? QStringLiteral("split master locus file")
+                                  : QStringLiteral("%1 - split master locus file").arg(QFileInfo(path).fileName()));
+    m_outputFolderAction->setEnabled(!path.isEmpty() && !IsRunning());
+}
+
+// What follows choosing files, in the file dialog, from the recent files or by dropping them: each becomes
+// the last path chosen, a file that cannot be read is named in the error box, and the rest run one after
+// the other once the user confirms them together.
+void MainWindow::ConfirmAndRun(const QStringList& paths) {
+    std::vector<MasterPlan> plans;
+    for (const QString& path : paths) {
+        m_settings.AddRecentFile(path);
+        MasterPlan plan{QFileInfo(path).absoluteFilePath(), OutputFolderOf(path), 0};
+        // Files that are no master file are refused before anything is read into the lists.
+        if (const QString reason = NotAMasterReason(path); !reason.isEmpty()) {
+            AppendLog("failed: " + QFileInfo(path).fileName().toStdString() + ": " + reason.toStdString());
+            ShowRunError(m_dialogs, (QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason).toStdString());
+            continue;
+        }
+        // One of the tool's own output files chosen by mistake would be split again: ask first.
+        if (const QString own = OwnOutputDescription(path); !own.isEmpty()) {
+            if (!m_dialogs.Confirm(QStringLiteral("Confirm"),
+                                   QStringLiteral("%1 looks like a file Quillmar wrote: %2.\nSplit it as a master "
+                                                  "file all the same?")
+                                       .arg(QFileInfo(path).fileName(), own)))
+                continue;
+        }
+        try {
+            plan.replaced = FilesReplaced(plan.path, plan.folder, m_splitOnly->isChecked());
+        } catch (const std::exception& failure) {
+            const std::string message = RunErrorMessage(failure);
+            // A file that is gone is not offered again.
+            if (!QFileInfo::exists(path))
+                m_settings.RemoveRecentFile(path);
+            AppendLog("failed: " + QFileInfo(path).fileName().toStdString() + ": " + message);
+            ShowRunError(m_dialogs, (QDir::toNativeSeparators(path) + QStringLiteral(": ")).toStdString() + message);
+            continue;
+        }
+        plans.push_back(plan);
+    }
     UpdateRecentMenu();
-    if (!m_dialogs.Confirm(QStringLiteral("Confirm"),
-                           QLatin1String(kConfirmText) + u'\n' + QDir::toNativeSeparators(path)))
+    if (plans.empty())
         return;
-    StartRun(path);
+    SetCurrentMaster(plans.front().path);
+    if (!m_dialogs.Confirm(QStringLiteral("Confirm"), ConfirmationText(plans, Choices())))
+        return;
+    m_queue.assign(plans.begin(), plans.end());
+    m_batchSize = plans.size();
+    StartNext();
 }
 
-QString MainWindow::DroppedFile(const QMimeData* data) {
+void MainWindow::StartNext() {
+    if (m_queue.empty())
+        return;
+    const MasterPlan plan = m_queue.front();
+    m_queue.pop_front();
+    // Each file of a queue starts with a line naming it and the time, so that its lines read apart.
+    if (m_batchSize > 1)
+        AppendLog(QStringLiteral("---- %1, %2 ----")
+                      .arg(QFileInfo(plan.path).fileName(), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")))
+                      .toStdString());
+    StartRun(plan);
+}
+
+QStringList MainWindow::DroppedFiles(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls())
         return {};
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile())
-        return {};
-    const QString path = urls.front().toLocalFile();
-    if (path.isEmpty() || QFileInfo(path).isDir())
-        return {};
-    return path;
+    QStringList paths;
+    for (const QUrl& url : data->urls()) {
+        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        // Anything but local files refuses the whole drop: a folder or a web page is not a master file.
+        if (path.isEmpty() || QFileInfo(path).isDir())
+            return {};
+        paths << path;
+    }
+    return paths;
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!IsRunning() && !DroppedFile(event->mimeData()).isEmpty())
+    if (!IsRunning() && !DroppedFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
-    if (!IsRunning() && !DroppedFile(event->mimeData()).isEmpty())
+    if (!IsRunning() && !DroppedFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    const QString path = DroppedFile(event->mimeData());
-    if (IsRunning() || path.isEmpty()) {
+    const QStringList paths = DroppedFiles(event->mimeData());
+    if (IsRunning() || paths.isEmpty()) {
         event->ignore();
         return;
     }
@@ -527,38 +669,44 @@ void MainWindow::dropEvent(QDropEvent* event) {
     // of the event loop.
     QMetaObject::invokeMethod(
         this,
-        [this, path] {
+        [this, paths] {
             if (!IsRunning())
-                ConfirmAndRun(path);
+                ConfirmAndRun(paths);
         },
         Qt::QueuedConnection);
 }
 
-void MainWindow::StartRun(const QString& path) {
+void MainWindow::StartRun(const MasterPlan& plan) {
     // Each run starts with empty lists, so nothing of an earlier run shows under this one's lines.
     for (LineListModel* list : {m_fList, m_aList, m_mList}) {
         list->Lines().Clear();
         list->Flush();
     }
-    m_runMaster = QFileInfo(path).fileName();
-    m_reports->Clear(m_runMaster);
+    m_runMaster = QFileInfo(plan.path).fileName();
+    m_runFolder = plan.folder;
+    m_reports->Clear(plan.path);
+    SetCurrentMaster(plan.path);
     SetBusy(true);
-    m_controller->Start(path);
+    m_controller->Start(plan.path, plan.folder);
 }
 
 void MainWindow::SetBusy(bool busy) {
     m_specifyButton->setText(QLatin1String(busy ? kStopCaption : kSpecifyCaption));
     m_specifyButton->setToolTip(busy ? QStringLiteral("Stop the run (Esc); the files written so far stay") : QString());
     m_specify->setEnabled(!busy);
+    m_outputFolderAction->setEnabled(!busy && !m_currentMaster.isEmpty());
     m_recentMenu->setEnabled(!busy && !m_settings.RecentFiles().isEmpty());
     SetOptionsEnabled(!busy);
     if (busy) {
         m_runClock.start();
+        m_pausedTime = 0;
+        m_progressStatus->clear();
         m_progressTimer.start();
         setCursor(Qt::BusyCursor);
     } else {
         m_progressTimer.stop();
         m_progress->hide();
+        m_progressStatus->clear();
         unsetCursor();
     }
 }
@@ -586,9 +734,21 @@ void MainWindow::ShowProgress() {
     m_progress->setValue(static_cast<int>(done * 1000 / total));
     if (m_progress->isHidden() && done < total && m_runClock.elapsed() >= m_progressDelay)
         m_progress->show();
+    // How far the run has read, and once the pace is known, about how long the rest will take. The time at
+    // pauses does not count.
+    QString text = QStringLiteral("%1% of %2 read").arg(done * 100 / total).arg(m_runMaster);
+    const qint64 reading = m_runClock.elapsed() - m_pausedTime;
+    if (done > 0 && done < total && reading >= m_timeLeftDelay) {
+        const auto left = static_cast<qint64>(static_cast<double>(reading) * static_cast<double>(total - done) /
+                                              static_cast<double>(done) / 1000.0);
+        text += left < 60 ? QStringLiteral(", about %1 s left").arg(std::max<qint64>(left, 1))
+                          : QStringLiteral(", about %1 min left").arg((left + 30) / 60);
+    }
+    m_progressStatus->setText(text);
 }
 
 void MainWindow::OnPaused(const QString& message) {
+    m_pauseClock.start();
     FlushLists();
     ShowProgress();
     unsetCursor();
@@ -610,6 +770,7 @@ void MainWindow::HidePauseBar() {
 void MainWindow::continueRun() {
     if (!IsPaused())
         return;
+    m_pausedTime += m_pauseClock.elapsed();
     HidePauseBar();
     SetOptionsEnabled(false);
     setCursor(Qt::BusyCursor);
@@ -640,21 +801,70 @@ void MainWindow::OnFinished() {
     const RunController::Outcome& outcome = m_controller->LastOutcome();
     switch (outcome.kind) {
     case RunController::Outcome::Kind::Stopped:
+        // The lines of a population stopped part way were never written: the lists let go of them, and of
+        // the scratch and unnamed temporary files that held them, at once rather than at the next run.
+        if (!outcome.atPause)
+            for (LineListModel* list : {m_fList, m_aList, m_mList}) {
+                list->Lines().Clear();
+                list->Flush();
+            }
         AppendLog("run stopped");
+        // Stopping one file of a queue stops the queue: the user asked for it.
+        if (!m_queue.empty())
+            AppendLog(std::to_string(m_queue.size()) + (m_queue.size() == 1 ? " file" : " files") + " not run");
+        m_queue.clear();
         break;
     case RunController::Outcome::Kind::Failed:
         AppendLog("failed: " + outcome.message);
         ShowRunError(m_dialogs, outcome.message);
         break;
     case RunController::Outcome::Kind::Completed:
+        // A run that wrote nothing leaves nothing on screen that could be taken for a written file.
+        if (outcome.filesWritten == 0)
+            for (LineListModel* list : {m_fList, m_aList, m_mList}) {
+                list->Lines().Clear();
+                list->Flush();
+            }
         if (outcome.filesWritten == 0)
             m_dialogs.Information(QStringLiteral("Information"), NothingWrittenText(m_runMaster));
         break;
     }
+    m_openFolderAction->setEnabled(!m_runFolder.isEmpty());
+    if (!m_queue.empty()) {
+        // The next file of the queue starts on the next turn of the event loop, once the window has shown
+        // this one's end.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!IsRunning())
+                    StartNext();
+            },
+            Qt::QueuedConnection);
+    }
     emit RunFinished();
 }
 
+void MainWindow::chooseOutputFolder() {
+    if (m_currentMaster.isEmpty() || IsRunning())
+        return;
+    const QString folder =
+        m_dialogs.ChooseFolder(this, QStringLiteral("Output folder for %1").arg(QFileInfo(m_currentMaster).fileName()),
+                               OutputFolderOf(m_currentMaster));
+    if (folder.isEmpty())
+        return;
+    m_settings.SetOutputFolder(m_currentMaster, folder);
+}
+
+void MainWindow::openOutputFolder() {
+    if (!m_runFolder.isEmpty())
+        m_urls->Open(QUrl::fromLocalFile(m_runFolder));
+}
+
 void MainWindow::OpenFind() {
+    // The column list that has the window's focus, also when the window is not the active one.
+    for (ListBox* list : {m_fView, m_aView, m_mView})
+        if (focusWidget() == list)
+            m_findTarget = list;
     m_findBar->Open(m_findTarget, m_findTarget == m_fView   ? QStringLiteral("Female")
                                   : m_findTarget == m_mView ? QStringLiteral("Male")
                                                             : QStringLiteral("Integrated"));
@@ -662,7 +872,9 @@ void MainWindow::OpenFind() {
 }
 
 void MainWindow::SaveLog() {
-    const QString start = QFileInfo(m_settings.LastPath()).dir().filePath(QStringLiteral("quillmar-log.txt"));
+    // Beside the master file being worked on, so that a project's log stays with its files.
+    const QString master = m_currentMaster.isEmpty() ? m_settings.LastPath() : m_currentMaster;
+    const QString start = QFileInfo(master).dir().filePath(QStringLiteral("quillmar-log.txt"));
     const QString path = m_dialogs.SaveFile(this, QStringLiteral("Save log as"),
                                             {QStringLiteral("text (*.txt)"), QStringLiteral("any (*.*)")}, start);
     if (path.isEmpty())

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The main window: the three lists, the log, the options, the menu and the pause bar.
+// The main window: the female, integrated and male columns, the run panel, the menu and the run's states.
 #pragma once
 
+#include "RunConfirmation.h"
 #include "WindowSettings.h"
 
 #include <QElapsedTimer>
@@ -9,9 +10,12 @@
 #include <QString>
 #include <QTimer>
 
+#include <deque>
+
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QLabel;
 class QMenu;
 class QMimeData;
 class QProgressBar;
@@ -24,13 +28,16 @@ class BevelPanel;
 class Dialogs;
 class FindBar;
 class HelpSystem;
+class LineColumn;
 class LineListModel;
 class ListBox;
 class PauseBar;
 class ReportModel;
 class RunController;
+class RunPanel;
 class AboutBox;
 class ReportWindow;
+class UrlOpener;
 
 // The main window: the female, integrated and male lists side by side, the log, the three options, the
 // button that starts a split run, and the menu. Its four lists are the line lists the run works on; the run
@@ -67,8 +74,15 @@ public:
     // The last run's population reports; cleared when a run starts.
     ReportModel& Reports() const { return *m_reports; }
 
-    // The master file a drag carries: the one local file it holds, or empty when it holds anything else.
-    static QString DroppedFile(const QMimeData* data);
+    // The master files a drag carries: the local files it holds, or none when it holds anything else.
+    static QStringList DroppedFiles(const QMimeData* data);
+
+    // Where "Open output folder" hands the folder (the desktop's file manager); tests give a recorder.
+    void SetUrlOpener(UrlOpener* urls) { m_urls = urls; }
+    // The master file chosen last, which the title names and "Output folder..." is for.
+    QString CurrentMaster() const { return m_currentMaster; }
+    // The folder the last run wrote into (the one "Open output folder" opens); empty before a run.
+    QString RunFolder() const { return m_runFolder; }
 
     // From the start of a run until RunFinished.
     bool IsRunning() const;
@@ -76,6 +90,8 @@ public:
     bool IsPaused() const;
     // How long a run goes before its progress bar appears, so a short run shows no flicker.
     void SetProgressDelay(int milliseconds) { m_progressDelay = milliseconds; }
+    // How long a run reads before the status line guesses the time left, so that the guess rests on a pace.
+    void SetTimeLeftDelay(int milliseconds) { m_timeLeftDelay = milliseconds; }
 
     // The text of the message shown when a run writes nothing.
     static QString NothingWrittenText(const QString& masterName);
@@ -95,10 +111,13 @@ public slots:
     void showAboutBox();
     void layoutColumns();
     void continueRun();
+    void chooseOutputFolder();
+    void openOutputFolder();
     void stopRun();
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -109,12 +128,19 @@ private:
     void BuildControls();
     void BuildMenu();
     void BuildListActions();
-    BevelPanel* BuildColumn(const char* panelName, const char* headerName, const QString& caption, const QColor* color,
-                            const char* listName, LineListModel* model);
     void ApplySettings();
     void UpdateRecentMenu();
-    void ConfirmAndRun(const QString& path);
-    void StartRun(const QString& path);
+    void ConfirmAndRun(const QStringList& paths);
+    void StartNext();
+    void StartRun(const MasterPlan& plan);
+    QString OutputFolderOf(const QString& master) const;
+    RunChoices Choices() const;
+    void SetCurrentMaster(const QString& path);
+    void ShowFormat();
+    void BuildViewMenu(QMenu* view);
+    void ApplyListFonts();
+    void ScrollListsAlong(ListBox* source, int value);
+    void ShowSplitOnlyNote();
     void SetBusy(bool busy);
     void SetOptionsEnabled(bool enabled);
     void OnPaused(const QString& message);
@@ -140,10 +166,10 @@ private:
     ReportWindow* m_reportForm = nullptr;
 
     BevelPanel* m_client = nullptr;
-    BevelPanel* m_buttonRow = nullptr;
-    BevelPanel* m_femalePanel = nullptr;
-    BevelPanel* m_intPanel = nullptr;
-    BevelPanel* m_malePanel = nullptr;
+    RunPanel* m_buttonRow = nullptr;
+    LineColumn* m_femalePanel = nullptr;
+    LineColumn* m_intPanel = nullptr;
+    LineColumn* m_malePanel = nullptr;
     ListBox* m_logView = nullptr;
     ListBox* m_aView = nullptr;
     ListBox* m_fView = nullptr;
@@ -163,7 +189,25 @@ private:
     QMenu* m_formatMenu = nullptr;
     QActionGroup* m_formats = nullptr;
 
-    QString m_runMaster; // the bare name of the master file being run
+    QAction* m_outputFolderAction = nullptr;
+    QAction* m_openFolderAction = nullptr;
+    QLabel* m_formatStatus = nullptr;
+    QLabel* m_progressStatus = nullptr;
+    int m_timeLeftDelay = 3000;
+    qint64 m_pausedTime = 0; // time the run spent at pauses
+    QElapsedTimer m_pauseClock;
+    QAction* m_fixedPitch = nullptr;
+    QAction* m_scrollTogether = nullptr;
+    QAction* m_logOneLine = nullptr;
+    QAction* m_tallerLog = nullptr;
+    bool m_scrolling = false;
+    UrlOpener* m_urls = nullptr;
+
+    QString m_runMaster;            // the bare name of the master file being run
+    QString m_runFolder;            // the folder it writes into
+    QString m_currentMaster;        // the master file chosen last
+    std::deque<MasterPlan> m_queue; // the files confirmed together that are still to run
+    std::size_t m_batchSize = 0;
     int m_progressDelay = 400;
     QTimer m_progressTimer;
     QElapsedTimer m_runClock;

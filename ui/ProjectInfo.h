@@ -6,7 +6,9 @@
 namespace quillmar::project {
 
 inline constexpr char kProductName[] = "Quillmar";
-inline constexpr char kVersion[] = "32 bit Version 1.0";
+// The version the build was made from, and whether the program is a 64-bit or a 32-bit one.
+inline constexpr char kVersion[] = "Version " QUILLMAR_VERSION;
+inline constexpr int kBits = static_cast<int>(sizeof(void*) * 8);
 inline constexpr char kYear[] = "2024";
 inline constexpr char kMaker[] = "Quillmar developers";
 inline constexpr char kAuthors[] = "The Quillmar authors";

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The population report window: its table model, plots and saving the per-locus table.
+// The "Population report" window: the table of the last run's reports, its plots, copying and saving.
 #include "ReportWindow.h"
 
-#include "Ansi.h"
 #include "Dialogs.h"
+#include "ReportText.h"
 #include "RunError.h"
 #include "SeriesPlot.h"
 #include "core/files/OutputFile.h"
 #include "core/report/LocusTable.h"
-#include "core/types/SegregationTypes.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -36,370 +37,32 @@
 
 namespace quillmar {
 
-namespace {
-
-// The figures after the type columns, in column order.
-// clang-format off
-constexpr ReportModel::Figure kTail[] = {
-    ReportModel::Figure::Integrated,     ReportModel::Figure::Female,         ReportModel::Figure::Male,
-    ReportModel::Figure::Nind,           ReportModel::Figure::GenotypeCount,  ReportModel::Figure::InvalidCodes,
-    ReportModel::Figure::DuplicateNames, ReportModel::Figure::Nloc,           ReportModel::Figure::UnknownTypes,
-    ReportModel::Figure::Distorted01,    ReportModel::Figure::Distorted001,   ReportModel::Figure::MostDistorted,
-    ReportModel::Figure::LociMissing,    ReportModel::Figure::IndividualsMissing, ReportModel::Figure::Problems};
-// clang-format on
-constexpr int kHead = 2; // population, loci found
-constexpr int kTailCount = static_cast<int>(std::size(kTail));
-
-// Names come from the master file and may be of any length; a cell shows their start.
-QString Shown(std::string_view bytes) {
-    constexpr std::size_t kShownBytes = 64;
-    if (bytes.size() <= kShownBytes)
-        return FromAnsi(bytes);
-    return FromAnsi(bytes.substr(0, kShownBytes)) + QChar(0x2026);
-}
-
-QString Count(std::size_t n) {
-    return QString::number(static_cast<qulonglong>(n));
-}
-
-// "0", or the count with the first offender: "2 (first L5)".
-QString CountWithFirst(std::size_t n, const QString& first) {
-    if (n == 0)
-        return QStringLiteral("0");
-    return QStringLiteral("%1 (first %2)").arg(Count(n), first);
-}
-
-// A p-value as a reader scans it: two significant digits.
-QString PValue(double p) {
-    return p > 0 ? QStringLiteral("p = %1").arg(QString::number(p, 'g', 2)) : QStringLiteral("p < 1e-308");
-}
-
-QString Percent(double share) {
-    return QString::number(share * 100, 'g', 4) + u'%';
-}
-
-std::size_t LociOfType(const PopulationReport& r, const std::string& type) {
-    for (const auto& [text, n] : r.lociByType)
-        if (text == type)
-            return n;
-    return 0;
-}
-
-// A cell of tab-separated text: TABs and line ends would break the table.
-QString Cell(QString text) {
-    for (QChar& c : text)
-        if (c == u'\t' || c == u'\n' || c == u'\r')
-            c = u' ';
-    return text;
-}
-
-} // namespace
-
-ReportModel::ReportModel(QObject* parent) : QAbstractTableModel(parent) {}
-
-void ReportModel::Clear(const QString& masterName) {
-    beginResetModel();
-    m_masterName = masterName;
-    m_reports.clear();
-    m_types.clear();
-    m_withProblems = 0;
-    endResetModel();
-    emit Changed();
-}
-
-void ReportModel::Append(const PopulationReport& report) {
-    std::vector<std::string> added;
-    for (const auto& [type, n] : report.lociByType)
-        if (std::find(m_types.cbegin(), m_types.cend(), type) == m_types.cend())
-            added.push_back(type);
-    if (!added.empty()) {
-        const int first = kHead + static_cast<int>(m_types.size());
-        beginInsertColumns(QModelIndex(), first, first + static_cast<int>(added.size()) - 1);
-        m_types.insert(m_types.end(), added.begin(), added.end());
-        endInsertColumns();
-    }
-    const int row = static_cast<int>(m_reports.size());
-    beginInsertRows(QModelIndex(), row, row);
-    m_reports.push_back(report);
-    if (report.Problems() > 0)
-        ++m_withProblems;
-    endInsertRows();
-    emit Changed();
-}
-
-ReportModel::Figure ReportModel::FigureAt(int column) const {
-    const int types = static_cast<int>(m_types.size());
-    if (column == 0)
-        return Figure::Population;
-    if (column == 1)
-        return Figure::Loci;
-    if (column < kHead + types)
-        return Figure::Type;
-    return kTail[column - kHead - types];
-}
-
-int ReportModel::ColumnOf(Figure figure) const {
-    for (int c = 0; c < columnCount(); ++c)
-        if (FigureAt(c) == figure)
-            return c;
-    return -1;
-}
-
-QString ReportModel::TypeAt(int column) const {
-    const int i = column - kHead;
-    if (i < 0 || i >= static_cast<int>(m_types.size()))
-        return {};
-    return FromAnsi(m_types[static_cast<std::size_t>(i)]);
-}
-
-int ReportModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_reports.size());
-}
-
-int ReportModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kHead + static_cast<int>(m_types.size()) + kTailCount;
-}
-
-QString ReportModel::Text(const PopulationReport& r, int column) const {
-    switch (FigureAt(column)) {
-    case Figure::Population:
-        return Shown(r.baseName);
-    case Figure::Loci:
-        return Count(r.loci);
-    case Figure::Type:
-        return Count(LociOfType(r, m_types[static_cast<std::size_t>(column - kHead)]));
-    case Figure::Integrated:
-        return Count(r.integratedLoci);
-    case Figure::Female:
-        return Count(r.femaleLoci);
-    case Figure::Male:
-        return Count(r.maleLoci);
-    case Figure::Nind:
-        return r.nind ? QString::number(*r.nind) : QStringLiteral("none");
-    case Figure::GenotypeCount:
-        return r.nind ? CountWithFirst(r.wrongGenotypeCount, Shown(r.firstWrongGenotypeCount))
-                      : QStringLiteral("not checked");
-    case Figure::InvalidCodes:
-        return CountWithFirst(r.invalidCodes, Shown(r.firstInvalidLocus) + u' ' + Shown(r.firstInvalidCode));
-    case Figure::DuplicateNames:
-        return CountWithFirst(r.duplicateNames, Shown(r.firstDuplicateName));
-    case Figure::Nloc:
-        return r.declaredNloc ? QString::number(*r.declaredNloc) : QString();
-    case Figure::UnknownTypes:
-        return Count(r.unknownTypes);
-    case Figure::Distorted01:
-        return Count(r.distorted01);
-    case Figure::Distorted001:
-        return Count(r.distorted001);
-    case Figure::MostDistorted:
-        if (r.mostDistorted.empty())
-            return {};
-        return QStringLiteral("%1 (%2)").arg(Shown(r.mostDistorted), PValue(r.mostDistortedFit.p));
-    case Figure::LociMissing:
-        return CountWithFirst(r.lociMissing, Shown(r.firstLocusMissing));
-    case Figure::IndividualsMissing:
-        return CountWithFirst(r.individualsMissing, Shown(r.firstIndividualMissing));
-    case Figure::Problems:
-        return Count(r.Problems());
-    }
-    return {};
-}
-
-bool ReportModel::ShowsProblem(const PopulationReport& r, int column) const {
-    switch (FigureAt(column)) {
-    case Figure::Population:
-    case Figure::Problems:
-        return r.Problems() > 0;
-    case Figure::Type:
-        // Loci of a type the splitter does not know are problems; their column says how many.
-        return Classify(m_types[static_cast<std::size_t>(column - kHead)]) == SegType::Unknown &&
-               LociOfType(r, m_types[static_cast<std::size_t>(column - kHead)]) > 0;
-    case Figure::GenotypeCount:
-        return r.wrongGenotypeCount > 0;
-    case Figure::InvalidCodes:
-        return r.invalidCodes > 0;
-    case Figure::DuplicateNames:
-        return r.duplicateNames > 0;
-    case Figure::Nloc:
-        return r.NlocDiffers();
-    case Figure::UnknownTypes:
-        return r.unknownTypes > 0;
-    case Figure::Distorted01:
-    case Figure::Distorted001:
-    case Figure::MostDistorted:
-        return r.lociBelowMinP > 0;
-    case Figure::LociMissing:
-        return r.missingIsProblem && r.lociMissing > 0;
-    case Figure::IndividualsMissing:
-        return r.missingIsProblem && r.individualsMissing > 0;
-    default:
-        return false;
-    }
-}
-
-bool ReportModel::ShowsFinding(const PopulationReport& r, int column) const {
-    switch (FigureAt(column)) {
-    case Figure::Distorted01:
-        return r.distorted01 > 0;
-    case Figure::Distorted001:
-        return r.distorted001 > 0;
-    case Figure::MostDistorted:
-        return !r.mostDistorted.empty() && r.mostDistortedFit.p < 0.01;
-    case Figure::LociMissing:
-        return r.lociMissing > 0;
-    case Figure::IndividualsMissing:
-        return r.individualsMissing > 0;
-    default:
-        return false;
-    }
-}
-
-bool ReportModel::IsText(int column) const {
-    const Figure f = FigureAt(column);
-    return f == Figure::Population || f == Figure::MostDistorted;
-}
-
-QVariant ReportModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const PopulationReport& r = m_reports[static_cast<std::size_t>(index.row())];
-    switch (role) {
-    case Qt::DisplayRole:
-        return Text(r, index.column());
-    case Qt::BackgroundRole:
-        if (ShowsProblem(r, index.column()))
-            return ProblemColor();
-        if (ShowsFinding(r, index.column()))
-            return FindingColor();
-        return {};
-    case Qt::ForegroundRole:
-        // Dark text on the light highlights, whatever the desktop's colours.
-        if (ShowsProblem(r, index.column()) || ShowsFinding(r, index.column()))
-            return QColor(Qt::black);
-        return {};
-    case Qt::TextAlignmentRole:
-        // Figures are numbers, right-aligned so that their digits line up; names read from the left.
-        return QVariant::fromValue(Qt::AlignVCenter | (IsText(index.column()) ? Qt::AlignLeft : Qt::AlignRight));
-    default:
-        return {};
-    }
-}
-
-QVariant ReportModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
-        return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignVCenter | (IsText(section) ? Qt::AlignLeft : Qt::AlignRight));
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
-        return {};
-    const bool tip = role == Qt::ToolTipRole;
-    const QString limit = Percent(PopulationReport::kDefaultMissingLimit);
-    switch (FigureAt(section)) {
-    case Figure::Population:
-        return tip ? QStringLiteral("The population's base name") : QStringLiteral("Population");
-    case Figure::Loci:
-        return tip ? QStringLiteral("Locus lines found in the population") : QStringLiteral("Loci");
-    case Figure::Type: {
-        const QString type = TypeAt(section);
-        if (tip)
-            return QStringLiteral("Loci of type %1").arg(type.isEmpty() ? QStringLiteral("(none)") : type);
-        return type.isEmpty() ? QStringLiteral("(no type)") : type;
-    }
-    case Figure::Integrated:
-        return tip ? QStringLiteral("Loci written to the integrated file") : QStringLiteral("Integrated");
-    case Figure::Female:
-        return tip ? QStringLiteral("Loci written to the female file") : QStringLiteral("Female");
-    case Figure::Male:
-        return tip ? QStringLiteral("Loci written to the male file") : QStringLiteral("Male");
-    case Figure::Nind:
-        return tip ? QStringLiteral("The population's NIND value") : QStringLiteral("NIND");
-    case Figure::GenotypeCount:
-        return tip ? QStringLiteral("Loci whose number of genotypes is not the NIND value")
-                   : QStringLiteral("Genotypes\nnot NIND");
-    case Figure::InvalidCodes:
-        return tip ? QStringLiteral("Loci with a genotype code their type does not know")
-                   : QStringLiteral("Invalid\ncodes");
-    case Figure::DuplicateNames:
-        return tip ? QStringLiteral("Loci whose name came earlier in the population")
-                   : QStringLiteral("Duplicate\nnames");
-    case Figure::Nloc:
-        return tip ? QStringLiteral("The file's own NLOC value; highlighted when it is not the loci found")
-                   : QStringLiteral("NLOC\nin file");
-    case Figure::UnknownTypes:
-        return tip ? QStringLiteral("Loci of a segregation type Quillmar does not split")
-                   : QStringLiteral("Unknown\ntype");
-    case Figure::Distorted01:
-        return tip ? QStringLiteral("Loci whose genotype counts depart from the ratio of their type (chi-square "
-                                    "test) with p < 0.01")
-                   : QStringLiteral("Distorted\np < 0.01");
-    case Figure::Distorted001:
-        return tip ? QStringLiteral("Loci whose genotype counts depart from the ratio of their type with p < 0.001")
-                   : QStringLiteral("Distorted\np < 0.001");
-    case Figure::MostDistorted:
-        return tip ? QStringLiteral("The locus with the smallest p of the segregation test, and its p")
-                   : QStringLiteral("Most\ndistorted");
-    case Figure::LociMissing:
-        return tip ? QStringLiteral("Loci with more than %1 of their genotypes missing, and the first of them")
-                         .arg(limit)
-                   : QStringLiteral("Loci > %1\nmissing").arg(limit);
-    case Figure::IndividualsMissing:
-        return tip ? QStringLiteral("Individuals (by name, or by position) missing more than %1 of their "
-                                    "genotypes, and the first of them")
-                         .arg(limit)
-                   : QStringLiteral("Individuals\n> %1 missing").arg(limit);
-    case Figure::Problems:
-        return tip ? QStringLiteral("Genotype counts, invalid codes, duplicate names, unknown types and a "
-                                    "differing NLOC, added up; distortion and missing data are findings, not "
-                                    "problems")
-                   : QStringLiteral("Problems");
-    }
-    return {};
-}
-
-Qt::ItemFlags ReportModel::flags(const QModelIndex& index) const {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-}
-
-QString ReportModel::AsTabSeparated(const std::vector<int>& rows) const {
-    QStringList lines;
-    QStringList cells;
-    for (int c = 0; c < columnCount(); ++c)
-        cells << Cell(headerData(c, Qt::Horizontal).toString());
-    lines << cells.join(u'\t');
-    for (const int row : rows) {
-        if (row < 0 || row >= rowCount())
-            continue;
-        cells.clear();
-        for (int c = 0; c < columnCount(); ++c)
-            cells << Cell(Text(m_reports[static_cast<std::size_t>(row)], c));
-        lines << cells.join(u'\t');
-    }
-    return lines.join(u'\n') + u'\n';
-}
-
-QString ReportModel::AsTabSeparated() const {
-    std::vector<int> rows(static_cast<std::size_t>(rowCount()));
-    for (int r = 0; r < rowCount(); ++r)
-        rows[static_cast<std::size_t>(r)] = r;
-    return AsTabSeparated(rows);
-}
-
 ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs)
     : QWidget(parent, Qt::Window), m_model(model),
       m_ownDialogs(dialogs == nullptr ? std::make_unique<QtDialogs>() : nullptr),
       m_dialogs(dialogs == nullptr ? *m_ownDialogs : *dialogs), m_summary(new QLabel(this)),
-      m_table(new QTableView(this)), m_plotTitle(new QLabel(this)), m_distortion(new SeriesPlot(this)),
-      m_missingTitle(new QLabel(this)), m_missing(new SeriesPlot(this)) {
+      m_sorted(new QSortFilterProxyModel(this)), m_table(new QTableView(this)), m_plotTitle(new QLabel(this)),
+      m_distortion(new SeriesPlot(this)), m_missingTitle(new QLabel(this)), m_missing(new SeriesPlot(this)) {
     setObjectName(QStringLiteral("ReportForm"));
     setWindowTitle(QStringLiteral("Population report"));
     m_summary->setObjectName(QStringLiteral("ReportSummary"));
     m_table->setObjectName(QStringLiteral("ReportTable"));
-    m_table->setModel(&m_model);
+    // Sorted by any column on a click of its header; until then in the order of the run.
+    m_sorted->setSourceModel(&m_model);
+    m_sorted->setSortRole(ReportModel::kSortRole);
+    m_table->setModel(m_sorted);
+    m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_table->setSortingEnabled(true);
+    // The indicator takes room in every header: it shows once the table is sorted, so that the unsorted
+    // table is as narrow as its figures.
+    m_table->horizontalHeader()->setSortIndicatorShown(false);
+    connect(m_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int column) { m_table->horizontalHeader()->setSortIndicatorShown(column >= 0); });
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(false);
+    // Tab goes on to the buttons instead of from cell to cell: the arrows move within the table.
+    m_table->setTabKeyNavigation(false);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -475,7 +138,7 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     connect(&m_model, &ReportModel::Changed, this, &ReportWindow::Update);
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { ShowPlots(-1); });
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { ShowPlots(current.isValid() ? current.row() : -1); });
+            [this](const QModelIndex& current) { ShowPlots(current.isValid() ? ReportRow(current.row()) : -1); });
     resize(1000, 620);
     Update();
 }
@@ -506,7 +169,7 @@ void ReportWindow::Update() {
     }
     // The first population is plotted as soon as it is reported, until the user picks another.
     if (m_plotted < 0 && populations > 0)
-        m_table->setCurrentIndex(m_model.index(0, 0));
+        m_table->setCurrentIndex(m_sorted->mapFromSource(m_model.index(0, 0)));
     // The columns are fitted to their contents once the rows of one turn of the event loop are in, not for
     // every row of a long run.
     if (!m_resizeQueued) {
@@ -533,7 +196,7 @@ void ReportWindow::ShowPlots(int row) {
         return;
     }
     const PopulationReport& r = m_model.Report(m_plotted);
-    const QString name = Shown(r.baseName);
+    const QString name = NameInCell(r.baseName);
     std::shared_ptr<const PopulationDetails> details = r.details;
     if (!details) {
         m_plotTitle->setText(QStringLiteral("%1: no locus details were kept.").arg(name));
@@ -556,7 +219,7 @@ void ReportWindow::ShowPlots(int row) {
     loci.describe = [d](std::size_t i) {
         const float v = d->MinusLog10P()[i];
         return QStringLiteral("%1 (locus %2): %3")
-            .arg(Shown(d->LocusName(i)), Count(i + 1), PValue(std::isinf(v) ? 0 : std::pow(10.0, -double(v))));
+            .arg(NameInCell(d->LocusName(i)), Count(i + 1), PValue(std::isinf(v) ? 0 : std::pow(10.0, -double(v))));
     };
     m_distortion->SetSeries(std::move(loci));
 
@@ -567,7 +230,8 @@ void ReportWindow::ShowPlots(int row) {
     const double limit = r.missingLimit;
     individuals.marked = [d, limit](std::size_t i) { return d->IndividualMissing()[i] > limit; };
     individuals.describe = [d](std::size_t i) {
-        return QStringLiteral("%1: %2 missing").arg(Shown(d->IndividualLabel(i)), Percent(d->IndividualMissing()[i]));
+        return QStringLiteral("%1: %2 missing")
+            .arg(NameInCell(d->IndividualLabel(i)), Percent(d->IndividualMissing()[i]));
     };
     m_missing->SetSeries(std::move(individuals));
 }
@@ -577,7 +241,8 @@ void ReportWindow::FitToTable() {
     int tableWidth = 2 * m_table->frameWidth();
     for (int c = 0; c < m_model.columnCount(); ++c)
         tableWidth += m_table->columnWidth(c);
-    const int rows = std::clamp(m_model.rowCount(), 2, 8);
+    // Room for ten rows, however few there are yet: a run adds them as it goes.
+    const int rows = 10;
     const int tableHeight = m_table->horizontalHeader()->sizeHint().height() +
                             rows * m_table->verticalHeader()->defaultSectionSize() + 2 * m_table->frameWidth() +
                             (m_model.rowCount() > rows ? 0 : 2);
@@ -599,7 +264,9 @@ void ReportWindow::FitToTable() {
 
 QString ReportWindow::SuggestedPath(const QString& suffix) const {
     const QString master = m_model.MasterName().isEmpty() ? QStringLiteral("report") : m_model.MasterName();
-    return QFileInfo(master).completeBaseName() + suffix;
+    const QString name = QFileInfo(master).completeBaseName() + suffix;
+    // Saved beside the master file of the run the report is of, not wherever the last dialog was left.
+    return m_model.MasterFolder().isEmpty() ? name : QDir(m_model.MasterFolder()).filePath(name);
 }
 
 void ReportWindow::SaveLocusTable() {
@@ -640,10 +307,15 @@ void ReportWindow::SaveReport() {
 void ReportWindow::CopySelected() {
     std::set<int> rows;
     for (const QModelIndex& i : m_table->selectionModel()->selectedIndexes())
-        rows.insert(i.row());
+        rows.insert(ReportRow(i.row()));
     if (rows.empty() && m_table->currentIndex().isValid())
-        rows.insert(m_table->currentIndex().row());
+        rows.insert(ReportRow(m_table->currentIndex().row()));
     QApplication::clipboard()->setText(m_model.AsTabSeparated(std::vector<int>(rows.begin(), rows.end())));
+}
+
+int ReportWindow::ReportRow(int tableRow) const {
+    const QModelIndex source = m_sorted->mapToSource(m_sorted->index(tableRow, 0));
+    return source.isValid() ? source.row() : -1;
 }
 
 void ReportWindow::CopyAll() {

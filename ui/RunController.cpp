@@ -83,7 +83,7 @@ std::size_t RunController::FilesSaved() const {
     return m_lists.integrated.FilesSaved() + m_lists.female.FilesSaved() + m_lists.male.FilesSaved();
 }
 
-void RunController::Start(const QString& path) {
+void RunController::Start(const QString& path, const QString& outputFolder) {
     if (m_running)
         return;
     if (m_thread.joinable())
@@ -94,22 +94,26 @@ void RunController::Start(const QString& path) {
     m_done = 0;
     m_total = 0;
     m_paused = false;
+    m_stoppedAtPause = false;
     m_savedAtStart = FilesSaved();
     const unsigned serial = ++m_serial;
-    m_thread = std::thread(&RunController::Work, this, FileSystemPath(path), serial);
+    m_thread = std::thread(&RunController::Work, this, FileSystemPath(path),
+                           outputFolder.isEmpty() ? std::filesystem::path() : FileSystemPath(outputFolder), serial);
 }
 
-void RunController::Work(std::filesystem::path path, unsigned serial) {
+void RunController::Work(std::filesystem::path path, std::filesystem::path outputFolder, unsigned serial) {
     Outcome outcome;
     try {
         Host host(*this);
         // Lines that are not written straight into their files wait beside them, on the same disk.
-        const std::filesystem::path folder = OutputFolderFor(path, {});
+        const std::filesystem::path folder = OutputFolderFor(path, outputFolder);
         for (SharedLineList* list : {&m_lists.integrated, &m_lists.female, &m_lists.male})
             list->SetScratchFolder(folder);
-        RunSplit(path, host);
+        RunSplit(path, host, folder);
     } catch (const RunStopped&) {
         outcome.kind = Outcome::Kind::Stopped;
+        const std::lock_guard lock(m_mutex);
+        outcome.atPause = m_stoppedAtPause;
     } catch (const std::exception& failure) {
         outcome.kind = Outcome::Kind::Failed;
         outcome.message = RunErrorMessage(failure);
@@ -146,8 +150,10 @@ void RunController::Pause(const std::string& message) {
     // The run's last stop, after the whole file is read and every file written.
     const bool final = message == "files saved" && m_total > 0 && m_done >= m_total;
     std::unique_lock lock(m_mutex);
-    if (m_stop)
+    if (m_stop) {
+        m_stoppedAtPause = true;
         throw RunStopped();
+    }
     m_paused = true;
     const unsigned serial = m_serial;
     QMetaObject::invokeMethod(
@@ -164,8 +170,10 @@ void RunController::Pause(const std::string& message) {
     m_resume.wait(lock, [this] { return !m_paused || m_stop; });
     m_paused = false;
     // Stopped at a pause, the run ends right there: the lists keep the population being looked at.
-    if (m_stop)
+    if (m_stop) {
+        m_stoppedAtPause = true;
         throw RunStopped();
+    }
 }
 
 void RunController::Continue() {

@@ -43,6 +43,7 @@ public:
         Kind kind = Kind::Completed;
         std::string message;          // the failure's message
         std::size_t filesWritten = 0; // files the run wrote
+        bool atPause = false;         // stopped at a pause, with every file of the lists written
     };
 
     explicit RunController(Lists lists, QObject* parent = nullptr);
@@ -60,8 +61,9 @@ public:
     bool NewCodes() const { return m_newCodes; }
     OutputFormat Format() const { return m_format; }
 
-    // Starts a run of the master file at `path` (nothing happens while a run is going).
-    void Start(const QString& path);
+    // Starts a run of the master file at `path`, writing into `outputFolder` (the master's own folder when
+    // empty); nothing happens while a run is going.
+    void Start(const QString& path, const QString& outputFolder = QString());
     // From Start() until Finished.
     bool IsRunning() const { return m_running; }
     // While the run waits at an information message; the message, and whether it is the run's last stop
@@ -93,7 +95,7 @@ signals:
 private:
     class Host;
 
-    void Work(std::filesystem::path path, unsigned serial);
+    void Work(std::filesystem::path path, std::filesystem::path outputFolder, unsigned serial);
     // On the run's thread: waits at an information message. Throws RunStopped when stopped there.
     void Pause(const std::string& message);
     void Finish(unsigned serial);
@@ -111,8 +113,9 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_resume;
-    bool m_paused = false; // the run waits (guarded by m_mutex)
-    Outcome m_finished;    // written by the run as it ends (guarded by m_mutex)
+    bool m_paused = false;         // the run waits (guarded by m_mutex)
+    bool m_stoppedAtPause = false; // the stop came at a pause (guarded by m_mutex)
+    Outcome m_finished;            // written by the run as it ends (guarded by m_mutex)
     std::size_t m_savedAtStart = 0;
 
     // The window's side.

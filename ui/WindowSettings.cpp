@@ -2,6 +2,8 @@
 // The window's remembered settings, in the user's settings store or for the session alone.
 #include "WindowSettings.h"
 
+#include <QFileInfo>
+
 #include <QSettings>
 
 namespace quillmar {
@@ -38,6 +40,26 @@ void WindowSettings::AddRecentFile(const QString& path) {
         recent.removeLast();
     SetValue(QStringLiteral("files/recent"), recent);
     SetValue(QStringLiteral("files/lastPath"), path);
+}
+
+void WindowSettings::RemoveRecentFile(const QString& path) {
+    QStringList recent = RecentFiles();
+    recent.removeAll(path);
+    SetValue(QStringLiteral("files/recent"), recent);
+}
+
+QString WindowSettings::OutputFolder(const QString& master) const {
+    return Value(QStringLiteral("files/outputFolders"), QVariantMap()).toMap().value(master).toString();
+}
+
+void WindowSettings::SetOutputFolder(const QString& master, const QString& folder) {
+    QVariantMap folders = Value(QStringLiteral("files/outputFolders"), QVariantMap()).toMap();
+    // The master's own folder is the default: it is not stored, so that moving a project keeps it so.
+    if (folder.isEmpty() || QFileInfo(folder) == QFileInfo(QFileInfo(master).absolutePath()))
+        folders.remove(master);
+    else
+        folders.insert(master, folder);
+    SetValue(QStringLiteral("files/outputFolders"), folders);
 }
 
 } // namespace quillmar

@@ -14,8 +14,8 @@ class QSettings;
 namespace quillmar {
 
 // What the window remembers from one session to the next: the options, the output format, the master files
-// chosen last and the window's place and size. They live in a QSettings store; without one (tests,
-// benchmarks) they last for the session only.
+// chosen last, each master's output folder and the window's place and size. They live in a QSettings store; without one
+// (tests, benchmarks) they last for the session only.
 class WindowSettings {
 public:
     static constexpr int kRecentFiles = 5;
@@ -36,6 +36,23 @@ public:
     QString LastPath() const { return Value(QStringLiteral("files/lastPath"), QString()).toString(); }
     QStringList RecentFiles() const { return Value(QStringLiteral("files/recent"), QStringList()).toStringList(); }
     void AddRecentFile(const QString& path);
+    void RemoveRecentFile(const QString& path);
+
+    // The folder a master file's outputs go to, remembered per master file; empty means the master's own.
+    QString OutputFolder(const QString& master) const;
+    void SetOutputFolder(const QString& master, const QString& folder);
+
+    // The View menu's choices: off, and no zoom, unless the user chose otherwise.
+    bool FixedPitchLists() const { return Value(QStringLiteral("view/fixedPitch"), false).toBool(); }
+    bool ScrollListsTogether() const { return Value(QStringLiteral("view/scrollTogether"), false).toBool(); }
+    bool LogOneLinePerRow() const { return Value(QStringLiteral("view/logOneLinePerRow"), false).toBool(); }
+    bool TallerLog() const { return Value(QStringLiteral("view/tallerLog"), false).toBool(); }
+    int ListZoom() const { return Value(QStringLiteral("view/zoom"), 0).toInt(); }
+    void SetFixedPitchLists(bool on) { SetValue(QStringLiteral("view/fixedPitch"), on); }
+    void SetScrollListsTogether(bool on) { SetValue(QStringLiteral("view/scrollTogether"), on); }
+    void SetLogOneLinePerRow(bool on) { SetValue(QStringLiteral("view/logOneLinePerRow"), on); }
+    void SetTallerLog(bool on) { SetValue(QStringLiteral("view/tallerLog"), on); }
+    void SetListZoom(int steps) { SetValue(QStringLiteral("view/zoom"), steps); }
 
     QByteArray Geometry() const { return Value(QStringLiteral("window/geometry"), QByteArray()).toByteArray(); }
     void SetGeometry(const QByteArray& geometry) { SetValue(QStringLiteral("window/geometry"), geometry); }

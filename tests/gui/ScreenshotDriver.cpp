@@ -3,9 +3,12 @@
 //
 // Shows the main window and runs one split of the master file given as the first argument with every dialog
 // answered "OK"; prints "ready" once the picture is painted, and then waits to be ended (scripts/screenshot).
-// The picture is the window after the run ("done", the default: every pause is continued) or the window at
-// the run's first pause, its bar showing ("paused").
+// The picture is the window after the run ("done", the default: every pause is continued), the window at
+// the run's first pause, its bar showing ("paused"), the real confirmation of a second run of the same file
+// over the files of the first ("confirm"), or a queue of the master file and SECOND_MASTER at the second
+// file's first pause ("queue").
 #include "AboutBox.h"
+#include "Dialogs.h"
 #include "Application.h"
 #include "HelpSystem.h"
 #include "MainWindow.h"
@@ -16,20 +19,45 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+
 #include <cstdio>
+
+namespace {
+
+// The scripted answers, except that the confirmation, once `real` is set, is the real message box, and
+// `shown` runs while it is up.
+class ShowingDialogs : public quillmar::test::ScriptedDialogs {
+public:
+    bool real = false;
+    std::function<void()> shown;
+    bool Confirm(const QString& caption, const QString& text) override {
+        if (!real)
+            return ScriptedDialogs::Confirm(caption, text);
+        QTimer::singleShot(300, [this] { shown(); });
+        return quillmar::QtDialogs().Confirm(caption, text);
+    }
+};
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    const QString mode = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("done");
-    if ((argc != 2 && argc != 3) || (mode != QLatin1String("done") && mode != QLatin1String("paused"))) {
-        std::fprintf(stderr, "usage: %s MASTERFILE [done|paused]\n", argv[0]);
+    const QString mode = argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("done");
+    const QStringList modes{QStringLiteral("done"), QStringLiteral("paused"), QStringLiteral("confirm"),
+                            QStringLiteral("queue")};
+    if (argc < 2 || argc > 4 || !modes.contains(mode) || (mode == QLatin1String("queue")) != (argc == 4)) {
+        std::fprintf(stderr, "usage: %s MASTERFILE [done|paused|confirm|queue SECOND_MASTER]\n", argv[0]);
         return 2;
     }
     quillmar::SetApplicationTitle(QStringLiteral("Quillmar"));
     quillmar::SetApplicationHelpFile(QStringLiteral("QUILLMAR.HLP"));
 
-    quillmar::test::ScriptedDialogs dialogs;
-    dialogs.openAnswers.push_back(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
+    ShowingDialogs dialogs;
+    QString chosen = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    if (mode == QLatin1String("queue"))
+        chosen += u'\n' + QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath();
+    dialogs.openAnswers.push_back(chosen);
     dialogs.confirmAnswers.push_back(true);
     quillmar::HelpSystem help(dialogs);
     quillmar::MainWindow Form1(dialogs, help);
@@ -48,8 +76,13 @@ int main(int argc, char* argv[]) {
             std::fflush(stdout);
         });
     };
+    dialogs.shown = ready;
+    int pauses = 0;
     QObject::connect(&Form1, &quillmar::MainWindow::RunPaused, &Form1, [&] {
-        if (mode == QLatin1String("paused"))
+        ++pauses;
+        // The queue is photographed at the second file's first pause: the first file (two populations)
+        // pauses twice.
+        if (mode == QLatin1String("paused") || (mode == QLatin1String("queue") && pauses == 3))
             ready();
         else
             QTimer::singleShot(0, &Form1, &quillmar::MainWindow::continueRun);
@@ -57,6 +90,15 @@ int main(int argc, char* argv[]) {
     QObject::connect(&Form1, &quillmar::MainWindow::RunFinished, &Form1, [&] {
         for (const auto& call : dialogs.CallsOf(QStringLiteral("error")))
             std::fprintf(stderr, "%s\n", qPrintable(call.text));
+        if (mode == QLatin1String("queue"))
+            return;
+        if (mode == QLatin1String("confirm") && !dialogs.real) {
+            // The same file again: its files are there now, and the confirmation says they will be replaced.
+            dialogs.real = true;
+            dialogs.openAnswers.push_back(chosen);
+            QTimer::singleShot(0, &Form1, [&] { Form1.findChild<QPushButton*>(QStringLiteral("Button1"))->click(); });
+            return;
+        }
         ready();
     });
     QTimer::singleShot(0, &Form1, [&] { Form1.findChild<QPushButton*>(QStringLiteral("Button1"))->click(); });

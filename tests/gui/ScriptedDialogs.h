@@ -17,16 +17,17 @@ namespace quillmar::test {
 class ScriptedDialogs : public Dialogs {
 public:
     struct Call {
-        QString kind; // "open", "save", "confirm", "information", "error", "help"
+        QString kind; // "open", "save", "folder", "confirm", "information", "error", "help"
         QString caption;
         QString text;
         QStringList filters;
         QString startPath;
     };
 
-    std::deque<QString> openAnswers; // an empty string cancels the dialog
-    std::deque<QString> saveAnswers; // an empty string cancels the dialog
-    std::deque<bool> confirmAnswers; // false is "Cancel"
+    std::deque<QString> openAnswers;   // an empty string cancels the dialog; several files: one a line
+    std::deque<QString> folderAnswers; // an empty string cancels the dialog
+    std::deque<QString> saveAnswers;   // an empty string cancels the dialog
+    std::deque<bool> confirmAnswers;   // false is "Cancel"
     std::vector<Call> calls;
     // Runs inside an information message (to look at the window while it is up).
     std::function<void(const QString& text)> onInformation;
@@ -34,6 +35,14 @@ public:
     QString OpenFile(QWidget* /*parent*/, const QStringList& filters, const QString& startPath) override {
         calls.push_back({QStringLiteral("open"), {}, {}, filters, startPath});
         return Take(openAnswers, QString());
+    }
+    QStringList OpenFiles(QWidget* /*parent*/, const QStringList& filters, const QString& startPath) override {
+        calls.push_back({QStringLiteral("open"), {}, {}, filters, startPath});
+        return Take(openAnswers, QString()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    QString ChooseFolder(QWidget* /*parent*/, const QString& caption, const QString& startFolder) override {
+        calls.push_back({QStringLiteral("folder"), caption, {}, {}, startFolder});
+        return Take(folderAnswers, QString());
     }
     QString SaveFile(QWidget* /*parent*/, const QString& caption, const QStringList& filters,
                      const QString& startPath) override {

@@ -91,7 +91,12 @@ private slots:
         QTest::newRow("Panel1") << "Panel1" << QRect(8, 8, 263, 150) << "" << 12 << true;
         QTest::newRow("ProgramIcon") << "ProgramIcon" << QRect(8, 8, 60, 53) << "" << 12 << true;
         QTest::newRow("ProductName") << "ProductName" << QRect(83, 15, 101, 18) << "Quillmar" << 15 << true;
-        QTest::newRow("Version") << "Version" << QRect(83, 38, 94, 14) << "32 bit Version 1.0" << 11 << true;
+        // The real version and width of the build, as the project and the compiler say them.
+        QTest::newRow("Version") << "Version" << QRect(83, 38, 170, 14)
+                                 << QStringLiteral("Version %1, %2-bit")
+                                        .arg(QStringLiteral(QUILLMAR_VERSION))
+                                        .arg(sizeof(void*) == 8 ? 64 : 32)
+                                 << 11 << true;
         QTest::newRow("year") << "YearLabel" << QRect(8, 75, 81, 14) << quillmar::project::kYear << 11 << true;
         QTest::newRow("maker") << "MakerLabel" << QRect(8, 98, 241, 28) << quillmar::project::kMaker << 11 << true;
         QTest::newRow("authors") << "AuthorsLabel" << QRect(8, 120, 218, 14) << quillmar::project::kAuthors << 11
@@ -160,16 +165,16 @@ private slots:
         m_box->close();
     }
 
-    void hidesOnOkEnterAndCloseButNotOnEsc_data() {
+    void hidesOnOkEnterEscAndClose_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("hides");
         QTest::newRow("OK") << "ok" << true;
         QTest::newRow("Enter") << "enter" << true;
         QTest::newRow("Return") << "return" << true;
         QTest::newRow("close box") << "close" << true;
-        QTest::newRow("Esc") << "esc" << false;
+        QTest::newRow("Esc") << "esc" << true;
     }
-    void hidesOnOkEnterAndCloseButNotOnEsc() {
+    void hidesOnOkEnterEscAndClose() {
         QFETCH(QString, action);
         QFETCH(bool, hides);
         m_box->ShowAbout();

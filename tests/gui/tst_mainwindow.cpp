@@ -61,8 +61,11 @@ QStringList LinesOf(const quillmar::MemoryLineList& list) {
     return out;
 }
 
+// The confirmation of one master file with the options as they start, writing beside it, replacing nothing.
 QString ConfirmText(const QString& path) {
-    return QStringLiteral("Proceeding with splitting of file..\n") + QDir::toNativeSeparators(path);
+    return QStringLiteral("Proceeding with splitting of file..\n%1\n\nOutput folder: %2\n"
+                          "Options: allow inspection on, split only off, new codes off\nOutput format: joinmap")
+        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
 }
 
 } // namespace
@@ -188,8 +191,32 @@ private slots:
             for (QAction* item : top->menu()->actions())
                 seen << (item->isSeparator() ? QStringLiteral("-") : QStringLiteral("  ") + item->text());
         }
-        QCOMPARE(seen, Strings({"&File", "  &Specify file to split", "  Open &recent", "  Output &format", "-",
-                                "  E&xit", "&Info", "  &Usage info", "  &Population report", "-", "  A&bout"}));
+        QCOMPARE(seen, Strings({"&File",
+                                "  &Specify file to split",
+                                "  Open &recent",
+                                "  Output &format",
+                                "  Output fol&der...",
+                                "  Open output fold&er",
+                                "-",
+                                "  E&xit",
+                                "&View",
+                                "  &Fixed-pitch lists",
+                                "  &Scroll lists together",
+                                "-",
+                                "  Zoom &in",
+                                "  Zoom &out",
+                                "  &Normal size",
+                                "-",
+                                "  &Log one line per row",
+                                "  &Taller log",
+                                "&Info",
+                                "  &Usage info",
+                                "  &Population report",
+                                "-",
+                                "  A&bout",
+                                "&Help",
+                                "  &Usage info",
+                                "  A&bout"}));
         QCOMPARE(Find<QAction>("Specifyfiletosplit1")->shortcut(), QKeySequence(QKeySequence::Open));
         // Nothing run yet: no recent file.
         QVERIFY(!Find<QMenu>("Openrecent1")->isEnabled());
@@ -200,7 +227,7 @@ private slots:
             QVERIFY(item->actionGroup() != nullptr && item->actionGroup()->isExclusive());
             formats << item->text() + (item->isChecked() ? QStringLiteral(" *") : QString());
         }
-        QCOMPARE(formats, Strings({"joinmap *", "rqtl", "crosslink"}));
+        QCOMPARE(formats, Strings({"&joinmap *", "&rqtl", "&crosslink"}));
     }
 
     // layoutColumns: w = W div 3 per column, female, integrated, male from the left, H - 121 high.
@@ -443,11 +470,22 @@ private slots:
         Find<QCheckBox>("CheckBox1")->setChecked(false);
         const QString master =
             masterName.isEmpty() ? m_dir->filePath(QStringLiteral("gone.loc")) : Master(masterName, content);
+        // Named like the tool's own integrated file of its population, the master is split only after a question.
+        if (masterName == QLatin1String("xA.loc"))
+            m_dialogs->confirmAnswers.push_back(true);
         Run(QStringLiteral("button"), master);
+        // A master file that cannot be read is named in the box and the log, before anything is asked.
+        if (masterName.isEmpty()) {
+            QVERIFY(m_dialogs->CallsOf(QStringLiteral("confirm")).empty());
+            log.clear();
+            message = QStringLiteral("gone.loc: ") + message;
+        }
         const auto errors = m_dialogs->CallsOf(QStringLiteral("error"));
         QCOMPARE(errors.size(), std::size_t{1});
         QCOMPARE(errors.front().caption, QStringLiteral("Quillmar"));
-        QCOMPARE(errors.front().text, message + u'.');
+        QCOMPARE(errors.front().text,
+                 (masterName.isEmpty() ? QDir::toNativeSeparators(m_dir->path()) + QDir::separator() : QString()) +
+                     message + u'.');
         QVERIFY(m_dialogs->CallsOf(QStringLiteral("information")).empty());
         QCOMPARE(Shown(*m_form, "AListBox"), integrated);
         QCOMPARE(Shown(*m_form, "log"), kFreshLog + log + QStringList{QStringLiteral("failed: ") + message});
@@ -654,7 +692,8 @@ private slots:
     void droppingAnythingElseDoesNothing_data() {
         QTest::addColumn<QStringList>("urls");
         QTest::addColumn<QString>("text");
-        QTest::newRow("two files") << Strings({"file:cp1.loc", "file:other.loc"}) << "";
+        QTest::newRow("a file and a folder") << Strings({"file:cp1.loc", "file:"}) << "";
+        QTest::newRow("a file and a web address") << Strings({"file:cp1.loc", "https://example.org/x.loc"}) << "";
         QTest::newRow("a web address") << Strings({"https://example.org/cp1.loc"}) << "";
         QTest::newRow("a folder") << Strings({"file:"}) << "";
         QTest::newRow("text") << QStringList() << "cp1.loc";

@@ -29,6 +29,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -427,7 +428,9 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Population report"));
         QCOMPARE(window->Summary(), QStringLiteral("Last run: problems.loc, 2 populations, 1 with problems"));
         const QAbstractItemModel& model = *window->Table()->model();
-        QVERIFY(&model == &m_form->Reports());
+        // The report model, through the sorting the table's headers offer.
+        QVERIFY(qobject_cast<const QSortFilterProxyModel*>(&model) != nullptr);
+        QVERIFY(qobject_cast<const QSortFilterProxyModel*>(&model)->sourceModel() == &m_form->Reports());
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(Headers(model),
                  kFixedHeadersBefore + Strings({"<ABXAA>", "<ABXCD>", "<AAXAB>", "<XYZ>"}) + kFixedHeadersAfter);
@@ -615,7 +618,7 @@ private slots:
         const auto save = m_dialogs->CallsOf(QStringLiteral("save"));
         QCOMPARE(save.size(), std::size_t{1});
         QCOMPARE(save[0].caption, QStringLiteral("Save table as"));
-        QCOMPARE(save[0].startPath, QStringLiteral("report-table-loci.tsv"));
+        QCOMPARE(save[0].startPath, m_dir->filePath(QStringLiteral("report-table-loci.tsv")));
         QCOMPARE(save[0].filters.first(), QStringLiteral("tab-separated values (*.tsv)"));
         QCOMPARE(FromFile(table), FromFile(data + QStringLiteral("report-table.tsv")));
 
@@ -642,6 +645,44 @@ private slots:
 
     // The table copies as tab-separated text with its headers: the selected rows with Ctrl+C or "Copy", every
     // row with "Copy all".
+    // The table has room for ten rows, and a click on a column's header sorts it by that column, counts as
+    // numbers; the plots follow the population chosen in the sorted table.
+    void theTableSortsByAnyColumnAndShowsTenRows() {
+        QByteArray master;
+        for (const auto& [name, loci] : {std::pair{"a", 10}, std::pair{"b", 9}, std::pair{"c", 2}}) {
+            master += QByteArray("name = pop-") + name + "\r\nnind = 2\r\npopt = CP\r\n";
+            for (int i = 0; i < loci; ++i)
+                master += QByteArray(name) + QByteArray::number(i) + " <abxaa> ab aa\r\n";
+        }
+        Run(Master(QStringLiteral("three.loc"), master));
+        ReportWindow* window = OpenReport();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTableView* table = window->Table();
+        QVERIFY(table->viewport()->height() >= 10 * table->verticalHeader()->defaultSectionSize());
+        auto column = [&](int c) {
+            QStringList cells;
+            for (int r = 0; r < table->model()->rowCount(); ++r)
+                cells << table->model()->index(r, c).data().toString();
+            return cells;
+        };
+        QCOMPARE(column(1), Strings({"10", "9", "2"}));
+        QHeaderView* header = table->horizontalHeader();
+        const int loci = 1;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(loci) + header->sectionSize(loci) / 2, 5));
+        const QStringList once = column(1);
+        QVERIFY2(once == Strings({"2", "9", "10"}) || once == Strings({"10", "9", "2"}), qPrintable(once.join(u' ')));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(loci) + header->sectionSize(loci) / 2, 5));
+        QStringList reversed = once;
+        std::reverse(reversed.begin(), reversed.end());
+        QCOMPARE(column(1), reversed);
+        QCOMPARE(column(0).first(), reversed.first() == QLatin1String("2") ? QStringLiteral("c") : QStringLiteral("a"));
+        table->setCurrentIndex(table->model()->index(0, 0));
+        QCOMPARE(window->PlottedRow(), reversed.first() == QLatin1String("2") ? 2 : 0);
+        window->close();
+    }
+
     void copiesTheTable() {
         Run(Master(QStringLiteral("problems.loc"), kProblemMaster));
         ReportWindow window(m_form->Reports(), nullptr, m_dialogs.get());

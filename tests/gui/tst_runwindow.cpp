@@ -13,9 +13,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -122,6 +124,25 @@ private slots:
         QCOMPARE(Shown(*m_form, "log").last(), QStringLiteral("bigF.loc created"));
     }
 
+    // The status line says how much of the master file the run has read and, once it knows the pace, about
+    // how long the rest will take; it is empty again when the run ends.
+    void theStatusLineShowsProgressAndTimeLeft() {
+        m_form->SetTimeLeftDelay(0);
+        auto* status = Find<QLabel>("ProgressStatus");
+        QCOMPARE(status->text(), QString());
+        RunToFirstPause(Master(QStringLiteral("big.loc"), TwoPopulations(20000)));
+        const QRegularExpression shown(QStringLiteral("^(\\d+)% of big\\.loc read(, about \\d+ (s|min) left)?$"));
+        QVERIFY2(shown.match(status->text()).hasMatch(), qPrintable(status->text()));
+        QTest::mouseClick(Bar()->ContinueButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().contains(QLatin1String(" left")) || !m_form->IsRunning(), 30000);
+        QVERIFY2(shown.match(status->text()).hasMatch(), qPrintable(status->text()));
+        const int percent = shown.match(status->text()).captured(1).toInt();
+        QVERIFY(percent > 0 && percent < 100);
+        m_form->stopRun();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning(), 30000);
+        QCOMPARE(status->text(), QString());
+    }
+
     // The pause holds the run, not the window: the lists scroll, their rows can be selected and copied and
     // searched, and Enter goes on. The run then ends as it would have.
     void thePauseLetsTheListsBeInspected() {
@@ -144,6 +165,9 @@ private slots:
             QVERIFY(!InView(female, 303));
             QTest::mouseClick(female->viewport(), Qt::LeftButton, {},
                               female->visualRect(female->model()->index(1, 0)).center());
+            // The click gives the list the focus on a desktop; the offscreen platform leaves that to the test
+            // (the window's starting focus is on the button that starts a run).
+            female->setFocus(Qt::MouseFocusReason);
             QTest::keyClick(female, Qt::Key_End);
             QTRY_VERIFY(InView(female, 303));
             QVERIFY(female->verticalScrollBar()->value() > 0);
@@ -186,28 +210,21 @@ private slots:
     }
 
     // A run that writes nothing says why, in a message box, whatever the file holds; each run starts with
-    // empty lists, so the lines of such a file never show under an earlier run's header.
+    // empty lists, so the lines of such a file never show under an earlier run's header, and a run that wrote
+    // nothing empties them at its end, so that nothing on screen passes for a written file.
     void aRunThatWritesNothingSaysSo_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QStringList>("integrated");
         QTest::addColumn<QStringList>("log");
         QTest::newRow("loci without header lines")
-            << QByteArray("A1 <abxaa> ab aa\r\nA2 <aaxab> aa ab\r\n")
-            << Strings({"A1 <ABXAA> AB AA", "A2 <AAXAB> AA AB"}) << Strings({"no population found in plain.loc"});
+            << QByteArray("A1 <abxaa> ab aa\r\nA2 <aaxab> aa ab\r\n") << Strings({"no population found in plain.loc"});
         QTest::newRow("unnamed populations only")
             << QByteArray("name =\r\nnind = 1\r\nA1 <abxaa> ab\r\nname = pop-\r\nnind = 1\r\n")
-            << Strings({"NAME = POP-", "NIND = 1"})
             << Strings({"unnamed population skipped", "unnamed population skipped"});
-        QTest::newRow("an empty file") << QByteArray() << QStringList()
-                                       << Strings({"no population found in plain.loc"});
-        QTest::newRow("binary bytes") << QByteArray("\x7f"
-                                                    "ELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00",
-                                                    16)
-                                      << QStringList() << Strings({"no population found in plain.loc"});
+        QTest::newRow("an empty file") << QByteArray() << Strings({"no population found in plain.loc"});
+        // (Bytes that are no text are refused before the run: see the confirmation's tests.)
     }
     void aRunThatWritesNothingSaysSo() {
         QFETCH(QByteArray, content);
-        QFETCH(QStringList, integrated);
         QFETCH(QStringList, log);
         Find<QCheckBox>("CheckBox1")->setChecked(false);
         Run(QStringLiteral("button"), Fixture("cp1.loc"));
@@ -219,8 +236,8 @@ private slots:
         QCOMPARE(infos.front().text, QStringLiteral("No population found in plain.loc: nothing was written. A master "
                                                     "file starts each population with a \"name = ...\" line."));
         QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
-        QCOMPARE(Shown(*m_form, "AListBox"), integrated);
-        QCOMPARE(Shown(*m_form, "FListBox").contains(QStringLiteral("NAME = POP-CP1_F")), false);
+        for (const char* list : {"FListBox", "AListBox", "MListBox"})
+            QCOMPARE(Shown(*m_form, list), QStringList());
         QCOMPARE(Shown(*m_form, "log"), before + log);
         QCOMPARE(Files(), Strings({"cp1.loc", "cp1A.loc", "cp1F.loc", "cp1M.loc", "plain.loc"}));
     }

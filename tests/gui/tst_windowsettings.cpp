@@ -106,8 +106,10 @@ private slots:
         Find<QCheckBox>("CheckBox1")->setChecked(false);
         m_dialogs->confirmAnswers.push_back(true);
         Find<QAction>("Recent3")->trigger();
-        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("confirm")).back().text,
-                 QStringLiteral("Proceeding with splitting of file..\n") + QDir::toNativeSeparators(masters[4]));
+        QVERIFY(m_dialogs->CallsOf(QStringLiteral("confirm"))
+                    .back()
+                    .text.startsWith(QStringLiteral("Proceeding with splitting of file..\n") +
+                                     QDir::toNativeSeparators(masters[4]) + u'\n'));
         FinishRun();
         QVERIFY(Files().contains(QStringLiteral("mA.loc")));
         QCOMPARE(RecentItems().first(), QStringLiteral("&1 ") + QDir::toNativeSeparators(masters[4]));

@@ -1,0 +1,345 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The window says what a run will do before it starts: the confirmation, the output folder, a queue of master
+// files, and the save dialogs that open beside the master file being worked on.
+#include "Application.h"
+#include "ReportWindow.h"
+#include "RunConfirmation.h"
+#include "UrlOpener.h"
+#include "WindowTestBase.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QSettings>
+
+using quillmar::ListBox;
+using namespace quillmar::test;
+
+namespace {
+
+const QByteArray kTwoPopulations = "name = pop-a\r\nnind = 1\r\npopt = CP\r\nL1 <abxcd> ac\r\n"
+                                   "name = pop-b\r\nnind = 1\r\npopt = CP\r\nL2 <abxaa> ab\r\n";
+
+class RecordingUrls : public quillmar::UrlOpener {
+public:
+    QList<QUrl> opened;
+    void Open(const QUrl& url) override { opened << url; }
+};
+
+} // namespace
+
+class TestRunConfirmation : public WindowTestBase {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_settingsDir;
+    std::unique_ptr<QSettings> m_settings;
+    RecordingUrls m_urls;
+
+    void Reopen() {
+        m_form->close();
+        DropWindow();
+        m_settings->sync();
+        m_settings = std::make_unique<QSettings>(m_settings->fileName(), QSettings::IniFormat);
+        MakeWindow(m_settings.get());
+        m_form->SetUrlOpener(&m_urls);
+    }
+
+    QString LastConfirmation() const { return m_dialogs->CallsOf(QStringLiteral("confirm")).back().text; }
+
+    QString Native(const QString& path) const { return QDir::toNativeSeparators(path); }
+
+    void ChooseFormat(const char* name) { Find<QAction>((QByteArray("Format_") + name).constData())->trigger(); }
+
+private slots:
+    void initTestCase() { quillmar::SetApplicationTitle(QStringLiteral("Quillmar")); }
+    void init() {
+        m_settingsDir = std::make_unique<QTemporaryDir>();
+        m_settings =
+            std::make_unique<QSettings>(m_settingsDir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        MakeWindow(m_settings.get());
+        m_form->SetUrlOpener(&m_urls);
+        m_urls.opened.clear();
+    }
+    void cleanup() {
+        CleanUp();
+        m_settings.reset();
+        m_settingsDir.reset();
+    }
+
+    // Under its first line the confirmation names the master file, the output folder, the options and the
+    // format that apply, and how many files of the same names the run replaces. The title names the master
+    // file; the status line shows the format before anything is run.
+    void theConfirmationSaysWhatTheRunWillDo_data() {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<bool>("splitOnly");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("tail");
+        const QString options = QStringLiteral("Options: allow inspection off, split only %1, new codes off\n");
+        QTest::newRow("nothing there") << QStringList() << false << "joinmap"
+                                       << options.arg(QStringLiteral("off")) + QStringLiteral("Output format: joinmap");
+        QTest::newRow("one file there")
+            << Strings({"aF.loc"}) << false << "rqtl"
+            << options.arg(QStringLiteral("off")) +
+                   QStringLiteral(
+                       "Output format: rqtl\n1 file of the same name is there already and will be replaced.");
+        QTest::newRow("four files there")
+            << Strings({"aA.loc", "aM.loc", "bA.loc", "bF.loc", "cA.loc"}) << false << "crosslink"
+            << options.arg(QStringLiteral("off")) +
+                   QStringLiteral(
+                       "Output format: crosslink\n4 files of the same names are there already and will be replaced.");
+        // Split only writes the integrated files alone: only those are replaced.
+        QTest::newRow("split only") << Strings({"aA.loc", "aM.loc", "bF.loc"}) << true << "joinmap"
+                                    << options.arg(QStringLiteral("on")) +
+                                           QStringLiteral("Output format: joinmap\n1 file of the same name is there "
+                                                          "already and will be replaced.");
+    }
+    void theConfirmationSaysWhatTheRunWillDo() {
+        QFETCH(QStringList, present);
+        QFETCH(bool, splitOnly);
+        QFETCH(QString, format);
+        QFETCH(QString, tail);
+        const QString master = Master(QStringLiteral("two.loc"), kTwoPopulations);
+        for (const QString& name : present)
+            Master(name, "older\r\n");
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        Find<QCheckBox>("CheckBox2")->setChecked(splitOnly);
+        ChooseFormat(qPrintable(format));
+        QCOMPARE(Find<QLabel>("FormatStatus")->text(), QStringLiteral("Output format: ") + format);
+        QVERIFY(Find<QLabel>("FormatStatus")->isVisible());
+
+        StartRun(QStringLiteral("button"), master, false);
+        QCOMPARE(LastConfirmation(), QStringLiteral("Proceeding with splitting of file..\n%1\n\nOutput folder: %2\n")
+                                             .arg(Native(master), Native(m_dir->path())) +
+                                         tail);
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("two.loc - split master locus file"));
+        // Cancelled: nothing was touched.
+        QCOMPARE(Files().size(), present.size() + 1);
+    }
+
+    // A master file too large to read before the run is not counted; the confirmation says so.
+    void aLargeMasterIsNotCounted() {
+        const QString master = Master(QStringLiteral("two.loc"), kTwoPopulations);
+        Master(QStringLiteral("aA.loc"), "older\r\n");
+        QCOMPARE(quillmar::FilesReplaced(master, m_dir->path(), false), 1);
+        QCOMPARE(quillmar::FilesReplaced(master, m_dir->path(), false, kTwoPopulations.size() - 1), -1);
+        const QString text = quillmar::ConfirmationText({{master, m_dir->path(), -1}}, {});
+        QVERIFY(text.endsWith(QStringLiteral("\nOutput format: joinmap\nFiles of the same names there already will be "
+                                             "replaced (not counted for a file this large).")));
+    }
+
+    // The output folder is the master's own until the user chooses another for it in File > Output folder...;
+    // the choice is remembered for that master file (and only that one) from one session to the next. After
+    // a run, "Open output folder" hands the folder the run wrote into to the desktop.
+    void writesIntoTheOutputFolderChosenForTheMaster() {
+        const QString master = Master(QStringLiteral("two.loc"), kTwoPopulations);
+        const QString other = Master(QStringLiteral("other.loc"), "name = pop-z\r\nnind = 1\r\npopt = CP\r\n");
+        QTemporaryDir elsewhere;
+        QVERIFY(!Find<QAction>("Outputfolder1")->isEnabled());
+        QVERIFY(!Find<QAction>("Openoutputfolder1")->isEnabled());
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+
+        // Chosen, looked at, cancelled: the master is now the current one, its folder can be chosen.
+        StartRun(QStringLiteral("button"), master, false);
+        QVERIFY(Find<QAction>("Outputfolder1")->isEnabled());
+        m_dialogs->folderAnswers.push_back(QString());
+        Find<QAction>("Outputfolder1")->trigger();
+        m_dialogs->folderAnswers.push_back(elsewhere.path());
+        Find<QAction>("Outputfolder1")->trigger();
+        const auto folders = m_dialogs->CallsOf(QStringLiteral("folder"));
+        QCOMPARE(folders.size(), std::size_t{2});
+        QCOMPARE(folders[0].caption, QStringLiteral("Output folder for two.loc"));
+        QCOMPARE(folders[0].startPath, m_dir->path());
+
+        Reopen();
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        Run(QStringLiteral("button"), master);
+        QVERIFY(LastConfirmation().contains(QStringLiteral("\nOutput folder: ") + Native(elsewhere.path()) + u'\n'));
+        QCOMPARE(Files(), Strings({"other.loc", "two.loc"}));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 Strings({"aA.loc", "aF.loc", "aM.loc", "bA.loc", "bF.loc", "bM.loc"}));
+        QCOMPARE(ReadFile(elsewhere.filePath(QStringLiteral("bA.loc"))),
+                 QByteArray("NAME = POP-B\r\nnloc=1\r\nNIND = 1\r\nPOPT = CP\r\nL2 <ABXAA> AB\r\n"));
+        QVERIFY(Find<QAction>("Openoutputfolder1")->isEnabled());
+        Find<QAction>("Openoutputfolder1")->trigger();
+        QCOMPARE(m_urls.opened, QList<QUrl>{QUrl::fromLocalFile(elsewhere.path())});
+
+        // Another master keeps its own folder.
+        Run(QStringLiteral("button"), other);
+        QVERIFY(Files().contains(QStringLiteral("zA.loc")));
+        Find<QAction>("Openoutputfolder1")->trigger();
+        QCOMPARE(m_urls.opened.last(), QUrl::fromLocalFile(m_dir->path()));
+    }
+
+    // Several master files, chosen together in the file dialog or dropped together, are confirmed once, run
+    // one after the other, and the log starts each with a line naming it. Stopping one stops the queue.
+    void runsSeveralMasterFilesInTurn_data() {
+        QTest::addColumn<QString>("via");
+        QTest::newRow("file dialog") << "dialog";
+        QTest::newRow("dropped") << "drop";
+    }
+    void runsSeveralMasterFilesInTurn() {
+        QFETCH(QString, via);
+        const QString first = Master(QStringLiteral("first.loc"), kTwoPopulations);
+        const QString second = Master(QStringLiteral("second.loc"), "name = pop-z\r\nnind = 1\r\npopt = CP\r\n");
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        if (via == QLatin1String("drop")) {
+            m_dialogs->confirmAnswers.push_back(true);
+            const DropResult result = DropOn(m_form.get(), {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+            QVERIFY(result.enterAccepted);
+            QVERIFY(result.dropAccepted);
+            QCoreApplication::processEvents();
+        } else {
+            StartRun(QStringLiteral("button"), first + u'\n' + second);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(Files().contains(QStringLiteral("zA.loc")) && !m_form->IsRunning(), 30000);
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("confirm")).size(), std::size_t{1});
+        QCOMPARE(LastConfirmation(),
+                 QStringLiteral("Proceeding with splitting of file..\n%1\n    output folder: %3\n%2\n    output "
+                                "folder: %3\n\n2 master files, run one after the other.\nOptions: allow inspection "
+                                "off, split only off, new codes off\nOutput format: joinmap")
+                     .arg(Native(first), Native(second), Native(m_dir->path())));
+        QCOMPARE(Files(), Strings({"aA.loc", "aF.loc", "aM.loc", "bA.loc", "bF.loc", "bM.loc", "first.loc",
+                                   "second.loc", "zA.loc", "zF.loc", "zM.loc"}));
+        QStringList log = Shown(*m_form, "log");
+        QCOMPARE(log.size(), 2 + 1 + 6 + 1 + 3);
+        QVERIFY2(log[2].startsWith(QStringLiteral("---- first.loc, ")), qPrintable(log[2]));
+        QVERIFY2(log[9].startsWith(QStringLiteral("---- second.loc, ")), qPrintable(log[9]));
+        QCOMPARE(log[10], QStringLiteral("zA.loc created"));
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("second.loc - split master locus file"));
+        QCOMPARE(m_form->Reports().MasterName(), QStringLiteral("second.loc"));
+    }
+
+    void stoppingOneFileStopsTheQueue() {
+        const QString big = Master(QStringLiteral("big.loc"), TwoPopulations(4000));
+        const QString second = Master(QStringLiteral("second.loc"), "name = pop-z\r\nnind = 1\r\npopt = CP\r\n");
+        StartRun(QStringLiteral("button"), big + u'\n' + second);
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->IsPaused(), 30000);
+        QTest::mouseClick(m_form->findChild<quillmar::PauseBar*>()->StopButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning(), 30000);
+        QCoreApplication::processEvents();
+        QVERIFY(!m_form->IsRunning());
+        QVERIFY(!Files().contains(QStringLiteral("zA.loc")));
+        QCOMPARE(Shown(*m_form, "log").mid(Shown(*m_form, "log").size() - 2),
+                 Strings({"run stopped", "1 file not run"}));
+    }
+
+    // A file that is no master file is named in the error box with what it is, and in the log, before anything
+    // is asked or listed; text in UTF-16 is text.
+    void refusesWhatIsNoMasterFile_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("gzip") << QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00", 8)
+                              << "a gzip-compressed file, not a locus file: unpack it and choose the locus file inside";
+        QTest::newRow("zip") << QByteArray("PK\x03\x04\x14\x00\x00\x00", 8)
+                             << "a ZIP archive, not a locus file: unpack it and choose the locus file inside";
+        QTest::newRow("program") << QByteArray("\x7f"
+                                               "ELF\x02\x01\x01\x00\x00\x00\x00\x00",
+                                               12)
+                                 << "not a text file";
+        QTest::newRow("a NUL among text") << QByteArray("name = pop-a\r\nnind\x00 = 1\r\n", 25) << "not a text file";
+        QByteArray utf16("\xff\xfe", 2);
+        for (const char c : QByteArray("name = pop-u\r\nnind = 1\r\npopt = CP\r\n"))
+            utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+        QTest::newRow("UTF-16 text") << utf16 << "";
+    }
+    void refusesWhatIsNoMasterFile() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        const QString master = Master(QStringLiteral("data.loc"), content);
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        Run(QStringLiteral("button"), master);
+        if (reason.isEmpty()) {
+            QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
+            QVERIFY(Files().contains(QStringLiteral("uA.loc")));
+            return;
+        }
+        QVERIFY(m_dialogs->CallsOf(QStringLiteral("confirm")).empty());
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("error")),
+                 QStringList{Native(master) + QStringLiteral(": ") + reason + u'.'});
+        QCOMPARE(Shown(*m_form, "log").last(), QStringLiteral("failed: data.loc: ") + reason);
+        QCOMPARE(Files(), Strings({"data.loc"}));
+        QVERIFY(!m_form->IsRunning());
+    }
+
+    // One of the tool's own output files, chosen as a master file, is split only when the user says so.
+    void asksBeforeSplittingItsOwnOutput_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("question"); // empty: none
+        QTest::newRow("female file")
+            << "apple1F.loc"
+            << QByteArray("NAME = POP-APPLE1_F\r\nnloc=1\r\nNIND = 1\r\nPOPT = CP\r\nL1 <ABXAA> AB\r\n")
+            << "apple1F.loc looks like a file Quillmar wrote: the female file of population apple1.\nSplit it as a "
+               "master file all the same?";
+        QTest::newRow("integrated file")
+            << "apple1A.loc" << QByteArray("NAME = POP-APPLE1\r\nnloc=1\r\nNIND = 1\r\nPOPT = CP\r\nL1 <ABXAA> AB\r\n")
+            << "apple1A.loc looks like a file Quillmar wrote: the integrated file of population apple1.\nSplit it as "
+               "a master file all the same?";
+        QTest::newRow("a master named like one")
+            << "orchardA.loc" << QByteArray("name = pop-apple1\r\nnind = 1\r\npopt = CP\r\nL1 <abxaa> ab\r\n") << "";
+    }
+    void asksBeforeSplittingItsOwnOutput() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, question);
+        const QString master = Master(name, content);
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        if (question.isEmpty()) {
+            Run(QStringLiteral("button"), master);
+            QCOMPARE(m_dialogs->CallsOf(QStringLiteral("confirm")).size(), std::size_t{1});
+            QVERIFY(Files().contains(QStringLiteral("apple1A.loc")));
+            return;
+        }
+        // No: nothing is asked further and nothing is written.
+        m_dialogs->confirmAnswers.push_back(false);
+        StartRun(QStringLiteral("button"), master);
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("confirm")), QStringList{question});
+        QCOMPARE(Files(), QStringList{name});
+        QVERIFY(!m_form->IsRunning());
+        // Yes: the usual confirmation follows, and the run.
+        m_dialogs->confirmAnswers.push_back(true);
+        Run(QStringLiteral("button"), master);
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("confirm")).size(), 3);
+        QVERIFY(m_dialogs->Texts(QStringLiteral("confirm"))
+                    .last()
+                    .startsWith(QStringLiteral("Proceeding with splitting of file..")));
+        // Split again, the integrated file would overwrite itself: the run refuses that as it always has.
+        if (name == QLatin1String("apple1A.loc"))
+            QCOMPARE(m_dialogs->Texts(QStringLiteral("error")),
+                     QStringList{QStringLiteral("Cannot create file apple1A.loc: it is the master file.")});
+        else
+            QCOMPARE(Files().size(), 4);
+    }
+
+    // "Save table as...", "Save report as..." and "Save log as..." start beside the master file of the run,
+    // not in the folder of the master run before it.
+    void saveDialogsOpenBesideTheCurrentMaster() {
+        QTemporaryDir before;
+        QFile old(before.filePath(QStringLiteral("old.loc")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(kTwoPopulations);
+        old.close();
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        Run(QStringLiteral("button"), old.fileName());
+        const QString master = Master(QStringLiteral("current.loc"), kTwoPopulations);
+        Run(QStringLiteral("button"), master);
+
+        m_form->showPopulationReport();
+        auto* report = m_form->findChild<quillmar::ReportWindow*>();
+        QVERIFY(report != nullptr);
+        QTest::mouseClick(report->findChild<QPushButton*>(QStringLiteral("SaveTableButton")), Qt::LeftButton);
+        QTest::mouseClick(report->findChild<QPushButton*>(QStringLiteral("SaveReportButton")), Qt::LeftButton);
+        report->close();
+        Find<ListBox>("log")->findChild<QAction*>(QStringLiteral("SaveLog"))->trigger();
+        QStringList starts;
+        for (const auto& call : m_dialogs->CallsOf(QStringLiteral("save")))
+            starts << call.startPath;
+        QCOMPARE(starts, QStringList({m_dir->filePath(QStringLiteral("current-loci.tsv")),
+                                      m_dir->filePath(QStringLiteral("current-report.tsv")),
+                                      m_dir->filePath(QStringLiteral("quillmar-log.txt"))}));
+    }
+};
+
+QTEST_MAIN(TestRunConfirmation)
+#include "tst_runconfirmation.moc"

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Stop and keys as people expect them: Esc, Enter at a pause, what a stop lets go of, the usual shortcuts,
+// the starting focus, lists that show their focus and a report table that Tab leaves.
+#include "AboutBox.h"
+#include "Application.h"
+#include "ReportWindow.h"
+#include "RunController.h"
+#include "WindowTestBase.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenuBar>
+#include <QTableView>
+
+#ifdef __linux__
+#include <QDirIterator>
+#include <QFileInfo>
+#endif
+
+using quillmar::ListBox;
+using quillmar::PauseBar;
+using namespace quillmar::test;
+
+class TestWindowKeys : public WindowTestBase {
+    Q_OBJECT
+
+private:
+    PauseBar* Bar() const { return m_form->findChild<PauseBar*>(); }
+
+    // A key where the user's key goes: to the widget with the keyboard focus.
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : m_form.get();
+        QTest::keyClick(target, key, modifiers);
+    }
+
+    void Activate() {
+        QApplication::setActiveWindow(m_form.get());
+        QTRY_COMPARE(QApplication::activeWindow(), m_form.get());
+    }
+
+    // Starts a run of a master file whose second population takes a while, and goes on past the first pause.
+    void RunIntoTheBigPopulation() {
+        const QString master = Master(QStringLiteral("big.loc"), TwoPopulations(20000));
+        StartRun(QStringLiteral("button"), master);
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->IsPaused(), 30000);
+        QTest::mouseClick(Bar()->ContinueButton(), Qt::LeftButton);
+        QVERIFY(m_form->IsRunning() && !m_form->IsPaused());
+    }
+
+#ifdef __linux__
+    // The files of the scratch folder this process holds open, deleted ones (unnamed temporary files) too.
+    QStringList OpenFilesIn(const QString& folder) const {
+        QStringList open;
+        QDirIterator fds(QStringLiteral("/proc/self/fd"), QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+        while (fds.hasNext()) {
+            const QString target = QFileInfo(fds.next()).symLinkTarget();
+            if (target.startsWith(folder + u'/'))
+                open << target;
+        }
+        return open;
+    }
+#endif
+
+private slots:
+    void initTestCase() {
+        quillmar::SetApplicationTitle(QStringLiteral("Quillmar"));
+    }
+    void init() {
+        MakeWindow();
+    }
+    void cleanup() {
+        CleanUp();
+    }
+
+    // Esc stops a run at its first press, also right after a menu was opened and closed from the keyboard
+    // (the menu bar then has the keyboard).
+    void escStopsTheRunAtTheFirstPress_data() {
+        QTest::addColumn<bool>("menuFirst");
+        QTest::newRow("straight away") << false;
+        QTest::newRow("after a menu") << true;
+    }
+    void escStopsTheRunAtTheFirstPress() {
+        QFETCH(bool, menuFirst);
+        Activate();
+        RunIntoTheBigPopulation();
+        if (menuFirst) {
+            Key(Qt::Key_F, Qt::AltModifier);
+            QMenu* file = Find<QMenu>("File1");
+            QTRY_VERIFY(file->isVisible());
+            QTest::keyClick(file, Qt::Key_Escape);
+            QTRY_VERIFY(!file->isVisible());
+        }
+        Key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning(), 30000);
+        QCOMPARE(Shown(*m_form, "log").last(), QStringLiteral("run stopped"));
+        QVERIFY(!Files().contains(QStringLiteral("bigA.loc")));
+    }
+
+    // At a pause Enter goes on, wherever Tab has taken the focus: it never stops the run.
+    void enterAtAPauseContinuesWhateverHasTheFocus_data() {
+        QTest::addColumn<int>("tabs");
+        for (const int tabs : {0, 1, 2, 3, 4, 6, 9})
+            QTest::addRow("%d tabs", tabs) << tabs;
+    }
+    void enterAtAPauseContinuesWhateverHasTheFocus() {
+        QFETCH(int, tabs);
+        Activate();
+        const QString master = Master(QStringLiteral("big.loc"), TwoPopulations(300));
+        StartRun(QStringLiteral("button"), master);
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->IsPaused(), 30000);
+        QCOMPARE(QApplication::focusWidget(), Bar()->ContinueButton());
+        for (int i = 0; i < tabs; ++i)
+            Key(Qt::Key_Tab);
+        Key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning() || PauseMessage() != QLatin1String("small saved"), 30000);
+        FinishRun();
+        QCOMPARE(m_form->findChild<quillmar::RunController*>()->LastOutcome().kind,
+                 quillmar::RunController::Outcome::Kind::Completed);
+        QVERIFY(Files().contains(QStringLiteral("bigA.loc")));
+    }
+
+    // A stop part way through a population lets go at once of the lines it held and of the files they were
+    // kept in; a stop at a pause keeps the population that was written and looked at.
+    void stopLetsGoOfTheUnfinishedPopulation() {
+        RunIntoTheBigPopulation();
+        QTRY_VERIFY_WITH_TIMEOUT(Find<ListBox>("AListBox")->model()->rowCount() > 10, 30000);
+        QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning(), 30000);
+        for (const char* list : {"FListBox", "AListBox", "MListBox"})
+            QCOMPARE(Shown(*m_form, list), QStringList());
+#ifdef __linux__
+        QCOMPARE(OpenFilesIn(QFileInfo(m_dir->path()).canonicalFilePath()), QStringList());
+#endif
+        QCOMPARE(Files(), Strings({"big.loc", "smallA.loc", "smallF.loc", "smallM.loc"}));
+    }
+
+    // The usual keys: F1 the usage help, Ctrl+Q quits, the focus starts on the button that starts a run, and a
+    // list with the focus shows it even when empty.
+    void theUsualKeysWork() {
+        Activate();
+        QCOMPARE(QApplication::focusWidget(), Find<QPushButton>("Button1"));
+
+        Key(Qt::Key_F1);
+        // No help file in the test's search folders: the help layer says so, which shows F1 reached it.
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("help")).size(), std::size_t{1});
+
+        auto* list = Find<ListBox>("AListBox");
+        const QImage unfocused = list->grab().toImage();
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        QVERIFY(list->grab().toImage() != unfocused);
+
+        Key(Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!m_form->isVisible());
+    }
+
+    // Esc closes the About box (to be shown again later).
+    void escClosesTheAboutBox() {
+        quillmar::AboutBox box;
+        m_form->SetAboutBox(&box);
+        Find<QAction>("About1")->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTest::keyClick(&box, Qt::Key_Escape);
+        QTRY_VERIFY(!box.isVisible());
+    }
+
+    // Tab reaches the report's table and its buttons, and leaves the table for the buttons.
+    void tabLeavesTheReportTable() {
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        Run(QStringLiteral("button"), Fixture("cp1.loc"));
+        m_form->showPopulationReport();
+        auto* report = m_form->findChild<quillmar::ReportWindow*>();
+        QVERIFY(QTest::qWaitForWindowExposed(report));
+        QApplication::setActiveWindow(report);
+        QTRY_COMPARE(QApplication::activeWindow(), report);
+        report->Table()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(report->Table()->hasFocus());
+        QTest::keyClick(report->Table(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), report->findChild<QPushButton*>(QStringLiteral("SaveTableButton")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), report->Table());
+        report->close();
+    }
+};
+
+QTEST_MAIN(TestWindowKeys)
+#include "tst_windowkeys.moc"

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What the window asks before a run: the master files, where their files go, the options and the format.
+#include "RunConfirmation.h"
+
+#include "RunController.h"
+#include "core/base/Text.h"
+#include "core/platform/Platform.h"
+#include "core/reading/LineReader.h"
+#include "core/reading/LocusFileRules.h"
+#include "core/run/SplitRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace quillmar {
+
+int FilesReplaced(const QString& master, const QString& folder, bool splitOnly, std::uint64_t countLimit) {
+    FileByteSource source(RunController::FileSystemPath(master));
+    if (source.Size() > countLimit)
+        return -1;
+    LineReader input(source);
+    const std::filesystem::path target = RunController::FileSystemPath(folder);
+    std::set<std::string> names;
+    bool inNames = false;
+    std::string_view line;
+    while (ReadSignificantLine(input, line)) {
+        const std::string_view stripped = WithoutInlineComment(line);
+        if (inNames) {
+            inNames = !EndsNamesSection(stripped);
+            continue;
+        }
+        if (StartsNamesSection(stripped)) {
+            inNames = true;
+            continue;
+        }
+        if (!Contains(stripped, "NAME"))
+            continue;
+        const std::string base = BaseNameOf(stripped);
+        if (base.empty() || !IsUsableBaseName(base))
+            continue;
+        for (const char* suffix : {"A.loc", "F.loc", "M.loc"}) {
+            if (splitOnly && suffix[0] != 'A')
+                continue;
+            names.insert(base + suffix);
+        }
+    }
+    int replaced = 0;
+    for (const std::string& name : names) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(target / PathFromName(name), ec))
+            ++replaced;
+    }
+    return replaced;
+}
+
+QString NotAMasterReason(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray start = file.read(64 * 1024);
+    if (start.startsWith("\x1f\x8b"))
+        return QStringLiteral("a gzip-compressed file, not a locus file: unpack it and choose the locus file inside");
+    if (start.startsWith("PK\x03\x04") || start.startsWith("PK\x05\x06"))
+        return QStringLiteral("a ZIP archive, not a locus file: unpack it and choose the locus file inside");
+    const std::string_view bytes(start.constData(), static_cast<std::size_t>(start.size()));
+    const TextEncoding encoding = DetectEncoding(bytes);
+    if (encoding != TextEncoding::Utf16LE && encoding != TextEncoding::Utf16BE && start.contains('\0'))
+        return QStringLiteral("not a text file");
+    return {};
+}
+
+QString OwnOutputDescription(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const QRegularExpression own(QStringLiteral("^(.+)([AFM])\\.loc$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = own.match(name);
+    if (!match.hasMatch())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // The header comes first: a few lines are enough.
+    for (int i = 0; i < 16 && !file.atEnd(); ++i) {
+        const QByteArray line = file.readLine(4096).toUpper();
+        if (!line.contains("NAME"))
+            continue;
+        QString base = QString::fromLatin1(BaseNameOf(line.trimmed().toStdString()));
+        // The parents' files name their population with "_F" and "_M" after it.
+        if (base.endsWith(QLatin1String("_F"), Qt::CaseInsensitive) ||
+            base.endsWith(QLatin1String("_M"), Qt::CaseInsensitive))
+            base.chop(2);
+        if (base.compare(match.captured(1), Qt::CaseInsensitive) != 0)
+            return {};
+        const QChar kind = match.captured(2).at(0).toUpper();
+        const QString which = kind == u'A'   ? QStringLiteral("integrated")
+                              : kind == u'F' ? QStringLiteral("female")
+                                             : QStringLiteral("male");
+        return QStringLiteral("the %1 file of population %2").arg(which, match.captured(1));
+    }
+    return {};
+}
+
+QString FormatShown(OutputFormat format) {
+    const std::string_view name = FormatName(format);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunChoices& choices) {
+    auto onOff = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
+    QStringList lines{QStringLiteral("Proceeding with splitting of file..")};
+    int replaced = 0;
+    bool uncounted = false;
+    for (const MasterPlan& m : masters) {
+        lines << QDir::toNativeSeparators(m.path);
+        if (masters.size() > 1)
+            lines << QStringLiteral("    output folder: %1").arg(QDir::toNativeSeparators(m.folder));
+        if (m.replaced < 0)
+            uncounted = true;
+        else
+            replaced += m.replaced;
+    }
+    lines << QString();
+    if (masters.size() == 1)
+        lines << QStringLiteral("Output folder: %1").arg(QDir::toNativeSeparators(masters.front().folder));
+    else
+        lines << QStringLiteral("%1 master files, run one after the other.").arg(masters.size());
+    lines << QStringLiteral("Options: allow inspection %1, split only %2, new codes %3")
+                 .arg(onOff(choices.allowInspection), onOff(choices.splitOnly), onOff(choices.newCodes));
+    lines << QStringLiteral("Output format: %1").arg(FormatShown(choices.format));
+    if (uncounted)
+        lines << QStringLiteral("Files of the same names there already will be replaced (not counted for a file "
+                                "this large).");
+    else if (replaced == 1)
+        lines << QStringLiteral("1 file of the same name is there already and will be replaced.");
+    else if (replaced > 1)
+        lines << QStringLiteral("%1 files of the same names are there already and will be replaced.").arg(replaced);
+    return lines.join(u'\n');
+}
+
+} // namespace quillmar
