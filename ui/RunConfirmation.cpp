@@ -7,6 +7,7 @@
 #include "core/platform/Platform.h"
 #include "core/reading/LineReader.h"
 #include "core/reading/LocusFileRules.h"
+#include "core/run/PopulationFiles.h"
 #include "core/run/SplitRun.h"
 
 #include <QDir>
