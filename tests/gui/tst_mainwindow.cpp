@@ -188,8 +188,9 @@ private slots:
             for (QAction* item : top->menu()->actions())
                 seen << (item->isSeparator() ? QStringLiteral("-") : QStringLiteral("  ") + item->text());
         }
-        QCOMPARE(seen, Strings({"&File", "  &Specify file to split", "  Open &recent", "  Output &format", "-",
-                                "  E&xit", "&Info", "  &Usage info", "  &Population report", "-", "  A&bout"}));
+        QCOMPARE(seen, Strings({"&File", "  &Specify file to split", "  Import &VCF…", "  Open &recent",
+                                "  Output &format", "-", "  E&xit", "&Info", "  &Usage info", "  &Population report",
+                                "-", "  A&bout"}));
         QCOMPARE(Find<QAction>("Specifyfiletosplit1")->shortcut(), QKeySequence(QKeySequence::Open));
         // Nothing run yet: no recent file.
         QVERIFY(!Find<QMenu>("Openrecent1")->isEnabled());
