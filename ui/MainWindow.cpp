@@ -463,9 +463,9 @@ void MainWindow::chooseMasterFile() {
 
 // A VCF's master file, once written, is split as if it had been chosen; the import's summary goes to the log.
 void MainWindow::importVcf() {
-    const QString vcf = m_dialogs.OpenFile(
-        this, {QStringLiteral("VCF (*.vcf *.vcf.gz *.vcf.bgz *.bcf)"), QStringLiteral("any (*.*)")},
-        m_settings.LastPath());
+    const QString vcf =
+        m_dialogs.OpenFile(this, {QStringLiteral("VCF (*.vcf *.vcf.gz *.vcf.bgz *.bcf)"), QStringLiteral("any (*.*)")},
+                           m_settings.LastPath());
     VcfImportDialog dialog(m_dialogs, this);
     if (IsRunning() || vcf.isEmpty() || !dialog.OpenVcf(vcf) || dialog.exec() != QDialog::Accepted)
         return;
