@@ -151,7 +151,8 @@ void MainWindow::BuildMenu() {
     m_specify->setShortcut(QKeySequence::Open);
     // Its shortcut belongs to the window, whether or not the menu has been opened.
     addAction(m_specify);
-    file->addAction(QStringLiteral("Import &VCF…"), this, &MainWindow::importVcf)->setObjectName(QStringLiteral("ImportVCF1"));
+    file->addAction(QStringLiteral("Import &VCF…"), this, &MainWindow::importVcf)
+        ->setObjectName(QStringLiteral("ImportVCF1"));
     m_recentMenu = file->addMenu(QStringLiteral("Open &recent"));
     m_recentMenu->setObjectName(QStringLiteral("Openrecent1"));
     m_formatMenu = file->addMenu(QStringLiteral("Output &format"));
@@ -546,7 +547,9 @@ void MainWindow::chooseMasterFile() {
 
 // A VCF's master file, once written, is split as if it had been chosen; the import's summary goes to the log.
 void MainWindow::importVcf() {
-    const QString vcf = m_dialogs.OpenFile(this, {QStringLiteral("VCF (*.vcf *.vcf.gz *.vcf.bgz *.bcf)"), QStringLiteral("any (*.*)")}, m_settings.LastPath());
+    const QString vcf =
+        m_dialogs.OpenFile(this, {QStringLiteral("VCF (*.vcf *.vcf.gz *.vcf.bgz *.bcf)"), QStringLiteral("any (*.*)")},
+                           m_settings.LastPath());
     VcfImportDialog dialog(m_dialogs, this);
     if (IsRunning() || vcf.isEmpty() || !dialog.OpenVcf(vcf) || dialog.exec() != QDialog::Accepted)
         return;

@@ -193,6 +193,7 @@ private slots:
         }
         QCOMPARE(seen, Strings({"&File",
                                 "  &Specify file to split",
+                                "  Import &VCF…",
                                 "  Open &recent",
                                 "  Output &format",
                                 "  Output fol&der...",
