@@ -9,8 +9,8 @@
 
 #include "Dialogs.h"
 #include "HelpSystem.h"
-#include "core/platform/Platform.h"
 #include "MainWindow.h"
+#include "core/platform/Platform.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -65,9 +65,7 @@ int main(int argc, char** argv) {
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
     ticks.setInterval(10);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
-    });
+    QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
     QObject::connect(&form, &quillmar::MainWindow::RunFinished, [&] {
         const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
         ticks.stop();
