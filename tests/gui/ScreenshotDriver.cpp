@@ -8,8 +8,8 @@
 // over the files of the first ("confirm"), or a queue of the master file and SECOND_MASTER at the second
 // file's first pause ("queue").
 #include "AboutBox.h"
-#include "Dialogs.h"
 #include "Application.h"
+#include "Dialogs.h"
 #include "HelpSystem.h"
 #include "MainWindow.h"
 #include "ScriptedDialogs.h"

@@ -40,7 +40,7 @@ private:
 
     // Starts a run of a master file whose second population takes a while, and goes on past the first pause.
     void RunIntoTheBigPopulation() {
-        const QString master = Master(QStringLiteral("big.loc"), TwoPopulations(20000));
+        const QString master = Master(QStringLiteral("big.loc"), TwoPopulations(40000));
         StartRun(QStringLiteral("button"), master);
         QTRY_VERIFY_WITH_TIMEOUT(m_form->IsPaused(), 30000);
         QTest::mouseClick(Bar()->ContinueButton(), Qt::LeftButton);
@@ -123,7 +123,8 @@ private slots:
     // kept in; a stop at a pause keeps the population that was written and looked at.
     void stopLetsGoOfTheUnfinishedPopulation() {
         RunIntoTheBigPopulation();
-        QTRY_VERIFY_WITH_TIMEOUT(Find<ListBox>("AListBox")->model()->rowCount() > 10, 30000);
+        // Stopped as soon as the population shows, long before its end.
+        QTRY_VERIFY_WITH_TIMEOUT(Find<ListBox>("AListBox")->model()->rowCount() > 0, 30000);
         QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning(), 30000);
         for (const char* list : {"FListBox", "AListBox", "MListBox"})
@@ -131,6 +132,8 @@ private slots:
 #ifdef __linux__
         QCOMPARE(OpenFilesIn(QFileInfo(m_dir->path()).canonicalFilePath()), QStringList());
 #endif
+        QCOMPARE(m_form->findChild<quillmar::RunController*>()->LastOutcome().kind,
+                 quillmar::RunController::Outcome::Kind::Stopped);
         QCOMPARE(Files(), Strings({"big.loc", "smallA.loc", "smallF.loc", "smallM.loc"}));
     }
 
