@@ -133,6 +133,7 @@ TEST(Segregation, CountsAndTestsAgreeWithR) {
             counts += std::to_string(row.counts[c]);
         }
         EXPECT_EQ(counts, expected[i][1]) << name;
+        EXPECT_EQ(std::to_string(row.dominantSetAside), expected[i][5]) << name << ", dominant scores set aside";
         if (expected[i][2] == "NA") {
             EXPECT_FALSE(row.fit.tested) << name;
             EXPECT_FALSE(row.flags & kLocusTested) << name;

@@ -187,7 +187,7 @@ TEST(PopulationReport, CheckWritesNothingAndFailsOnProblems) {
     const Result bad = Command({"--check", (dir / "bad.loc").string()});
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.out.find("Population report: bad\n"), std::string::npos);
-    EXPECT_NE(bad.out.find("  invalid genotype codes            1 (first B3 XX)\n"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("  loci with invalid genotype codes  1 (first B3 XX)\n"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("  problems                          5\n"), std::string::npos) << bad.out;
     EXPECT_EQ(bad.out.find("created"), std::string::npos);
     const Result good = Command({"--check", (dir / "good.loc").string()});

@@ -67,8 +67,10 @@ PopulationDetails::Row PopulationDetails::RowAt(std::size_t i, std::size_t& at) 
             c[scheme.classes + 1],
             m_flags[i],
             {}};
-    if (m_flags[i] & kLocusTested)
+    if (m_flags[i] & kLocusTested) {
         row.fit = SegregationTest(scheme, row.counts);
+        row.dominantSetAside = DominantScoresSetAside(scheme, row.counts);
+    }
     return row;
 }
 
