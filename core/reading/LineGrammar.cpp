@@ -133,7 +133,8 @@ Tidied TidyLine(std::string_view upper, std::string_view asRead, std::string& up
             std::size_t j = i;
             while (j < shape.size() && !IsBlank(shape[j]))
                 ++j;
-            if (j - i >= 2 && shape[i] == '"' && shape[j - 1] == '"')
+            if (j - i >= 2 && shape[i] == '"' && shape[j - 1] == '"' &&
+                shape.substr(i + 1, j - i - 2).find('"') == std::string_view::npos)
                 out.append(in.substr(i + 1, j - i - 2));
             else
                 out.append(in.substr(i, j - i));

@@ -36,7 +36,7 @@ struct Tidied {
     bool unquoted = false; // some cell had double quotes around it
 };
 
-// Tidies a significant line read from the master: a cell wrapped in double quotes loses the quotes, and in a
+// Tidies a significant line read from the master: a cell wrapped in double quotes (none inside) loses them; in a
 // locus line the type is set apart by blanks from a name or genotype glued to it ("L1<lmxll>ll lm" reads as
 // "L1 <lmxll> ll lm"). `upper` and `asRead` are the same line upper-cased and as read; both are tidied alike
 // into `upperOut` and `asReadOut` (left alone when nothing changes). `asRead` may be empty when not kept.
