@@ -62,6 +62,7 @@ struct CommandOptions {
     ReportLimits limits;
     OutputFormat format = OutputFormat::Joinmap;
     std::string outputDir;
+    std::string name;
     std::vector<std::string> files;
 };
 
@@ -104,6 +105,7 @@ public:
         m_err << "quillmar-split: " << m_file << ": warning: " << text << '\n' << std::flush;
         ++m_warnings;
     }
+    std::string GivenPopulationName() override { return m_options.name; }
     WrittenFiles* Written() override { return &m_written; }
     bool StopRequested() override { return InterruptSignal() != 0; }
     std::size_t Problems() const { return m_problems + m_warnings; }
@@ -171,6 +173,9 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
     app.add_flag("--check", options.check,
                  "Only check the master files: print the reports, write nothing; exit 1 when a problem is found");
     app.add_flag("-q,--quiet", options.quiet, "Print no log lines, only failures");
+    app.add_option("--name", options.name,
+                   "Split a file without a NAME line at its start as one population of this name (NIND from\n"
+                   "its first locus, POPT CP where the file gives none)");
     app.add_option("--report-table", options.reportTable,
                    "Write one row per locus of every population (class counts, chi-square test of segregation,\n"
                    "flags) to this tab-separated file, for R or a spreadsheet")
