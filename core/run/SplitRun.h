@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "core/lists/LineList.h"
-#include "core/formats/OutputFormat.h"
-#include "core/report/PopulationReport.h"
 #include "core/files/WrittenFiles.h"
+#include "core/formats/OutputFormat.h"
+#include "core/lists/LineList.h"
+#include "core/report/PopulationReport.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -21,9 +21,9 @@ public:
     virtual ~SplitHost() = default;
 
     virtual LineList& IntegratedLines() = 0; // integrated lines
-    virtual LineList& FemaleLines() = 0; // female lines
-    virtual LineList& MaleLines() = 0; // male lines
-    virtual LineList& log() = 0;      // NOLINT(readability-identifier-naming): the log list's own name
+    virtual LineList& FemaleLines() = 0;     // female lines
+    virtual LineList& MaleLines() = 0;       // male lines
+    virtual LineList& log() = 0;             // NOLINT(readability-identifier-naming): the log list's own name
 
     virtual bool AllowInspection() = 0;
     virtual bool SplitOnly() = 0;
@@ -77,8 +77,5 @@ void RunSplit(ByteSource& source, std::string_view masterName, SplitHost& host,
 
 // The folder a run writes into: `outputFolder` when given, otherwise the master file's own folder; absolute.
 std::filesystem::path OutputFolderFor(const std::filesystem::path& master, const std::filesystem::path& outputFolder);
-
-// True when a population base name may stand in a file name: no byte 0-31 and none of < > : " / \ | ? *.
-bool IsUsableBaseName(std::string_view baseName);
 
 } // namespace quillmar
