@@ -99,9 +99,8 @@ TEST(RealFiles, HeaderLinesInEveryOrderAndPaddedGiveTheSameFiles) {
                     WriteBytes(dir / m, Reordered(ReadLines(kExamples / m), order, padding));
                     args.push_back((dir / m).string());
                 }
-                const std::string what = f.format + " order " + std::to_string(order[0]) +
-                                         std::to_string(order[1]) + std::to_string(order[2]) +
-                                         (padding.empty() ? "" : " padded");
+                const std::string what = f.format + " order " + std::to_string(order[0]) + std::to_string(order[1]) +
+                                         std::to_string(order[2]) + (padding.empty() ? "" : " padded");
                 const test::CommandResult r = Command(args);
                 EXPECT_EQ(r.status, 0) << what << r.err;
                 for (const auto& e : std::filesystem::directory_iterator(kExamples / f.expected))
@@ -119,7 +118,8 @@ TEST(RealFiles, HeaderLinesOutOfPlaceFailWithWhich) {
         std::string tail;
     } cases[] = {
         {{"name = pop-h", "L1 <abxaa> ab", "nind = 1"}, ":3: A NIND line after the loci of population h."},
-        {{"name = pop-h", "popt = CP", "L1 <abxaa> ab", "popt = CP"}, ":4: A POPT line after the loci of population h."},
+        {{"name = pop-h", "popt = CP", "L1 <abxaa> ab", "popt = CP"},
+         ":4: A POPT line after the loci of population h."},
         {{"name = pop-h", "nind = 1", "popt = CP", "nind = 1"}, ":4: A second NIND line in population h."},
         {{"name = pop-h", "nloc = 1", "nloc = 1", "L1 <abxaa> ab"}, ":3: A second NLOC line in population h."},
     };
@@ -178,8 +178,7 @@ TEST(RealFiles, EverydayShapesKeepEveryGenotypeInPlace) {
          CrLf({"name = pop-s", "nind = 3", "popt = CP", "L1 <lmxll> {0-} ll lm lm",
                "\"L2\" \"<nnxnp>\" \"{-0}\" \"nn\" \"np\" nn", "A1 <abxcd> {00} \"(ac,ad,bc,bd)\" ac bd uu"}),
          kWarning + "cells in double quotes read without their quotes (first at line 5)\n"},
-        {"lines before the first population",
-         CrLf({"X1 <lmxll> ll lm lm", "nind = 3"}) + "; comment\r\n" + plain,
+        {"lines before the first population", CrLf({"X1 <lmxll> ll lm lm", "nind = 3"}) + "; comment\r\n" + plain,
          kWarning + "2 lines before the first population ignored (line 1)\n"},
     };
     const Outcome expected = SplitMaster(plain);
@@ -191,16 +190,16 @@ TEST(RealFiles, EverydayShapesKeepEveryGenotypeInPlace) {
             const Outcome o = SplitMaster(c.master, {"--format", format});
             EXPECT_EQ(o.status, 0) << c.what << " " << format;
             EXPECT_EQ(o.files, reference.files) << c.what << " " << format;
-            EXPECT_EQ(o.err, reference.err + c.warnings) << c.what << " " << format;
+            EXPECT_EQ(o.err, c.warnings + reference.err) << c.what << " " << format;
         }
     }
 }
 
 // A locus named with a header word is a locus; a line that starts with one and "=" is a header line.
 TEST(RealFiles, HeaderWordsInsideLocusNamesAreLoci) {
-    const Outcome o = SplitMaster(CrLf({"name = pop-kw", "nind = 4", "popt = CP", "K1 <abxab> aa ab bb ab",
-                                        "RENAMED <abxab> aa ab -- ab", "APOPT1 <abxaa> aa ab ab aa",
-                                        "NIND2 <aaxab> aa ab ab aa"}));
+    const Outcome o =
+        SplitMaster(CrLf({"name = pop-kw", "nind = 4", "popt = CP", "K1 <abxab> aa ab bb ab",
+                          "RENAMED <abxab> aa ab -- ab", "APOPT1 <abxaa> aa ab ab aa", "NIND2 <aaxab> aa ab ab aa"}));
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.files.at("kwA.loc"),
               CrLf({"NAME = POP-KW", "nloc=4", "NIND = 4", "POPT = CP", "K1 <ABXAB> AA AB BB AB",
@@ -210,11 +209,11 @@ TEST(RealFiles, HeaderWordsInsideLocusNamesAreLoci) {
 
 // A locus that is a type alone (an export cut off before its genotypes) is split as the read-ahead planned it.
 TEST(RealFiles, LociWithoutGenotypesSplit) {
-    const Outcome o = SplitMaster(
-        CrLf({"name = pop-x", "nind = 2", "popt = CP", "L1 <lmxll>", "L2 <nnxnp> nn np", "A1 <abxcd>", "L3 <lmxll> ll lm"}));
+    const Outcome o = SplitMaster(CrLf(
+        {"name = pop-x", "nind = 2", "popt = CP", "L1 <lmxll>", "L2 <nnxnp> nn np", "A1 <abxcd>", "L3 <lmxll> ll lm"}));
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.files.at("xF.loc"), CrLf({"NAME = POP-X_F", "nloc=2", "NIND = 2", "POPT = CP", "A1 <ABxAA>  ",
-                                          "L3 <LMXLL> LL LM"}));
+    EXPECT_EQ(o.files.at("xF.loc"),
+              CrLf({"NAME = POP-X_F", "nloc=2", "NIND = 2", "POPT = CP", "A1 <ABxAA>  ", "L3 <LMXLL> LL LM"}));
     EXPECT_EQ(o.files.at("xA.loc"), CrLf({"NAME = POP-X", "nloc=4", "NIND = 2", "POPT = CP", "L1 <LMXLL> ",
                                           "L2 <NNXNP> NN NP", "A1 <ABXCD>  ", "L3 <LMXLL> LL LM"}));
 }
@@ -234,8 +233,8 @@ TEST(RealFiles, BareLociSplitUnderTheNameGiven) {
     EXPECT_EQ(named.err, "");
     EXPECT_EQ(named.out, "m.loc: no NAME line: split as population pop-Bare (NIND 3 from its first locus, POPT CP)\n"
                          "bareA.loc created\nbareM.loc created\nbareF.loc created\n");
-    EXPECT_EQ(named.files.at("bareF.loc"), CrLf({"NAME = POP-BARE_F", "nloc=1", "NIND = 3", "POPT = CP",
-                                                 "L1 <LMXLL> {0-} LL LM LM"}));
+    EXPECT_EQ(named.files.at("bareF.loc"),
+              CrLf({"NAME = POP-BARE_F", "nloc=1", "NIND = 3", "POPT = CP", "L1 <LMXLL> {0-} LL LM LM"}));
     // What the file gives is kept: its own NIND line, here before the loci.
     const Outcome given = SplitMaster(CrLf({"nind = 3", "L1 <lmxll> ll lm lm"}), {"--name", "b"});
     EXPECT_EQ(given.files.at("bA.loc"), CrLf({"NAME = B", "nloc=1", "NIND = 3", "POPT = CP", "L1 <LMXLL> LL LM LM"}));
@@ -250,22 +249,37 @@ TEST(RealFiles, WhatCannotBeSplitAsItStandsIsSaid) {
         std::string err;
         Lines files;
     } cases[] = {
-        {"a population that is not CP", CrLf({"name = pop-h", "nind = 2", "popt = HAP", "L1 <a> a b"}), {}, 0,
-         kWarning + "h: population type HAP is not CP: its loci are not CP segregation types, so its female and male "
-                    "files mean nothing\n",
+        {"a population that is not CP",
+         CrLf({"name = pop-h", "nind = 2", "popt = HAP", "L1 <a> a b"}),
+         {},
+         0,
+         kWarning +
+             "h: population type HAP is not CP: its loci are not CP segregation types, so its female and male "
+             "files mean nothing\n" +
+             kWarning + "h: 1 loci of unknown type\n",
          {"hA.loc", "hF.loc", "hM.loc"}},
-        {"a comma-separated file", CrLf({"name = pop-c,,,,", "nind = 2,,,,", "L1,<lmxll>,ll,lm,,"}), {}, 1,
+        {"a comma-separated file",
+         CrLf({"name = pop-c,,,,", "nind = 2,,,,", "L1,<lmxll>,ll,lm,,"}),
+         {},
+         1,
          "quillmar-split: m.loc:1: The file looks comma-separated (CSV): save it as TAB- or blank-separated text.\n",
          {}},
-        {"a comma-separated locus line", CrLf({"name = pop-c", "nind = 2", "L1,<lmxll>,ll,lm"}), {}, 1,
+        {"a comma-separated locus line",
+         CrLf({"name = pop-c", "nind = 2", "L1,<lmxll>,ll,lm"}),
+         {},
+         1,
          "quillmar-split: m.loc:3: The file looks comma-separated (CSV): save it as TAB- or blank-separated text.\n",
          {}},
-        {"R/qtl and no phase tokens", CrLf({"name = pop-r", "nind = 2", "popt = CP", "L1 <lmxll> ll lm", "L2 <abxab> aa ab"}),
-         {"--format", "rqtl"}, 1,
+        {"R/qtl and no phase tokens",
+         CrLf({"name = pop-r", "nind = 2", "popt = CP", "L1 <lmxll> ll lm", "L2 <abxab> aa ab"}),
+         {"--format", "rqtl"},
+         1,
          "quillmar-split: m.loc:1: Cannot create file rA.loc: R/qtl reads none of its 2 loci: no phase tokens.\n",
          {}},
-        {"R/qtl and genotype counts", CrLf({"name = pop-r", "nind = 2", "popt = CP", "L1 <lmxll> {0-} ll lm lm"}),
-         {"--format", "rqtl"}, 0,
+        {"R/qtl and genotype counts",
+         CrLf({"name = pop-r", "nind = 2", "popt = CP", "L1 <lmxll> {0-} ll lm lm"}),
+         {"--format", "rqtl"},
+         0,
          kWarning + "r: 1 loci whose genotype count is not the NIND value 2, which makes the whole file unreadable "
                     "for R/qtl (first L1)\n",
          {"rA.loc", "rF.loc", "rM.loc"}},
@@ -292,8 +306,9 @@ TEST(RealFiles, NoEmptyFileReplacesAnOlderOne) {
     const std::string older = ReadBytes(dir / "apple1A.loc");
     const test::CommandResult r = Command({"--quiet", "--format", "rqtl", file});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "quillmar-split: " + file + ":1: Cannot create file apple1A.loc: R/qtl reads none of its 1 "
-                                                 "locus: no phase tokens.\n");
+    EXPECT_EQ(r.err, "quillmar-split: " + file +
+                         ":1: Cannot create file apple1A.loc: R/qtl reads none of its 1 "
+                         "locus: no phase tokens.\n");
     EXPECT_EQ(ReadBytes(dir / "apple1A.loc"), older);
     EXPECT_EQ(dir.Files(), (Lines{"apple1A.loc", "apple1F.loc", "apple1M.loc", "m.loc"}));
 }
@@ -303,9 +318,12 @@ TEST(RealFiles, NamesInOtherCodePagesGiveUtf8FileNames) {
     const struct {
         std::string name, file;
     } cases[] = {
-        {"pop-\xC4pfel", "\xC3\xA4pfelA.loc"},      // Windows-1252 "Äpfel"
-        {"pop-\xC3\x84pfel", "\xC3\xA4pfelA.loc"},  // the same in UTF-8
-        {"pop-Gr\xC3\xB6\xC3\x9F" "e", "gr\xC3\xB6\xC3\x9F" "eA.loc"},
+        {"pop-\xC4pfel", "\xC3\xA4pfelA.loc"},     // Windows-1252 "Äpfel"
+        {"pop-\xC3\x84pfel", "\xC3\xA4pfelA.loc"}, // the same in UTF-8
+        {"pop-Gr\xC3\xB6\xC3\x9F"
+         "e",
+         "gr\xC3\xB6\xC3\x9F"
+         "eA.loc"},
     };
     for (const auto& c : cases) {
         const Outcome o = SplitMaster(CrLf({"name = " + c.name, "L1 <abxaa> ab"}), {"--split-only"});
@@ -328,8 +346,9 @@ TEST(RealFiles, ReportNamesLociAsWritten) {
     EXPECT_NE(t.find("\nr\tM0000002b\t<LMXLL>\t2\t0\tll:2 lm:0\t2\t1\t"), std::string::npos) << t;
     EXPECT_NE(t.find("\nr\tm0000002B\t"), std::string::npos) << t;
     // Scored dominantly: tested 3:1 (one h- and one kk: chi-square 2/3), nothing set aside.
-    EXPECT_NE(t.find("\nr\tDom1\t<HKXHK>\t2\t0\thh:0 hk:0 kk:1 h-:1\t0.6666666667\t1\t0.4142161782\t0\tFALSE\tFALSE\t0\n"),
-              std::string::npos)
+    EXPECT_NE(
+        t.find("\nr\tDom1\t<HKXHK>\t2\t0\thh:0 hk:0 kk:1 h-:1\t0.6666666667\t1\t0.4142161782\t0\tFALSE\tFALSE\t0\n"),
+        std::string::npos)
         << t;
 }
 

@@ -346,7 +346,7 @@ TEST(RealData, DistortedLociOfTheSimulatedFile) {
     EXPECT_EQ(r.testedLoci, 500u);
     EXPECT_EQ(r.distorted01, 2u);
     EXPECT_EQ(r.distorted001, 0u);
-    EXPECT_EQ(r.mostDistorted, "M0000002B");
+    EXPECT_EQ(r.mostDistorted, "M0000002b"); // as the file writes it
     ExpectRelative(r.mostDistortedFit.p, 0.0077504838911366921, "smallest p");
     EXPECT_EQ(r.lociMissing, 0u);
     EXPECT_EQ(r.individuals, 200u);

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/reading/LocusFileRules.h"
 
+#include "core/reading/LineGrammar.h"
+
 #include "core/types/SegregationTypes.h"
 #include "core/base/Text.h"
 
@@ -36,7 +38,7 @@ bool StartsNamesSection(std::string_view L) {
 }
 
 bool EndsNamesSection(std::string_view L) {
-    return Contains(L, "NAME") && Contains(L, "=");
+    return HeaderKindOf(L) == HeaderKind::Name;
 }
 
 bool HasNoGenotypes(std::string_view locus) {

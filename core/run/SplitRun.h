@@ -60,6 +60,9 @@ public:
     // count and POPT CP where it gives none. Empty: lines before the first NAME line are ignored, with a
     // warning.
     virtual std::string GivenPopulationName() { return {}; }
+    // How the user gives such a file a population name, as the warning of a file without one says it (after
+    // "give them a population name ").
+    virtual std::string HowToNameAPopulation() { return "with --name NAME"; }
     // Asked before every line and every file written: true ends the run with RunStopped.
     virtual bool StopRequested() { return false; }
 };
