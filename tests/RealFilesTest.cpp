@@ -354,3 +354,96 @@ TEST(RealFiles, ReportNamesLociAsWritten) {
 
 } // namespace
 } // namespace quillmar
+
+namespace quillmar {
+namespace {
+
+const std::filesystem::path kRealData(QUILLMAR_REALDATA_DIR);
+
+// The master's lines that are loci of the given types (as the file writes them), in order, upper-cased when
+// asked; comment lines left out.
+std::string LociOf(const std::string& master, std::initializer_list<const char*> types, bool upper) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < master.size()) {
+        std::size_t end = master.find('\n', at);
+        end = end == std::string::npos ? master.size() : end + 1;
+        std::string line = master.substr(at, end - at);
+        at = end;
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (!std::any_of(types.begin(), types.end(), [&](const char* t) { return line.find(t) != std::string::npos; }))
+            continue;
+        if (upper) {
+            for (char& c : line)
+                c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+            if (!line.empty() && line.back() == '\n')
+                line.pop_back();
+            line += "\r\n"; // CR LF in the default format
+        }
+        out += line;
+    }
+    return out;
+}
+
+// The public files of the real-data folder, bare loci without any header line, split as they are with a
+// name given. What comes out means what the master meant: in Crosslink's format the integrated file is the
+// master file byte for byte (Crosslink's own data, in its own format), and each parent's file holds exactly
+// the master's loci that segregate in that parent; in the default format every locus line is the master's,
+// upper-cased, and the header says what was given.
+TEST(RealFiles, PublicFilesOfBareLociSplitWithANameAsTheyMeant) {
+    const struct {
+        std::string file, name, base;
+        std::size_t loci, female, male;
+    } files[] = {
+        {"crosslink_000_strawberry_RGxHA_group000_phased.loc", "pop-g000", "g000", 284, 93 + 48, 143 + 48},
+        {"crosslink_rgxha_strawberry_RGxHA.loc", "pop-rgxha", "rgxha", 11587, 5169 + 1817, 4601 + 1817},
+        {"crosslink_test01_orig_SIMULATED_10groups.loc", "pop-sim", "sim", 500, 258 + 160, 82 + 160},
+    };
+    for (const auto& f : files) {
+        const std::filesystem::path master = kRealData / f.file;
+        if (!std::filesystem::exists(master))
+            GTEST_SKIP() << "no real data beside the repository";
+        const std::string bytes = ReadBytes(master);
+
+        TempDir crosslink;
+        test::CommandResult r = Command({"--quiet", "--name", f.name, "--format", "crosslink", "--output-dir",
+                                         crosslink.path().string(), master.string()});
+        EXPECT_EQ(r.status, 0) << f.file << r.err;
+        EXPECT_EQ(r.err, "") << f.file;
+        EXPECT_EQ(ReadBytes(crosslink / (f.base + "A.loc")), LociOf(bytes, {"<"}, false)) << f.file;
+        EXPECT_EQ(ReadBytes(crosslink / (f.base + "F.loc")), LociOf(bytes, {"<lmxll>", "<hkxhk>"}, false)) << f.file;
+        EXPECT_EQ(ReadBytes(crosslink / (f.base + "M.loc")), LociOf(bytes, {"<nnxnp>", "<hkxhk>"}, false)) << f.file;
+
+        TempDir joinmap;
+        r = Command({"--name", f.name, "--output-dir", joinmap.path().string(), master.string()});
+        EXPECT_EQ(r.status, 0) << f.file << r.err;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+                  f.file + ": no NAME line: split as population " + f.name + " (NIND " +
+                      std::to_string(f.file.find("SIMULATED") != std::string::npos ? 200 : 162) +
+                      " from its first locus, POPT CP)");
+        std::string upperName = f.name;
+        for (char& c : upperName)
+            c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        const std::string nind = f.file.find("SIMULATED") != std::string::npos ? "200" : "162";
+        const struct {
+            const char* suffix;
+            std::string tag;
+            std::size_t loci;
+            std::string lines;
+        } outputs[] = {
+            {"A.loc", "", f.loci, LociOf(bytes, {"<"}, true)},
+            {"F.loc", "_F", f.female, LociOf(bytes, {"<lmxll>", "<hkxhk>"}, true)},
+            {"M.loc", "_M", f.male, LociOf(bytes, {"<nnxnp>", "<hkxhk>"}, true)},
+        };
+        for (const auto& o : outputs)
+            EXPECT_EQ(
+                ReadBytes(joinmap / (f.base + o.suffix)),
+                CrLf({"NAME = " + upperName + o.tag, "nloc=" + std::to_string(o.loci), "NIND = " + nind, "POPT = CP"}) +
+                    o.lines)
+                << f.file << " " << o.suffix;
+    }
+}
+
+} // namespace
+} // namespace quillmar
