@@ -106,6 +106,7 @@ public:
         ++m_warnings;
     }
     std::string GivenPopulationName() override { return m_options.name; }
+    std::string HowToNameAPopulation() override { return "with --name NAME"; }
     WrittenFiles* Written() override { return &m_written; }
     bool StopRequested() override { return InterruptSignal() != 0; }
     std::size_t Problems() const { return m_problems + m_warnings; }

@@ -61,7 +61,7 @@ TEST(RealData, FilesWithoutHeaderLinesWriteNothingAndSayWhy) {
             loci += c == '<' ? 1 : 0; // one type a locus line
         EXPECT_EQ(host.Log.Lines(), (std::vector<std::string>{"no population found in " + file.filename().string() +
                                                               ": " + std::to_string(loci) + " locus lines and no NAME " +
-                                                              "line; give them a population name with --name NAME"}));
+                                                              "line; give them a population name by a \"name = ...\" line before them"}));
     }
 }
 

@@ -154,7 +154,7 @@ TEST(RunSplit, UnnamedPopulationsAndFilesWithoutPopulationsAreLogged) {
     ASSERT_EQ(Split(dir, CrLf({"a <abxaa> ab", "b <aaxab> ab"}), none, "plain.loc"), "");
     EXPECT_EQ(none.A.Lines(), (Lines{"earlier", "A <ABXAA> AB", "B <AAXAB> AB"}));
     EXPECT_EQ(none.Log.Lines(), (Lines{"no population found in plain.loc: 2 locus lines and no NAME line; give them a "
-                                       "population name with --name NAME"}));
+                                       "population name by a \"name = ...\" line before them"}));
     EXPECT_TRUE(none.events.empty());
 }
 

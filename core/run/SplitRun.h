@@ -61,8 +61,8 @@ public:
     // warning.
     virtual std::string GivenPopulationName() { return {}; }
     // How the user gives such a file a population name, as the warning of a file without one says it (after
-    // "give them a population name ").
-    virtual std::string HowToNameAPopulation() { return "with --name NAME"; }
+    // "give them a population name "): the command line names its option, a window its own way.
+    virtual std::string HowToNameAPopulation() { return "by a \"name = ...\" line before them"; }
     // Asked before every line and every file written: true ends the run with RunStopped.
     virtual bool StopRequested() { return false; }
 };

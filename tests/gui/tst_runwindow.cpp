@@ -192,7 +192,8 @@ private slots:
         QTest::addColumn<QStringList>("log");
         QTest::newRow("loci without header lines")
             << QByteArray("A1 <abxaa> ab aa\r\nA2 <aaxab> aa ab\r\n") << Strings({"A1 <ABXAA> AB AA", "A2 <AAXAB> AA AB"})
-            << Strings({"no population found in plain.loc"});
+            << Strings({"no population found in plain.loc: 2 locus lines and no NAME line; give them a population "
+                        "name by a \"name = ...\" line before them"});
         QTest::newRow("unnamed populations only")
             << QByteArray("name =\r\nnind = 1\r\nA1 <abxaa> ab\r\nname = pop-\r\nnind = 1\r\n")
             << Strings({"NAME = POP-", "NIND = 1"}) << Strings({"unnamed population skipped", "unnamed population skipped"});
