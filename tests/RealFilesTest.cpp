@@ -240,6 +240,15 @@ TEST(RealFiles, BareLociSplitUnderTheNameGiven) {
     EXPECT_EQ(given.files.at("bA.loc"), CrLf({"NAME = B", "nloc=1", "NIND = 3", "POPT = CP", "L1 <LMXLL> LL LM LM"}));
 }
 
+// Ten thousand genotypes: a line of about 30,000 bytes.
+std::string TenThousandGenotypes() {
+    std::string g;
+    for (int i = 0; i < 10000; ++i)
+        g += i % 2 == 0 ? " ll" : " lm";
+    return g;
+}
+const std::string kTenThousand = TenThousandGenotypes();
+
 TEST(RealFiles, WhatCannotBeSplitAsItStandsIsSaid) {
     const struct {
         std::string what;
@@ -284,6 +293,12 @@ TEST(RealFiles, WhatCannotBeSplitAsItStandsIsSaid) {
                     "for R/qtl (first L1)\n",
          {"rA.loc", "rF.loc", "rM.loc"}},
         {"a NIND that is no count", CrLf({"name = pop-n", "nind = 1e29", "L1 <lmxll> ll lm"}), {"--check"}, 1, "", {}},
+        {"Crosslink and a line longer than it reads",
+         CrLf({"name = pop-w", "popt = CP", "L1 <lmxll> {0-}" + kTenThousand}),
+         {"--format", "crosslink"},
+         0,
+         kWarning + "w: 1 loci whose lines are longer than the 29997 bytes Crosslink reads (first L1)\n",
+         {"wA.loc", "wF.loc", "wM.loc"}},
     };
     for (const auto& c : cases) {
         const Outcome o = SplitMaster(c.master, c.options);
@@ -294,6 +309,12 @@ TEST(RealFiles, WhatCannotBeSplitAsItStandsIsSaid) {
             files.push_back(name);
         EXPECT_EQ(files, c.files) << c.what;
     }
+    // A NIND that is no count is a problem of the report.
+    const Outcome nind = SplitMaster(CrLf({"name = pop-n", "nind = -5", "L1 <lmxll> ll lm"}), {"--check"});
+    EXPECT_NE(nind.out.find("  NIND value                        \"-5\" is not a positive whole number\n"),
+              std::string::npos)
+        << nind.out;
+    EXPECT_NE(nind.out.find("  problems                          1\n"), std::string::npos) << nind.out;
 }
 
 // An output format that would leave a file empty writes nothing of the population: older files stay.
