@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The window's start-up: the application's values, the main window and the About box, then the event loop.
 #include "AboutBox.h"
 #include "Application.h"
 #include "Dialogs.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The benchmarks' generator of synthetic master files of a chosen size.
 //
 // Writes a synthetic master locus file of about the given size for benchmarks: three populations, 300
 // individuals per locus, a realistic mix of segregation types with about one third multi-allelic, a few

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// A split through the in-memory lists, to compare its files and memory with the command line's.
 //
 // Splits a master file with the engine's in-memory line lists (as the window holds them), for comparing its
 // output and its memory with the streaming command line:  quillmar-memsplit MASTER OUTPUT_DIR

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Micro-benchmarks of the hot paths: cutting tokens, the joinmap split of each type, the line reader.
 #include "core/reading/LineReader.h"
 #include "core/formats/LocusSplit.h"
 #include "core/base/Text.h"

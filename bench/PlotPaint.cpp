@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// A benchmark of the population report's plot over many loci.
 //
 // The population report window's plot of many loci: the time of its first paint (which reduces the loci to
 // pixel columns), of a repaint, and of a hover, and the bytes the window keeps per locus.

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// A benchmark of a split run in the real main window, timing the run and the event loop's longest gap.
 //
 // Runs a split in the real main window, as a user would, with the dialogs answered at once and "allow
 // inspection" off, and measures how well the window kept up: a timer asks to tick every 10 ms, and the

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The command line's interrupt handlers; on Windows a console event arrives on a thread of the system's.
 #include "Interrupts.h"
 
 #include "core/files/TemporaryFile.h"

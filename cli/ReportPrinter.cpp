@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The population report printed as text for the command line.
 #include "ReportPrinter.h"
 
 #include "core/report/PopulationReport.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Printing a population report on the command line.
 #pragma once
 
 #include <iosfwd>

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// quillmar-split's options, its runs over each master file, and what it prints.
 #include "SplitCommand.h"
 
 #include "Interrupts.h"
@@ -165,11 +165,17 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
     app.add_flag("--new-codes", options.newCodes,
                  "Recode <abxcd> loci in the new CP codes: <lmxll> for the female, <nnxnp> for the male");
     std::string format(FormatName(options.format));
-    app.add_option("--format", format,
-                   "Shape of the written files: joinmap (the default), rqtl (R/qtl's mapqtl reader) or crosslink")
-        ->check(CLI::IsMember({std::string(FormatName(OutputFormat::Joinmap)), std::string(FormatName(OutputFormat::Rqtl)),
-                               std::string(FormatName(OutputFormat::Crosslink))}))
-        ->capture_default_str();
+    std::vector<std::string> formatNames;
+    std::string formatHelp = "Shape of the written files: ";
+    for (const OutputFormatEntry& entry : kOutputFormats) {
+        if (!formatNames.empty())
+            formatHelp += formatNames.size() + 1 == std::size(kOutputFormats) ? " or " : ", ";
+        formatNames.emplace_back(entry.name);
+        formatHelp += entry.name;
+        if (!entry.note.empty())
+            formatHelp += " (" + std::string(entry.note) + ")";
+    }
+    app.add_option("--format", format, formatHelp)->check(CLI::IsMember(formatNames))->capture_default_str();
     app.add_flag("--report", options.report, "Print a check of every population after its log lines");
     app.add_flag("--check", options.check,
                  "Only check the master files: print the reports, write nothing; exit 1 when a problem is found");

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Paths from the command line's UTF-8 text, on every system.
 #pragma once
 
 #include <filesystem>

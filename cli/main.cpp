@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// quillmar-split's main: the wide command line on Windows, the signal handlers, and the command.
 #include "Interrupts.h"
 #include "SplitCommand.h"
 

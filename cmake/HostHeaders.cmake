@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Header-only libraries of the host made usable in cross builds.
+#
 # Cross builds: a header-only library of the host (a folder under /usr/include, from a Debian package) made
 # usable by the target compiler without the host's /usr/include, whose C library headers would be found before
 # the target's, on the include path. The library's folder is reached from a folder of its own in the build tree.

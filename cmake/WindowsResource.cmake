@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Windows version information and icons for the programs.
+#
 # Windows resources for a program: version information (what Explorer shows in the file's properties) and,
 # with ICON, the program's icon. Nothing on other systems.
 #   quillmar_windows_resource(TARGET DESCRIPTION "text" [ICON file.ico])

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# The toolchain file of the cross build for 64-bit Windows.
+#
 # Cross-building for 64-bit Windows with MinGW-w64 (Debian: g++-mingw-w64-x86-64-posix), e.g.
 #   cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQUILLMAR_GUI=OFF
 # The posix thread model is the one whose C++ library has std::thread and std::mutex. Programs built here run

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Set-up on Debian: installs what is missing, builds, then opens the window or runs every test.
+#
 # Quillmar set-up: installs the Debian packages that are missing, builds, then
 #   run   opens the window (without a display: splits the example master file with the command line)
 #   test  runs every test

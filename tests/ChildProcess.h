@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// A piece of a test run in a forked child under limits the test process must not take on.
 //
 // Runs a piece of a test in a forked child under limits the test process itself must not take on: another
 // user (permission bits do not stop root), a file-size limit, an open-file limit. The child runs no test

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// quillmar-split run in-process for the tests, with its exit status and what it printed.
 #pragma once
 
 #include "SplitCommand.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of faults from outside the master file's content.
 //
 // Faults from outside the master file's content: a read-only folder, protected output files, a write that
 // falls short, a master file that cannot be opened or read, symbolic links at output names. Each stops the run

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of master files no one should write but someone will.
 //
 // Master files no one should write but someone will: binary data, NUL bytes inside lines, one line of
 // 200 MB, a million tiny populations, base names far beyond the file system's limit or made of dots and

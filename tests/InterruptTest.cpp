@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests that an interrupted quillmar-split leaves nothing behind.
 //
 // An interrupted quillmar-split leaves nothing behind: a real child run of a master file of some tens of
 // megabytes is interrupted with each signal, and its folder then holds the master file and complete output

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of the line lists: in memory, counting and streaming, saved with either line end.
 #include "core/lists/CountingLineList.h"
 #include "core/lists/LineIndex.h"
 #include "core/lists/LineList.h"

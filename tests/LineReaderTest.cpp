@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of the block line reader and of significant lines.
 #include "core/reading/LineReader.h"
 #include "core/base/SplitError.h"
 #include "TestSupport.h"

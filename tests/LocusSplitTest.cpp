@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of the joinmap split of one locus line, type by type.
 #include "core/formats/LocusSplit.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of the files of today's pipelines.
 //
 // Files of today's pipelines: new-style CP codes, phase and classification tokens, wrapped exports with
 // inline comments, individual-names sections, and the population report.

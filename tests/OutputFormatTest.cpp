@@ -1,8 +1,9 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of the output formats for R/qtl and Crosslink, and of the list of formats.
 //
 // The rqtl and crosslink formats: every row of the type table and of its codes, phase tokens, the missing
 // forms, names as read, what each format leaves out and says so; then whole runs in each format.
+#include "core/formats/FileFormat.h"
 #include "core/formats/FormatWriter.h"
 #include "core/base/SplitError.h"
 #include "TestSupport.h"
@@ -177,6 +178,17 @@ TEST(FormatWriter, HeaderLinesAreKeywordEqualsValue) {
     EXPECT_EQ(FormatWriter::CountLine(12), "nloc = 12");
 }
 
+// Every format of the list is made by its own class and found by its name: a format added to the list but not
+// to the factory would otherwise be written silently in the default format.
+TEST(OutputFormat, EveryFormatOfTheListIsMadeAndNamed) {
+    for (const OutputFormatEntry& entry : kOutputFormats) {
+        EXPECT_EQ(MakeFileFormat(entry.format)->Format(), entry.format) << entry.name;
+        EXPECT_EQ(FormatNamed(entry.name), entry.format) << entry.name;
+        EXPECT_EQ(FormatName(entry.format), entry.name);
+    }
+    EXPECT_EQ(FormatNamed("JOINMAP"), std::nullopt);
+}
+
 // ---- Whole runs ----------------------------------------------------------------------------------------------
 
 std::string Lf(const Lines& lines) {
@@ -256,7 +268,8 @@ TEST(FormatRun, HeaderLinesOutOfPlaceFailAsInTheDefaultFormat) {
         {CrLf({"name = x", "popt = CP", "nind = 1", "popt = CP"}), "A second POPT line in population x", 4},
     };
     for (const auto& c : cases) {
-        for (const OutputFormat format : {OutputFormat::Joinmap, kRqtl, kCrosslink}) {
+        for (const OutputFormatEntry& entry : kOutputFormats) {
+            const OutputFormat format = entry.format;
             TempDir dir;
             WriteBytes(dir / "m.loc", c.master);
             RecordingHost host;
@@ -287,7 +300,8 @@ TEST(FormatRun, TheReportCountsWhatEachFileReceived) {
 
     // The missing forms are written as "--" in these formats: no invalid code; the default copies them as read.
     WriteBytes(dir / "missing.loc", CrLf({"name = pop-m", "nind = 5", "m1 <abxaa> {0-} u . - uu ab"}));
-    for (const OutputFormat format : {OutputFormat::Joinmap, kRqtl, kCrosslink}) {
+    for (const OutputFormatEntry& entry : kOutputFormats) {
+        const OutputFormat format = entry.format;
         RecordingHost h;
         h.format = format;
         h.wantsReport = true;

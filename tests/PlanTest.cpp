@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests that a population read ahead foretells its files exactly.
 //
 // A run reads each population ahead to tell lists that write straight into their files how those files
 // start. The plan must be exactly what the list holds when it is saved, whatever the master file holds.
@@ -160,7 +160,6 @@ std::string SplitInto(const std::string& master, std::size_t chunk, test::Memory
 // (planned) write the same files, fail the same way and log the same lines as lists held in memory.
 TEST(RunSplit, EveryPlanForetellsTheSavedListAndStreamingListsWriteTheSameFiles) {
     std::mt19937 rng(20261215);
-    const OutputFormat formats[] = {OutputFormat::Joinmap, OutputFormat::Rqtl, OutputFormat::Crosslink};
     // Before the random ones, masters whose loci come after the first lines a plan holds, where reading ahead
     // only counts them: loci without genotypes, glued types and quoted cells, after header lines in an order
     // of their own.
@@ -185,7 +184,7 @@ TEST(RunSplit, EveryPlanForetellsTheSavedListAndStreamingListsWriteTheSameFiles)
             h->allowInspection = false;
             h->splitOnly = (round / 3) % 2 == 1;
             h->newCodes = round % 4 == 1;
-            h->format = formats[round % 3];
+            h->format = kOutputFormats[static_cast<std::size_t>(round) % std::size(kOutputFormats)].format;
             h->givenName = round % 7 == 3 ? "pop-given" : "";
         }
         for (const std::size_t chunk : {std::size_t{5}, SIZE_MAX}) {

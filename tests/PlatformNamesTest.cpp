@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of file names across systems.
 //
 // File names across systems: a master file gives the same names on Linux and Windows (base names read as
 // UTF-8, Latin-1 for other bytes), names Windows keeps for devices are refused everywhere, and a population

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of the calls that differ between systems.
 //
 // Every call that differs between systems, run directly: the branch this system compiles, and the portable
 // helpers that every branch is built on. The same tests run on Windows, where they run the Windows branches.

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of how a master file is read as people keep it.
 //
 // How a master file is read as people keep it: comment lines, inline comments, names sections, wrapped
 // genotypes, byte-order marks, UTF-16 and text hidden behind the end-of-file mark.

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests on public locus files from real crosses.
 //
 // Public locus files from real crosses (read in place, never copied into the repository).
 #include "core/run/SplitRun.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of the population report on the command line.
 //
 // The population report on the command line: its figures on segregation and missing data, the per-locus
 // table, and the limits that make findings problems.

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of the population checks on a thread of their own.
 //
 // The population checks on a thread of their own give the reports the checks give on the caller's thread.
 #include "core/report/ReportWorker.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of segregation distortion and missing data in the population report.
 //
 // Segregation distortion and missing data in the population report.
 #include "core/report/PopulationReport.h"

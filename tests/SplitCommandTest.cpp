@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of quillmar-split run in-process: options, log lines, warnings, failures and exit status.
 #include "CommandSupport.h"
 #include "TestSupport.h"
 #include "Utf8Path.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of whole split runs: the files of the example master files byte for byte, and the run's rules.
 #include "core/run/SplitRun.h"
 #include "core/base/SplitError.h"
 #include "TestSupport.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// What the core's tests share: scratch folders, files as bytes, line ends, and hosts that record.
 #pragma once
 
 #include "core/lists/LineList.h"

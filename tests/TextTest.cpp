@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of the byte-text helpers.
 #include "core/base/Text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Reads the per-locus table in R and tests every locus again with chisq.test.
+#
 # The per-locus table of quillmar-split read by R, as a geneticist would read it, and every tested locus tested
 # again with R's own chisq.test on the class counts of its row.
 #   Rscript tests/report-table-in-R.R QUILLMAR_SPLIT SOURCE_DIR REALDATA_DIR

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The About box, with the project's texts and its web address.
 #pragma once
 
 #include <QDialog>

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Converting the locus files' byte text to and from what the window shows.
 #include "Ansi.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The window's text from the locus files' bytes: UTF-8 where it is valid, Windows-1252 otherwise.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The application-wide values set at start-up.
 #include "Application.h"
 
 #include <QCoreApplication>

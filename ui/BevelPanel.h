@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// A bevelled panel as the window design describes one.
 #pragma once
 
 #include <QColor>

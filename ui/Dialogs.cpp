@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The real dialogs and message boxes behind the dialog seam.
 #include "Dialogs.h"
 
 #include <QComboBox>

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The one seam every dialog and message box of the window goes through.
 #pragma once
 
 #include <QString>

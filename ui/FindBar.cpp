@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The find box over one of the window's lists.
 #include "FindBar.h"
 
 #include "LineListModel.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Fonts by the window design's family and pixel height.
 #include "Fonts.h"
 
 namespace quillmar {

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The usage help shown for the help system's requests.
 #include "HelpSystem.h"
 
 #include "Dialogs.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The help layer: a Windows program's help requests answered with the usage help.
 #pragma once
 
 #include <QString>

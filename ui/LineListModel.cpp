@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The list model over a line list; a QString is made only for a row shown.
 #include "LineListModel.h"
 
 #include "Ansi.h"

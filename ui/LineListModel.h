@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The list model that shows one of the run's line lists.
 #pragma once
 
 #include "SharedLineList.h"

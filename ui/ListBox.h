@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// A list box of the window design: read-only, one column, a fixed item height.
 #pragma once
 
 #include <QListView>

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The main window: its layout, menu and options, and the runs it starts and shows.
 #include "MainWindow.h"
 
 #include "AboutBox.h"
@@ -131,8 +131,9 @@ void MainWindow::BuildMenu() {
     m_formatMenu->setObjectName(QStringLiteral("Outputformat1"));
     m_formats = new QActionGroup(this);
     m_formats->setExclusive(true);
-    for (const OutputFormat format : {OutputFormat::Joinmap, OutputFormat::Rqtl, OutputFormat::Crosslink}) {
-        const std::string_view name = FormatName(format);
+    for (const OutputFormatEntry& entry : kOutputFormats) {
+        const OutputFormat format = entry.format;
+        const std::string_view name = entry.name;
         QAction* item = m_formatMenu->addAction(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
         item->setObjectName(QStringLiteral("Format_") + item->text());
         item->setCheckable(true);

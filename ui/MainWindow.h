@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The main window: the three lists, the log, the options, the menu and the pause bar.
 #pragma once
 
 #include "WindowSettings.h"

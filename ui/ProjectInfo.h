@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The project's own texts for the About box.
 #pragma once
 
 // The project's own texts, shown in the About box; the web address lives here and nowhere else.

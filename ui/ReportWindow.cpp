@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The population report window: its table model, plots and saving the per-locus table.
 #include "ReportWindow.h"
 
 #include "Ansi.h"

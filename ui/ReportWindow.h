@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The population report window: the last run's reports as a table, with plots of the chosen population.
 #pragma once
 
 #include "core/report/PopulationReport.h"

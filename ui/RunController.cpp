@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Split runs for the window on a thread of their own; what a run reports reaches the window through queued calls.
 #include "RunController.h"
 
 #include "Ansi.h"

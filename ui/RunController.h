@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The window's runs of RunSplit on a thread of their own.
 #pragma once
 
 #include "core/formats/OutputFormat.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The series plot; many items are drawn as one range of items per pixel column.
 #include "SeriesPlot.h"
 
 #include <QHelpEvent>

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// A plot of one value per item in their order, as the report window draws distortion and missing data.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The shared line list; the run's thread appends and the window's reads under one lock, never held for the disk.
 #include "SharedLineList.h"
 
 #include "core/base/SplitError.h"

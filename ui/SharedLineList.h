@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// A line list that a run fills on its own thread while the window shows it.
 #pragma once
 
 #include "core/lists/LineList.h"

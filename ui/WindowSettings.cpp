@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The window's remembered settings, in the user's settings store or for the session alone.
 #include "WindowSettings.h"
 
 #include <QSettings>

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// What the window remembers from one session to the next.
 #pragma once
 
 #include "core/formats/OutputFormat.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// A block of bytes that is not filled when made, for reading and writing in large pieces.
 #pragma once
 
 #include <cstddef>

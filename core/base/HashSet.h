@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// A flat set of hash values, for finding duplicate locus names in large populations.
 #pragma once
 
 #include <cstddef>

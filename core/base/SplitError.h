@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The failures of a run: the message the user sees, the master file's line, and the reason.
 #pragma once
 
 #include <cstddef>

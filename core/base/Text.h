@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Byte-text helpers: blanks and tokens, ASCII case, searching, base names and names as shown.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The background writer; one buffer is written on its thread while the caller fills the next.
 #include "core/files/BackgroundWriter.h"
 
 #include "core/platform/Platform.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// A writer that puts a file's full buffers on disk on a thread of its own.
 #pragma once
 
 #include "core/base/ByteBuffer.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// System error codes in the words the messages use.
 #include "core/files/FileFault.h"
 
 #include <cerrno>

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Why an output file could not be made or written, in the messages' words.
 #pragma once
 
 #include "core/base/SplitError.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Output files written to a temporary file and put in place only when complete.
 #include "core/files/OutputFile.h"
 
 #include "core/files/FileFault.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// An output file written safely: complete in its place, or not there at all.
 #pragma once
 
 #include "core/files/BackgroundWriter.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Temporary files beside their targets; a named one is removed by its owner or at an interruption.
 #include "core/files/TemporaryFile.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Temporary files in an output folder, unnamed where the system has them.
 #pragma once
 
 #include "core/platform/Platform.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The populations and files a run or a command has written, so that none is written twice.
 #pragma once
 
 #include "core/platform/Platform.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The R/qtl and Crosslink formats; Locus reads each genotype once for all three lines (the hot path).
 #include "core/formats/FormatWriter.h"
 
 #include "core/base/Text.h"
@@ -332,6 +332,22 @@ void FormatWriter::Locus(std::string_view upper, std::string_view asRead, Format
         m_invalidCodes.Add(std::string(name) + " " + std::string(firstInvalid), invalid);
     if (written && crosslink && dominant > 0)
         m_dominant.Add(std::string(name) + " " + std::string(firstDominant), dominant);
+}
+
+std::string_view FormatWriter::HeaderLineOf(std::string_view keyword, std::string_view upper, std::string_view asRead) {
+    m_header = HeaderLine(keyword, upper, asRead);
+    return m_header;
+}
+
+const FileLines& FormatWriter::LinesOf(std::string_view upper, std::string_view asRead) {
+    Locus(upper, asRead, m_made);
+    m_lines.integrated = m_made.integrated;
+    m_lines.female = m_made.female;
+    m_lines.male = m_made.male;
+    m_lines.hasIntegrated = m_made.hasIntegrated;
+    m_lines.hasFemale = m_made.hasFemale;
+    m_lines.hasMale = m_made.hasMale;
+    return m_lines;
 }
 
 std::vector<std::string> FormatWriter::Warnings(std::string_view shownBaseName) const {

@@ -1,7 +1,8 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The output formats for R/qtl and Crosslink, written from the type table.
 #pragma once
 
+#include "core/formats/FileFormat.h"
 #include "core/formats/OutputFormat.h"
 
 #include <cstddef>
@@ -24,14 +25,16 @@ struct FormatLines {
 // in the codes the program reads; the per-parent files hold pseudo-testcross loci (<lmxll> ll/lm,
 // <nnxnp> nn/np, <hkxhk>). Locus names are taken from the line as read. What a format cannot hold is left
 // out or written as missing and counted, for the population's warnings.
-class FormatWriter {
+class FormatWriter final : public FileFormat {
 public:
     // `format` is Rqtl or Crosslink.
     explicit FormatWriter(OutputFormat format);
-    OutputFormat Format() const { return m_format; }
+    OutputFormat Format() const override { return m_format; }
+    bool WantsAsRead() const override { return true; }
+    bool LfLineEnds() const override { return true; }
 
     // Whether the files start with header lines (R/qtl: "name", "nloc", "nind", "popt"; Crosslink: none).
-    bool HasHeader() const;
+    bool HasHeader() const override;
     // A header line in the format: `keyword` ("NAME", "NIND" or "POPT") in lower case, " = ", and the value of
     // the line as read (upper-cased for "POPT"). `upper` and `asRead` are the same line.
     static std::string HeaderLine(std::string_view keyword, std::string_view upper, std::string_view asRead);
@@ -44,17 +47,30 @@ public:
     // The lines of one locus line; `upper` is the line upper-cased, `asRead` the same bytes as read.
     void Locus(std::string_view upper, std::string_view asRead, FormatLines& out);
     // The population's NIND value: R/qtl reads no file whose loci have another number of genotypes.
-    void SetNind(long long nind) { m_nind = nind; }
+    void SetNind(long long nind) override { m_nind = nind; }
     // The warnings of the population so far, each led by `shownBaseName` and ": ".
     std::vector<std::string> Warnings(std::string_view shownBaseName) const;
     // Why a file of the population (0 integrated, 1 female, 2 male) would hold no locus although the
     // population has loci for it ("R/qtl reads none of its 7 loci: no phase tokens"); empty when it holds one
     // or has none to hold.
-    std::string WhyEmpty(std::size_t file) const;
+    std::string WhyEmpty(std::size_t file) const override;
 
     // Crosslink reads lines into a buffer of 30000 bytes, line end and terminating byte included: a longer
     // line aborts it.
     static constexpr std::size_t kCrosslinkLongestLine = 29997;
+
+    // As an output format of the run. Neither program reads an individual names section; every missing form
+    // is written "--". The new codes option changes nothing: the per-parent files are always in the
+    // pseudo-testcross codes.
+    std::string_view HeaderLineOf(std::string_view keyword, std::string_view upper, std::string_view asRead) override;
+    std::string CountLineOf(long long loci, bool /*atEnd*/) const override { return CountLine(loci); }
+    bool KeepsNamesSection() const override { return false; }
+    bool WritesEveryMissingForm() const override { return true; }
+    void BeginPopulation(bool integratedOnly, bool /*newCodes*/) override { StartPopulation(integratedOnly); }
+    const FileLines& LinesOf(std::string_view upper, std::string_view asRead) override;
+    std::vector<std::string> PopulationWarnings(std::string_view shownBaseName, bool /*written*/) const override {
+        return Warnings(shownBaseName);
+    }
 
 private:
     struct Count {
@@ -87,6 +103,9 @@ private:
     std::size_t m_got[3] = {};
     std::string_view m_whyLeftOut[3];
     std::vector<unsigned char> m_genotypes; // the meanings of the locus's genotypes, in order
+    std::string m_header;
+    FormatLines m_made;
+    FileLines m_lines;
 };
 
 } // namespace quillmar

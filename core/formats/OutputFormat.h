@@ -1,5 +1,6 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The output formats a run can write, by name: the one list that the command line, the window and the
+// tests take them from.
 #pragma once
 
 #include <optional>
@@ -11,23 +12,32 @@ namespace quillmar {
 // that load as written in R/qtl's "mapqtl" reader or in Crosslink.
 enum class OutputFormat { Joinmap, Rqtl, Crosslink };
 
+// A format as users choose it: its name, and a note for the command line's help (empty for none).
+struct OutputFormatEntry {
+    OutputFormat format;
+    std::string_view name;
+    std::string_view note;
+};
+
+// Every format, the default first, in the order the command line's help and the window's menu show them.
+inline constexpr OutputFormatEntry kOutputFormats[] = {
+    {OutputFormat::Joinmap, "joinmap", "the default"},
+    {OutputFormat::Rqtl, "rqtl", "R/qtl's mapqtl reader"},
+    {OutputFormat::Crosslink, "crosslink", ""},
+};
+
 // "joinmap", "rqtl", "crosslink".
 constexpr std::string_view FormatName(OutputFormat format) {
-    switch (format) {
-    case OutputFormat::Rqtl:
-        return "rqtl";
-    case OutputFormat::Crosslink:
-        return "crosslink";
-    case OutputFormat::Joinmap:
-        break;
-    }
-    return "joinmap";
+    for (const OutputFormatEntry& entry : kOutputFormats)
+        if (entry.format == format)
+            return entry.name;
+    return kOutputFormats[0].name;
 }
 
 constexpr std::optional<OutputFormat> FormatNamed(std::string_view name) {
-    for (const OutputFormat f : {OutputFormat::Joinmap, OutputFormat::Rqtl, OutputFormat::Crosslink})
-        if (FormatName(f) == name)
-            return f;
+    for (const OutputFormatEntry& entry : kOutputFormats)
+        if (entry.name == name)
+            return entry.format;
     return std::nullopt;
 }
 

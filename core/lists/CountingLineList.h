@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// A line list that keeps its first lines and counts the rest, for reading a population ahead.
 #pragma once
 
 #include "core/lists/LineList.h"

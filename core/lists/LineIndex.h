@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Where each line of a file starts, in about 4 bytes a line.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Line lists held in memory, and saving them with either line end.
 #include "core/lists/LineList.h"
 
 #include "core/files/FileFault.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The line list a run fills for each output file, and the plan that tells a list its file ahead.
 #pragma once
 
 #include <cstddef>

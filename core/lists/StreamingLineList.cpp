@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Streaming line lists; with a plan every line is written once, straight into the output file.
 #include "core/lists/StreamingLineList.h"
 
 #include "core/lists/CountingLineList.h"

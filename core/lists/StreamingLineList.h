@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// A line list that writes its lines to disk as they come, keeping only where each starts.
 #pragma once
 
 #include "core/base/ByteBuffer.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Every call that differs between systems, one branch per system; nothing else in the core calls the system.
 #include "core/platform/Platform.h"
 
 #include "core/base/ByteBuffer.h"

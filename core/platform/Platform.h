@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The operating-system layer of the core: files, names, identities, memory and the console.
 #pragma once
 
 // The few calls that differ between systems; everything else in the core is standard C++. Calls that fail

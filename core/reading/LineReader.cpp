@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The block line reader; ReadSignificantLine is the hot path that every byte of a master file passes.
 #include "core/reading/LineReader.h"
 
 #include "core/reading/LocusFileRules.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The master file's bytes as lines: byte sources, the block line reader and significant lines.
 #pragma once
 
 #include "core/base/ByteBuffer.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The reading rules of locus files: comments, names sections, wrapped loci, byte-order marks.
 #pragma once
 
 // How the lines of a locus file are read as people keep them: comment lines and inline comments, the

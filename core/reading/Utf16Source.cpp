@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// UTF-16 text read as UTF-8, block by block; a pair split across blocks is kept for the next.
 #include "core/reading/Utf16Source.h"
 
 #include "core/base/Text.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// A byte source that reads UTF-16 text and hands it out as UTF-8.
 #pragma once
 
 #include "core/base/ByteBuffer.h"

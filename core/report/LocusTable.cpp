@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The per-locus table's rows, written as tab-separated text.
 #include "core/report/LocusTable.h"
 
 #include <charconv>

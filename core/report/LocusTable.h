@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The per-locus table of the population report, for R or a spreadsheet.
 #pragma once
 
 // The per-locus table of the population report: one tab-separated row per locus, for R (read.delim) or a

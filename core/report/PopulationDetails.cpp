@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The details of a population kept for the report window's table and plots.
 #include "core/report/PopulationDetails.h"
 
 #include <cmath>

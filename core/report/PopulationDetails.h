@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// What the report keeps of every locus and individual of a population, for the window's table and plots.
 #pragma once
 
 #include "core/types/SegregationTypes.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The population checks: counts, problems and findings, from the loci a run hands over.
 #include "core/report/PopulationReport.h"
 
 #include "core/base/Text.h"

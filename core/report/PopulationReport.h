@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// What a run found in one population, and the builder that checks each locus as it passes.
 #pragma once
 
 #include "core/base/HashSet.h"

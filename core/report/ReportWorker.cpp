@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The report's checks on a thread of their own; calls are recorded in chunks and replayed in order there.
 #include "core/report/ReportWorker.h"
 
 #include "core/base/Text.h"

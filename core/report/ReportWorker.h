@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The population checks of a run, done on a thread of their own.
 #pragma once
 
 #include "core/report/PopulationReport.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Genotype classes of every type and the chi-square test of their counts.
 #include "core/report/Segregation.h"
 
 #include "core/base/Text.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Segregation of one locus: its genotype classes and the chi-square test of their counts.
 #pragma once
 
 // Segregation of one locus: the genotype classes its codes fall into and a chi-square test of the counts

@@ -4,6 +4,7 @@
 
 #include "core/base/SplitError.h"
 #include "core/base/Text.h"
+#include "core/formats/LocusSplit.h"
 #include "core/lists/LineList.h"
 #include "core/report/PopulationReport.h"
 #include "core/types/SegregationTypes.h"
@@ -19,29 +20,21 @@ void PopulationLines::Start(bool integratedOnly, bool newCodes, OutputFormat for
     m_headerLines = 0;
     m_namesInA = 0;
     m_namesInParents = 0;
-    m_unknownLoci = 0;
     std::fill(std::begin(m_seen), std::end(m_seen), false);
     m_lociSeen = false;
     m_givenName = false;
     m_popt.clear();
-    if (format == OutputFormat::Joinmap)
-        m_writer.reset();
-    else if (!m_writer || m_writer->Format() != format)
-        m_writer.emplace(format);
-    if (m_writer)
-        m_writer->StartPopulation(integratedOnly);
+    if (!m_format || m_format->Format() != format)
+        m_format = MakeFileFormat(format);
+    m_format->BeginPopulation(integratedOnly, newCodes);
 }
 
 void PopulationLines::AddNameLine(std::string_view upper, std::string_view asRead) {
-    std::string_view L = upper;
-    if (m_writer) {
-        if (!m_writer->HasHeader()) {
-            ++m_headerLines;
-            return;
-        }
-        m_header = FormatWriter::HeaderLine("NAME", upper, asRead);
-        L = m_header;
+    if (!m_format->HasHeader()) {
+        ++m_headerLines;
+        return;
     }
+    const std::string_view L = m_format->HeaderLineOf("NAME", upper, asRead);
     m_scratch.assign(L);
     m_scratch.append("_F");
     List(PopulationFile::Female).Insert(0, m_scratch);
@@ -67,8 +60,8 @@ void PopulationLines::AddHeaderLine(HeaderKind kind, std::string_view upper, std
     const bool nindSeen = m_seen[static_cast<std::size_t>(HeaderKind::Nind)];
     m_seen[static_cast<std::size_t>(kind)] = true;
     if (kind == HeaderKind::Nind) {
-        if (const std::optional<long long> nind = NumberAfterEquals(upper); nind && *nind > 0 && m_writer)
-            m_writer->SetNind(*nind);
+        if (const std::optional<long long> nind = NumberAfterEquals(upper); nind && *nind > 0)
+            m_format->SetNind(*nind);
     } else if (kind == HeaderKind::Popt) {
         m_popt = HeaderValue(upper);
     } else {
@@ -76,15 +69,11 @@ void PopulationLines::AddHeaderLine(HeaderKind kind, std::string_view upper, std
     }
     // NIND right after the NAME line, POPT after NIND whichever came first.
     const std::size_t position = kind == HeaderKind::Nind ? 1 : nindSeen ? 2 : 1;
-    std::string_view L = upper;
-    if (m_writer) {
-        if (!m_writer->HasHeader()) {
-            ++m_headerLines;
-            return;
-        }
-        m_header = FormatWriter::HeaderLine(HeaderKeyword(kind), upper, asRead);
-        L = m_header;
+    if (!m_format->HasHeader()) {
+        ++m_headerLines;
+        return;
     }
+    const std::string_view L = m_format->HeaderLineOf(HeaderKeyword(kind), upper, asRead);
     List(PopulationFile::Female).Insert(position, L);
     List(PopulationFile::Integrated).Insert(position, L);
     List(PopulationFile::Male).Insert(position, L);
@@ -115,12 +104,12 @@ std::string PopulationLines::CompleteGivenHeader(std::string_view firstLocus) {
 }
 
 std::string PopulationLines::WhyEmpty(PopulationFile file) const {
-    return m_writer ? m_writer->WhyEmpty(static_cast<std::size_t>(file)) : std::string();
+    return m_format->WhyEmpty(static_cast<std::size_t>(file));
 }
 
 void PopulationLines::AddNamesLine(std::string_view line) {
-    if (m_writer)
-        return; // neither program reads an individual names section
+    if (!m_format->KeepsNamesSection())
+        return;
     List(PopulationFile::Integrated).Append(line);
     ++m_namesInA;
     if (!m_integratedOnly) {
@@ -130,31 +119,16 @@ void PopulationLines::AddNamesLine(std::string_view line) {
     }
 }
 
-LocusLines PopulationLines::AddLocus(std::string_view upper, std::string_view asRead) {
+const FileLines& PopulationLines::AddLocus(std::string_view upper, std::string_view asRead) {
     m_lociSeen = true;
-    if (m_writer) {
-        m_writer->Locus(upper, asRead, m_lines);
-        if (m_lines.hasIntegrated)
-            List(PopulationFile::Integrated).Append(m_lines.integrated);
-        if (m_lines.hasFemale)
-            List(PopulationFile::Female).Append(m_lines.female);
-        if (m_lines.hasMale)
-            List(PopulationFile::Male).Append(m_lines.male);
-        return {m_lines.hasIntegrated, m_lines.hasFemale, m_lines.hasMale};
-    }
-    if (m_integratedOnly) {
-        List(PopulationFile::Integrated).Append(upper);
-        return {true, false, false};
-    }
-    DivideLocusLine(upper, m_split, SplitOptions{m_newCodes});
-    List(PopulationFile::Integrated).Append(m_split.integrated);
-    if (m_split.female)
-        List(PopulationFile::Female).Append(*m_split.female);
-    if (m_split.male)
-        List(PopulationFile::Male).Append(*m_split.male);
-    if (m_split.unknownType)
-        ++m_unknownLoci;
-    return {true, m_split.female.has_value(), m_split.male.has_value()};
+    const FileLines& lines = m_format->LinesOf(upper, asRead);
+    if (lines.hasIntegrated)
+        List(PopulationFile::Integrated).Append(lines.integrated);
+    if (lines.hasFemale)
+        List(PopulationFile::Female).Append(lines.female);
+    if (lines.hasMale)
+        List(PopulationFile::Male).Append(lines.male);
+    return lines;
 }
 
 void PopulationLines::CountLocus(std::string_view upper) {
@@ -167,20 +141,13 @@ void PopulationLines::CountLocus(std::string_view upper) {
         List(PopulationFile::Male).Append({});
 }
 
-void PopulationLines::PlaceCount(PopulationFile file, const char* prefix) {
+void PopulationLines::PlaceCount(PopulationFile file, bool atEnd) {
+    if (!m_format->HasHeader())
+        return;
     LineList& list = List(file);
     const std::size_t names = file == PopulationFile::Integrated ? m_namesInA : m_namesInParents;
     const auto n = static_cast<long long>(list.Count()) - static_cast<long long>(m_headerLines + names);
-    if (!m_writer)
-        list.Insert(1, prefix + std::to_string(n));
-    else if (m_writer->HasHeader())
-        list.Insert(1, FormatWriter::CountLine(n));
-}
-
-std::vector<std::string> PopulationLines::FormatWarnings(std::string_view shownBaseName) const {
-    if (!m_writer)
-        return {};
-    return m_writer->Warnings(shownBaseName);
+    list.Insert(1, m_format->CountLineOf(n, atEnd));
 }
 
 } // namespace quillmar

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The lines of one population in its three lists: header lines, count lines, the names section, and each
-// locus routed to the files it belongs in, in the population's output format.
+// locus routed to the files it belongs in, as the population's output format makes them.
 #pragma once
 
-#include "core/formats/FormatWriter.h"
-#include "core/formats/LocusSplit.h"
+#include "core/formats/FileFormat.h"
 #include "core/formats/OutputFormat.h"
 #include "core/reading/LineGrammar.h"
 #include "core/run/PopulationFiles.h"
 
 #include <cstddef>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,13 +17,6 @@
 namespace quillmar {
 
 class LineList;
-
-// The files one locus got a line in.
-struct LocusLines {
-    bool integrated = false;
-    bool female = false;
-    bool male = false;
-};
 
 // Fills a population's integrated, female and male lists. The header lines go to the first positions and
 // the count line is placed last, before the lists are saved: it counts the locus lines only.
@@ -36,14 +28,9 @@ public:
 
     // A population begins (or, before the first, the run): its counts start afresh, with its options.
     void Start(bool integratedOnly, bool newCodes, OutputFormat format);
-    OutputFormat Format() const { return m_writer ? m_writer->Format() : OutputFormat::Joinmap; }
+    const FileFormat& Format() const { return *m_format; }
     bool IntegratedOnly() const { return m_integratedOnly; }
     bool NewCodes() const { return m_newCodes; }
-    // The formats other than the default keep names as the master file writes them: lines are then read
-    // with their bytes as read beside the upper-cased ones.
-    bool WantsAsRead() const { return m_writer.has_value(); }
-    // Whether the files end their lines with LF alone (otherwise CR LF).
-    bool LfLineEnds() const { return m_writer.has_value(); }
 
     // The "NAME" line, first in every list, with "_F" and "_M" added in the parents' lists.
     void AddNameLine(std::string_view upper, std::string_view asRead);
@@ -64,39 +51,29 @@ public:
     // Why a file of the population would hold no locus although the population has loci for it (an output
     // format leaves every one out); empty otherwise.
     std::string WhyEmpty(PopulationFile file) const;
-    // A line of an individual names section, copied as read.
+    // A line of an individual names section, copied as read where the format keeps the section.
     void AddNamesLine(std::string_view line);
-    // A locus line, `upper` with its bytes `asRead`.
-    LocusLines AddLocus(std::string_view upper, std::string_view asRead);
+    // A locus line, `upper` with its bytes `asRead`; tells which files got a line.
+    const FileLines& AddLocus(std::string_view upper, std::string_view asRead);
     // Whether a locus can be counted by its type alone, where only the number of lines matters.
-    bool CanCountByType() const { return !m_writer && !m_integratedOnly; }
+    bool CanCountByType() const { return m_format->LinesFollowType(); }
     // Appends empty lines where AddLocus would append a locus's lines.
     void CountLocus(std::string_view upper);
-    // Inserts a list's count line; `prefix` is the default format's ("NLOC=" or "nloc=").
-    void PlaceCount(PopulationFile file, const char* prefix);
-
-    // Loci of a type the default format does not know (their lines went to the integrated file alone).
-    std::size_t UnknownLoci() const { return m_unknownLoci; }
-    // What the format left out or changed, each led by `shownBaseName` and ": ".
-    std::vector<std::string> FormatWarnings(std::string_view shownBaseName) const;
+    // Inserts a list's count line; `atEnd`: the population ended at the end of the master file.
+    void PlaceCount(PopulationFile file, bool atEnd);
 
 private:
     LineList* m_lists[3];
+    std::unique_ptr<FileFormat> m_format;
     bool m_integratedOnly = false;
     bool m_newCodes = false;
     std::size_t m_headerLines = 0;
     std::size_t m_namesInA = 0;
     std::size_t m_namesInParents = 0;
-    std::size_t m_unknownLoci = 0;
     bool m_seen[5] = {};      // header lines of each kind met in the population (by HeaderKind)
     bool m_lociSeen = false;  // a locus of the population has been met
     bool m_givenName = false; // the population was named by the front end; its header is completed
     std::string m_popt;
-    // The writer of the population's format (none for the default).
-    std::optional<FormatWriter> m_writer;
-    LocusSplit m_split;
-    FormatLines m_lines;
-    std::string m_header;
     std::string m_scratch;
 };
 

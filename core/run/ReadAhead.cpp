@@ -85,7 +85,7 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
     CountingLineList integrated, female, male;
     PopulationLines population(integrated, female, male);
     population.Start(false, options.newCodes, options.format);
-    lines.KeepAsRead(population.WantsAsRead());
+    lines.KeepAsRead(population.Format().WantsAsRead());
     try {
         bool started = false;
         bool endedAtName = false;
@@ -132,13 +132,13 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                     population.AddLocus(locus, asRead);
             }
         }
-        const char* prefix = endedAtName ? "NLOC=" : "nloc=";
+        const bool atEnd = !endedAtName;
         Foresight foresight;
-        population.PlaceCount(PopulationFile::Integrated, prefix);
+        population.PlaceCount(PopulationFile::Integrated, atEnd);
         foresight.heads[0] = integrated.Head();
         if (!options.integratedOnly) {
-            population.PlaceCount(PopulationFile::Female, prefix);
-            population.PlaceCount(PopulationFile::Male, prefix);
+            population.PlaceCount(PopulationFile::Female, atEnd);
+            population.PlaceCount(PopulationFile::Male, atEnd);
             foresight.heads[1] = female.Head();
             foresight.heads[2] = male.Head();
         }

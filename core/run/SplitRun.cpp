@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The split run: each population's life, from its NAME line to its saved files, and the routing of its lines.
 #include "core/run/SplitRun.h"
 
 #include "core/base/SplitError.h"
@@ -94,7 +94,7 @@ public:
                 if (!m_locusInPopulation)
                     CompleteGivenHeader(locus);
                 m_locusInPopulation = true;
-                const LocusLines got = m_lines.AddLocus(locus, asRead);
+                const FileLines& got = m_lines.AddLocus(locus, asRead);
                 if (m_report) {
                     const std::string_view type = SegregationTypeOf(locus);
                     std::string_view rest = locus;
@@ -103,13 +103,14 @@ public:
                         asRead.size() == locus.size()
                             ? asRead.substr(static_cast<std::size_t>(name.data() - locus.data()), name.size())
                             : name;
-                    m_builder.Locus(locus, type, Classify(type), got.female, got.male, got.integrated, nameAsRead);
+                    m_builder.Locus(locus, type, Classify(type), got.hasFemale, got.hasMale, got.hasIntegrated,
+                                    nameAsRead);
                 }
             }
         }
         m_host.Progress(input.BytesRead(), input.Size());
         if (!m_baseName.empty()) {
-            SavePopulation("nloc=");
+            SavePopulation(true);
             if (m_host.AllowInspection())
                 m_host.Information("files saved");
         } else if (m_sawName) {
@@ -132,7 +133,7 @@ private:
     void UseOptions(bool integratedOnly, bool newCodes, OutputFormat format) {
         m_lines.Start(integratedOnly, newCodes, format);
         // The report names loci as the master file writes them.
-        m_reading.KeepAsRead(m_lines.WantsAsRead() || m_report);
+        m_reading.KeepAsRead(m_lines.Format().WantsAsRead() || m_report);
     }
 
     // A line before the first population, when the front end names none: it reaches no file, and is counted
@@ -204,7 +205,7 @@ private:
             m_host.Warning(std::to_string(m_ignoredLines) + " lines before the first population ignored (line " +
                            std::to_string(m_firstIgnoredLine) + ")");
         if (!m_baseName.empty()) {
-            SavePopulation("NLOC=");
+            SavePopulation(false);
             m_host.Repaint(m_host.IntegratedLines());
             m_host.Repaint(m_host.MaleLines());
             m_host.Repaint(m_host.FemaleLines());
@@ -230,7 +231,7 @@ private:
         UseOptions(integratedOnly, newCodes, m_host.Format());
         PlanPopulation();
         if (m_report)
-            m_builder.MissingFormsAreValid(m_lines.Format() != OutputFormat::Joinmap);
+            m_builder.MissingFormsAreValid(m_lines.Format().WritesEveryMissingForm());
         if (given)
             m_lines.AddGivenName(m_givenName);
         else
@@ -251,14 +252,15 @@ private:
                 return; // no plan: the lists keep their lines until they are saved
             }
             const bool integratedOnly = m_lines.IntegratedOnly();
-            std::optional<Foresight> foresight =
-                m_ahead.Population(*start, {integratedOnly, m_lines.Format(), m_lines.NewCodes(), m_givenName}, m_host);
+            std::optional<Foresight> foresight = m_ahead.Population(
+                *start, {integratedOnly, m_lines.Format().Format(), m_lines.NewCodes(), m_givenName}, m_host);
             if (!foresight)
                 return;
             for (const PopulationFile file : kPopulationFiles) {
                 const auto i = static_cast<std::size_t>(file);
                 if (!integratedOnly || file == PopulationFile::Integrated)
-                    plans[i] = m_files.PlanOf(m_baseName, file, std::move(foresight->heads[i]), m_lines.LfLineEnds());
+                    plans[i] =
+                        m_files.PlanOf(m_baseName, file, std::move(foresight->heads[i]), m_lines.Format().LfLineEnds());
             }
         } else {
             m_ahead.Drop();
@@ -267,7 +269,8 @@ private:
             lists[i]->Plan(plans[i]);
     }
 
-    void SavePopulation(const char* countPrefix) {
+    // `atEnd`: the population ended at the end of the master file.
+    void SavePopulation(bool atEnd) {
         m_files.Claim(m_baseName, m_nameLine);
         const bool integratedOnly = m_lines.IntegratedOnly();
         if (!integratedOnly && !m_lines.PopulationType().empty() && m_lines.PopulationType() != "CP")
@@ -290,14 +293,12 @@ private:
                  {PopulationFile::Integrated, PopulationFile::Male, PopulationFile::Female}) {
                 if (integratedOnly && file != PopulationFile::Integrated)
                     continue;
-                m_lines.PlaceCount(file, countPrefix);
-                m_files.Save(m_lines.List(file), m_baseName, file, m_lines.LfLineEnds());
+                m_lines.PlaceCount(file, atEnd);
+                m_files.Save(m_lines.List(file), m_baseName, file, m_lines.Format().LfLineEnds());
             }
-            if (!integratedOnly && m_lines.UnknownLoci() > 0)
-                m_host.Warning(ShownName(m_baseName) + ": " + std::to_string(m_lines.UnknownLoci()) +
-                               " loci of unknown type");
         }
-        for (const std::string& warning : m_lines.FormatWarnings(ShownName(m_baseName)))
+        for (const std::string& warning :
+             m_lines.Format().PopulationWarnings(ShownName(m_baseName), !m_files.CheckOnly()))
             m_host.Warning(warning);
         if (m_report)
             m_host.PopulationReported(m_builder.Finish());

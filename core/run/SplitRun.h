@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The core's seam to its front ends: the host a run reports to, and RunSplit.
 #pragma once
 
 #include "core/files/WrittenFiles.h"

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Works out the expected segregation tests with R.
+#
 # Expected segregation tests for SegregationTest.cpp, worked out by R itself:
 #   Rscript tests/data/segregation-expected.R > tests/data/segregation-expected.tsv
 # For each case of segregation-cases.tsv it counts the fully classified genotype classes of the locus's type

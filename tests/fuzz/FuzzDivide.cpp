@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The fuzz target of the split of one locus line, in every format.
 //
 // Fuzzes DivideLocusLine with a line as the run hands it over (upper-cased, no line-end bytes), with and
 // without the new-style codes, and once more with the raw bytes, which must not crash it either.

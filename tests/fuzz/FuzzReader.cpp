@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The fuzz target of the block line reader.
 //
 // Fuzzes the block line reader. The first byte picks how the bytes arrive (the source's chunk size) and
 // the reader's starting block size, so line ends, CR LF pairs and long lines fall across refills and

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The fuzz target of a whole split run, checked against a small model.
 //
 // Fuzzes a whole split run into a fresh output folder. The first byte sets "split only" (bit 0) and the
 // size of the pieces in which the master file arrives (bits 1-3); the rest is the master file.

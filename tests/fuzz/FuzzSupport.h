@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// What the fuzz targets share.
 //
 // What the fuzz targets share: a plain reading of the master file's line rules to compare the reader
 // against, and the way a broken property is reported (an abort, which libFuzzer keeps as a crash input).

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The program that takes the population report window's picture for the README.
 //
 // Checks the master file given as the only argument (nothing is written), shows the population report window
 // with the plots of its first population, hovers over its most distorted locus, and saves what the screen

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The program that takes the main window's pictures for the README.
 //
 // Shows the main window and runs one split of the master file given as the first argument with every dialog
 // answered "OK"; prints "ready" once the picture is painted, and then waits to be ended (scripts/screenshot).

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// A scripted stand-in for the dialog seam, for the window's tests.
 #pragma once
 
 #include "Dialogs.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// What the tests of the main window share.
 #pragma once
 
 // What the tests of the main window share: a real MainWindow with scripted dialogs and a scratch folder, driven

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of the About box and its hyperlink label.
 #include "AboutBox.h"
 #include "HelpSystem.h"
 #include "ProjectInfo.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of the dialog seam's real dialogs and message boxes.
 #include "Dialogs.h"
 
 #include <QAbstractButton>

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of the usage help: its topics and how the window opens them.
 #include "Application.h"
 #include "HelpSystem.h"
 #include "ScriptedDialogs.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of the list models, the shared line lists and the text they show.
 #include "Ansi.h"
 #include "LineListModel.h"
 #include "SharedLineList.h"

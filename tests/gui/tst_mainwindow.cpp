@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of the main window as a user drives it.
 //
 // The main window's controls, menu and layout, and its runs as a user starts them: from the button, the menu,
 // Ctrl+O or a dropped file, the files they write, the failures they show, and leaving the tool.

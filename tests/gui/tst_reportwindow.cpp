@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of the population report window: its table, plots and saved table.
 #include "Application.h"
 #include "Dialogs.h"
 #include "HelpSystem.h"

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of a run as the window shows it.
 //
 // A run as the window shows it: stopped half-way, paused and looked at, a run that writes nothing, the log
 // that follows the run and can be copied, text as it was written, and a window that stays the user's while the

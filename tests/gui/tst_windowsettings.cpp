@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests of what the window remembers between sessions.
 //
 // What the window remembers from one session to the next (the options, the output format, the master files
 // chosen last, its place and size), the "Open recent" menu and the output format menu.

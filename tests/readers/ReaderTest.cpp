@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// Tests that R/qtl and Crosslink read the files of their formats as the master file means them.
 //
 // The rqtl and crosslink formats read by the programs they are for. Every file written must load in R/qtl
 // (read.cross, format "mapqtl") or in Crosslink (its loader, and crosslink_group run on it), and the genotypes

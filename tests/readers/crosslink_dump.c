@@ -1,5 +1,5 @@
-/* Quillmar - split master locus files of CP populations into per-parent files.
- * SPDX-License-Identifier: GPL-2.0-or-later
+/* SPDX-License-Identifier: GPL-2.0-or-later
+ * A dump of locus files as Crosslink's own reader loads them, for the reader tests.
  *
  * Loads each locus file named on the command line with Crosslink's own reader (noheader_lg, the loader of
  * crosslink_group, crosslink_map and the others, which aborts on a line it cannot read) and prints what it

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Prints the genotypes R/qtl reads from locus files.
+#
 # Reads each locus file named on the command line as R/qtl reads a "mapqtl" cross (read.cross with a map file
 # and a trait file made up for its markers) and prints what R/qtl holds: a line "file NAME" and then, per
 # marker, its name and its genotype codes (R/qtl's four-way codes 1-14, NA for missing).

@@ -1,5 +1,5 @@
-// Quillmar - split master locus files of CP populations into per-parent files.
 // SPDX-License-Identifier: GPL-2.0-or-later
+// The in-memory front end shared by the tests, the fuzz targets and the benchmarks.
 #pragma once
 
 // The one in-memory front end of the tests, the fuzz targets and the benchmarks: four in-memory lists, the

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What a run asks of an output format: header and count lines, the lines of each locus, line ends, the
+// names section, and the warnings of a population.
+#pragma once
+
+#include "core/formats/OutputFormat.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmar {
+
+// The lines one locus gives in a population's integrated, female and male files: each present or left
+// out. The views stay valid until the format's next call.
+struct FileLines {
+    std::string_view integrated, female, male;
+    bool hasIntegrated = false;
+    bool hasFemale = false;
+    bool hasMale = false;
+};
+
+// An output format: how a population's lines are written in its three files. The run places the lines it
+// is given (header lines first, the count line counted last) and saves the files; the format decides what
+// the lines are.
+class FileFormat {
+public:
+    virtual ~FileFormat() = default;
+
+    virtual OutputFormat Format() const = 0;
+    // Whether the format writes names as the master file writes them: the run then reads lines with their
+    // bytes as read beside the upper-cased ones.
+    virtual bool WantsAsRead() const = 0;
+    // Whether the files end their lines with LF alone (otherwise CR LF).
+    virtual bool LfLineEnds() const = 0;
+
+    // Whether the files start with header lines: the population's "NAME", "NIND" and "POPT" lines and a
+    // count line.
+    virtual bool HasHeader() const = 0;
+    // The header line a master's "NAME", "NIND" or "POPT" line (`keyword`) gives, from the line upper-cased
+    // and as read; valid until the next call.
+    virtual std::string_view HeaderLineOf(std::string_view keyword, std::string_view upper,
+                                          std::string_view asRead) = 0;
+    // The count line of a file of `loci` loci; `atEnd`: the population ended at the end of the master file.
+    virtual std::string CountLineOf(long long loci, bool atEnd) const = 0;
+    // Whether the files keep the master's individual names section (copied as read).
+    virtual bool KeepsNamesSection() const = 0;
+    // Whether the format writes every form of a missing genotype as missing, so that none is an invalid code.
+    virtual bool WritesEveryMissingForm() const = 0;
+
+    // A new population: its counts start afresh. With `integratedOnly` ("Split only") only the integrated file
+    // is written; `newCodes` recodes "<ABXCD>" loci in the new CP codes where the format has a choice.
+    virtual void BeginPopulation(bool integratedOnly, bool newCodes) = 0;
+    // The lines of one locus line, `upper` (upper-cased) with its bytes `asRead` (the same line when the
+    // format does not want them).
+    virtual const FileLines& LinesOf(std::string_view upper, std::string_view asRead) = 0;
+    // Whether the files a locus has a line in follow from its type alone, so that lines can be counted
+    // without being made.
+    virtual bool LinesFollowType() const { return false; }
+    // The population's NIND value, a positive whole number, when its NIND line gives one.
+    virtual void SetNind(long long /*nind*/) {}
+    // Why a file of the population (0 integrated, 1 female, 2 male) would hold no locus although the
+    // population has loci for it; empty when it holds one or has none to hold.
+    virtual std::string WhyEmpty(std::size_t /*file*/) const { return {}; }
+    // What the population's files left out or changed, each led by `shownBaseName` and ": "; `written`: the
+    // files were written, not only checked.
+    virtual std::vector<std::string> PopulationWarnings(std::string_view shownBaseName, bool written) const = 0;
+};
+
+// The format of that name.
+std::unique_ptr<FileFormat> MakeFileFormat(OutputFormat format);
+
+} // namespace quillmar

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The default output format. LinesOf is the run's hot path: one call per locus line.
+#include "core/formats/JoinmapFormat.h"
+
+namespace quillmar {
+
+std::string JoinmapFormat::CountLineOf(long long loci, bool atEnd) const {
+    return (atEnd ? "nloc=" : "NLOC=") + std::to_string(loci);
+}
+
+void JoinmapFormat::BeginPopulation(bool integratedOnly, bool newCodes) {
+    m_integratedOnly = integratedOnly;
+    m_options.newCodes = newCodes;
+    m_unknownLoci = 0;
+}
+
+const FileLines& JoinmapFormat::LinesOf(std::string_view upper, std::string_view /*asRead*/) {
+    if (m_integratedOnly) {
+        m_lines.integrated = upper;
+        m_lines.hasIntegrated = true;
+        m_lines.hasFemale = m_lines.hasMale = false;
+        return m_lines;
+    }
+    DivideLocusLine(upper, m_split, m_options);
+    m_lines.integrated = m_split.integrated;
+    m_lines.hasIntegrated = true;
+    m_lines.hasFemale = m_split.female.has_value();
+    if (m_lines.hasFemale)
+        m_lines.female = *m_split.female;
+    m_lines.hasMale = m_split.male.has_value();
+    if (m_lines.hasMale)
+        m_lines.male = *m_split.male;
+    if (m_split.unknownType)
+        ++m_unknownLoci;
+    return m_lines;
+}
+
+std::vector<std::string> JoinmapFormat::PopulationWarnings(std::string_view shownBaseName, bool written) const {
+    if (!written || m_integratedOnly || m_unknownLoci == 0)
+        return {};
+    return {std::string(shownBaseName) + ": " + std::to_string(m_unknownLoci) + " loci of unknown type"};
+}
+
+} // namespace quillmar

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The default output format, the joinmap locus-file style: upper-cased lines with CR LF ends, the header
+// lines as read, the names section kept, and each locus split by its type (see DivideLocusLine).
+#pragma once
+
+#include "core/formats/FileFormat.h"
+#include "core/formats/LocusSplit.h"
+
+#include <cstddef>
+
+namespace quillmar {
+
+class JoinmapFormat final : public FileFormat {
+public:
+    OutputFormat Format() const override { return OutputFormat::Joinmap; }
+    bool WantsAsRead() const override { return false; }
+    bool LfLineEnds() const override { return false; }
+    bool HasHeader() const override { return true; }
+    std::string_view HeaderLineOf(std::string_view /*keyword*/, std::string_view upper,
+                                  std::string_view /*asRead*/) override {
+        return upper;
+    }
+    // "NLOC=N", or "nloc=N" for the population that ends the master file.
+    std::string CountLineOf(long long loci, bool atEnd) const override;
+    bool KeepsNamesSection() const override { return true; }
+    bool WritesEveryMissingForm() const override { return false; }
+
+    void BeginPopulation(bool integratedOnly, bool newCodes) override;
+    // "Split only" copies the line as read (upper-cased) to the integrated file.
+    const FileLines& LinesOf(std::string_view upper, std::string_view asRead) override;
+    bool LinesFollowType() const override { return !m_integratedOnly; }
+    // The loci of a type it does not know, which went to the integrated file alone.
+    std::vector<std::string> PopulationWarnings(std::string_view shownBaseName, bool written) const override;
+
+private:
+    bool m_integratedOnly = false;
+    SplitOptions m_options;
+    std::size_t m_unknownLoci = 0;
+    LocusSplit m_split;
+    FileLines m_lines;
+};
+
+} // namespace quillmar
