@@ -5,10 +5,10 @@
 // (read.cross, format "mapqtl") or in Crosslink (its loader, and crosslink_group run on it), and the genotypes
 // the program reads from it must be what it reads from the master file made readable for it by hand (the
 // fixtures): the same codes for the integrated file; for a per-parent file, the same allele from that parent.
-#include "core/types/SegregationTypes.h"
 #include "SplitCommand.h"
 #include "TestSupport.h"
 #include "core/base/Text.h"
+#include "core/types/SegregationTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +92,7 @@ std::vector<Lines> LocusFields(const std::filesystem::path& file) {
 // Splits `master` in `format` into `out` with quillmar-split, as a user would.
 void Split(const std::filesystem::path& master, const std::string& format, const TempDir& out) {
     const std::string masterName = master.string(), outName = out.path().string();
-    const char* argv[] = {"quillmar-split", "-q", "--format", format.c_str(), "--output-dir", outName.c_str(),
+    const char* argv[] = {"quillmar-split",  "-q", "--format", format.c_str(), "--output-dir", outName.c_str(),
                           masterName.c_str()};
     std::ostringstream o, e;
     ASSERT_EQ(RunSplitCommand(7, argv, o, e), 0) << e.str();
@@ -270,8 +270,9 @@ void CheckCrosslink(const Master& master, const Master::Population& pop, const T
                                                  {"--inp=" + file.string(), "--log=" + (dir / "group.log").string()}),
                                      dir);
         EXPECT_EQ(r.status, 0) << master.what << " " << file << ": " << r.err;
-        EXPECT_EQ(ReadBytes(dir / "group.log").rfind("#loaded " + std::to_string(LocusFields(file).size()) + " markers", 0),
-                  0u)
+        EXPECT_EQ(
+            ReadBytes(dir / "group.log").rfind("#loaded " + std::to_string(LocusFields(file).size()) + " markers", 0),
+            0u)
             << file;
     }
     const auto read = ReadWithCrosslink({ours[0], ours[1], ours[2], pop.crosslinkReference}, dir);
@@ -345,9 +346,10 @@ TEST(Readers, RqtlsOwnExportSplitsAsItComes) {
     TempDir dir, out, plain;
     const std::filesystem::path stem = dir / "cross";
     const ToolResult written =
-        RunTool(CommandLine(kRscript, {"-e", "suppressPackageStartupMessages(library(qtl)); data(fake.4way); "
-                                             "write.cross(fake.4way, 'mapqtl', filestem = commandArgs(TRUE)[1])",
-                                       "--args", stem}),
+        RunTool(CommandLine(kRscript, {"-e",
+                                       "suppressPackageStartupMessages(library(qtl)); data(fake.4way); "
+                                       "write.cross(fake.4way, \"mapqtl\", filestem = commandArgs(TRUE)[1])",
+                                       stem}),
                 dir);
     ASSERT_EQ(written.status, 0) << written.err;
     const Master master{"R/qtl's own export of fake.4way", dir / "cross.loc", {{"cross", dir / "cross.loc", {}}}};
