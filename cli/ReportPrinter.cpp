@@ -48,9 +48,11 @@ void PrintReport(std::ostream& out, const PopulationReport& r) {
     row("written to the male file", std::to_string(r.maleLoci));
     if (r.nind)
         row("genotype count not " + std::to_string(*r.nind), firstOf(r.wrongGenotypeCount, r.firstWrongGenotypeCount));
+    else if (r.badNind)
+        row("NIND value", "\"" + *r.badNind + "\" is not a positive whole number");
     else
         row("genotype count", "not checked (no NIND value)");
-    row("invalid genotype codes", r.invalidCodes == 0 ? std::string("0")
+    row("loci with invalid genotype codes", r.invalidCodes == 0 ? std::string("0")
                                                       : std::to_string(r.invalidCodes) + " (first " +
                                                             r.firstInvalidLocus + " " + r.firstInvalidCode + ")");
     row("duplicate locus names", firstOf(r.duplicateNames, r.firstDuplicateName));

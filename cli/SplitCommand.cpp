@@ -91,6 +91,8 @@ public:
         m_err << m_options.program << ": " << m_file << ": warning: " << text << '\n' << std::flush;
         ++m_warnings;
     }
+    std::string GivenPopulationName() override { return m_options.name; }
+    std::string HowToNameAPopulation() override { return "with --name NAME"; }
     WrittenFiles* Written() override { return &m_written; }
     bool StopRequested() override { return InterruptSignal() != 0; }
     std::size_t Problems() const { return m_problems + m_warnings; }
@@ -160,6 +162,9 @@ void AddSplitOptions(CLI::App& app, SplitOptions& options, SplitOptionSet set) {
         app.add_flag("--check", options.check,
                      "Only check the master files: print the reports, write nothing; exit 1 when a problem is found");
     app.add_flag("-q,--quiet", options.quiet, "Print no log lines, only failures");
+    app.add_option("--name", options.name,
+                   "Split a file without a NAME line at its start as one population of this name (NIND from\n"
+                   "its first locus, POPT CP where the file gives none)");
     app.add_option("--report-table", options.reportTable,
                    "Write one row per locus of every population (class counts, chi-square test of segregation,\n"
                    "flags) to this tab-separated file, for R or a spreadsheet")

@@ -32,6 +32,7 @@ struct SplitOptions {
     ReportLimits limits;
     OutputFormat format = OutputFormat::Joinmap;
     std::string outputDir;
+    std::string name; // the population name of a master file without NAME lines
     std::vector<std::string> files;
 
     // As parsed, before FinishSplitOptions().

@@ -52,6 +52,13 @@ TEST(LocusSplit, WorkedResultsAndEdges) {
         EXPECT_EQ(s.female, c.female) << c.line;
         EXPECT_EQ(s.male, c.male) << c.line;
         EXPECT_EQ(s.unknownType, c.unknown) << c.line;
+        // What a population read ahead counts for the line agrees with the lines it gives, in both codes.
+        for (const bool newCodes : {false, true}) {
+            const LocusSplit n = DivideLocusLine(c.line, SplitOptions{newCodes});
+            const ParentLines p = ParentLinesOf(c.line, SplitOptions{newCodes});
+            EXPECT_EQ(p.female, n.female.has_value()) << c.line << " new codes " << newCodes;
+            EXPECT_EQ(p.male, n.male.has_value()) << c.line << " new codes " << newCodes;
+        }
     }
 }
 

@@ -71,7 +71,7 @@ TEST(NewStyleFiles, WrappedExportWithInlineCommentsAndClassificationTokens) {
               "W1 <lmxll> {0-} (a) ; first locus", "ll lm", "  ll -- ; end of W1", "W2 <efxeg> {01}", "ee ef eg fg",
               "W3 <abxaa> aa ab ab aa ;typed in"});
     ASSERT_EQ(SplitMaster(dir, master, host), "");
-    const std::string head = "NAME = POP-WRAP\t\t\t";
+    const std::string head = "NAME = POP-WRAP"; // the TABs after the value are not part of it
     EXPECT_EQ(ReadBytes(dir / "wrapA.loc"),
               CrLf({head, "nloc=3", "NIND = 4", "POPT = CP", "W1 <LMXLL> {0-} (A) LL LM LL --",
                     "W2 <EFXEG>   {01} EE EF EG FG", "W3 <ABXAA> AA AB AB AA"}));

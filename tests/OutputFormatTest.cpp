@@ -267,11 +267,11 @@ TEST(OutputFormatRun, WritesEachFormatsFilesWithLfLineEnds) {
 
 TEST(OutputFormatRun, HeaderLinesOutOfPlaceFailAsInTheDefaultFormat) {
     const struct {
-        std::string master, reason;
+        std::string master, message;
         std::size_t line;
     } cases[] = {
-        {CrLf({"nind = 3", "name = x"}), "(a NIND or POPT line before the first NAME line)", 1},
-        {CrLf({"name = x", "popt = CP"}), "(a POPT line before the NIND line of its population)", 2},
+        {CrLf({"name = x", "L1 <abxaa> {0-} ab", "nind = 1"}), "A NIND line after the loci of population x", 3},
+        {CrLf({"name = x", "popt = CP", "nind = 1", "popt = CP"}), "A second POPT line in population x", 4},
     };
     for (const auto& c : cases) {
         for (const OutputFormatEntry& entry : kOutputFormats) {
@@ -284,8 +284,7 @@ TEST(OutputFormatRun, HeaderLinesOutOfPlaceFailAsInTheDefaultFormat) {
                 RunSplit(dir / "m.loc", host, dir.path());
                 ADD_FAILURE() << "no failure: " << FormatName(format) << " " << c.master;
             } catch (const SplitError& e) {
-                EXPECT_STREQ(e.what(), "Unable to insert a line") << FormatName(format);
-                EXPECT_EQ(e.Reason(), c.reason) << FormatName(format);
+                EXPECT_EQ(e.what(), c.message) << FormatName(format);
                 EXPECT_EQ(e.Line(), c.line) << FormatName(format);
             }
         }

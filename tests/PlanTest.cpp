@@ -86,10 +86,45 @@ public:
 std::string RandomMaster(std::mt19937& rng) {
     // clang-format off
     static const char* kLines[] = {
-        "name = pop-a", "name = pop-b", "name = ", "nind = 2", "popt = CP", "nloc = 3", "; comment", "  ; indented",
-        "L1 <abxaa> ab aa", "L2 <aaxab> aa ab ; note", "L3 <abxac> ac bu", "L4 <abxcd> ad uu", "L5 <lmxll> {0-} ll lm",
-        "L6 <hkxhk> hh kk", "L7 <zzxzz> x", "L8 <abxab>", "  ab aa", "individual names:", "plant1", "",
-        "L9 <efxeg> ee fg", "name = pop-c ; third", "LNAME <abxaa> ab",
+        "name = pop-a",
+        "name = pop-b",
+        "name = ",
+        "nind = 2",
+        "popt = CP",
+        "nloc = 3",
+        "; comment",
+        "  ; indented",
+        "L1 <abxaa> ab aa",
+        "L2 <aaxab> aa ab ; note",
+        "L3 <abxac> ac bu",
+        "L4 <abxcd> ad uu",
+        "L5 <lmxll> {0-} ll lm",
+        "L6 <hkxhk> hh kk",
+        "L7 <zzxzz> x",
+        "L8 <abxab>",
+        "  ab aa",
+        "individual names:",
+        "plant1",
+        "",
+        "L9 <efxeg> ee fg",
+        "name = pop-c ; third",
+        "LNAME <abxaa> ab",
+        // Shapes of real files: types alone, glued types, quoted cells, header words in names, padded and
+        // other header lines (in whatever order the picks give them).
+        "L10 <lmxll>",
+        "L11 <nnxnp> {-0}",
+        "L12 <abxcd>",
+        "L13<lmxll>ll lm",
+        "L14 <hkxhk>{01} hh kh",
+        "\"L15\" \"<nnxnp>\" \"nn\" np",
+        "L16 <abxcd> \"(ac,ad,bc,bd)\" ac bd",
+        "RENAMED <abxab> aa ab",
+        "APOPT1 <abxaa> ab aa",
+        "nind = 2\t\t\t",
+        "popt = HAP",
+        "NLOC=2",
+        "name = Gr\xC3\xB6\xC3\x9F"
+        "e\t\t",
     };
     // clang-format on
     std::uniform_int_distribution<std::size_t> pick(0, std::size(kLines) - 1);
@@ -127,9 +162,20 @@ std::string SplitInto(const std::string& master, std::size_t chunk, test::Memory
 // (planned) write the same files, fail the same way and log the same lines as lists held in memory.
 TEST(Plan, EveryPlanForetellsTheSavedListAndStreamingListsWriteTheSameFiles) {
     std::mt19937 rng(20261215);
+    // Before the random ones, masters whose loci come after the first lines a plan holds, where reading ahead
+    // only counts them: loci without genotypes, glued types and quoted cells, after header lines in an order
+    // of their own.
+    const std::string fixed[] = {
+        CrLf({"name = pop-t", "popt = CP", "nloc = 5", "nind = 2", "L1 <lmxll> ll lm", "L2 <nnxnp> nn np",
+              "L3 <hkxhk> hh hk", "L10 <lmxll>", "L11 <nnxnp>", "L12 <abxab>", "L13 <abxcd>", "L4 <lmxll> ll ll"}),
+        CrLf({"name = pop-g", "nind = 2", "nloc = 1", "popt = CP", "L1 <lmxll> ll lm", "L2 <nnxnp> nn np",
+              "L3 <hkxhk> hh hk", "L5<lmxll>ll lm", "\"L6\" \"<nnxnp>\" \"nn\" np", "L7 <abxaa>ab aa"}),
+    };
     int saves = 0, unplanned = 0;
     for (int round = 0; round < 400; ++round) {
-        const std::string master = RandomMaster(rng);
+        // Each fixed master in every format, split and split only.
+        const std::string master =
+            round < 6 * static_cast<int>(std::size(fixed)) ? fixed[round / 6] : RandomMaster(rng);
         TempDir dir;
         PlanHost host;
         StreamingHost streaming(dir / "streaming");
@@ -138,9 +184,10 @@ TEST(Plan, EveryPlanForetellsTheSavedListAndStreamingListsWriteTheSameFiles) {
         for (TogglingHost* h : {static_cast<TogglingHost*>(&host), static_cast<TogglingHost*>(&streaming)}) {
             h->toggle = round % 5 == 4;
             h->allowInspection = false;
-            h->splitOnly = round % 3 == 0;
+            h->splitOnly = (round / 3) % 2 == 1;
             h->newCodes = round % 4 == 1;
             h->format = kOutputFormats[static_cast<std::size_t>(round) % std::size(kOutputFormats)].format;
+            h->givenName = round % 7 == 3 ? "pop-given" : "";
         }
         for (const std::size_t chunk : {std::size_t{5}, SIZE_MAX}) {
             // A second run into the same folder meets older files; plans do not depend on them.

@@ -52,28 +52,26 @@ struct SharingHost : RecordingHost {
 
 TEST(PlatformNames, BaseNamesOutsideAsciiGiveTheSameFileNamesOnEverySystem) {
     TempDir dir;
-    // One name in UTF-8, one in Latin-1 (byte E4 is "ä" there).
-    WriteBytes(dir / "master.loc",
-               CrLf({"name = pop-\xC3\xA4pfel", "l <abxaa> ab", "name = pop-\xE4rger", "m <abxaa> aa"}));
+    // One name in UTF-8, one from a Windows export (byte E4 is "ä" in Windows-1252): both give UTF-8 names.
+    WriteBytes(dir / "master.loc", CrLf({"name = pop-\xC3\xA4pfel", "l <abxaa> ab", "name = pop-\xE4rger", "m <abxaa> aa"}));
     RecordingHost host;
     host.allowInspection = false;
     ASSERT_EQ(SplitFile(dir / "master.loc", host), "");
-    const Lines files = {"\xC3\xA4pfelA.loc", "\xC3\xA4pfelF.loc", "\xC3\xA4pfelM.loc", "\xE4rgerA.loc",
-                         "\xE4rgerF.loc",     "\xE4rgerM.loc",     "master.loc"};
+    const Lines files = {"\xC3\xA4pfelA.loc", "\xC3\xA4pfelF.loc", "\xC3\xA4pfelM.loc",
+                         "\xC3\xA4rgerA.loc", "\xC3\xA4rgerF.loc", "\xC3\xA4rgerM.loc", "master.loc"};
     EXPECT_EQ(NamesIn(dir.path()), Spelled(files));
 #if defined(_WIN32)
     EXPECT_TRUE(fs::exists(dir.path() / L"\u00E4pfelA.loc"));
     EXPECT_TRUE(fs::exists(dir.path() / L"\u00E4rgerM.loc"));
 #elif defined(__linux__)
-    // Linux names are bytes: the bytes stay as they are.
+    // Linux names are bytes: the UTF-8 bytes.
     EXPECT_TRUE(fs::exists(dir.path() / "\xC3\xA4pfelA.loc"));
-    EXPECT_TRUE(fs::exists(dir.path() / "\xE4rgerM.loc"));
+    EXPECT_TRUE(fs::exists(dir.path() / "\xC3\xA4rgerM.loc"));
 #endif
-    EXPECT_EQ(ReadBytes(dir.path() / PathFromName("\xC3\xA4pfelA.loc")),
-              CrLf({"NAME = POP-\xC3\xA4PFEL", "NLOC=1", "L <ABXAA> AB"}));
-    // Log lines and messages keep the base name's bytes.
+    EXPECT_EQ(ReadBytes(dir.path() / PathFromName("\xC3\xA4pfelA.loc")), CrLf({"NAME = POP-\xC3\xA4PFEL", "NLOC=1", "L <ABXAA> AB"}));
+    // Log lines and messages name the files written.
     EXPECT_EQ(host.Log.Lines()[0], "\xC3\xA4pfelA.loc created");
-    EXPECT_EQ(host.Log.Lines()[3], "\xE4rgerA.loc created");
+    EXPECT_EQ(host.Log.Lines()[3], "\xC3\xA4rgerA.loc created");
 }
 
 struct DeviceCase {
@@ -136,25 +134,31 @@ TEST(PlatformNames, AFileWrittenEarlierUnderAnotherNameIsADuplicate) {
 
 TEST(PlatformNames, NamesThatDifferOnlyInCaseAreOneFileWhereTheFileSystemIgnoresCase) {
     TempDir dir;
-    // Base names keep the case of letters outside ASCII: "äpfel" and "Äpfel" are two names.
+    // Base names keep the case of letters of the scripts they are not lower-cased in (Armenian here): "ա" and
+    // "Ա" are two names. ("Äpfel" and "äpfel" are one: both give "äpfel".)
     WriteBytes(dir / "master.loc",
-               CrLf({"name = pop-\xC3\xA4pfel", "l <abxaa> ab", "name = pop-\xC3\x84pfel", "m <abxaa> aa"}));
-    WriteBytes(dir.path() / PathFromName("\xC3\xA4probe"), "");
-    const bool ignoresCase = fs::exists(dir.path() / PathFromName("\xC3\x84probe"));
-    fs::remove(dir.path() / PathFromName("\xC3\xA4probe"));
+               CrLf({"name = pop-\xD5\xA1pfel", "l <abxaa> ab", "name = pop-\xD4\xB1pfel", "m <abxaa> aa"}));
+    WriteBytes(dir.path() / PathFromName("\xD5\xA1probe"), "");
+    const bool ignoresCase = fs::exists(dir.path() / PathFromName("\xD4\xB1probe"));
+    fs::remove(dir.path() / PathFromName("\xD5\xA1probe"));
     RecordingHost host;
     host.allowInspection = false;
     const std::string message = SplitFile(dir / "master.loc", host);
-    const std::string lower = "\xC3\xA4pfel", upper = "\xC3\x84pfel";
+    const std::string lower = "\xD5\xA1pfel", upper = "\xD4\xB1pfel";
     if (ignoresCase) {
         EXPECT_EQ(message, "Duplicate population name " + upper);
         EXPECT_EQ(NamesIn(dir.path()), Spelled({lower + "A.loc", lower + "F.loc", lower + "M.loc", "master.loc"}));
         EXPECT_EQ(ReadBytes(dir.path() / PathFromName(upper + "A.loc")),
-                  CrLf({"NAME = POP-\xC3\xA4PFEL", "NLOC=1", "L <ABXAA> AB"}));
+                  CrLf({"NAME = POP-\xD5\xA1PFEL", "NLOC=1", "L <ABXAA> AB"}));
     } else {
         EXPECT_EQ(message, "");
         EXPECT_EQ(NamesIn(dir.path()).size(), 7u);
     }
+    RecordingHost same;
+    same.allowInspection = false;
+    WriteBytes(dir / "master.loc",
+               CrLf({"name = pop-\xC3\xA4pfel", "l <abxaa> ab", "name = pop-\xC3\x84pfel", "m <abxaa> aa"}));
+    EXPECT_EQ(Split(dir / "master.loc", same), "Duplicate population name \xC3\xA4pfel");
 }
 
 } // namespace

@@ -255,12 +255,9 @@ TEST(ReadingRulesRun, FailuresCarryTheLineThatCausedThem) {
         std::size_t line;
         std::string reason;
     } cases[] = {
-        {CrLf({"; c", "nind = 3", "name = x"}), "Unable to insert a line", 2,
-         "(a NIND or POPT line before the first NAME line)"},
-        {CrLf({"name = x", "L <abxaa> ab", "popt = CP"}), "Unable to insert a line", 3,
-         "(a POPT line before the NIND line of its population)"},
-        {CrLf({"name = pop-a", "l <abxaa> ab", "", "name = set-a", "l <abxaa> aa"}), "Duplicate population name a", 4,
-         ""},
+        {CrLf({"; c", "name = x", "nind = 3", "nind = 3"}), "A second NIND line in population x", 4, ""},
+        {CrLf({"name = x", "L <abxaa> ab", "popt = CP"}), "A POPT line after the loci of population x", 3, ""},
+        {CrLf({"name = pop-a", "l <abxaa> ab", "", "name = set-a", "l <abxaa> aa"}), "Duplicate population name a", 4, ""},
         {CrLf({"name = x|y", "l <abxaa> ab"}), "Cannot create file x|yA.loc", 1, ""},
     };
     for (const auto& c : cases) {

@@ -53,7 +53,7 @@ TEST(ReportCommandTable, EveryKindOfRowAndTheReportBesideIt) {
                                          "  written to the female file        0\n"
                                          "  written to the male file          1\n"
                                          "  genotype count not 4              0\n"
-                                         "  invalid genotype codes            0\n"
+                                         "  loci with invalid genotype codes  0\n"
                                          "  duplicate locus names             0\n"
                                          "  loci of unknown type              0\n"
                                          "  loci tested for distortion        1\n"
@@ -86,9 +86,9 @@ TEST(ReportCommandTable, OneTableForEveryFileOfTheCommand) {
               "aA.loc created\naM.loc created\naF.loc created\nbA.loc created\nbM.loc created\nbF.loc created\n");
     EXPECT_EQ(ReadBytes(dir / "t.tsv"),
               "population\tlocus\ttype\tgenotyped\tmissing\tclasses\tchisq\tdf\tp\tinvalid_codes\t"
-              "wrong_genotype_count\tduplicate_name\n"
-              "a\tA1\t<ABXAA>\t2\t0\taa:1 ab:1\t0\t1\t1\t0\tFALSE\tFALSE\n"
-              "b\tB1\t<HKXHK>\t2\t0\thh:1 hk:1 kk:0\t1\t2\t0.6065306597\t0\tFALSE\tFALSE\n");
+              "wrong_genotype_count\tduplicate_name\tdominant_set_aside\n"
+              "a\tA1\t<ABXAA>\t2\t0\taa:1 ab:1\t0\t1\t1\t0\tFALSE\tFALSE\t0\n"
+              "b\tB1\t<HKXHK>\t2\t0\thh:1 hk:1 kk:0\t1\t2\t0.6065306597\t0\tFALSE\tFALSE\t0\n");
 }
 
 // A table that cannot be written fails the command before any FILE is read; a table is never written over a

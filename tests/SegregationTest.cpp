@@ -133,6 +133,7 @@ TEST(Segregation, CountsAndTestsAgreeWithR) {
             counts += std::to_string(row.counts[c]);
         }
         EXPECT_EQ(counts, expected[i][1]) << name;
+        EXPECT_EQ(std::to_string(row.dominantSetAside), expected[i][5]) << name << ", dominant scores set aside";
         if (expected[i][2] == "NA") {
             EXPECT_FALSE(row.fit.tested) << name;
             EXPECT_FALSE(row.flags & kLocusTested) << name;
@@ -345,7 +346,7 @@ TEST(SegregationRealData, DistortedLociOfTheSimulatedFile) {
     EXPECT_EQ(r.testedLoci, 500u);
     EXPECT_EQ(r.distorted01, 2u);
     EXPECT_EQ(r.distorted001, 0u);
-    EXPECT_EQ(r.mostDistorted, "M0000002B");
+    EXPECT_EQ(r.mostDistorted, "M0000002b"); // as the file writes it
     ExpectRelative(r.mostDistortedFit.p, 0.0077504838911366921, "smallest p");
     EXPECT_EQ(r.lociMissing, 0u);
     EXPECT_EQ(r.individuals, 200u);

@@ -97,7 +97,7 @@ TEST(SplitCommand, ACheckInAFormatCountsWhatItLeavesOut) {
 
 TEST(SplitCommand, FailuresAreReportedPerFileAndTheNextFileStillRuns) {
     TempDir dir, out;
-    WriteBytes(dir / "bad.loc", "nind = 3\r\nname = x\r\n");
+    WriteBytes(dir / "bad.loc", "name = x\r\nnind = 3\r\nnind = 3\r\n");
     WriteBytes(dir / "good.loc", "name = pop-g\r\nl <abxaa> ab\r\n");
     const std::string bad = (dir / "bad.loc").string();
     const std::string missing = (dir / "missing.loc").string();
@@ -105,7 +105,7 @@ TEST(SplitCommand, FailuresAreReportedPerFileAndTheNextFileStillRuns) {
     const Result r = Command({"--split-only", "--output-dir", out.path().string(), bad, missing, good});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "quillmar-split: " + bad +
-                         ":1: Unable to insert a line (a NIND or POPT line before the first NAME line)\n"
+                         ":3: A second NIND line in population x.\n"
                          "quillmar-split: " +
                          missing + ": File not found.\n");
     EXPECT_EQ(r.out, "gA.loc created\n");
@@ -120,12 +120,12 @@ TEST(SplitCommand, FailuresAreReportedPerFileAndTheNextFileStillRuns) {
 
 TEST(SplitCommand, EachFileStartsWithEmptyLists) {
     TempDir dir;
-    // Alone, a file whose "NIND" comes first fails; after another file it must fail the same way.
+    // Alone, a file whose "NIND" comes after its loci fails; after another file it must fail the same way.
     WriteBytes(dir / "first.loc", "name = a\r\n");
-    WriteBytes(dir / "second.loc", "nind = 1\r\nname = b\r\n");
+    WriteBytes(dir / "second.loc", "name = b\r\nl <abxaa> ab\r\nnind = 1\r\n");
     const Result r = Command({(dir / "first.loc").string(), (dir / "second.loc").string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("second.loc:1: Unable to insert a line"), std::string::npos);
+    EXPECT_NE(r.err.find("second.loc:3: A NIND line after the loci of population b."), std::string::npos);
 }
 
 TEST(SplitCommand, UsageHelpAndVersion) {
@@ -187,7 +187,7 @@ TEST(SplitCommandReport, CheckWritesNothingAndFailsOnProblems) {
     const Result bad = Command({"--check", (dir / "bad.loc").string()});
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.out.find("Population report: bad\n"), std::string::npos);
-    EXPECT_NE(bad.out.find("  invalid genotype codes            1 (first B3 XX)\n"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("  loci with invalid genotype codes  1 (first B3 XX)\n"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("  problems                          5\n"), std::string::npos) << bad.out;
     EXPECT_EQ(bad.out.find("created"), std::string::npos);
     const Result good = Command({"--check", (dir / "good.loc").string()});
@@ -221,7 +221,8 @@ TEST(SplitCommand, WarningsGoToStandardErrorEvenQuietAndFailACheck) {
     const struct {
         std::string file, warning;
     } cases[] = {
-        {"none.loc", "no population found in none.loc"},
+        {"none.loc", "no population found in none.loc: 1 locus lines and no NAME line; give them a population name "
+                     "with --name NAME"},
         {"unnamed.loc", "unnamed population skipped"},
         {"unknown.loc", "u: 1 loci of unknown type"},
         {"mark.loc", "text after the end-of-file mark (byte 26) at line 3 ignored"},
@@ -262,10 +263,8 @@ TEST(SplitCommand, FailuresNameTheLineAndWhy) {
     const struct {
         std::string master, tail;
     } cases[] = {
-        {CrLf({"; c", "nind = 3", "name = x"}),
-         ":2: Unable to insert a line (a NIND or POPT line before the first NAME line)"},
-        {CrLf({"name = x", "popt = CP"}),
-         ":2: Unable to insert a line (a POPT line before the NIND line of its population)"},
+        {CrLf({"; c", "name = x", "nind = 3", "nind = 3"}), ":4: A second NIND line in population x."},
+        {CrLf({"name = x", "l <abxaa> ab", "popt = CP"}), ":3: A POPT line after the loci of population x."},
         {CrLf({"name = pop-b", "l <abxaa> ab", "name = set-b"}), ":3: Duplicate population name b."},
     };
     for (const auto& c : cases) {

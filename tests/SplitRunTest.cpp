@@ -98,13 +98,13 @@ TEST(SplitRun, CountsTheLocusLinesTheFileHolds) {
     TempDir dir;
     RecordingHost host;
     host.allowInspection = false;
-    // No "POPT" line in the first population, two "NIND" lines in the second.
-    const std::string master = CrLf({"name = a", "nind = 2", "l1 <abxaa> ab", "l2 <abxaa> ab", "name = b", "nind = 1",
-                                     "nind = 1", "popt = cp", "l3 <aaxab> ab"});
+    // No "POPT" line in the first population, "POPT" before "NIND" in the second.
+    const std::string master = CrLf({"name = a", "nind = 2", "l1 <abxaa> ab", "l2 <abxaa> ab", "name = b", "popt = cp",
+                                     "nind = 1", "l3 <aaxab> ab"});
     ASSERT_EQ(SplitMaster(dir, master, host), "");
     EXPECT_EQ(ReadBytes(dir / "aA.loc"), CrLf({"NAME = A", "NLOC=2", "NIND = 2", "L1 <ABXAA> AB", "L2 <ABXAA> AB"}));
     EXPECT_EQ(ReadBytes(dir / "bM.loc"),
-              CrLf({"NAME = B_M", "nloc=1", "NIND = 1", "POPT = CP", "NIND = 1", "L3 <AAXAB> AB"}));
+              CrLf({"NAME = B_M", "nloc=1", "NIND = 1", "POPT = CP", "L3 <AAXAB> AB"}));
 }
 
 TEST(SplitRun, UnknownTypesAreKeptInTheIntegratedFileAndCounted) {
@@ -142,7 +142,8 @@ TEST(SplitRun, UnnamedPopulationsAndFilesWithoutPopulationsAreLogged) {
     none.A.Append("earlier");
     ASSERT_EQ(SplitMaster(dir, CrLf({"a <abxaa> ab", "b <aaxab> ab"}), none, "plain.loc"), "");
     EXPECT_EQ(none.A.Lines(), (Lines{"earlier", "A <ABXAA> AB", "B <AAXAB> AB"}));
-    EXPECT_EQ(none.Log.Lines(), (Lines{"no population found in plain.loc"}));
+    EXPECT_EQ(none.Log.Lines(), (Lines{"no population found in plain.loc: 2 locus lines and no NAME line; give them a "
+                                       "population name by a \"name = ...\" line before them"}));
     EXPECT_TRUE(none.events.empty());
 }
 
@@ -155,10 +156,11 @@ struct FailureCase {
 
 TEST(SplitRun, FailuresStopTheRunWithTheirMessageAndKeepWhatWasWritten) {
     const FailureCase cases[] = {
-        {"NIND before any NAME", CrLf({"nind = 3", "name = a"}), "Unable to insert a line", {}},
-        {"POPT before NIND",
-         CrLf({"name = a", "nind = 1", "popt = x", "name = b", "popt = cp", "nind = 1"}),
-         "Unable to insert a line",
+        {"NIND after the loci", CrLf({"name = a", "l <abxaa> ab", "nind = 3", "name = b"}),
+         "A NIND line after the loci of population a", {}},
+        {"a second POPT",
+         CrLf({"name = a", "nind = 1", "popt = cp", "name = b", "popt = cp", "nind = 1", "popt = cp"}),
+         "A second POPT line in population b",
          {"aA.loc", "aF.loc", "aM.loc"}},
         {"slash in base name",
          CrLf({"name = a", "name = x/y", "l <abxaa> ab", "name = c"}),
@@ -167,10 +169,9 @@ TEST(SplitRun, FailuresStopTheRunWithTheirMessageAndKeepWhatWasWritten) {
         {"control byte in base name", CrLf({"name = x\x01y"}), "Cannot create file x\\x01yA.loc", {}},
         {"colon in base name", CrLf({"name = c:"}), "Cannot create file c:A.loc", {}},
         {"backslash to a parent folder", CrLf({"name = ..\\..\\evil"}), "Cannot create file ..\\..\\evilA.loc", {}},
-        // A locus line whose name holds "NAME" also opens a population, whose name then holds "<".
-        {"locus name holding NAME",
-         CrLf({"name = a", "lname1 <abxaa> aa ab"}),
-         "Cannot create file lname1<abxaa>aaabA.loc",
+        {"'<' in base name",
+         CrLf({"name = a", "name = x<y", "l <abxaa> aa ab"}),
+         "Cannot create file x<yA.loc",
          {"aA.loc", "aF.loc", "aM.loc"}},
         {"duplicate population name",
          CrLf({"name = pop-a", "l <abxaa> ab", "name = set-a", "l <abxaa> aa", "name = z"}),

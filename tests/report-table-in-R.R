@@ -41,7 +41,18 @@ for (i in seq_len(nrow(loci))) {
     next
   }
   ratio <- if (k == 3) c(1, 2, 1) / 4 else rep(1 / k, k)
-  test <- suppressWarnings(chisq.test(counts[seq_len(k)], p = ratio))
+  tested <- counts[seq_len(k)]
+  # Scored dominantly alone ("h-" with "kk", or "k-" with "hh"; "a-"/"b-" likewise): tested 3:1.
+  labels <- sapply(strsplit(strsplit(row$classes, " ")[[1]], ":"), `[`, 1)
+  scored <- labels[counts > 0]
+  against <- c("h-" = "kk", "k-" = "hh", "a-" = "bb", "b-" = "aa")
+  for (d in intersect(scored, names(against))) {
+    if (all(scored %in% c(d, against[[d]]))) {
+      tested <- c(counts[labels == d], sum(counts[labels == against[[d]]]))
+      ratio <- c(3, 1) / 4
+    }
+  }
+  test <- suppressWarnings(chisq.test(tested, p = ratio))
   if (!close(row$chisq, unname(test$statistic)) || row$df != unname(test$parameter) ||
       !close(row$p, test$p.value)) {
     cat("differs from R:", row$population, row$locus, row$chisq, row$df, row$p, "R:", test$statistic,

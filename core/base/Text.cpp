@@ -2,6 +2,8 @@
 // Byte-text helpers of the core.
 #include "core/base/Text.h"
 
+#include "core/base/Utf8Text.h"
+
 #include <algorithm>
 
 namespace quillmar {
@@ -55,7 +57,8 @@ std::string BaseNameOf(std::string_view nameLine) {
     // TABs cannot stand in a file name; spreadsheet exports end header lines with runs of them.
     std::string base = RemoveSpaces(value);
     base.erase(std::remove(base.begin(), base.end(), '\t'), base.end());
-    return base;
+    // File names are UTF-8: a name from a Windows export is read in its code page; every letter is lower-cased.
+    return LowerCaseUtf8(AsUtf8Name(base));
 }
 
 std::string_view TrimBlanks(std::string_view text) {

@@ -61,7 +61,7 @@ std::string ValueAfterEquals(std::string_view line);
 std::string RemoveSpaces(std::string_view text);
 
 // The population base name of a "NAME" line: value after "=", the part after its first "-", spaces and TABs
-// removed.
+// removed, in UTF-8 (see AsUtf8Name) and lower case (see LowerCaseUtf8).
 std::string BaseNameOf(std::string_view nameLine);
 
 // The text without blanks at either end.

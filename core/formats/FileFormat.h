@@ -5,6 +5,7 @@
 
 #include "core/formats/OutputFormat.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,11 @@ public:
     // Whether the files a locus has a line in follow from its type alone, so that lines can be counted
     // without being made.
     virtual bool LinesFollowType() const { return false; }
+    // The population's NIND value, a positive whole number, when its NIND line gives one.
+    virtual void SetNind(long long /*nind*/) {}
+    // Why a file of the population (0 integrated, 1 female, 2 male) would hold no locus although the
+    // population has loci for it; empty when it holds one or has none to hold.
+    virtual std::string WhyEmpty(std::size_t /*file*/) const { return {}; }
     // What the population's files left out or changed, each led by `shownBaseName` and ": "; `written`: the
     // files were written, not only checked.
     virtual std::vector<std::string> PopulationWarnings(std::string_view shownBaseName, bool written) const = 0;

@@ -203,6 +203,13 @@ void FormatWriter::StartPopulation(bool integratedOnly) {
     m_dominant = {};
     m_otherCount = {};
     m_wroteLocus = false;
+    m_nind = -1;
+    m_notNind = {};
+    m_longLines = {};
+    for (std::size_t i = 0; i < 3; ++i) {
+        m_wanted[i] = m_got[i] = 0;
+        m_whyLeftOut[i] = {};
+    }
 }
 
 void FormatWriter::Locus(std::string_view upper, std::string_view asRead, FormatLines& out) {
@@ -214,12 +221,23 @@ void FormatWriter::Locus(std::string_view upper, std::string_view asRead, Format
     const std::string_view name =
         asRead.substr(static_cast<std::size_t>(upperName.data() - upper.data()), upperName.size());
     CutToken(data);
+    // The files the locus belongs in, and why it is left out of any.
+    const bool wants[3] = {true, !m_integratedOnly && row.female, !m_integratedOnly && row.male};
+    for (std::size_t i = 0; i < 3; ++i)
+        m_wanted[i] += wants[i] ? 1 : 0;
+    const auto leftOut = [&](std::size_t i, std::string_view why) {
+        if (wants[i] && m_whyLeftOut[i].empty())
+            m_whyLeftOut[i] = why;
+    };
     if (row.type == SegType::Unknown) {
         m_unknownType.Add(name);
+        leftOut(0, "types it does not know");
         return;
     }
     if (m_format == OutputFormat::Rqtl && !IsNameRqtlReads(name)) {
         m_unreadableName.Add(name);
+        for (std::size_t i = 0; i < 3; ++i)
+            leftOut(i, "names it takes for header lines");
         return;
     }
 
@@ -260,13 +278,16 @@ void FormatWriter::Locus(std::string_view upper, std::string_view asRead, Format
     for (std::size_t i = 0; i < 7; ++i)
         ownType[i] = LowerChar(row.text[i]);
     const auto shapes = ShapesOf(m_format, row, m_integratedOnly, std::string_view(ownType, 7));
-    if (crosslink && !shapes[0].present)
+    if (crosslink && !shapes[0].present) {
         m_multiAllelic.Add(name);
+        leftOut(0, "multi-allelic types");
+    }
 
     std::string* lines[3] = {&out.integrated, &out.female, &out.male};
     bool* present[3] = {&out.hasIntegrated, &out.hasFemale, &out.hasMale};
     bool leftOutForPhase = false;
     bool written = false;
+    bool longLine = false;
     for (std::size_t i = 0; i < 3; ++i) {
         const LineShape& shape = shapes[i];
         if (!shape.present)
@@ -274,6 +295,7 @@ void FormatWriter::Locus(std::string_view upper, std::string_view asRead, Format
         // R/qtl reads no locus without the phase of each parent it segregates in; Crosslink takes 0 for it.
         if (!crosslink && ((shape.female && phase[0] == 0) || (shape.male && phase[1] == 0))) {
             leftOutForPhase = true;
+            leftOut(i, "no phase tokens");
             continue;
         }
         std::string& s = *lines[i];
@@ -290,7 +312,11 @@ void FormatWriter::Locus(std::string_view upper, std::string_view asRead, Format
             PutCode(s, m, shape.codes, row);
         *present[i] = true;
         written = true;
+        ++m_got[i];
+        longLine = longLine || (crosslink && s.size() > kCrosslinkLongestLine);
     }
+    if (longLine)
+        m_longLines.Add(name);
     if (leftOutForPhase)
         m_noPhase.Add(name);
     if (written && !m_wroteLocus) {
@@ -299,6 +325,9 @@ void FormatWriter::Locus(std::string_view upper, std::string_view asRead, Format
     } else if (written && m_genotypes.size() != m_firstCount) {
         m_otherCount.Add(name);
     }
+    if (written && m_format == OutputFormat::Rqtl && m_nind >= 0 &&
+        static_cast<long long>(m_genotypes.size()) != m_nind)
+        m_notNind.Add(name);
     if (written && invalid > 0)
         m_invalidCodes.Add(std::string(name) + " " + std::string(firstInvalid), invalid);
     if (written && crosslink && dominant > 0)
@@ -335,7 +364,19 @@ std::vector<std::string> FormatWriter::Warnings(std::string_view shownBaseName) 
     add(m_invalidCodes, "genotype codes not valid for their type written as --");
     add(m_dominant, "dominant scores written as --");
     add(m_otherCount, "loci whose genotype count is not the first locus's " + std::to_string(m_firstCount));
+    add(m_notNind, "loci whose genotype count is not the NIND value " + std::to_string(m_nind) +
+                       ", which makes the whole file unreadable for R/qtl");
+    add(m_longLines,
+        "loci whose lines are longer than the " + std::to_string(kCrosslinkLongestLine) + " bytes Crosslink reads");
     return out;
+}
+
+std::string FormatWriter::WhyEmpty(std::size_t file) const {
+    if (file >= 3 || m_wanted[file] == 0 || m_got[file] > 0)
+        return {};
+    const char* program = m_format == OutputFormat::Rqtl ? "R/qtl" : "Crosslink";
+    return std::string(program) + " reads none of its " + std::to_string(m_wanted[file]) +
+           (m_wanted[file] == 1 ? " locus: " : " loci: ") + std::string(m_whyLeftOut[file]);
 }
 
 } // namespace quillmar

@@ -46,8 +46,18 @@ public:
     void StartPopulation(bool integratedOnly);
     // The lines of one locus line; `upper` is the line upper-cased, `asRead` the same bytes as read.
     void Locus(std::string_view upper, std::string_view asRead, FormatLines& out);
+    // The population's NIND value: R/qtl reads no file whose loci have another number of genotypes.
+    void SetNind(long long nind) override { m_nind = nind; }
     // The warnings of the population so far, each led by `shownBaseName` and ": ".
     std::vector<std::string> Warnings(std::string_view shownBaseName) const;
+    // Why a file of the population (0 integrated, 1 female, 2 male) would hold no locus although the
+    // population has loci for it ("R/qtl reads none of its 7 loci: no phase tokens"); empty when it holds one
+    // or has none to hold.
+    std::string WhyEmpty(std::size_t file) const override;
+
+    // Crosslink reads lines into a buffer of 30000 bytes, line end and terminating byte included: a longer
+    // line aborts it.
+    static constexpr std::size_t kCrosslinkLongestLine = 29997;
 
     // As an output format of the run. Neither program reads an individual names section; every missing form
     // is written "--". The new codes option changes nothing: the per-parent files are always in the
@@ -85,6 +95,13 @@ private:
     Count m_otherCount;
     std::size_t m_firstCount = 0;
     bool m_wroteLocus = false;
+    long long m_nind = -1; // none given
+    Count m_notNind;       // R/qtl: loci whose genotype count is not NIND
+    Count m_longLines;     // Crosslink: lines longer than it reads
+    // Per file: loci that belong in it, lines written, and why the first locus left out of it was left out.
+    std::size_t m_wanted[3] = {};
+    std::size_t m_got[3] = {};
+    std::string_view m_whyLeftOut[3];
     std::vector<unsigned char> m_genotypes; // the meanings of the locus's genotypes, in order
     std::string m_header;
     FormatLines m_made;

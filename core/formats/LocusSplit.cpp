@@ -311,6 +311,17 @@ void DivideLocusLine(std::string_view line, LocusSplit& out, SplitOptions option
     mp.Finish();
 }
 
+ParentLines ParentLinesOf(std::string_view line, SplitOptions options) {
+    const SegTypeRow& row = RowOf(Classify(SegregationTypeOf(line)));
+    const Pass femalePass = options.newCodes ? row.femaleNewPass : row.femalePass;
+    const Pass malePass = options.newCodes ? row.maleNewPass : row.malePass;
+    std::string_view data = line;
+    CutToken(data);
+    CutToken(data);
+    const auto has = [&](Pass p) { return IsRecodingPass(p) || (p == Pass::Copy && !data.empty()); };
+    return {has(femalePass), has(malePass)};
+}
+
 LocusSplit DivideLocusLine(std::string_view line, SplitOptions options) {
     LocusSplit out;
     DivideLocusLine(line, out, options);

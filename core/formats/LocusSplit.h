@@ -33,4 +33,12 @@ LocusSplit DivideLocusLine(std::string_view line, SplitOptions options = {});
 // The same into a caller's LocusSplit, reusing its strings' memory (the run's hot path).
 void DivideLocusLine(std::string_view line, LocusSplit& out, SplitOptions options = {});
 
+// Whether DivideLocusLine gives a line a female and a male line, without making them: a recoded type always
+// does where it segregates, a copied type only when the line has a genotype part (a type alone gives none).
+struct ParentLines {
+    bool female = false;
+    bool male = false;
+};
+ParentLines ParentLinesOf(std::string_view line, SplitOptions options = {});
+
 } // namespace quillmar

@@ -2,6 +2,9 @@
 // The reading rules of locus files as people keep them.
 #include "core/reading/LocusFileRules.h"
 
+#include "core/reading/LineGrammar.h"
+
+#include "core/types/SegregationTypes.h"
 #include "core/base/Text.h"
 #include "core/types/SegregationTypes.h"
 
@@ -36,7 +39,7 @@ bool StartsNamesSection(std::string_view L) {
 }
 
 bool EndsNamesSection(std::string_view L) {
-    return Contains(L, "NAME") && Contains(L, "=");
+    return HeaderKindOf(L) == HeaderKind::Name;
 }
 
 bool HasNoGenotypes(std::string_view locus) {

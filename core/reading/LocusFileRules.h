@@ -20,7 +20,7 @@ std::string_view WithoutInlineComment(std::string_view line);
 
 // A line that, blanks stripped at both ends, is "INDIVIDUAL NAMES:" (upper-cased) opens a names section.
 bool StartsNamesSection(std::string_view line);
-// A names section runs to the next population's header: a line holding "NAME" and "=".
+// A names section runs to the next population's header: a NAME line (see HeaderKindOf).
 bool EndsNamesSection(std::string_view line);
 
 // True when a locus line carries no genotype: nothing after its name and type but blanks, phase tokens and

@@ -37,7 +37,7 @@ const char* Logical(bool b) {
 
 std::string_view LocusTableHeader() {
     return "population\tlocus\ttype\tgenotyped\tmissing\tclasses\tchisq\tdf\tp\tinvalid_codes\t"
-           "wrong_genotype_count\tduplicate_name\n";
+           "wrong_genotype_count\tduplicate_name\tdominant_set_aside\n";
 }
 
 void AppendLocusRow(std::string& out, std::string_view population, const PopulationDetails::Row& row) {
@@ -79,6 +79,8 @@ void AppendLocusRow(std::string& out, std::string_view population, const Populat
     out.append(Logical(row.flags & kLocusWrongCount));
     out.push_back('\t');
     out.append(Logical(row.flags & kLocusDuplicate));
+    out.push_back('\t');
+    AppendNumber(out, row.dominantSetAside);
     out.push_back('\n');
 }
 

@@ -39,6 +39,7 @@ public:
         std::uint32_t missing, invalid;
         std::uint8_t flags;
         GoodnessOfFit fit;
+        std::uint32_t dominantSetAside = 0; // dominant scores the test left out (see SegregationTest)
 
         std::uint64_t Genotyped() const {
             std::uint64_t n = 0;

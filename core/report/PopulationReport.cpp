@@ -202,6 +202,16 @@ void ReportBuilder::Reset(const std::string& baseName) {
     }
 }
 
+void ReportBuilder::Nind(std::string_view line) {
+    m_report.nind = NumberAfterEquals(line);
+    m_report.badNind.reset();
+    if (!m_report.nind || *m_report.nind <= 0) {
+        const std::size_t eq = line.find('=');
+        m_report.badNind = std::string(TrimBlanks(eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1)));
+        m_report.nind.reset();
+    }
+}
+
 void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male,
                           bool integrated) {
     PopulationReport& r = m_report;
@@ -216,7 +226,9 @@ void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType
     std::string_view rest = locus;
     const std::string_view name = CutToken(rest);
     CutToken(rest);
-    const std::uint64_t nameHash = std::hash<std::string_view>{}(name);
+    m_upperName.assign(name);
+    UpperCaseInPlace(m_upperName.data(), m_upperName.data() + m_upperName.size());
+    const std::uint64_t nameHash = std::hash<std::string_view>{}(m_upperName);
     m_names.Prefetch(nameHash);
     // The positions of missing genotypes go to a buffer with room for one per token (up to the individuals
     // followed).

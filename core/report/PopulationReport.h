@@ -26,6 +26,7 @@ struct PopulationReport {
     std::size_t loci = 0;                                         // locus lines found
     std::size_t integratedLoci = 0, femaleLoci = 0, maleLoci = 0; // loci written to each file
     std::optional<long long> nind;                                // the "NIND" value, when it is a number
+    std::optional<std::string> badNind; // a "NIND" value that is not a positive whole number, as written
     std::size_t wrongGenotypeCount = 0;                           // loci whose genotype count is not NIND
     std::string firstWrongGenotypeCount;
     std::size_t invalidCodes = 0; // loci with a code their type does not know
@@ -58,6 +59,7 @@ struct PopulationReport {
     bool NlocDiffers() const { return declaredNloc && *declaredNloc != static_cast<long long>(loci); }
     std::size_t Problems() const {
         return wrongGenotypeCount + invalidCodes + duplicateNames + unknownTypes + (NlocDiffers() ? 1 : 0) +
+               (badNind ? 1 : 0) +
                lociBelowMinP + (missingIsProblem ? lociMissing + individualsMissing : 0);
     }
 };
@@ -88,14 +90,15 @@ public:
     void KeepDetails(bool keep) { m_keepDetails = keep; }
 
     void Reset(const std::string& baseName);
-    void Nind(std::string_view line) { m_report.nind = NumberAfterEquals(line); }
+    // A "NIND" line: its value must be a positive whole number.
+    void Nind(std::string_view line);
     void Nloc(std::string_view line) { m_report.declaredNloc = NumberAfterEquals(line); }
     // Whether every form of a missing genotype counts as missing rather than invalid: so in the output formats
     // that write each as "--" (the default copies most of them as they are, where the next program may not
     // read them).
     void MissingFormsAreValid(bool valid) { m_missingForms = valid; }
-    // One locus line (upper-cased, comments removed) and the files it went to (an output format may leave a
-    // locus out of the integrated file).
+    // One locus line (upper-cased, comments removed, its name as the master writes it) and the files it went
+    // to (an output format may leave a locus out of the integrated file). Names are told apart ignoring case.
     void Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male,
                bool integrated = true);
     // One line of the population's "individual names:" section (comment removed): the next individual's name.
@@ -128,6 +131,7 @@ private:
     bool m_missingForms = false;
     // Hashes, not names: a population of millions of loci must not hold all its names in memory.
     HashSet m_names;
+    std::string m_upperName;
     // Per genotype position: missing genotypes, and how many loci had exactly that many genotypes (so each
     // genotype costs no count of its own).
     std::vector<std::uint32_t> m_individualMissing;

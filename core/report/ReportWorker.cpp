@@ -2,6 +2,8 @@
 // The report's checks on a thread of their own; calls are recorded in chunks and replayed in order there.
 #include "core/report/ReportWorker.h"
 
+#include "core/base/Text.h"
+
 #include <cstring>
 #include <functional>
 #include <system_error>
@@ -74,11 +76,20 @@ void ReportWorker::MissingFormsAreValid(bool valid) {
 }
 
 void ReportWorker::Locus(std::string_view locus, std::string_view type, SegType /*segType*/, bool female, bool male,
-                         bool integrated) {
+                         bool integrated, std::string_view nameAsRead) {
     // The type goes by its place in the line; one that is not a part of it is found again.
     const bool inLine = std::less_equal<>()(locus.data(), type.data()) &&
                         std::less_equal<>()(type.data() + type.size(), locus.data() + locus.size());
     const std::size_t typeStart = inLine ? static_cast<std::size_t>(type.data() - locus.data()) : kFindType;
+    if (!nameAsRead.empty()) {
+        std::string_view rest = locus;
+        const std::string_view name = CutToken(rest);
+        if (name.size() == nameAsRead.size()) {
+            m_named.assign(locus);
+            m_named.replace(static_cast<std::size_t>(name.data() - locus.data()), name.size(), nameAsRead);
+            locus = m_named;
+        }
+    }
     Put(Call::Locus, locus, typeStart, type.size(),
         static_cast<char>((female ? kFemale : 0) | (male ? kMale : 0) | (integrated ? 0 : kNotIntegrated)));
 }

@@ -37,9 +37,10 @@ public:
     void Reset(const std::string& baseName);
     void Nind(std::string_view line);
     void Nloc(std::string_view line);
-    // `type` is a part of `locus`, as SegregationTypeOf gives it.
+    // `type` is a part of `locus`, as SegregationTypeOf gives it; `nameAsRead`, when given, is the locus's name
+    // as the master writes it (the line's first token, but for the case of its letters).
     void Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male,
-               bool integrated = true);
+               bool integrated = true, std::string_view nameAsRead = {});
     void IndividualName(std::string_view line);
     // See ReportBuilder::MissingFormsAreValid; applies from the next population on.
     void MissingFormsAreValid(bool valid);
@@ -68,6 +69,7 @@ private:
     std::deque<std::string> m_queue; // chunks handed over, oldest first
     std::vector<std::string> m_spare;
     std::string m_fill; // the chunk being filled
+    std::string m_named; // a locus line with its name as read
     bool m_busy = false;
     bool m_stop = false;
     std::exception_ptr m_failure;

@@ -36,7 +36,10 @@ constexpr TypeClasses kClasses[] = {
     {SegType::AAxAB, 2, {{{"aa", {"AA"}, 1}, {"ab", {"AB"}, 1}}}, false},
     {SegType::LMxLL, 2, {{{"ll", {"LL"}, 1}, {"lm", {"LM"}, 1}}}, false},
     {SegType::NNxNP, 2, {{{"nn", {"NN"}, 1}, {"np", {"NP"}, 1}}}, false},
-    {SegType::ABxAB, 3, {{{"aa", {"AA"}, 1}, {"ab", {"AB"}, 2}, {"bb", {"BB"}, 1}}}, false},
+    {SegType::ABxAB,
+     5,
+     {{{"aa", {"AA"}, 1}, {"ab", {"AB"}, 2}, {"bb", {"BB"}, 1}, {"a-", {"A-"}, 0}, {"b-", {"B-"}, 0}}},
+     false},
     {SegType::HKxHK,
      5,
      {{{"hh", {"HH"}, 1}, {"hk", {"HK", "KH"}, 2}, {"kk", {"KK"}, 1}, {"h-", {"H-"}, 0}, {"k-", {"K-"}, 0}}},
@@ -101,6 +104,20 @@ std::array<ClassScheme, kTypes> MakeSchemes() {
         s.classes = t->count;
         for (std::size_t i = 0; i < t->count; ++i)
             s.ratio[i] = static_cast<double>(t->classes[i].weight) / total;
+        // Dominant scores: "x-" is told from the homozygote of the other allele.
+        int d = 0;
+        for (std::size_t i = s.full; i < t->count; ++i) {
+            const std::string_view label = t->classes[i].label;
+            if (label.size() != 2 || label[1] != '-' || d == 2)
+                continue;
+            s.dominant[d] = static_cast<int>(i);
+            for (std::size_t j = 0; j < s.full; ++j) {
+                const std::string_view full = s.labels[j];
+                if (full[0] == full[1] && full[0] != label[0])
+                    s.dominantAgainst[d] = static_cast<int>(j);
+            }
+            ++d;
+        }
     }
     return schemes;
 }
@@ -224,9 +241,43 @@ GoodnessOfFit ChiSquareTest(std::span<const std::uint32_t> counts, std::span<con
     return fit;
 }
 
+namespace {
+
+// The dominant score a locus is scored in alone (0 or 1), or -1: a locus with scores of one dominant class
+// and of the homozygote it is told from, and none of any other class.
+int DominantOnly(const ClassScheme& scheme, std::span<const std::uint32_t> counts) {
+    if (scheme.dominant[0] < 0 || counts.size() < scheme.classes)
+        return -1;
+    for (int d = 0; d < 2; ++d) {
+        if (counts[static_cast<std::size_t>(scheme.dominant[d])] == 0)
+            continue;
+        bool alone = true;
+        for (std::size_t c = 0; c < scheme.classes && alone; ++c)
+            alone = counts[c] == 0 || static_cast<int>(c) == scheme.dominant[d] ||
+                    static_cast<int>(c) == scheme.dominantAgainst[d];
+        return alone ? d : -1;
+    }
+    return -1;
+}
+
+constexpr double kDominantRatio[2] = {0.75, 0.25};
+
+} // namespace
+
+std::uint32_t DominantScoresSetAside(const ClassScheme& scheme, std::span<const std::uint32_t> counts) {
+    if (scheme.dominant[0] < 0 || counts.size() < scheme.classes || DominantOnly(scheme, counts) >= 0)
+        return 0;
+    return counts[static_cast<std::size_t>(scheme.dominant[0])] + counts[static_cast<std::size_t>(scheme.dominant[1])];
+}
+
 GoodnessOfFit SegregationStatistic(const ClassScheme& scheme, std::span<const std::uint32_t> counts) {
     if (scheme.full < 2 || counts.size() < scheme.full)
         return {};
+    if (const int d = DominantOnly(scheme, counts); d >= 0) {
+        const std::uint32_t two[2] = {counts[static_cast<std::size_t>(scheme.dominant[d])],
+                                      counts[static_cast<std::size_t>(scheme.dominantAgainst[d])]};
+        return ChiSquareStatistic(two, kDominantRatio);
+    }
     return ChiSquareStatistic(counts.first(scheme.full), std::span<const double>(scheme.ratio.data(), scheme.full));
 }
 

@@ -31,6 +31,11 @@ struct ClassScheme {
     std::size_t full = 0;
     std::array<std::string_view, kMaxClasses> labels{};
     std::array<double, kMaxClasses> ratio{}; // expected proportions of the full classes; they sum to 1
+    // Types scored dominantly too ("h-" and "k-" in <hkxhk>, "a-" and "b-" in <abxab>): the class of each
+    // dominant score and the homozygote it is told from (the other allele twice); -1 when the type has no
+    // dominant scores.
+    std::array<int, 2> dominant{-1, -1};
+    std::array<int, 2> dominantAgainst{-1, -1};
 };
 
 // An unknown type has one class, every code but "--", and no test.
@@ -67,10 +72,15 @@ struct GoodnessOfFit {
 // df = classes - 1, p the upper tail of the chi-square distribution.
 GoodnessOfFit ChiSquareTest(std::span<const std::uint32_t> counts, std::span<const double> ratio);
 
-// The test of a locus's full classes against its type's ratio; `counts` holds at least `full` counts.
+// The test of a locus's classes against its type's ratio; `counts` holds a count for each class. A locus
+// scored dominantly alone (only "h-" and "kk", or only "k-" and "hh") is tested 3:1 on those two classes; a
+// locus that mixes dominant and codominant scores is tested on its codominant scores alone.
 GoodnessOfFit SegregationTest(const ClassScheme& scheme, std::span<const std::uint32_t> counts);
 // The same without its p-value (left 0): the statistic and df, for deciding against critical values.
 GoodnessOfFit SegregationStatistic(const ClassScheme& scheme, std::span<const std::uint32_t> counts);
+
+// The dominant scores a locus's test set aside: those of a locus that mixes them with codominant scores.
+std::uint32_t DominantScoresSetAside(const ClassScheme& scheme, std::span<const std::uint32_t> counts);
 
 // P(X > statistic) for X chi-square distributed with `df` degrees of freedom (df >= 1, statistic >= 0).
 double ChiSquareUpperTail(double statistic, int df);

@@ -34,7 +34,9 @@ bool MasterFileLines::Next(MasterLine& line) {
     // Every test looks at the line without its inline comment, and that is the line used and copied; only the
     // lines of a names section are copied as read.
     line.text = WithoutInlineComment(L);
-    line.name = line.nind = line.popt = line.locus = line.nloc = false;
+    line.header = HeaderKind::None;
+    line.locus = line.unquoted = false;
+    line.commaSeparated = Contains(line.text, ",") && LooksCommaSeparated(line.text);
     if (m_inNames) {
         if (!EndsNamesSection(line.text)) {
             line.kind = MasterLine::Kind::Names;
@@ -50,11 +52,22 @@ bool MasterFileLines::Next(MasterLine& line) {
     line.asRead = AsRead(L, line.text);
     line.keptAsRead = m_haveAsRead;
     line.lineNumber = m_input.LineNumber();
-    line.name = Contains(line.text, "NAME");
-    line.nind = Contains(line.text, "NIND");
-    line.popt = Contains(line.text, "POPT");
-    line.locus = Contains(line.text, "<");
-    line.nloc = !line.name && !line.nind && !line.popt && !line.locus && Contains(line.text, "NLOC");
+    const Tidied tidied =
+        TidyLine(line.text, m_haveAsRead ? line.asRead : std::string_view(), m_tidied, m_tidiedAsRead);
+    if (tidied.changed) {
+        line.text = m_tidied;
+        line.asRead = m_haveAsRead ? std::string_view(m_tidiedAsRead) : line.text;
+        line.unquoted = tidied.unquoted;
+    }
+    line.header = HeaderKindOf(line.text);
+    line.locus = line.header == HeaderKind::None && Contains(line.text, "<");
+    if (line.header != HeaderKind::None) {
+        // Spreadsheet exports pad header values with blanks: they are not part of the value.
+        while (!line.text.empty() && IsBlank(line.text.back())) {
+            line.text.remove_suffix(1);
+            line.asRead.remove_suffix(1);
+        }
+    }
     return true;
 }
 

@@ -3,6 +3,8 @@
 // whose genotypes are wrapped onto the lines after them.
 #pragma once
 
+#include "core/reading/LineGrammar.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -24,17 +26,19 @@ struct MasterLine {
     std::string_view asRead; // `text` as read (not upper-cased) when lines are kept as read; `text` otherwise
     bool keptAsRead = false;
     std::size_t lineNumber = 0;
-    // What a data line holds; one line may hold several.
-    bool name = false;
-    bool nind = false;
-    bool popt = false;
+    // What a data line is: a header line (by its first word, see HeaderKindOf), a locus line, or neither.
+    HeaderKind header = HeaderKind::None;
     bool locus = false;
-    bool nloc = false; // a "NLOC" line: none of the above, "NLOC" in it
+    // Some cell of the line was wrapped in double quotes, which were taken off.
+    bool unquoted = false;
+    // The line as read has commas between cells (see LooksCommaSeparated).
+    bool commaSeparated = false;
 };
 
 // Reads a master file's significant lines (see ReadSignificantLine) and tells what each holds. A names
-// section runs from its "individual names:" line to the next line holding "NAME" and "="; its lines are
-// taken as they are. Views stay valid until the next call.
+// section runs from its "individual names:" line to the next NAME line; its lines are taken as they are. Data
+// lines are tidied (see TidyLine: quoted cells, glued types); a header line loses the blanks after its value.
+// Views stay valid until the next call.
 class MasterFileLines {
 public:
     explicit MasterFileLines(LineReader& input) : m_input(input) {}
@@ -62,6 +66,8 @@ private:
     std::string_view m_pendingLine;
     std::string m_joined;
     std::string m_joinedAsRead;
+    std::string m_tidied;
+    std::string m_tidiedAsRead;
 };
 
 } // namespace quillmar

@@ -2,8 +2,15 @@
 // The lines of one population in its three lists. AddLocus is the run's hot path: one call per locus line.
 #include "core/run/PopulationLines.h"
 
+#include "core/base/SplitError.h"
+#include "core/base/Text.h"
+#include "core/formats/LocusSplit.h"
 #include "core/lists/LineList.h"
+#include "core/report/PopulationReport.h"
 #include "core/types/SegregationTypes.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace quillmar {
 
@@ -13,6 +20,10 @@ void PopulationLines::Start(bool integratedOnly, bool newCodes, OutputFormat for
     m_headerLines = 0;
     m_namesInA = 0;
     m_namesInParents = 0;
+    std::fill(std::begin(m_seen), std::end(m_seen), false);
+    m_lociSeen = false;
+    m_givenName = false;
+    m_popt.clear();
     if (!m_format || m_format->Format() != format)
         m_format = MakeFileFormat(format);
     m_format->BeginPopulation(integratedOnly, newCodes);
@@ -34,19 +45,66 @@ void PopulationLines::AddNameLine(std::string_view upper, std::string_view asRea
     ++m_headerLines;
 }
 
-void PopulationLines::AddHeaderLine(std::size_t position, std::string_view keyword, std::string_view upper,
-                                    std::string_view asRead) {
+std::string_view PopulationLines::HeaderOutOfPlace(HeaderKind kind) const {
+    if (m_lociSeen)
+        return "after the loci";
+    if (m_seen[static_cast<std::size_t>(kind)])
+        return "second";
+    return {};
+}
+
+void PopulationLines::AddHeaderLine(HeaderKind kind, std::string_view upper, std::string_view asRead) {
+    const std::string_view problem = HeaderOutOfPlace(kind);
+    if (!problem.empty())
+        throw SplitError(std::string(problem));
+    const bool nindSeen = m_seen[static_cast<std::size_t>(HeaderKind::Nind)];
+    m_seen[static_cast<std::size_t>(kind)] = true;
+    if (kind == HeaderKind::Nind) {
+        if (const std::optional<long long> nind = NumberAfterEquals(upper); nind && *nind > 0)
+            m_format->SetNind(*nind);
+    } else if (kind == HeaderKind::Popt) {
+        m_popt = HeaderValue(upper);
+    } else {
+        return; // NLOC: counted afresh when the lists are saved
+    }
+    // NIND right after the NAME line, POPT after NIND whichever came first.
+    const std::size_t position = kind == HeaderKind::Nind ? 1 : nindSeen ? 2 : 1;
     if (!m_format->HasHeader()) {
-        if (position > m_headerLines)
-            ThrowUnableToInsert();
         ++m_headerLines;
         return;
     }
-    const std::string_view L = m_format->HeaderLineOf(keyword, upper, asRead);
+    const std::string_view L = m_format->HeaderLineOf(HeaderKeyword(kind), upper, asRead);
     List(PopulationFile::Female).Insert(position, L);
     List(PopulationFile::Integrated).Insert(position, L);
     List(PopulationFile::Male).Insert(position, L);
     ++m_headerLines;
+}
+
+void PopulationLines::AddGivenName(std::string_view name) {
+    const std::string asRead = "name = " + std::string(name);
+    std::string upper = asRead;
+    UpperCaseInPlace(upper.data(), upper.data() + upper.size());
+    AddNameLine(upper, asRead);
+    m_givenName = true;
+}
+
+std::string PopulationLines::CompleteGivenHeader(std::string_view firstLocus) {
+    if (!m_givenName || m_lociSeen)
+        return {};
+    m_givenName = false;
+    std::string nind;
+    if (!m_seen[static_cast<std::size_t>(HeaderKind::Nind)]) {
+        nind = "NIND = " + std::to_string(GenotypeCountOf(firstLocus));
+        const std::string asRead = "nind = " + std::to_string(GenotypeCountOf(firstLocus));
+        AddHeaderLine(HeaderKind::Nind, nind, asRead);
+    }
+    if (!m_seen[static_cast<std::size_t>(HeaderKind::Popt)])
+        AddHeaderLine(HeaderKind::Popt, "POPT = CP", "popt = CP");
+    return nind;
+}
+
+std::string PopulationLines::WhyEmpty(PopulationFile file) const {
+    return m_format->WhyEmpty(static_cast<std::size_t>(file));
 }
 
 void PopulationLines::AddNamesLine(std::string_view line) {
@@ -62,6 +120,7 @@ void PopulationLines::AddNamesLine(std::string_view line) {
 }
 
 const FileLines& PopulationLines::AddLocus(std::string_view upper, std::string_view asRead) {
+    m_lociSeen = true;
     const FileLines& lines = m_format->LinesOf(upper, asRead);
     if (lines.hasIntegrated)
         List(PopulationFile::Integrated).Append(lines.integrated);
@@ -73,11 +132,12 @@ const FileLines& PopulationLines::AddLocus(std::string_view upper, std::string_v
 }
 
 void PopulationLines::CountLocus(std::string_view upper) {
-    const SegTypeRow& row = RowOf(Classify(SegregationTypeOf(upper)));
+    m_lociSeen = true;
+    const ParentLines parents = ParentLinesOf(upper, SplitOptions{m_newCodes});
     List(PopulationFile::Integrated).Append({});
-    if (row.female)
+    if (parents.female)
         List(PopulationFile::Female).Append({});
-    if (row.male)
+    if (parents.male)
         List(PopulationFile::Male).Append({});
 }
 

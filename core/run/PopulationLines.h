@@ -5,6 +5,7 @@
 
 #include "core/formats/FileFormat.h"
 #include "core/formats/OutputFormat.h"
+#include "core/reading/LineGrammar.h"
 #include "core/run/PopulationFiles.h"
 
 #include <cstddef>
@@ -33,9 +34,23 @@ public:
 
     // The "NAME" line, first in every list, with "_F" and "_M" added in the parents' lists.
     void AddNameLine(std::string_view upper, std::string_view asRead);
-    // A "NIND" (position 1) or "POPT" (position 2) line; throws SplitError when a list cannot take it there.
-    // In a format without header lines it is only counted, but fails where it would fail in one with them.
-    void AddHeaderLine(std::size_t position, std::string_view keyword, std::string_view upper, std::string_view asRead);
+    // What is wrong with a header line of this kind coming now: "after the loci" (of its population),
+    // "second" (one came before), or nothing.
+    std::string_view HeaderOutOfPlace(HeaderKind kind) const;
+    // A NIND, POPT or NLOC line, in whatever order they come after the NAME line: the files put NIND and POPT
+    // in that order after it (a NLOC line is counted afresh, not copied). Throws SplitError when the header
+    // line is out of place (see HeaderOutOfPlace).
+    void AddHeaderLine(HeaderKind kind, std::string_view upper, std::string_view asRead);
+    // A population named by the front end (a file of bare loci): its NAME line, made from the name.
+    void AddGivenName(std::string_view name);
+    // Before the first locus of a population named by the front end: the NIND line (the locus's genotype
+    // count) and the POPT line (CP) it lacks. Returns the NIND line added (upper-cased), or nothing.
+    std::string CompleteGivenHeader(std::string_view firstLocus);
+    // The population's type as its POPT line gives it (upper-cased); empty when it has none.
+    const std::string& PopulationType() const { return m_popt; }
+    // Why a file of the population would hold no locus although the population has loci for it (an output
+    // format leaves every one out); empty otherwise.
+    std::string WhyEmpty(PopulationFile file) const;
     // A line of an individual names section, copied as read where the format keeps the section.
     void AddNamesLine(std::string_view line);
     // A locus line, `upper` with its bytes `asRead`; tells which files got a line.
@@ -55,6 +70,10 @@ private:
     std::size_t m_headerLines = 0;
     std::size_t m_namesInA = 0;
     std::size_t m_namesInParents = 0;
+    bool m_seen[5] = {};      // header lines of each kind met in the population (by HeaderKind)
+    bool m_lociSeen = false;  // a locus of the population has been met
+    bool m_givenName = false; // the population was named by the front end; its header is completed
+    std::string m_popt;
     std::string m_scratch;
 };
 

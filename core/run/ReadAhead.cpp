@@ -94,11 +94,20 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
             if ((cancel != nullptr && cancel->load(std::memory_order_relaxed)) ||
                 (host != nullptr && host->StopRequested()))
                 throw RunStopped();
+            const bool nameLine = line.kind == MasterLine::Kind::Data && line.header == HeaderKind::Name;
+            if (!started && !nameLine) {
+                // Only the population the front end names starts without a NAME line.
+                if (options.givenName.empty())
+                    continue;
+                started = true;
+                population.Start(options.integratedOnly, options.newCodes, options.format);
+                population.AddGivenName(options.givenName);
+            }
             if (line.kind != MasterLine::Kind::Data) {
                 population.AddNamesLine(line.whole);
                 continue;
             }
-            if (line.name) {
+            if (nameLine) {
                 if (started) {
                     endedAtName = true; // the population read ahead ends here
                     result.next = reader.LastLineStart();
@@ -107,14 +116,13 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 started = true;
                 population.Start(options.integratedOnly, options.newCodes, options.format);
                 population.AddNameLine(line.text, line.asRead);
+            } else if (line.header != HeaderKind::None) {
+                population.AddHeaderLine(line.header, line.text, line.asRead);
             }
-            if (line.nind)
-                population.AddHeaderLine(1, "NIND", line.text, line.asRead);
-            if (line.popt)
-                population.AddHeaderLine(2, "POPT", line.text, line.asRead);
             if (line.locus) {
                 std::string_view locus, asRead;
                 lines.WholeLocus(line, locus, asRead);
+                population.CompleteGivenHeader(locus);
                 // Lines are only counted where their text does not matter: which files a locus has a line in
                 // follows from its type.
                 if (population.CanCountByType() && !integrated.KeepsNextLine() && !female.KeepsNextLine() &&

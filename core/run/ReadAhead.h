@@ -22,6 +22,8 @@ struct AheadOptions {
     bool integratedOnly = false;
     OutputFormat format = OutputFormat::Joinmap;
     bool newCodes = false;
+    // The name the front end gives a file without a NAME line at its start (see SplitHost).
+    std::string givenName;
     bool operator==(const AheadOptions&) const = default;
 };
 

@@ -5,6 +5,7 @@
 #include "core/base/SplitError.h"
 #include "core/base/Text.h"
 #include "core/platform/Platform.h"
+#include "core/reading/LineGrammar.h"
 #include "core/reading/LineReader.h"
 #include "core/report/ReportWorker.h"
 #include "core/run/MasterFileLines.h"
@@ -30,12 +31,14 @@ public:
     Run(SplitHost& host, LineReader& input, const ByteSource& source, std::filesystem::path outputFolder,
         std::filesystem::path masterPath)
         : m_host(host), m_reading(input), m_lines(host.IntegratedLines(), host.FemaleLines(), host.MaleLines()),
-          m_files(host, std::move(outputFolder), std::move(masterPath)), m_ahead(source), m_report(host.WantsReport()) {
+          m_files(host, std::move(outputFolder), std::move(masterPath)), m_ahead(source), m_report(host.WantsReport()),
+          m_givenName(host.GivenPopulationName()) {
         if (m_report)
             host.PrepareReport(m_builder.Builder());
     }
 
     void Execute(std::string_view masterName) {
+        m_masterName = masterName;
         LineReader& input = m_reading.Input();
         const bool newCodes = m_host.NewCodes();
         std::uint64_t nextProgress = 0;
@@ -49,6 +52,15 @@ public:
                 m_host.Progress(input.BytesRead(), input.Size());
                 nextProgress = input.BytesRead() + kProgressStep;
             }
+            if (!m_sawName && !(line.kind == MasterLine::Kind::Data && line.header == HeaderKind::Name)) {
+                // Lines before the first population: the population the front end names, or nothing.
+                if (m_givenName.empty()) {
+                    IgnoreBeforeFirstPopulation(line);
+                    continue;
+                }
+                m_lineNumber = line.lineNumber;
+                StartGivenPopulation();
+            }
             if (line.kind != MasterLine::Kind::Data) {
                 m_lines.AddNamesLine(line.whole);
                 if (m_report && line.kind == MasterLine::Kind::Names)
@@ -56,24 +68,43 @@ public:
                 continue;
             }
             m_lineNumber = line.lineNumber;
-            if (line.name)
-                StartPopulation(line);
-            if (line.nind) {
-                AddHeaderLine(1, "NIND", line);
-                if (m_report)
-                    m_builder.Nind(line.text);
+            if (line.unquoted && !m_warnedQuotes) {
+                m_warnedQuotes = true;
+                m_host.Warning("cells in double quotes read without their quotes (first at line " +
+                               std::to_string(m_lineNumber) + ")");
             }
-            if (line.popt)
-                AddHeaderLine(2, "POPT", line);
-            if (m_report && line.nloc)
-                m_builder.Nloc(line.text);
+            if ((line.header == HeaderKind::Name || (line.locus && !m_locusInPopulation)) && line.commaSeparated)
+                throw SplitError("The file looks comma-separated (CSV): save it as TAB- or blank-separated text",
+                                 m_lineNumber);
+            switch (line.header) {
+            case HeaderKind::Name:
+                StartPopulation(line);
+                break;
+            case HeaderKind::Nind:
+            case HeaderKind::Popt:
+            case HeaderKind::Nloc:
+                AddHeaderLine(line);
+                break;
+            case HeaderKind::None:
+                break;
+            }
             if (line.locus) {
                 std::string_view locus, asRead;
                 m_reading.WholeLocus(line, locus, asRead);
+                if (!m_locusInPopulation)
+                    CompleteGivenHeader(locus);
+                m_locusInPopulation = true;
                 const FileLines& got = m_lines.AddLocus(locus, asRead);
                 if (m_report) {
                     const std::string_view type = SegregationTypeOf(locus);
-                    m_builder.Locus(locus, type, Classify(type), got.hasFemale, got.hasMale, got.hasIntegrated);
+                    std::string_view rest = locus;
+                    const std::string_view name = CutToken(rest);
+                    const std::string_view nameAsRead =
+                        asRead.size() == locus.size()
+                            ? asRead.substr(static_cast<std::size_t>(name.data() - locus.data()), name.size())
+                            : name;
+                    m_builder.Locus(locus, type, Classify(type), got.hasFemale, got.hasMale, got.hasIntegrated,
+                                    nameAsRead);
                 }
             }
         }
@@ -88,19 +119,91 @@ public:
         if (input.TextAfterEndMark() != 0)
             m_host.Warning("text after the end-of-file mark (byte 26) at line " +
                            std::to_string(input.TextAfterEndMark()) + " ignored");
-        if (!m_sawName)
-            m_host.Warning("no population found in " + std::string(masterName));
+        if (!m_sawName) {
+            if (m_lociBeforeFirst > 0)
+                m_host.Warning("no population found in " + std::string(masterName) + ": " +
+                               std::to_string(m_lociBeforeFirst) + " locus lines and no NAME line; give them a " +
+                               "population name " + m_host.HowToNameAPopulation());
+            else
+                m_host.Warning("no population found in " + std::string(masterName));
+        }
     }
 
 private:
     void UseOptions(bool integratedOnly, bool newCodes, OutputFormat format) {
         m_lines.Start(integratedOnly, newCodes, format);
-        m_reading.KeepAsRead(m_lines.Format().WantsAsRead());
+        // The report names loci as the master file writes them.
+        m_reading.KeepAsRead(m_lines.Format().WantsAsRead() || m_report);
+    }
+
+    // A line before the first population, when the front end names none: it reaches no file, and is counted
+    // for the warning. Loci and names still show in the lists, as they always have, until the first NAME line
+    // empties them.
+    void IgnoreBeforeFirstPopulation(const MasterLine& line) {
+        if (TrimBlanks(line.text).empty() && line.kind == MasterLine::Kind::Data)
+            return;
+        if (m_ignoredLines++ == 0)
+            m_firstIgnoredLine = m_reading.Input().LineNumber();
+        if (line.kind != MasterLine::Kind::Data) {
+            m_lines.AddNamesLine(line.whole);
+        } else if (line.locus) {
+            ++m_lociBeforeFirst;
+            std::string_view locus, asRead;
+            m_reading.WholeLocus(line, locus, asRead);
+            m_lines.AddLocus(locus, asRead);
+        }
+    }
+
+    // A file without a NAME line at its start, named by the front end: its population starts here.
+    void StartGivenPopulation() {
+        MasterLine named;
+        m_givenNameLine = "NAME = " + m_givenName;
+        UpperCaseInPlace(m_givenNameLine.data(), m_givenNameLine.data() + m_givenNameLine.size());
+        named.text = named.asRead = m_givenNameLine;
+        named.header = HeaderKind::Name;
+        StartPopulation(named, true);
+    }
+
+    // The NIND and POPT lines a population named by the front end lacks, before its first locus; the log says
+    // what the file was split as.
+    void CompleteGivenHeader(std::string_view firstLocus) {
+        if (!m_givenPopulation)
+            return;
+        m_givenPopulation = false;
+        const bool hadPopt = !m_lines.PopulationType().empty();
+        const std::string nind = m_lines.CompleteGivenHeader(firstLocus);
+        if (!nind.empty() && m_report)
+            m_builder.Nind(nind);
+        std::string added;
+        if (!nind.empty())
+            added = "NIND " + std::string(HeaderValue(nind)) + " from its first locus";
+        if (!hadPopt)
+            added += (added.empty() ? "" : ", ") + std::string("POPT CP");
+        m_host.log().Append(m_masterName + ": no NAME line: split as population " + ShownName(m_givenName) +
+                            (added.empty() ? std::string() : " (" + added + ")"));
+    }
+
+    void AddHeaderLine(const MasterLine& line) {
+        const std::string_view problem = m_lines.HeaderOutOfPlace(line.header);
+        if (!problem.empty())
+            throw SplitError(std::string(problem == "second" ? "A second " : "A ") +
+                                 std::string(HeaderKeyword(line.header)) + " line " +
+                                 (problem == "second" ? "in" : "after the loci of") + " population " +
+                                 ShownName(m_baseName),
+                             m_lineNumber);
+        m_lines.AddHeaderLine(line.header, line.text, line.asRead);
+        if (m_report && line.header == HeaderKind::Nind)
+            m_builder.Nind(line.text);
+        if (m_report && line.header == HeaderKind::Nloc)
+            m_builder.Nloc(line.text);
     }
 
     // A "NAME" line ends the population before it (saved when it has a base name) and begins the next, with
     // the options as they stand now.
-    void StartPopulation(const MasterLine& line) {
+    void StartPopulation(const MasterLine& line, bool given = false) {
+        if (!m_sawName && m_ignoredLines > 0)
+            m_host.Warning(std::to_string(m_ignoredLines) + " lines before the first population ignored (line " +
+                           std::to_string(m_firstIgnoredLine) + ")");
         if (!m_baseName.empty()) {
             SavePopulation(false);
             m_host.Repaint(m_host.IntegratedLines());
@@ -114,6 +217,8 @@ private:
         }
         m_sawName = true;
         m_nameLine = m_lineNumber;
+        m_givenPopulation = given;
+        m_locusInPopulation = false;
         m_host.MaleLines().Clear();
         m_host.IntegratedLines().Clear();
         m_host.FemaleLines().Clear();
@@ -127,17 +232,10 @@ private:
         PlanPopulation();
         if (m_report)
             m_builder.MissingFormsAreValid(m_lines.Format().WritesEveryMissingForm());
-        m_lines.AddNameLine(line.text, line.asRead);
-    }
-
-    void AddHeaderLine(std::size_t position, std::string_view keyword, const MasterLine& line) {
-        try {
-            m_lines.AddHeaderLine(position, keyword, line.text, line.asRead);
-        } catch (const SplitError& e) {
-            throw SplitError(e.what(), m_lineNumber,
-                             m_sawName ? "(a POPT line before the NIND line of its population)"
-                                       : "(a NIND or POPT line before the first NAME line)");
-        }
+        if (given)
+            m_lines.AddGivenName(m_givenName);
+        else
+            m_lines.AddNameLine(line.text, line.asRead);
     }
 
     // Lists that write straight into their files are told, before the population's first line, what their
@@ -154,8 +252,8 @@ private:
                 return; // no plan: the lists keep their lines until they are saved
             }
             const bool integratedOnly = m_lines.IntegratedOnly();
-            std::optional<Foresight> foresight =
-                m_ahead.Population(*start, {integratedOnly, m_lines.Format().Format(), m_lines.NewCodes()}, m_host);
+            std::optional<Foresight> foresight = m_ahead.Population(
+                *start, {integratedOnly, m_lines.Format().Format(), m_lines.NewCodes(), m_givenName}, m_host);
             if (!foresight)
                 return;
             for (const PopulationFile file : kPopulationFiles) {
@@ -175,8 +273,22 @@ private:
     void SavePopulation(bool atEnd) {
         m_files.Claim(m_baseName, m_nameLine);
         const bool integratedOnly = m_lines.IntegratedOnly();
+        if (!integratedOnly && !m_lines.PopulationType().empty() && m_lines.PopulationType() != "CP")
+            m_host.Warning(ShownName(m_baseName) + ": population type " + ShownName(m_lines.PopulationType()) +
+                           " is not CP: its loci are not CP segregation types, so its female and male files mean "
+                           "nothing");
         if (!m_files.CheckOnly()) {
             m_files.RefuseTargets(m_baseName, m_nameLine, integratedOnly);
+            // A format that leaves out every locus a file should hold writes none of the population's files:
+            // an empty file would replace a good one.
+            for (const PopulationFile file : kPopulationFiles) {
+                if (integratedOnly && file != PopulationFile::Integrated)
+                    continue;
+                const std::string why = m_lines.WhyEmpty(file);
+                if (!why.empty())
+                    throw SplitError("Cannot create file " + ShownName(FileNameOf(m_baseName, file)) + ": " + why,
+                                     m_nameLine);
+            }
             for (const PopulationFile file :
                  {PopulationFile::Integrated, PopulationFile::Male, PopulationFile::Female}) {
                 if (integratedOnly && file != PopulationFile::Integrated)
@@ -203,6 +315,17 @@ private:
     bool m_sawName = false;
     std::size_t m_lineNumber = 0; // of the line being processed
     std::size_t m_nameLine = 0;   // of the current population's "NAME" line
+    std::string m_masterName;
+    // A file without a NAME line at its start is split as the population the front end names, if any.
+    const std::string m_givenName;
+    std::string m_givenNameLine;
+    bool m_givenPopulation = false;   // the current population is that one, its header not yet completed
+    bool m_locusInPopulation = false; // a locus of the current population has been met
+    bool m_warnedQuotes = false;
+    // Lines before the first population when the front end names none: how many, the first, the loci.
+    std::size_t m_ignoredLines = 0;
+    std::size_t m_firstIgnoredLine = 0;
+    std::size_t m_lociBeforeFirst = 0;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace quillmar {
@@ -54,6 +55,14 @@ public:
     // The populations written by earlier runs that this one must not overwrite (the other files of one
     // command); null: only this run's own.
     virtual WrittenFiles* Written() { return nullptr; }
+    // The name of the population a master file starts with when no NAME line opens it (a file of bare loci):
+    // such a file is split as one population of that name, its NIND taken from the first locus's genotype
+    // count and POPT CP where it gives none. Empty: lines before the first NAME line are ignored, with a
+    // warning.
+    virtual std::string GivenPopulationName() { return {}; }
+    // How the user gives such a file a population name, as the warning of a file without one says it (after
+    // "give them a population name "): the command line names its option, a window its own way.
+    virtual std::string HowToNameAPopulation() { return "by a \"name = ...\" line before them"; }
     // Asked before every line and every file written: true ends the run with RunStopped.
     virtual bool StopRequested() { return false; }
 };

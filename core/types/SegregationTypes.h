@@ -90,7 +90,7 @@ inline constexpr SegTypeRow kTypeTable[] = {
     {SegType::AAxAB, "<AAXAB>", false, true, Pass::None, Pass::Copy, "", "", Pass::None, Pass::Copy, "", "", {'A', 'A'},
      {'A', 'B'}, "AA AB", "<nnxnp>"},
     {SegType::ABxAB, "<ABXAB>", true, true, Pass::Copy, Pass::Copy, "", "", Pass::Copy, Pass::Copy, "", "", {'A', 'B'},
-     {'A', 'B'}, "AA AB BB", "<hkxhk>"},
+     {'A', 'B'}, "AA AB BB A- B-", "<hkxhk>"},
     {SegType::ABxAC, "<ABXAC>", true, true, Pass::FemaleAC, Pass::MaleAC, "<ABxAA>", "<AAxAB>", Pass::FemaleAC, Pass::MaleAC,
      "<ABxAA>", "<AAxAB>", {'A', 'B'}, {'A', 'C'}, "AA AC BA BC AU BU UA UC UU", ""},
     {SegType::ABxCD, "<ABXCD>", true, true, Pass::FemaleCD, Pass::MaleCD, "<ABxAA>", "<AAxAB>", Pass::FemaleCDNew,

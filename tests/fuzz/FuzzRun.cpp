@@ -6,7 +6,9 @@
 //
 // Alongside the run, a small model follows the significant lines and keeps, for each list, what each line
 // must be: a header line exactly, or a locus line that must start with its locus name and the type its file
-// may carry. It also knows which failure, if any, ends the run. After the run:
+// may carry. It follows the master file's grammar on its own: header lines by their first word in any order,
+// quoted cells, glued types, lines before the first population, comma-separated lines. It also knows which
+// failure, if any, ends the run. After the run:
 // - the run ended with exactly the model's message (or none);
 // - the output folder holds exactly the files of the populations saved before that point, each logged as
 //   created, and nothing else (no temporary file); nothing appeared beside it or in the current folder;
@@ -16,6 +18,7 @@
 #include "MemoryHost.h"
 #include "core/base/SplitError.h"
 #include "core/base/Text.h"
+#include "core/base/Utf8Text.h"
 #include "core/lists/LineList.h"
 #include "core/reading/LineReader.h"
 #include "core/run/SplitRun.h"
@@ -55,41 +58,52 @@ public:
             for (std::size_t i = 0; i < lines.size();) {
                 const std::string& read = lines[i++];
                 // Every test looks at the line without its inline comment; only a names section's lines are
-                // copied as read. A names section runs to the next population's header; its lines are no loci.
-                const std::string L = WithoutComment(read);
+                // copied as read. A names section runs to the next NAME line; its lines are no loci.
+                const std::string untidied = WithoutComment(read);
                 if (inNames) {
-                    if (!(Contains(L, "NAME") && Contains(L, "="))) {
+                    if (HeaderOf(untidied) != "NAME") {
                         NamesLine(read);
                         continue;
                     }
                     inNames = false;
-                } else if (Trim(L) == "INDIVIDUAL NAMES:") {
+                } else if (Trim(untidied) == "INDIVIDUAL NAMES:") {
                     inNames = true;
                     NamesLine(read);
                     continue;
                 }
-                if (Contains(L, "NAME"))
-                    Name(L);
-                if (Contains(L, "NIND"))
-                    Header(1, L);
-                if (Contains(L, "POPT"))
-                    Header(2, L);
-                if (Contains(L, "<")) {
-                    std::string locus = L;
-                    if (NoGenotypes(locus)) {
-                        // A wrapped locus: its genotypes follow on lines without markers.
-                        while (i < lines.size()) {
-                            const std::string more(Trim(WithoutComment(lines[i])));
-                            if (HoldsMarkerOrEquals(more) || more == "INDIVIDUAL NAMES:")
-                                break;
-                            ++i;
-                            if (more.empty())
-                                continue;
-                            while (!locus.empty() && (locus.back() == ' ' || locus.back() == '\t'))
-                                locus.pop_back();
-                            locus += ' ' + more;
-                        }
+                // Quoted cells lose their quotes; a type glued to a neighbour is set apart.
+                std::string L = Unglue(Unquote(untidied));
+                const std::string header = HeaderOf(L);
+                const bool isLocus = header.empty() && Contains(L, "<");
+                if (!header.empty())
+                    while (!L.empty() && IsBlankChar(L.back()))
+                        L.pop_back(); // the blanks after a header value are not part of it
+                std::string locus = L;
+                if (isLocus && NoGenotypes(locus)) {
+                    // A wrapped locus: its genotypes follow on lines without markers.
+                    while (i < lines.size()) {
+                        const std::string more(Trim(WithoutComment(lines[i])));
+                        if (HoldsMarkerOrEquals(more) || more == "INDIVIDUAL NAMES:")
+                            break;
+                        ++i;
+                        if (more.empty())
+                            continue;
+                        while (!locus.empty() && IsBlankChar(locus.back()))
+                            locus.pop_back();
+                        locus += ' ' + more;
                     }
+                }
+                // Lines before the first population reach no file.
+                if (!m_started && header != "NAME")
+                    continue;
+                if ((header == "NAME" || (isLocus && !m_lociSeen)) && CommaSeparated(untidied))
+                    throw std::string("The file looks comma-separated (CSV): save it as TAB- or blank-separated text");
+                if (header == "NAME")
+                    Name(L);
+                else if (!header.empty())
+                    Header(header, L);
+                if (isLocus) {
+                    m_lociSeen = true;
                     Locus(locus);
                 }
             }
@@ -105,6 +119,71 @@ public:
     std::map<std::string, ExpectedList> written;
 
 private:
+    // The keyword of a header line: its first word is NAME, NIND, POPT or NLOC, followed by "=", and no type
+    // "<...>" stands after that word. Empty for any other line.
+    static std::string HeaderOf(std::string_view L) {
+        const std::string_view t = Trim(L);
+        std::size_t end = 0;
+        while (end < t.size() && !IsBlankChar(t[end]) && t[end] != '=')
+            ++end;
+        const std::string word(t.substr(0, end));
+        if (word != "NAME" && word != "NIND" && word != "POPT" && word != "NLOC")
+            return {};
+        const std::string_view rest = Trim(t.substr(end));
+        if (rest.empty() || rest[0] != '=')
+            return {};
+        const std::size_t p = L.find('<'), q = L.find('>');
+        const std::size_t wordEnd = static_cast<std::size_t>(t.data() - L.data()) + end;
+        if (p != std::string_view::npos && q != std::string_view::npos && q >= p && p >= wordEnd)
+            return {};
+        return word;
+    }
+    // Cells wrapped in double quotes, with none inside, lose them.
+    static std::string Unquote(std::string_view L) {
+        std::string out;
+        for (std::size_t i = 0; i < L.size();) {
+            if (IsBlankChar(L[i])) {
+                out.push_back(L[i++]);
+                continue;
+            }
+            std::size_t j = i;
+            while (j < L.size() && !IsBlankChar(L[j]))
+                ++j;
+            const std::string_view cell = L.substr(i, j - i);
+            if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"' &&
+                cell.substr(1, cell.size() - 2).find('"') == std::string_view::npos)
+                out.append(cell.substr(1, cell.size() - 2));
+            else
+                out.append(cell);
+            i = j;
+        }
+        return out;
+    }
+    // In a locus line, a blank on each side of the type where a name or a genotype touches it.
+    static std::string Unglue(std::string L) {
+        if (!HeaderOf(L).empty())
+            return L;
+        const std::size_t p = L.find('<'), q = L.find('>');
+        if (p == std::string::npos || q == std::string::npos || q < p)
+            return L;
+        if (q + 1 < L.size() && !IsBlankChar(L[q + 1]))
+            L.insert(q + 1, " ");
+        if (p > 0 && !IsBlankChar(L[p - 1]))
+            L.insert(p, " ");
+        return L;
+    }
+    // Commas between cells: next to another comma, an "=", a "<" before it or a ">" after it, or at the end.
+    static bool CommaSeparated(std::string_view L) {
+        const std::string_view t = Trim(L);
+        if (!t.empty() && t.back() == ',')
+            return true;
+        for (std::size_t k = 0; k < t.size(); ++k)
+            if (t[k] == ',' && ((k > 0 && (t[k - 1] == ',' || t[k - 1] == '=' || t[k - 1] == '>')) ||
+                                (k + 1 < t.size() && (t[k + 1] == ',' || t[k + 1] == '=' || t[k + 1] == '<'))))
+                return true;
+        return false;
+    }
+
     static std::string BaseName(std::string_view L) {
         const std::size_t eq = L.find('=');
         std::string value(eq == std::string_view::npos ? L : L.substr(eq + 1));
@@ -113,8 +192,8 @@ private:
         if (const std::size_t dash = value.find('-'); dash != std::string::npos)
             value.erase(0, dash + 1);
         std::erase(value, ' ');
-        std::erase(value, '\t'); // TABs cannot stand in a file name
-        return value;
+        std::erase(value, '\t');                 // TABs cannot stand in a file name
+        return LowerCaseUtf8(AsUtf8Name(value)); // UTF-8 names, every letter lower case
     }
 
     static bool Usable(std::string_view base) {
@@ -188,18 +267,27 @@ private:
     void Name(const std::string& L) {
         if (!m_base.empty())
             Save("NLOC=");
+        m_started = true;
+        m_lociSeen = false;
+        m_seen.clear();
         m_base = BaseName(L);
         m_a = {HeaderLine(L)};
         m_f = {HeaderLine(L + "_F")};
         m_m = {HeaderLine(L + "_M")};
     }
 
-    void Header(std::size_t position, const std::string& L) {
-        for (ExpectedList* list : {&m_f, &m_a, &m_m}) {
-            if (list->size() < position)
-                throw std::string("Unable to insert a line");
+    // NIND, POPT and NLOC in any order before the loci, once each; NIND goes after the NAME line, POPT after
+    // NIND, NLOC nowhere.
+    void Header(const std::string& keyword, const std::string& L) {
+        if (m_lociSeen)
+            throw "A " + keyword + " line after the loci of population " + ShownName(m_base);
+        if (!m_seen.insert(keyword).second)
+            throw "A second " + keyword + " line in population " + ShownName(m_base);
+        if (keyword == "NLOC")
+            return;
+        const std::size_t position = keyword == "NIND" || m_seen.count("NIND") == 0 ? 1 : 2;
+        for (ExpectedList* list : {&m_f, &m_a, &m_m})
             list->insert(list->begin() + static_cast<std::ptrdiff_t>(position), HeaderLine(L));
-        }
     }
 
     void Locus(const std::string& L) {
@@ -253,6 +341,9 @@ private:
     }
 
     bool m_splitOnly;
+    bool m_started = false;       // a NAME line came
+    bool m_lociSeen = false;      // a locus of the population came
+    std::set<std::string> m_seen; // its header lines
     std::string m_base;
     ExpectedList m_a, m_f, m_m;
     std::set<std::string> m_saved;

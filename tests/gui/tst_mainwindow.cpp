@@ -440,12 +440,14 @@ private slots:
         QTest::addColumn<QStringList>("integrated");
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<QStringList>("files");
-        QTest::newRow("NIND before any NAME")
-            << "bad.loc" << QByteArray("nind = 4\r\nname = pop-x\r\n") << "Unable to insert a line" << QStringList()
+        QTest::newRow("NIND after the loci")
+            << "bad.loc" << QByteArray("name = pop-x\r\nL1 <abxaa> ab\r\nnind = 4\r\n")
+            << "A NIND line after the loci of population x" << Strings({"NAME = POP-X", "L1 <ABXAA> AB"})
             << QStringList() << Strings({"bad.loc"});
-        QTest::newRow("POPT before NIND")
-            << "bad.loc" << QByteArray("name = pop-x\r\npopt = CP\r\nnind = 4\r\n") << "Unable to insert a line"
-            << Strings({"NAME = POP-X"}) << QStringList() << Strings({"bad.loc"});
+        QTest::newRow("a second POPT")
+            << "bad.loc" << QByteArray("name = pop-x\r\npopt = CP\r\npopt = CP\r\n")
+            << "A second POPT line in population x" << Strings({"NAME = POP-X", "POPT = CP"}) << QStringList()
+            << Strings({"bad.loc"});
         QTest::newRow("missing master file")
             << "" << QByteArray() << "File not found" << QStringList() << QStringList() << QStringList();
         QTest::newRow("duplicate population")

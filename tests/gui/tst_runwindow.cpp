@@ -216,7 +216,9 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QStringList>("log");
         QTest::newRow("loci without header lines")
-            << QByteArray("A1 <abxaa> ab aa\r\nA2 <aaxab> aa ab\r\n") << Strings({"no population found in plain.loc"});
+            << QByteArray("A1 <abxaa> ab aa\r\nA2 <aaxab> aa ab\r\n")
+            << Strings({"no population found in plain.loc: 2 locus lines and no NAME line; give them a population "
+                        "name by a \"name = ...\" line before them"});
         QTest::newRow("unnamed populations only")
             << QByteArray("name =\r\nnind = 1\r\nA1 <abxaa> ab\r\nname = pop-\r\nnind = 1\r\n")
             << Strings({"unnamed population skipped", "unnamed population skipped"});

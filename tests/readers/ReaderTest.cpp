@@ -391,6 +391,28 @@ TEST(Readers, CrosslinkReadsTheRealVcfsFilesAsItsMasterFile) {
     SplitAndCheck(*master, "crosslink", CheckCrosslink, dir);
 }
 
+// A cross that R/qtl writes itself (its simulated four-way cross fake.4way, by write.cross(..., "mapqtl"):
+// header lines in the order name, popt, nloc, nind, TABs between cells) is split as it comes, and R/qtl reads
+// every file of it as it reads its own export: the same codes in the integrated file, the same allele from
+// each parent in the per-parent files. The default format splits it too.
+TEST(Readers, RqtlsOwnExportSplitsAsItComes) {
+    TempDir dir, out, plain;
+    const std::filesystem::path stem = dir / "cross";
+    const ToolResult written =
+        RunTool(CommandLine(kRscript, {"-e",
+                                       "suppressPackageStartupMessages(library(qtl)); data(fake.4way); "
+                                       "write.cross(fake.4way, \"mapqtl\", filestem = commandArgs(TRUE)[1])",
+                                       stem}),
+                dir);
+    ASSERT_EQ(written.status, 0) << written.err;
+    const Master master{"R/qtl's own export of fake.4way", dir / "cross.loc", {{"cross", dir / "cross.loc", {}}}};
+    ASSERT_EQ(ReadBytes(master.file).rfind("name = cross\npopt = CP\nnloc = 157\nnind = 250\n", 0), 0u);
+    Split(master.file, "rqtl", out);
+    CheckRqtl(master, master.populations.at(0), out, dir);
+    Split(master.file, "joinmap", plain);
+    EXPECT_EQ(ReadBytes(plain / "crossA.loc").rfind("NAME = CROSS\r\nnloc=157\r\nNIND = 250\r\nPOPT = CP\r\n", 0), 0u);
+}
+
 // The checks can fail: the default format's files load in neither program, as the master file does not.
 TEST(Reader, TheDefaultFormatLoadsInNeither) {
     TempDir dir, out;

@@ -35,6 +35,7 @@ public:
         warnings.emplace_back(text);
         SplitHost::Warning(text);
     }
+    std::string GivenPopulationName() override { return givenName; }
     bool StopRequested() override { return stopAfterLines != 0 && ++m_linesAsked > stopAfterLines; }
 
     std::string NameOf(const LineList& list) const {
@@ -54,6 +55,7 @@ public:
     OutputFormat format = OutputFormat::Joinmap;
     bool wantsReport = false;
     bool checkOnly = false;
+    std::string givenName;
     // When not 0: the run is asked to stop after this many stop checks.
     std::size_t stopAfterLines = 0;
     std::vector<std::string> events;

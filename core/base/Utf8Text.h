@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Names in UTF-8 whatever code page the master file was saved in, and lower-casing that knows letters
+// beyond ASCII.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillmar {
+
+// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
+// `text` in UTF-8: as it is when it is valid UTF-8, otherwise read as Windows-1252 (the code page of most
+// files written on Windows), each byte its character there.
+std::string AsUtf8Name(std::string_view text);
+
+// A UTF-8 text lower-cased letter by letter: ASCII, the Latin-1 and Latin Extended-A letters, Greek and
+// Cyrillic ("ÄPFEL" gives "äpfel", "GRÖßE" gives "größe"). Everything else, and any byte that is not part of
+// a well-formed character, stays as it is.
+std::string LowerCaseUtf8(std::string_view text);
+
+} // namespace quillmar

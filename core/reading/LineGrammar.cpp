@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The master file's line grammar: header lines, locus lines and the tidying of spreadsheet cells.
+#include "core/reading/LineGrammar.h"
+
+#include "core/base/Text.h"
+#include "core/types/SegregationTypes.h"
+
+namespace quillmar {
+
+namespace {
+
+// Where the first word of a line ends: at a blank or an "=".
+std::size_t FirstWordEnd(std::string_view line, std::size_t from) {
+    while (from < line.size() && !IsBlank(line[from]) && line[from] != '=')
+        ++from;
+    return from;
+}
+
+std::size_t SkipBlanks(std::string_view line, std::size_t from) {
+    while (from < line.size() && IsBlank(line[from]))
+        ++from;
+    return from;
+}
+
+// Whether the line has a segregation type that starts after `wordEnd`.
+bool HasTypeAfter(std::string_view line, std::size_t wordEnd) {
+    const std::string_view type = SegregationTypeOf(line);
+    return !type.empty() && static_cast<std::size_t>(type.data() - line.data()) >= wordEnd;
+}
+
+} // namespace
+
+HeaderKind HeaderKindOf(std::string_view line) {
+    const std::size_t start = SkipBlanks(line, 0);
+    const std::size_t end = FirstWordEnd(line, start);
+    if (end - start != 4)
+        return HeaderKind::None;
+    const std::string_view word = line.substr(start, 4);
+    HeaderKind kind = HeaderKind::None;
+    if (word == "NAME")
+        kind = HeaderKind::Name;
+    else if (word == "NIND")
+        kind = HeaderKind::Nind;
+    else if (word == "POPT")
+        kind = HeaderKind::Popt;
+    else if (word == "NLOC")
+        kind = HeaderKind::Nloc;
+    if (kind == HeaderKind::None)
+        return kind;
+    const std::size_t eq = SkipBlanks(line, end);
+    if (eq == line.size() || line[eq] != '=' || HasTypeAfter(line, end))
+        return HeaderKind::None;
+    return kind;
+}
+
+std::string_view HeaderKeyword(HeaderKind kind) {
+    switch (kind) {
+    case HeaderKind::Name:
+        return "NAME";
+    case HeaderKind::Nind:
+        return "NIND";
+    case HeaderKind::Popt:
+        return "POPT";
+    case HeaderKind::Nloc:
+        return "NLOC";
+    case HeaderKind::None:
+        break;
+    }
+    return {};
+}
+
+bool IsLocusLine(std::string_view line) {
+    return Contains(line, "<") && HeaderKindOf(line) == HeaderKind::None;
+}
+
+std::string_view HeaderValue(std::string_view line) {
+    const std::size_t eq = line.find('=');
+    return eq == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(eq + 1));
+}
+
+bool LooksCommaSeparated(std::string_view line) {
+    const std::string_view trimmed = TrimBlanks(line);
+    if (!trimmed.empty() && trimmed.back() == ',')
+        return true;
+    for (std::size_t i = 0; i < trimmed.size(); ++i) {
+        if (trimmed[i] != ',')
+            continue;
+        for (const std::size_t j : {i - 1, i + 1}) {
+            if (j >= trimmed.size())
+                continue;
+            const char c = trimmed[j];
+            if (c == ',' || c == '=' || (j > i && c == '<') || (j < i && c == '>'))
+                return true;
+        }
+    }
+    return false;
+}
+
+Tidied TidyLine(std::string_view upper, std::string_view asRead, std::string& upperOut, std::string& asReadOut) {
+    Tidied result;
+    const bool quotes = Contains(upper, "\"");
+    // A type glued to its neighbours: only in a locus line.
+    std::size_t gluedBefore = std::string_view::npos, gluedAfter = std::string_view::npos;
+    const auto findGlue = [&](std::string_view line) {
+        gluedBefore = gluedAfter = std::string_view::npos;
+        if (!Contains(line, "<") || HeaderKindOf(line) != HeaderKind::None)
+            return;
+        const std::string_view type = SegregationTypeOf(line);
+        if (type.empty())
+            return;
+        const auto p = static_cast<std::size_t>(type.data() - line.data());
+        const std::size_t q = p + type.size();
+        if (p > 0 && !IsBlank(line[p - 1]))
+            gluedBefore = p;
+        if (q < line.size() && !IsBlank(line[q]))
+            gluedAfter = q;
+    };
+    if (!quotes) {
+        findGlue(upper);
+        if (gluedBefore == std::string_view::npos && gluedAfter == std::string_view::npos)
+            return result;
+    }
+    // The same edits on both lines, so that they stay byte for byte alike but for the case of letters.
+    const auto unquote = [](std::string_view in, std::string_view shape, std::string& out) {
+        out.clear();
+        out.reserve(in.size());
+        std::size_t i = 0;
+        while (i < shape.size()) {
+            if (IsBlank(shape[i])) {
+                out.push_back(in[i++]);
+                continue;
+            }
+            std::size_t j = i;
+            while (j < shape.size() && !IsBlank(shape[j]))
+                ++j;
+            if (j - i >= 2 && shape[i] == '"' && shape[j - 1] == '"' &&
+                shape.substr(i + 1, j - i - 2).find('"') == std::string_view::npos)
+                out.append(in.substr(i + 1, j - i - 2));
+            else
+                out.append(in.substr(i, j - i));
+            i = j;
+        }
+    };
+    std::string upperLine(upper);
+    std::string readLine(asRead);
+    if (quotes) {
+        unquote(upper, upper, upperOut);
+        if (!asRead.empty())
+            unquote(asRead, upper, asReadOut);
+        result.unquoted = upperOut.size() != upper.size();
+        upperLine = upperOut;
+        readLine = asRead.empty() ? std::string() : asReadOut;
+        findGlue(upperLine);
+    }
+    const auto unglue = [&](const std::string& in, std::string& out) {
+        out.clear();
+        out.reserve(in.size() + 2);
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            if (i == gluedBefore || i == gluedAfter)
+                out.push_back(' ');
+            out.push_back(in[i]);
+        }
+    };
+    unglue(upperLine, upperOut);
+    if (!asRead.empty())
+        unglue(readLine, asReadOut);
+    result.changed = upperOut != upper;
+    return result;
+}
+
+std::size_t GenotypeCountOf(std::string_view locus) {
+    std::string_view rest = locus;
+    CutToken(rest);
+    CutToken(rest);
+    std::size_t n = 0;
+    while (!rest.empty()) {
+        const std::string_view g = CutToken(rest);
+        if (!g.empty() && !IsPhaseToken(g) && !IsClassificationToken(g))
+            ++n;
+    }
+    return n;
+}
+
+} // namespace quillmar
