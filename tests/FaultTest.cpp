@@ -6,11 +6,13 @@
 // with a message that names the user's file and the reason, and leaves every earlier file whole, older files
 // of the same names included.
 #include "ChildProcess.h"
-#include "core/reading/LineReader.h"
-#include "core/platform/Platform.h"
-#include "core/base/SplitError.h"
-#include "core/run/SplitRun.h"
 #include "TestSupport.h"
+#include "core/base/SplitError.h"
+#include "core/files/OutputFile.h"
+#include "core/files/WrittenFiles.h"
+#include "core/platform/Platform.h"
+#include "core/reading/LineReader.h"
+#include "core/run/SplitRun.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,10 @@
 #endif
 #include <windows.h>
 #else
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace quillmar {
@@ -85,7 +90,9 @@ constexpr fs::perms kWriteBits = fs::perms::owner_write | fs::perms::group_write
 // so that the test folder can be removed.
 class Protected {
 public:
-    explicit Protected(fs::path path) : m_path(std::move(path)) { fs::permissions(m_path, kWriteBits, fs::perm_options::remove); }
+    explicit Protected(fs::path path) : m_path(std::move(path)) {
+        fs::permissions(m_path, kWriteBits, fs::perm_options::remove);
+    }
     ~Protected() {
         std::error_code ec;
         fs::permissions(m_path, fs::perms::owner_write, fs::perm_options::add, ec);
@@ -136,15 +143,35 @@ struct ProtectedCase {
 TEST(Faults, AFileTheUserMayNotWriteFailsItsPopulationBeforeAnyOfItsFilesIsWritten) {
     const std::string twoPopulations = kOnePopulation + CrLf({"name = pop-two", "nind = 1", "l <abxaa> ab"});
     const ProtectedCase cases[] = {
-        {"no write permission bit: the integrated file", kOnePopulation, false, "cp1A.loc", false,
-         "Cannot create file cp1A.loc: it is read-only", {}},
-        {"the female file, written last", kOnePopulation, false, "cp1F.loc", false,
-         "Cannot create file cp1F.loc: it is read-only", {}},
-        {"in the second population", twoPopulations, false, "twoM.loc", false,
-         "Cannot create file twoM.loc: it is read-only", {"cp1A.loc", "cp1F.loc", "cp1M.loc"}},
+        {"no write permission bit: the integrated file",
+         kOnePopulation,
+         false,
+         "cp1A.loc",
+         false,
+         "Cannot create file cp1A.loc: it is read-only",
+         {}},
+        {"the female file, written last",
+         kOnePopulation,
+         false,
+         "cp1F.loc",
+         false,
+         "Cannot create file cp1F.loc: it is read-only",
+         {}},
+        {"in the second population",
+         twoPopulations,
+         false,
+         "twoM.loc",
+         false,
+         "Cannot create file twoM.loc: it is read-only",
+         {"cp1A.loc", "cp1F.loc", "cp1M.loc"}},
         {"split only: the male file is not written", kOnePopulation, true, "cp1M.loc", false, "", {"cp1A.loc"}},
-        {"another user's file, the run not root", kOnePopulation, false, "cp1A.loc", true,
-         "Cannot create file cp1A.loc: it is read-only", {}},
+        {"another user's file, the run not root",
+         kOnePopulation,
+         false,
+         "cp1A.loc",
+         true,
+         "Cannot create file cp1A.loc: it is read-only",
+         {}},
     };
     for (const auto& c : cases) {
         if (c.otherUsersFile && !test::RunningAsRoot())
@@ -252,18 +279,32 @@ std::string SplitWithWritesFailing(const fs::path& master, const LimitKind& kind
 TEST(Faults, AFailedWriteLeavesNoPartialFileAndOlderFilesIntactAndSaysWhy) {
     const ShortWriteCase cases[] = {
         // The body of the integrated list, kept on disk until the file is written, fails first.
-        {"the first file of the only population", LongPopulation("big"), "", 64 * 1024, {"bigA.loc", "bigF.loc"}, {},
+        {"the first file of the only population",
+         LongPopulation("big"),
+         "",
+         64 * 1024,
+         {"bigA.loc", "bigF.loc"},
+         {},
          "bigA.loc"},
-        {"the second population, after a small one", kOnePopulation + LongPopulation("big"), "", 64 * 1024,
-         {"bigA.loc", "bigM.loc"}, {"cp1A.loc", "cp1F.loc", "cp1M.loc"}, "bigA.loc"},
+        {"the second population, after a small one",
+         kOnePopulation + LongPopulation("big"),
+         "",
+         64 * 1024,
+         {"bigA.loc", "bigM.loc"},
+         {"cp1A.loc", "cp1F.loc", "cp1M.loc"},
+         "bigA.loc"},
         {"one byte short", LongPopulation("big"), "bigA.loc", -1, {"bigA.loc"}, {}, "bigA.loc"},
         // The male file's header line is two bytes longer ("_M"): the integrated file fits exactly.
-        {"the male file, after the integrated one", LongPopulation("big"), "bigA.loc", 0, {"bigM.loc", "bigF.loc"},
-         {"bigA.loc"}, "bigM.loc"},
+        {"the male file, after the integrated one",
+         LongPopulation("big"),
+         "bigA.loc",
+         0,
+         {"bigM.loc", "bigF.loc"},
+         {"bigA.loc"},
+         "bigM.loc"},
     };
-    std::vector<LimitKind> kinds = {{Limit::Seam, EFBIG, "file too large"},
-                                    {Limit::Seam, ENOSPC, "disk full"},
-                                    {Limit::Seam, EIO, "I/O error 5"}};
+    std::vector<LimitKind> kinds = {
+        {Limit::Seam, EFBIG, "file too large"}, {Limit::Seam, ENOSPC, "disk full"}, {Limit::Seam, EIO, "I/O error 5"}};
 #if !defined(_WIN32)
     kinds.push_back({Limit::FileSizeInChild, EFBIG, "file too large"});
     kinds.push_back({Limit::Seam, EDQUOT, "disk quota exceeded"});
@@ -383,11 +424,12 @@ TEST(Faults, AMasterFileThatCannotBeOpenedOrReadWritesNothing) {
     fs::create_directory(dir / "folder.loc");
     const OpenCase cases[] = {
         {"missing", dir / "missing.loc", "File not found", ChildLimits::None()},
-        {"a directory", dir / "folder.loc", "File access denied", ChildLimits::None()},
+        {"a directory", dir / "folder.loc", "File access denied: it is a folder", ChildLimits::None()},
         {"no read permission", dir / "unreadable.loc", "File access denied", ChildLimits::AsNobody(), true},
         {"a file used as a folder", dir / "master.loc" / "x.loc", "Invalid filename", ChildLimits::None()},
         {"a name over the system's limit", dir / std::string(300, 'm'), "Invalid filename", ChildLimits::None()},
-        {"no file descriptor left", dir / "master.loc", "Too many open files", ChildLimits::NoFreeFileDescriptors(), true},
+        {"no file descriptor left", dir / "master.loc", "Too many open files", ChildLimits::NoFreeFileDescriptors(),
+         true},
         // Opens, but its first read fails with EIO: address 0 of the process is not mapped.
         {"a read error at the start", "/proc/self/mem", "I/O error 5", ChildLimits::None()},
     };
@@ -443,8 +485,8 @@ TEST(Faults, AReadErrorInTheMiddleStopsTheRunAndKeepsEarlierPopulations) {
     }
     EXPECT_EQ(message, "I/O error 5");
     EXPECT_EQ(dir.Files(), (Lines{"cp1A.loc", "cp1F.loc", "cp1M.loc", "twoA.loc"}));
-    EXPECT_EQ(ReadBytes(dir / "cp1A.loc"), CrLf({"NAME = POP-CP1", "NLOC=2", "NIND = 4", "POPT = CP", "L1 <ABXAA> AA AB AB AA",
-                                                 "L2 <ABXAC>   AA AC BC --"}));
+    EXPECT_EQ(ReadBytes(dir / "cp1A.loc"), CrLf({"NAME = POP-CP1", "NLOC=2", "NIND = 4", "POPT = CP",
+                                                 "L1 <ABXAA> AA AB AB AA", "L2 <ABXAC>   AA AC BC --"}));
     EXPECT_EQ(ReadBytes(dir / "twoA.loc"), "older integrated file");
     EXPECT_EQ(host.Log.Lines(), (Lines{"cp1A.loc created", "cp1M.loc created", "cp1F.loc created"}));
     // The lists keep what they held: the unfinished line never reached them.
@@ -499,6 +541,100 @@ TEST(Faults, SymbolicLinksAtOutputNamesAreReplacedNeverFollowed) {
             EXPECT_EQ(dir.Files(), (Lines{c.linkName, "master.loc"})) << c.what;
         }
     }
+}
+
+#if !defined(_WIN32)
+// A FIFO (or a pipe, a device) can be read only once: the run reads it without reading ahead, never waits for
+// a second writer, and writes its files into the current folder when no other is given (never into /dev).
+TEST(Faults, AMasterThatCanBeReadOnlyOnceIsSplitInOneReading) {
+    TempDir dir, out;
+    const std::string master = kOnePopulation + CrLf({"name = pop-two", "nind = 1", "t <abxcd> ac"});
+    ASSERT_EQ(mkfifo((dir / "master.loc").c_str(), 0600), 0);
+    std::thread writer([&] { WriteBytes(dir / "master.loc", master); });
+    RecordingHost host;
+    host.allowInspection = false;
+    std::string message;
+    try {
+        RunSplit(dir / "master.loc", host, out.path());
+    } catch (const SplitError& e) {
+        message = e.what();
+    }
+    writer.join();
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(out.Files(), (Lines{"cp1A.loc", "cp1F.loc", "cp1M.loc", "twoA.loc", "twoF.loc", "twoM.loc"}));
+    EXPECT_EQ(ReadBytes(out / "cp1F.loc"), CrLf({"NAME = POP-CP1_F", "NLOC=2", "NIND = 4", "POPT = CP",
+                                                 "L1 <ABXAA> AA AB AB AA", "L2 <ABxAA>   AA Aa Ba --"}));
+    EXPECT_EQ(ReadBytes(out / "twoM.loc"), CrLf({"NAME = POP-TWO_M", "nloc=1", "NIND = 1", "T <AAxAB>   Aa"}));
+    EXPECT_EQ(OutputFolderFor(dir / "master.loc", {}), fs::current_path());
+    EXPECT_EQ(OutputFolderFor("/dev/stdin", {}), fs::current_path());
+    EXPECT_EQ(OutputFolderFor("/dev/stdin", out.path()), out.path());
+}
+#endif
+
+// Another process may replace a file this run wrote; the system may then give the freed identity to a new
+// file of that folder. Such a file is not this run's, and its population is no duplicate.
+TEST(Faults, AFileThatReusesTheIdentityOfAReplacedOneIsNoDuplicate) {
+    TempDir dir;
+    WriteBytes(dir / "x.loc", "x");
+    const auto freed = IdentityOf(dir / "x.loc");
+    ASSERT_TRUE(freed);
+    WrittenFiles written;
+    written.RecordFile(dir / "x.loc");
+    EXPECT_TRUE(written.HoldsFile(dir / "x.loc"));
+    // The second process: x.loc replaced by a new file, then new files until one takes the freed identity.
+    WriteBytes(dir / "new.tmp", "another process");
+    fs::rename(dir / "new.tmp", dir / "x.loc");
+    std::optional<fs::path> reused;
+    for (int i = 0; i < 200 && !reused; ++i) {
+        const fs::path candidate = dir / ("other" + std::to_string(i) + ".loc");
+        WriteBytes(candidate, "another process");
+        if (IdentityOf(candidate) == freed)
+            reused = candidate;
+    }
+    if (!reused)
+        GTEST_SKIP() << "this file system gave the freed identity to none of 200 new files";
+    EXPECT_FALSE(written.HoldsFile(*reused));
+    EXPECT_FALSE(written.HoldsFile(dir / "x.loc"));
+}
+
+// What a process killed while a file had a temporary name leaves behind is removed by the next run in that
+// folder: only names of our pattern, only files of processes that have ended, written before the run began.
+TEST(Faults, TheNextRunRemovesTemporaryFilesLeftByAKilledProcess) {
+    QUILLMAR_NEEDS_CHILD_PROCESS();
+#if !defined(_WIN32)
+    TempDir dir;
+    WriteBytes(dir / "master.loc", kOnePopulation);
+    // A process that ends by SIGKILL while its temporary file has a name.
+    const pid_t killed = fork();
+    if (killed == 0) {
+        detail::RefuseUnnamedFiles(true);
+        OutputFile out(dir / "cp1A.loc", "cp1A.loc");
+        out.Write("a complete copy, waiting to be put in place");
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    while (waitpid(killed, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(WIFSIGNALED(status));
+    Lines left = dir.Files();
+    ASSERT_EQ(left.size(), 2u);
+    const std::string leftover = left[0] == "master.loc" ? left[1] : left[0];
+    ASSERT_TRUE(leftover.starts_with(".quillmar-" + std::to_string(killed) + "-")) << leftover;
+    // Kept: another program's hidden file, a temporary file of a process that still runs (this one's parent,
+    // say), and one written after the run began.
+    const std::string running = ".quillmar-" + std::to_string(getppid()) + "-1-1.tmp";
+    const std::string later = ".quillmar-" + std::to_string(killed) + "-99-1.tmp";
+    WriteBytes(dir / ".quillmar-notes.tmp", "not ours");
+    WriteBytes(dir / running, "still being written");
+    WriteBytes(dir / later, "written after the run began");
+    fs::last_write_time(dir / later, fs::file_time_type::clock::now() + std::chrono::hours(1));
+    EXPECT_EQ(Split(dir / "master.loc"), "");
+    Lines expected{".quillmar-notes.tmp", running, later, "cp1A.loc", "cp1F.loc", "cp1M.loc", "master.loc"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.Files(), expected);
+    EXPECT_EQ(ReadBytes(dir / "cp1A.loc"), kOnePopulationA);
+#endif
 }
 
 } // namespace

@@ -228,7 +228,7 @@ TEST(HostileInput, NulBytesInsideLinesAreKeptLikeAnyOtherByte) {
     } catch (const SplitError& e) {
         message = e.what();
     }
-    EXPECT_EQ(message, "Cannot create file n\\0xA.loc");
+    EXPECT_EQ(message, "Cannot create file n\\0xA.loc: holds a control character");
     EXPECT_TRUE(other.Files().empty());
 }
 
@@ -348,10 +348,14 @@ TEST(HostileInput, BaseNamesOfDotsSeparatorsAndExtremeLengthsStayInTheOutputFold
          {"aA.loc", "aF.loc", "aM.loc"}},
         {"name = pop-" + std::string(10000, 'z'), "Cannot create file " + std::string(10000, 'z') + "A.loc: name too long",
          {"aA.loc", "aF.loc", "aM.loc"}},
-        {"name = pop-../up", "Cannot create file ../upA.loc", {"aA.loc", "aF.loc", "aM.loc"}},
-        {"name = pop-/tmp/x", "Cannot create file /tmp/xA.loc", {"aA.loc", "aF.loc", "aM.loc"}},
-        {"name = pop-a/../b", "Cannot create file a/../bA.loc", {"aA.loc", "aF.loc", "aM.loc"}},
-        {"name = pop-..\\..", "Cannot create file ..\\..A.loc", {"aA.loc", "aF.loc", "aM.loc"}},
+        {"name = pop-../up", "Cannot create file ../upA.loc: leads outside the output folder", {"aA.loc", "aF.loc", "aM.loc"}},
+        {"name = pop-/tmp/x", "Cannot create file /tmp/xA.loc: leads outside the output folder", {"aA.loc", "aF.loc", "aM.loc"}},
+        {"name = pop-a/../b", "Cannot create file a/../bA.loc: leads outside the output folder", {"aA.loc", "aF.loc", "aM.loc"}},
+        {"name = pop-..\\..", "Cannot create file ..\\..A.loc: leads outside the output folder", {"aA.loc", "aF.loc", "aM.loc"}},
+        {"name = pop-a/b", "Cannot create file a/bA.loc: holds '/'", {"aA.loc", "aF.loc", "aM.loc"}},
+        {"name = pop-c:d", "Cannot create file c:dA.loc: holds ':'", {"aA.loc", "aF.loc", "aM.loc"}},
+        {"name = pop-e|f", "Cannot create file e|fA.loc: holds '|'", {"aA.loc", "aF.loc", "aM.loc"}},
+        {"name = pop-g\x01h", "Cannot create file g\\x01hA.loc: holds a control character", {"aA.loc", "aF.loc", "aM.loc"}},
     };
     for (const auto& c : cases) {
         TempDir sandbox;

@@ -4,12 +4,12 @@
 // An interrupted quillmar-split leaves nothing behind: a real child run of a master file of some tens of
 // megabytes is interrupted with each signal, and its folder then holds the master file and complete output
 // files (each the new one or the older one), nothing else.
-#include "Interrupts.h"
-#include "core/files/OutputFile.h"
-#include "core/platform/Platform.h"
 #include "CommandSupport.h"
-#include "core/lists/StreamingLineList.h"
+#include "Interrupts.h"
 #include "TestSupport.h"
+#include "core/files/OutputFile.h"
+#include "core/lists/StreamingLineList.h"
+#include "core/platform/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +112,7 @@ struct Child {
     int out = -1;
 };
 
-Child Start(const fs::path& master) {
+Child Start(const fs::path& master, const std::vector<std::string>& options = {}, const fs::path& folder = {}) {
     int fds[2];
     if (pipe(fds) != 0)
         return {};
@@ -129,7 +129,14 @@ Child Start(const fs::path& master) {
         sigprocmask(SIG_SETMASK, &none, nullptr);
         for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
             signal(s, SIG_DFL);
-        execl(QUILLMAR_SPLIT_EXE, "quillmar-split", master.c_str(), static_cast<char*>(nullptr));
+        if (!folder.empty() && chdir(folder.c_str()) != 0)
+            _exit(126);
+        std::vector<const char*> argv{"quillmar-split"};
+        for (const std::string& option : options)
+            argv.push_back(option.c_str());
+        argv.push_back(master.c_str());
+        argv.push_back(nullptr);
+        execv(QUILLMAR_SPLIT_EXE, const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     close(fds[1]);
@@ -162,7 +169,8 @@ int Wait(const Child& child) {
 }
 
 // Every file in `dir` is the master file or a complete output file: the clean run's, or the older one.
-void ExpectOnlyCompleteFiles(const TempDir& dir, const std::string& what, const std::map<std::string, std::string>& clean,
+void ExpectOnlyCompleteFiles(const TempDir& dir, const std::string& what,
+                             const std::map<std::string, std::string>& clean,
                              const std::map<std::string, std::string>& older) {
     std::size_t complete = 0;
     for (const auto& name : dir.Files()) {
@@ -234,6 +242,46 @@ TEST(Interrupts, EvenSigkillLeavesNothingWhereTemporaryFilesHaveNoName) {
     const int status = Wait(child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     ExpectOnlyCompleteFiles(dir, "SIGKILL", clean, {});
+}
+
+// Every output file there is already, and a per-locus table: each signal, and SIGKILL, leaves each file
+// the older one or the complete new one, the table the older one, and nothing else. The table is named bare, as
+// typed in the folder itself, so that its temporary file is made in that folder.
+TEST(Interrupts, SignalsDuringReplacementsAndATableLeaveOlderOrCompleteFiles) {
+    const std::string master = LargeMaster();
+    const auto& clean = CleanOutputs(master);
+    const SignalCase cases[] = {
+        {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGPIPE, "SIGPIPE"}, {SIGKILL, "SIGKILL"}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteBytes(dir / "master.loc", master);
+        std::map<std::string, std::string> older;
+        for (const auto& [name, bytes] : clean)
+            older[name] = "older " + name;
+        older["loci.tsv"] = "older table";
+        for (const auto& [name, bytes] : older)
+            WriteBytes(dir / name, bytes);
+        std::map<std::string, std::string> complete = clean;
+        complete["loci.tsv"] = "never complete: the run is interrupted";
+        Child child = Start(dir / "master.loc", {"--report-table", "loci.tsv"}, dir.path());
+        ASSERT_GT(child.pid, 0);
+        EXPECT_EQ(ReadLine(child.out), "p0A.loc created") << c.name;
+        if (c.signal == SIGPIPE) {
+            close(child.out);
+            child.out = -1;
+        } else {
+            kill(child.pid, c.signal);
+        }
+        const int status = Wait(child);
+        if (c.signal == SIGKILL) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status)) << c.name << ": status " << status;
+            EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << c.name;
+        }
+        ExpectOnlyCompleteFiles(dir, c.name, complete, older);
+        EXPECT_EQ(ReadBytes(dir / "loci.tsv"), "older table") << c.name;
+    }
 }
 
 // Where temporary files have names, the handlers remove them: a child with a named body file and a named

@@ -253,7 +253,7 @@ TEST(RunSplit, FailuresCarryTheLineThatCausedThem) {
         {CrLf({"name = x", "L <abxaa> ab", "popt = CP"}), "Unable to insert a line", 3,
          "(a POPT line before the NIND line of its population)"},
         {CrLf({"name = pop-a", "l <abxaa> ab", "", "name = set-a", "l <abxaa> aa"}), "Duplicate population name a", 4, ""},
-        {CrLf({"name = x|y", "l <abxaa> ab"}), "Cannot create file x|yA.loc", 1, ""},
+        {CrLf({"name = x|y", "l <abxaa> ab"}), "Cannot create file x|yA.loc: holds '|'", 1, ""},
     };
     for (const auto& c : cases) {
         TempDir dir;

@@ -27,6 +27,7 @@
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -41,6 +42,7 @@ namespace quillmar {
 
 namespace {
 
+std::atomic<bool> g_refuseUnnamed{false};
 std::atomic<std::uint64_t> g_fileSizeLimit{0};
 std::atomic<int> g_fileSizeError{0};
 
@@ -141,6 +143,19 @@ std::FILE* OpenForReading(const std::filesystem::path& path) {
 #endif
 }
 
+std::optional<std::uint64_t> RegularFileSize(std::FILE* file) {
+#if defined(_WIN32)
+    struct _stat64 st {};
+    if (_fstat64(_fileno(file), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG)
+        return std::nullopt;
+#else
+    struct stat st {};
+    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+#endif
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
 std::FILE* OpenSecondReader(std::FILE* file, const std::filesystem::path& name) {
 #if defined(_WIN32)
     (void)file;
@@ -159,8 +174,8 @@ std::FILE* CreateNewFile(const std::filesystem::path& path, FileUse use) {
 #if defined(_WIN32)
     // The C runtime's fopen ignores or refuses the "x" mode; the open flags say exclusive for certain. A
     // scratch file is removed by the system when it is closed, even when the process is ended from outside.
-    const int flags = _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT |
-                      (use == FileUse::Write ? _O_WRONLY : _O_RDWR) | (use == FileUse::Scratch ? _O_TEMPORARY : 0);
+    const int flags = _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT | (use == FileUse::Write ? _O_WRONLY : _O_RDWR) |
+                      (use == FileUse::Scratch ? _O_TEMPORARY : 0);
     int fd = -1;
     const errno_t failed = _wsopen_s(&fd, path.c_str(), flags, _SH_DENYWR, _S_IREAD | _S_IWRITE);
     if (failed != 0) {
@@ -175,6 +190,10 @@ std::FILE* CreateNewFile(const std::filesystem::path& path, FileUse use) {
 }
 
 std::FILE* CreateUnnamedFile(const std::filesystem::path& folder, FileUse use) {
+    if (g_refuseUnnamed) {
+        errno = EOPNOTSUPP;
+        return nullptr;
+    }
 #if defined(__linux__)
     // Naming the file later goes through /proc (linking a descriptor directly needs a privilege); without
     // /proc a file is never made that could not be named.
@@ -226,8 +245,8 @@ bool MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::pat
         },
         1000ms, 50ms);
 #else
-    const int result = detail::RetryWhileInUse(
-        [&] { return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno; }, 1000ms, 50ms);
+    const int result =
+        detail::RetryWhileInUse([&] { return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno; }, 1000ms, 50ms);
 #endif
     errno = result;
     return result == 0;
@@ -266,16 +285,17 @@ ExistingEntry InspectEntry(const std::filesystem::path& path) {
     entry.exists = true;
     entry.folder = S_ISDIR(st.st_mode);
     if (S_ISREG(st.st_mode))
-        entry.readOnly = (st.st_mode & 0222) == 0 ||
-                         (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
+        entry.readOnly =
+            (st.st_mode & 0222) == 0 || (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
 #endif
     return entry;
 }
 
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
 #if defined(_WIN32)
-    const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE handle =
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -383,8 +403,18 @@ std::filesystem::path PathFromName(std::string_view bytes) {
 #endif
 }
 
-bool IsWindowsDeviceName(std::string_view baseName) {
-    std::string stem(baseName.substr(0, baseName.find('.')));
+std::size_t LongestNameIn(const std::filesystem::path& folder) {
+#if defined(_WIN32)
+    (void)folder;
+    return 255;
+#else
+    const long longest = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : 255;
+#endif
+}
+
+bool IsWindowsDeviceName(std::string_view fileName) {
+    std::string stem(fileName.substr(0, fileName.find('.')));
     for (char& c : stem)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
@@ -456,6 +486,51 @@ std::uint64_t ProcessId() {
     return static_cast<std::uint64_t>(_getpid());
 #else
     return static_cast<std::uint64_t>(getpid());
+#endif
+}
+
+bool ProcessMayBeRunning(std::uint64_t id) {
+#if defined(_WIN32)
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    if (process == nullptr)
+        return GetLastError() != ERROR_INVALID_PARAMETER; // no such process
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) == 0 || code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+#else
+    const auto pid = static_cast<pid_t>(id);
+    if (pid <= 0 || static_cast<std::uint64_t>(pid) != id)
+        return false;
+    return kill(pid, 0) == 0 || errno != ESRCH;
+#endif
+}
+
+#if !defined(_WIN32)
+namespace {
+void (*g_cleanup)() noexcept = nullptr;
+extern "C" void OnTerminationSignal(int signal) {
+    if (g_cleanup != nullptr)
+        g_cleanup();
+    _exit(128 + signal);
+}
+} // namespace
+#endif
+
+void CleanUpOnTerminationSignals(void (*cleanup)() noexcept) {
+#if defined(_WIN32)
+    (void)cleanup;
+#else
+    g_cleanup = cleanup;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = OnTerminationSignal;
+        sigfillset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
 #endif
 }
 
@@ -535,7 +610,8 @@ bool IsWindowsAbsolutePath(std::u16string_view path) {
     const auto separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
     if (path.size() >= 2 && separator(path[0]) && separator(path[1]))
         return true;
-    const bool letter = path.size() >= 3 && ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z'));
+    const bool letter =
+        path.size() >= 3 && ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z'));
     return letter && path[1] == u':' && separator(path[2]);
 }
 
@@ -599,6 +675,10 @@ int RetryWhileInUse(const std::function<int()>& attempt, std::chrono::millisecon
             return result;
         std::this_thread::sleep_for(pause);
     }
+}
+
+void RefuseUnnamedFiles(bool refuse) {
+    g_refuseUnnamed = refuse;
 }
 
 void FailWritesBeyond(std::uint64_t bytes, int error) {

@@ -5,9 +5,9 @@
 #include "core/reading/LocusFileRules.h"
 #include "core/reading/Utf16Source.h"
 
-#include "core/platform/Platform.h"
 #include "core/base/SplitError.h"
 #include "core/base/Text.h"
+#include "core/platform/Platform.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -53,18 +53,22 @@ std::unique_ptr<ByteSource> StringByteSource::OpenAt(std::uint64_t offset) const
 FileByteSource::FileByteSource(const std::filesystem::path& path) : m_path(path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        throw SplitError(IoErrorMessage(EISDIR));
+        throw SplitError(IoErrorMessage(EISDIR) + ": it is a folder");
     errno = 0;
     m_file = OpenForReading(path);
     if (m_file == nullptr)
         throw SplitError(IoErrorMessage(errno != 0 ? errno : EIO));
     // The reader does its own blocking; the stdio buffer would only add a copy.
     std::setvbuf(m_file, nullptr, _IONBF, 0);
-    const auto size = std::filesystem::file_size(path, ec);
-    m_size = ec ? 0 : static_cast<std::uint64_t>(size);
+    const std::optional<std::uint64_t> size = RegularFileSize(m_file);
+    m_regular = size.has_value();
+    m_size = size.value_or(0);
 }
 
 std::unique_ptr<ByteSource> FileByteSource::OpenAt(std::uint64_t offset) const {
+    // A second open of a FIFO would wait for a writer, or take bytes that the first reader needs.
+    if (!m_regular)
+        return nullptr;
     try {
         auto source = std::make_unique<FileByteSource>(m_path);
         if (!SeekTo(source->m_file, offset))
@@ -149,8 +153,9 @@ bool LineReader::Fill() {
         m_end -= m_begin;
         m_begin = 0;
     }
+    // Room for the longest line and the byte that ends it, no more.
     if (m_end == m_buffer.size())
-        m_buffer.Grow(m_buffer.size() * 2, m_end);
+        m_buffer.Grow(std::max(m_buffer.size() + 1, std::min(m_buffer.size() * 2, m_longestLine + 2)), m_end);
     const std::size_t n = m_source->Read(m_buffer.data() + m_end, m_buffer.size() - m_end);
     if (n == 0) {
         m_sourceDone = true;
@@ -233,6 +238,9 @@ bool LineReader::ReadLine(char*& data, std::size_t& size) {
             break;
         }
         scanned = m_end - m_begin;
+        if (scanned > m_longestLine)
+            throw SplitError("Line too long: no line end within " + std::to_string(m_longestLine) + " bytes",
+                             m_line + 1);
         if (!Fill()) {
             m_stopped = true;
             if (m_begin == m_end)

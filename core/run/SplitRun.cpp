@@ -8,6 +8,8 @@
 #include "core/reading/LocusFileRules.h"
 #include "core/formats/LocusSplit.h"
 #include "core/files/OutputFile.h"
+#include "core/files/OutputNames.h"
+#include "core/files/TemporaryFile.h"
 #include "core/platform/Platform.h"
 #include "core/report/ReportWorker.h"
 #include "core/base/SplitError.h"
@@ -20,30 +22,6 @@
 #include <string>
 
 namespace quillmar {
-
-bool IsUsableBaseName(std::string_view baseName) {
-    if (IsWindowsDeviceName(baseName))
-        return false;
-    for (const char c : baseName) {
-        if (static_cast<unsigned char>(c) < 32)
-            return false;
-        switch (c) {
-        case '<':
-        case '>':
-        case ':':
-        case '"':
-        case '/':
-        case '\\':
-        case '|':
-        case '?':
-        case '*':
-            return false;
-        default:
-            break;
-        }
-    }
-    return true;
-}
 
 namespace {
 
@@ -366,8 +344,8 @@ private:
         LineList* lists[3] = {&m_host.IntegratedLines(), &m_host.FemaleLines(), &m_host.MaleLines()};
         if (m_lookahead || !(lists[0]->WantsPlan() || lists[1]->WantsPlan() || lists[2]->WantsPlan()))
             return;
-        const bool written = !m_checkOnly && !m_baseName.empty() && IsUsableBaseName(m_baseName) &&
-                             !m_written.Holds(m_folder, m_baseName);
+        const bool written =
+            !m_checkOnly && !m_baseName.empty() && NameFault().empty() && !m_written.Holds(m_folder, m_baseName);
         std::unique_ptr<AheadJob> job = std::move(m_nextAhead);
         ListPlan plans[3];
         if (written) {
@@ -489,8 +467,8 @@ private:
 
     void SaveLists(const char* prefix) {
         const std::string aName = m_baseName + "A.loc";
-        if (!IsUsableBaseName(m_baseName))
-            throw SplitError("Cannot create file " + ShownName(aName), m_nameLine);
+        if (const std::string fault = NameFault(); !fault.empty())
+            throw SplitError(fault, m_nameLine);
         if (!m_written.Claim(m_folder, m_baseName))
             throw SplitError("Duplicate population name " + ShownName(m_baseName), m_nameLine);
         const bool splitOnly = m_splitOnly;
@@ -515,6 +493,18 @@ private:
                 m_host.Warning(warning);
         if (m_report)
             m_host.PopulationReported(m_builder.Finish());
+    }
+
+    // Why a file of the population cannot have its name ("Cannot create file NAME: REASON"); empty when all can.
+    std::string NameFault() const {
+        for (const char* suffix : {"A.loc", "M.loc", "F.loc"}) {
+            const std::string name = m_baseName + suffix;
+            if (const std::string reason = OutputNameFault(name, m_folder); !reason.empty())
+                return "Cannot create file " + ShownName(name) + ": " + reason;
+            if (m_splitOnly)
+                break;
+        }
+        return {};
     }
 
     // Refuses an output file that is the master file, a file written earlier in the run (or command) under
@@ -571,12 +561,12 @@ private:
     bool m_newCodes = false;      // the same
     LineReader* m_input = nullptr;
     const ByteSource* m_source = nullptr;
-    bool m_lookahead = false;    // this run reads one population ahead for another
-    LookaheadHost* m_ahead = nullptr; // ... into these counting lists
-    bool m_endedAtName = false;  // ... and has met the next population's "NAME" line
+    bool m_lookahead = false;                // this run reads one population ahead for another
+    LookaheadHost* m_ahead = nullptr;        // ... into these counting lists
+    bool m_endedAtName = false;              // ... and has met the next population's "NAME" line
     std::optional<LinePosition> m_nextStart; // ... which starts there
-    std::unique_ptr<AheadJob> m_nextAhead;  // the next population, being read ahead
-    std::size_t m_nameLine = 0;   // of the current population's "NAME" line
+    std::unique_ptr<AheadJob> m_nextAhead;   // the next population, being read ahead
+    std::size_t m_nameLine = 0;              // of the current population's "NAME" line
     std::string m_scratch;
     std::string m_joined;
     LocusSplit m_split;
@@ -595,8 +585,14 @@ private:
 std::filesystem::path OutputFolderFor(const std::filesystem::path& master, const std::filesystem::path& outputFolder) {
     std::error_code ec;
     std::filesystem::path folder = outputFolder.empty() ? master.parent_path() : outputFolder;
+    // A master that is a FIFO or a device (/dev/stdin) has no folder of its own: its files go to the current
+    // folder, never into /dev.
+    const auto status = std::filesystem::status(master, ec);
+    if (outputFolder.empty() && !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status))
+        folder.clear();
     if (folder.empty())
-        folder = ".";
+        return std::filesystem::current_path(ec);
     // An absolute path is left as it is: absolute() would spoil a Windows "\\?\" path.
     if (IsAbsolutePath(folder))
         return folder;
@@ -605,9 +601,14 @@ std::filesystem::path OutputFolderFor(const std::filesystem::path& master, const
 }
 
 void RunSplit(const std::filesystem::path& path, SplitHost& host, const std::filesystem::path& outputFolder) {
+    const auto start = std::filesystem::file_time_type::clock::now();
     FileByteSource source(path);
     LineReader reader(source);
-    Run run(host, OutputFolderFor(path, outputFolder), path);
+    const std::filesystem::path folder = OutputFolderFor(path, outputFolder);
+    // What an earlier run killed while a file had a temporary name left behind goes first.
+    if (!host.CheckOnly())
+        RemoveLeftoverTemporaryFiles(folder, start);
+    Run run(host, folder, path);
     run.Execute(reader, path.filename().string(), &source);
 }
 

@@ -69,10 +69,8 @@ class ByteSource;
 void RunSplit(ByteSource& source, std::string_view masterName, SplitHost& host,
               const std::filesystem::path& outputFolder);
 
-// The folder a run writes into: `outputFolder` when given, otherwise the master file's own folder; absolute.
+// The folder a run writes into: `outputFolder` when given, otherwise the master file's own folder (the current
+// folder for a master that is a FIFO or a device); absolute.
 std::filesystem::path OutputFolderFor(const std::filesystem::path& master, const std::filesystem::path& outputFolder);
-
-// True when a population base name may stand in a file name: no byte 0-31 and none of < > : " / \ | ? *.
-bool IsUsableBaseName(std::string_view baseName);
 
 } // namespace quillmar
