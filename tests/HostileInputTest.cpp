@@ -366,13 +366,17 @@ TEST(HostileInput, BaseNamesOfDotsSeparatorsAndExtremeLengthsStayInTheOutputFold
         RecordingHost host;
         host.allowInspection = false;
         std::string message;
+        std::size_t line = 0;
         try {
             RunSplit(sandbox / "in" / "master.loc", host, sandbox / "out");
         } catch (const SplitError& e) {
             message = e.what();
+            line = e.Line();
         }
         const std::string what = c.nameLine.substr(0, 40);
         EXPECT_EQ(message, c.message) << what;
+        // A refused name fails with the line of its NAME line, before any file of its population is made.
+        EXPECT_EQ(line, c.message.empty() ? 0u : 3u) << what;
         EXPECT_EQ(sandbox.Files(), (Lines{"in", "out"})) << what;
         EXPECT_EQ(ReadBytes(sandbox / "in" / "master.loc"), master) << what;
         Lines out;
