@@ -179,11 +179,11 @@ public:
         }
     }
     void Put(char c) { *m_p++ = c; }
-    // A blank and a code.
-    void PutCode(std::string_view code) {
+    // A blank and a token (a code, or a phase or classification token as read).
+    void PutToken(std::string_view token) {
         *m_p++ = ' ';
-        std::memcpy(m_p, code.data(), code.size());
-        m_p += code.size();
+        std::memcpy(m_p, token.data(), token.size());
+        m_p += token.size();
     }
     void PutSlot(const char (&slot)[2]) {
         m_p[0] = ' ';
@@ -293,17 +293,17 @@ void DivideLocusLine(std::string_view line, LocusSplit& out, SplitOptions option
             fp.PutSlot(femaleCodes[k]);
             mp.PutSlot(maleCodes[k]);
         } else if (IsPhaseToken(g)) {
-            ip.PutCode(g);
+            ip.PutToken(g);
             fp.PutPhase(g, true);
             mp.PutPhase(g, false);
         } else if (IsClassificationToken(g)) {
-            ip.PutCode(g);
-            fp.PutCode(g);
-            mp.PutCode(g);
+            ip.PutToken(g);
+            fp.PutToken(g);
+            mp.PutToken(g);
         } else {
-            ip.PutCode(Transform(Pass::Integrated, g));
-            fp.PutCode(Transform(femalePass, g));
-            mp.PutCode(Transform(malePass, g));
+            ip.PutToken(Transform(Pass::Integrated, g));
+            fp.PutToken(Transform(femalePass, g));
+            mp.PutToken(Transform(malePass, g));
         }
     }
     ip.Finish();

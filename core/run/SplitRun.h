@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "core/lists/LineList.h"
-#include "core/formats/OutputFormat.h"
-#include "core/report/PopulationReport.h"
 #include "core/files/WrittenFiles.h"
+#include "core/formats/OutputFormat.h"
+#include "core/lists/LineList.h"
+#include "core/report/PopulationReport.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -20,9 +20,9 @@ public:
     virtual ~SplitHost() = default;
 
     virtual LineList& IntegratedLines() = 0; // integrated lines
-    virtual LineList& FemaleLines() = 0; // female lines
-    virtual LineList& MaleLines() = 0; // male lines
-    virtual LineList& log() = 0;      // NOLINT(readability-identifier-naming): the log list's own name
+    virtual LineList& FemaleLines() = 0;     // female lines
+    virtual LineList& MaleLines() = 0;       // male lines
+    virtual LineList& log() = 0;             // NOLINT(readability-identifier-naming): the log list's own name
 
     virtual bool AllowInspection() = 0;
     virtual bool SplitOnly() = 0;

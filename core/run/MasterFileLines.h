@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The line grammar of a master file: which lines carry header keywords, loci or individual names, and loci
+// whose genotypes are wrapped onto the lines after them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillmar {
+
+class LineReader;
+
+// One significant line of a master file, upper-cased, as a run acts on it.
+struct MasterLine {
+    enum class Kind {
+        NamesStart, // the "individual names:" line that opens a names section
+        Names,      // a line inside a names section
+        Data,       // any other line: header keywords, a locus, or neither
+    };
+    Kind kind = Kind::Data;
+    std::string_view whole;  // the line as the reader gave it, inline comment and all
+    std::string_view text;   // the line without its inline comment: what every test looks at
+    std::string_view asRead; // `text` as read (not upper-cased) when lines are kept as read; `text` otherwise
+    bool keptAsRead = false;
+    std::size_t lineNumber = 0;
+    // What a data line holds; one line may hold several.
+    bool name = false;
+    bool nind = false;
+    bool popt = false;
+    bool locus = false;
+    bool nloc = false; // a "NLOC" line: none of the above, "NLOC" in it
+};
+
+// Reads a master file's significant lines (see ReadSignificantLine) and tells what each holds. A names
+// section runs from its "individual names:" line to the next line holding "NAME" and "="; its lines are
+// taken as they are. Views stay valid until the next call.
+class MasterFileLines {
+public:
+    explicit MasterFileLines(LineReader& input) : m_input(input) {}
+
+    LineReader& Input() { return m_input; }
+    // Whether the lines read from now on are also kept as read, for the formats that write names as the
+    // master file writes them.
+    void KeepAsRead(bool keep) { m_keepAsRead = keep; }
+
+    bool Next(MasterLine& line);
+    // The locus of a data line that holds one, with the genotypes that exports wrap onto the following lines
+    // joined to it (single blanks between the pieces). The line after the locus is kept for Next().
+    void WholeLocus(const MasterLine& line, std::string_view& locus, std::string_view& asRead);
+
+private:
+    bool Read(std::string_view& line);
+    std::string_view AsRead(std::string_view line, std::string_view part) const;
+
+    LineReader& m_input;
+    bool m_keepAsRead = false;
+    bool m_haveAsRead = false; // m_asRead holds the line last read, as read
+    std::string m_asRead;
+    bool m_inNames = false;
+    bool m_pending = false; // m_pendingLine was read past a wrapped locus and is still to be taken
+    std::string_view m_pendingLine;
+    std::string m_joined;
+    std::string m_joinedAsRead;
+};
+
+} // namespace quillmar

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The files of one population: names, refusals and saving.
+#include "core/run/PopulationFiles.h"
+
+#include "core/base/SplitError.h"
+#include "core/base/Text.h"
+#include "core/files/OutputFile.h"
+#include "core/files/OutputNames.h"
+#include "core/platform/Platform.h"
+#include "core/run/SplitRun.h"
+
+#include <system_error>
+#include <utility>
+
+namespace quillmar {
+
+std::string FileNameOf(std::string_view baseName, PopulationFile file) {
+    static constexpr std::string_view kSuffixes[] = {"A.loc", "F.loc", "M.loc"};
+    std::string name(baseName);
+    name.append(kSuffixes[static_cast<std::size_t>(file)]);
+    return name;
+}
+
+std::string NameFaultOf(std::string_view baseName, const std::filesystem::path& folder) {
+    // The female and male names differ from the integrated one in a letter that makes no device name and
+    // keeps the length: the integrated name speaks for all three.
+    const std::string name = FileNameOf(baseName, PopulationFile::Integrated);
+    const std::string reason = OutputNameFault(name, folder);
+    return reason.empty() ? reason : "Cannot create file " + ShownName(name) + ": " + reason;
+}
+
+PopulationFiles::PopulationFiles(SplitHost& host, std::filesystem::path folder, std::filesystem::path master)
+    : m_host(host), m_folder(std::move(folder)), m_master(std::move(master)), m_checkOnly(host.CheckOnly()),
+      m_written(host.Written() != nullptr ? *host.Written() : m_ownWritten) {}
+
+bool PopulationFiles::WillWrite(const std::string& baseName) const {
+    return !m_checkOnly && !baseName.empty() && NameFaultOf(baseName, m_folder).empty() &&
+           !m_written.Holds(m_folder, baseName);
+}
+
+ListPlan PopulationFiles::PlanOf(const std::string& baseName, PopulationFile file, std::vector<std::string> head,
+                                 bool lf) const {
+    const std::string name = FileNameOf(baseName, file);
+    return {m_folder / PathFromName(name), ShownName(name), std::move(head), lf};
+}
+
+void PopulationFiles::Claim(const std::string& baseName, std::size_t nameLine) {
+    if (const std::string fault = NameFaultOf(baseName, m_folder); !fault.empty())
+        throw SplitError(fault, nameLine);
+    if (!m_written.Claim(m_folder, baseName))
+        throw SplitError("Duplicate population name " + ShownName(baseName), nameLine);
+}
+
+void PopulationFiles::RefuseTargets(const std::string& baseName, std::size_t nameLine, bool integratedOnly) const {
+    RefuseTarget(baseName, PopulationFile::Integrated, nameLine);
+    if (!integratedOnly) {
+        RefuseTarget(baseName, PopulationFile::Male, nameLine);
+        RefuseTarget(baseName, PopulationFile::Female, nameLine);
+    }
+}
+
+void PopulationFiles::RefuseTarget(const std::string& baseName, PopulationFile file, std::size_t nameLine) const {
+    const std::string name = FileNameOf(baseName, file);
+    const std::filesystem::path target = m_folder / PathFromName(name);
+    std::error_code ec;
+    if (!m_master.empty() && std::filesystem::equivalent(target, m_master, ec) && !ec)
+        throw SplitError("Cannot create file " + ShownName(name) + ": it is the master file");
+    if (m_written.HoldsFile(target))
+        throw SplitError("Duplicate population name " + ShownName(baseName), nameLine);
+    RefuseUnreplaceable(target, ShownName(name));
+}
+
+void PopulationFiles::Save(LineList& list, const std::string& baseName, PopulationFile file, bool lf) {
+    if (m_host.StopRequested())
+        throw RunStopped();
+    const std::string name = FileNameOf(baseName, file);
+    const std::filesystem::path target = m_folder / PathFromName(name);
+    if (lf)
+        list.SaveToFileLf(target, ShownName(name));
+    else
+        list.SaveToFile(target, ShownName(name));
+    m_written.RecordFile(target);
+    m_host.log().Append(ShownName(name) + " created");
+}
+
+} // namespace quillmar

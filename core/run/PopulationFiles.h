@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The files of one population: their names, the checks that refuse a population before anything of it is
+// written, and saving each list to its file.
+#pragma once
+
+#include "core/files/WrittenFiles.h"
+#include "core/lists/LineList.h"
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmar {
+
+class SplitHost;
+
+// The three files of a population, in the order of their lists.
+enum class PopulationFile { Integrated, Female, Male };
+inline constexpr std::array<PopulationFile, 3> kPopulationFiles = {PopulationFile::Integrated, PopulationFile::Female,
+                                                                   PopulationFile::Male};
+
+// A file's name: the population's base name and the file's suffix ("A.loc", "F.loc", "M.loc").
+std::string FileNameOf(std::string_view baseName, PopulationFile file);
+
+// Why the files of a population of this base name cannot be made in `folder` ("Cannot create file NAME:
+// REASON", see OutputNameFault); empty when they can.
+std::string NameFaultOf(std::string_view baseName, const std::filesystem::path& folder);
+
+// Where a run's populations are written, and what it has written: a population is refused when its name
+// cannot be a file name, when an earlier population of the run (or of the command) took its name, or when
+// one of its files would replace the master file, a file written earlier under another name, a read-only
+// file or a folder. Each file saved is logged as created.
+class PopulationFiles {
+public:
+    PopulationFiles(SplitHost& host, std::filesystem::path folder, std::filesystem::path master);
+    PopulationFiles(const PopulationFiles&) = delete;
+    PopulationFiles& operator=(const PopulationFiles&) = delete;
+
+    // Whether the run only checks its populations and writes nothing.
+    bool CheckOnly() const { return m_checkOnly; }
+    // Whether the files of a population of this base name are to be written (so their lists are worth a
+    // plan): not checking only, named, a usable name not written before.
+    bool WillWrite(const std::string& baseName) const;
+    // The plan of one file whose first lines are `head`.
+    ListPlan PlanOf(const std::string& baseName, PopulationFile file, std::vector<std::string> head, bool lf) const;
+
+    // Takes the base name for this population; throws SplitError (at `nameLine`) when it cannot be a file
+    // name or was taken before.
+    void Claim(const std::string& baseName, std::size_t nameLine);
+    // Checks every file of the population before the first is written; throws SplitError when one is refused.
+    void RefuseTargets(const std::string& baseName, std::size_t nameLine, bool integratedOnly) const;
+    // Saves a list to its file (LF line ends when `lf`, CR LF otherwise), records it and logs it as created.
+    // A stop asked for before the file is written ends the run with RunStopped.
+    void Save(LineList& list, const std::string& baseName, PopulationFile file, bool lf);
+
+private:
+    void RefuseTarget(const std::string& baseName, PopulationFile file, std::size_t nameLine) const;
+
+    SplitHost& m_host;
+    std::filesystem::path m_folder;
+    std::filesystem::path m_master;
+    const bool m_checkOnly;
+    WrittenFiles m_ownWritten;
+    WrittenFiles& m_written;
+};
+
+} // namespace quillmar

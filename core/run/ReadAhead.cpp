@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Reading a population ahead, in the run's thread or on a thread of its own. The thread never calls the
+// front end: it stops when told to through its cancel flag, and its failures only leave it without foresight.
+#include "core/run/ReadAhead.h"
+
+#include "core/base/SplitError.h"
+#include "core/lists/CountingLineList.h"
+#include "core/run/MasterFileLines.h"
+#include "core/run/PopulationLines.h"
+#include "core/run/SplitRun.h"
+
+#include <thread>
+#include <utility>
+
+namespace quillmar {
+
+// A population read ahead on a thread of its own while the one before it is split.
+struct ReadAhead::Job {
+    std::uint64_t offset = 0;
+    AheadOptions options;
+    std::atomic<bool> cancel{false};
+    Result result;
+    std::thread thread;
+    ~Job() {
+        cancel = true;
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+ReadAhead::ReadAhead(const ByteSource& source) : m_source(source) {}
+
+ReadAhead::~ReadAhead() = default;
+
+void ReadAhead::Drop() {
+    m_next.reset();
+}
+
+std::optional<Foresight> ReadAhead::Population(const LinePosition& start, const AheadOptions& options,
+                                               SplitHost& host) {
+    std::unique_ptr<Job> job = std::move(m_next);
+    Result result;
+    if (job && job->offset == start.offset && job->options == options) {
+        job->thread.join();
+        result = std::move(job->result);
+    } else {
+        job.reset();
+        const std::unique_ptr<ByteSource> source = m_source.OpenAt(start.offset);
+        if (!source)
+            return std::nullopt;
+        result = Read(*source, start, options, &host, nullptr);
+    }
+    job.reset();
+    if (result.next)
+        ReadNext(*result.next, options);
+    return std::move(result.foresight);
+}
+
+void ReadAhead::ReadNext(const LinePosition& start, const AheadOptions& options) {
+    std::unique_ptr<ByteSource> source = m_source.OpenAt(start.offset);
+    if (!source)
+        return;
+    auto job = std::make_unique<Job>();
+    job->offset = start.offset;
+    job->options = options;
+    Job* const j = job.get();
+    job->thread = std::thread([j, source = std::move(source), start] {
+        try {
+            j->result = Read(*source, start, j->options, nullptr, &j->cancel);
+        } catch (...) {
+            j->result = Result{}; // out of memory, say: the population is read ahead again, or not at all
+        }
+    });
+    m_next = std::move(job);
+}
+
+// The population is put through the same lines as the run puts it, into lists that keep only their first
+// lines and count the rest, up to the next population's "NAME" line or the end of the input. A stop asked for
+// by `host` (reading in the run's thread) ends the run; `cancel` (reading on a thread) ends the reading.
+ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start, const AheadOptions& options,
+                                  SplitHost* host, const std::atomic<bool>* cancel) {
+    Result result;
+    LineReader reader(source, start);
+    MasterFileLines lines(reader);
+    CountingLineList integrated, female, male;
+    PopulationLines population(integrated, female, male);
+    population.Start(false, options.newCodes, options.format);
+    lines.KeepAsRead(population.WantsAsRead());
+    try {
+        bool started = false;
+        bool endedAtName = false;
+        MasterLine line;
+        while (lines.Next(line)) {
+            if ((cancel != nullptr && cancel->load(std::memory_order_relaxed)) ||
+                (host != nullptr && host->StopRequested()))
+                throw RunStopped();
+            if (line.kind != MasterLine::Kind::Data) {
+                population.AddNamesLine(line.whole);
+                continue;
+            }
+            if (line.name) {
+                if (started) {
+                    endedAtName = true; // the population read ahead ends here
+                    result.next = reader.LastLineStart();
+                    break;
+                }
+                started = true;
+                population.Start(options.integratedOnly, options.newCodes, options.format);
+                population.AddNameLine(line.text, line.asRead);
+            }
+            if (line.nind)
+                population.AddHeaderLine(1, "NIND", line.text, line.asRead);
+            if (line.popt)
+                population.AddHeaderLine(2, "POPT", line.text, line.asRead);
+            if (line.locus) {
+                std::string_view locus, asRead;
+                lines.WholeLocus(line, locus, asRead);
+                // Lines are only counted where their text does not matter: which files a locus has a line in
+                // follows from its type.
+                if (population.CanCountByType() && !integrated.KeepsNextLine() && !female.KeepsNextLine() &&
+                    !male.KeepsNextLine())
+                    population.CountLocus(locus);
+                else
+                    population.AddLocus(locus, asRead);
+            }
+        }
+        const char* prefix = endedAtName ? "NLOC=" : "nloc=";
+        Foresight foresight;
+        population.PlaceCount(PopulationFile::Integrated, prefix);
+        foresight.heads[0] = integrated.Head();
+        if (!options.integratedOnly) {
+            population.PlaceCount(PopulationFile::Female, prefix);
+            population.PlaceCount(PopulationFile::Male, prefix);
+            foresight.heads[1] = female.Head();
+            foresight.heads[2] = male.Head();
+        }
+        result.foresight = std::move(foresight);
+    } catch (const RunStopped&) {
+        if (host != nullptr)
+            throw;
+        return {};
+    } catch (const SplitError&) {
+        return {}; // the population fails part way: the run meets the failure at its own line
+    }
+    return result;
+}
+
+} // namespace quillmar

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Reading a population ahead: the first lines of each of its files, count line placed, known before the
+// population's first line is written.
+#pragma once
+
+#include "core/formats/OutputFormat.h"
+#include "core/reading/LineReader.h"
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillmar {
+
+class SplitHost;
+
+// The options a population is split with, as they stood when it began; a population read ahead with other
+// options is read again.
+struct AheadOptions {
+    bool integratedOnly = false;
+    OutputFormat format = OutputFormat::Joinmap;
+    bool newCodes = false;
+    bool operator==(const AheadOptions&) const = default;
+};
+
+// What reading a population ahead found: the first lines of each of its files (integrated, female, male),
+// count line placed.
+struct Foresight {
+    std::vector<std::string> heads[3];
+};
+
+// Reads the populations of a master file ahead of the run that splits them, through sources of their own
+// opened at each population's start (its bytes are then still in the page cache). While the run splits one
+// population, the next is read ahead on a thread of its own, so that reading ahead and writing overlap.
+class ReadAhead {
+public:
+    explicit ReadAhead(const ByteSource& source);
+    ~ReadAhead();
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The foresight of the population whose "NAME" line starts at `start`, split with `options`: the one read
+    // on the thread when it read the same with the same options, otherwise read now. Nothing when it cannot
+    // be known (it fails part way, or the bytes cannot be read again): the run then meets the failure, if any,
+    // at its own line. The population after it is then read ahead on the thread. A stop asked for by `host`
+    // while reading ends the run (RunStopped).
+    std::optional<Foresight> Population(const LinePosition& start, const AheadOptions& options, SplitHost& host);
+    // Drops the population being read ahead, if any.
+    void Drop();
+
+private:
+    struct Job;
+    struct Result {
+        std::optional<Foresight> foresight;
+        std::optional<LinePosition> next; // where the population after it starts
+    };
+    static Result Read(ByteSource& source, const LinePosition& start, const AheadOptions& options, SplitHost* host,
+                       const std::atomic<bool>* cancel);
+    void ReadNext(const LinePosition& start, const AheadOptions& options);
+
+    const ByteSource& m_source;
+    std::unique_ptr<Job> m_next; // the next population, being read ahead
+};
+
+} // namespace quillmar
