@@ -10,6 +10,7 @@
 #include "core/base/SplitError.h"
 #include "core/files/OutputFile.h"
 #include "core/files/WrittenFiles.h"
+#include "core/lists/StreamingLineList.h"
 #include "core/platform/Platform.h"
 #include "core/reading/LineReader.h"
 #include "core/run/SplitRun.h"
@@ -635,6 +636,79 @@ TEST(Faults, TheNextRunRemovesTemporaryFilesLeftByAKilledProcess) {
     EXPECT_EQ(dir.Files(), expected);
     EXPECT_EQ(ReadBytes(dir / "cp1A.loc"), kOnePopulationA);
 #endif
+}
+
+// A master file rewritten in place, at the same size, between the population's reading ahead and its
+// splitting: the run reads the newer bytes, every second reader the older ones.
+class RewrittenSource : public ByteSource {
+public:
+    RewrittenSource(std::string older, std::string newer) : m_older(std::move(older)), m_newer(std::move(newer)) {}
+    std::size_t Read(char* buffer, std::size_t size) override { return m_newer.Read(buffer, size); }
+    std::uint64_t Size() const override { return m_newer.Size(); }
+    std::unique_ptr<ByteSource> OpenAt(std::uint64_t offset) const override { return m_older.OpenAt(offset); }
+
+private:
+    StringByteSource m_older;
+    StringByteSource m_newer;
+};
+
+struct RewriteCase {
+    const char* what;
+    std::string newer;
+    std::string message; // "" when the run succeeds
+    Lines files;
+};
+
+// The read-ahead and the split must read the same bytes for the whole population, not only its first lines
+// and counts; otherwise nothing of the population is put in place.
+TEST(Faults, AMasterRewrittenBetweenTheTwoReadingsWritesNothingOfThatPopulation) {
+    const std::string second = CrLf({"name = pop-two", "nind = 2", "t1 <abxcd> ac bd", "t2 <abxaa> aa ab"});
+    const std::string older = kOnePopulation + second;
+    const auto changed = [&](std::string from, std::string to) {
+        std::string newer = older;
+        newer.replace(newer.find(from), from.size(), to);
+        return newer;
+    };
+    const RewriteCase cases[] = {
+        {"unchanged", older, "", {"cp1A.loc", "cp1F.loc", "cp1M.loc", "twoA.loc", "twoF.loc", "twoM.loc"}},
+        {"a genotype of the first population",
+         changed("ac bc ua", "ac bc ub"),
+         "Cannot create file cp1A.loc: the master file changed while it was read",
+         {}},
+        {"the last line",
+         changed("aa ab\r\n", "ab aa\r\n"),
+         "Cannot create file twoA.loc: the master file changed while it was read",
+         {"cp1A.loc", "cp1F.loc", "cp1M.loc"}},
+        {"a line end moved",
+         changed("aa ab\r\n", "aa\r\nab\n"),
+         "Cannot create file twoA.loc: the master file changed while it was read",
+         {"cp1A.loc", "cp1F.loc", "cp1M.loc"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.newer.size(), older.size()) << c.what;
+        TempDir dir;
+        RewrittenSource source(older, c.newer);
+        test::TempDir scratch;
+        struct StreamingHost : RecordingHost {
+            explicit StreamingHost(const fs::path& folder) : a(folder), f(folder), m(folder) {}
+            LineList& IntegratedLines() override { return a; }
+            LineList& FemaleLines() override { return f; }
+            LineList& MaleLines() override { return m; }
+            StreamingLineList a, f, m;
+        } host(dir.path());
+        host.allowInspection = false;
+        std::string message;
+        std::size_t line = 0;
+        try {
+            RunSplit(source, "master.loc", host, dir.path());
+        } catch (const SplitError& e) {
+            message = e.what();
+            line = e.Line();
+        }
+        EXPECT_EQ(message, c.message) << c.what;
+        EXPECT_EQ(line, message.empty() ? 0u : message.find("cp1") != std::string::npos ? 1u : 6u) << c.what;
+        EXPECT_EQ(dir.Files(), c.files) << c.what;
+    }
 }
 
 } // namespace

@@ -190,6 +190,25 @@ const char* FindLineStop(const char* p, const char* end) {
         ++p;
     return p;
 }
+
+// Mixes a line into a checksum, eight bytes at a time: fast beside reading the bytes, and a change of any
+// byte, or of where a line ends, changes the result.
+std::uint64_t MixLine(std::uint64_t sum, const char* data, std::size_t size) {
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t h = (sum ^ size) * kOdd;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, data + i, 8);
+        h = ((h << 5 | h >> 59) ^ w) * kOdd;
+    }
+    if (i < size) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, data + i, size - i);
+        h = ((h << 5 | h >> 59) ^ w) * kOdd;
+    }
+    return h ^ (h >> 32);
+}
 } // namespace
 
 // After byte 26: is there anything but blanks, line ends and further byte-26 bytes? The rest of the input is
@@ -210,7 +229,7 @@ void LineReader::ScanAfterEndMark() {
     }
 }
 
-bool LineReader::ReadLine(char*& data, std::size_t& size) {
+bool LineReader::ReadRawLine(char*& data, std::size_t& size) {
     if (!m_started && !Fill()) {
         m_stopped = true;
         return false;
@@ -269,6 +288,14 @@ bool LineReader::ReadLine(char*& data, std::size_t& size) {
         m_skipLf = true;
     }
     data = m_buffer.data() + stop - size;
+    return true;
+}
+
+bool LineReader::ReadLine(char*& data, std::size_t& size) {
+    if (!ReadRawLine(data, size))
+        return false;
+    m_checksumBefore = m_checksum;
+    m_checksum = MixLine(m_checksum, data, size);
     return true;
 }
 

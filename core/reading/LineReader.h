@@ -108,10 +108,19 @@ public:
     // When the input was ended by byte 26 with more than blanks and line ends after it: the number of the
     // line that held the mark; otherwise 0. Known once the reader has returned false.
     std::size_t TextAfterEndMark() const { return m_textAfterMark; }
+    // A checksum of the lines returned since the last RestartChecksum() (their bytes and their lengths), and
+    // the same without the line returned last. Two readings of the same bytes give the same checksums; a
+    // master file rewritten between them almost certainly not.
+    std::uint64_t Checksum() const { return m_checksum; }
+    std::uint64_t ChecksumBeforeLastLine() const { return m_checksumBefore; }
+    // Starts the checksum afresh after the line returned last.
+    void RestartChecksum() { m_checksum = m_checksumBefore = 0; }
+
     // For tests: a shorter longest line than kLongestLine.
     void SetLongestLine(std::size_t bytes) { m_longestLine = bytes; }
 
 private:
+    bool ReadRawLine(char*& data, std::size_t& size);
     bool Fill();
     void StartInput();
     void ScanAfterEndMark();
@@ -121,9 +130,9 @@ private:
     bool m_started = false;
     std::size_t m_line = 0;
     std::size_t m_textAfterMark = 0;
-    std::string m_lastLine; // the line the end mark closed, kept while the rest of the input is scanned
-    std::uint64_t m_base = 0;     // the source offset of the first byte read
-    LinePosition m_lastStart;     // of the line last returned
+    std::string m_lastLine;   // the line the end mark closed, kept while the rest of the input is scanned
+    std::uint64_t m_base = 0; // the source offset of the first byte read
+    LinePosition m_lastStart; // of the line last returned
     ByteBuffer m_buffer;
     std::size_t m_begin = 0; // first unconsumed byte
     std::size_t m_end = 0;   // end of valid bytes
@@ -132,6 +141,8 @@ private:
     bool m_stopped = false; // byte 26 seen or the source exhausted
     bool m_skipLf = false;  // the last line ended with a CR: an LF right after it belongs to that line end
     std::size_t m_longestLine = kLongestLine;
+    std::uint64_t m_checksum = 0;
+    std::uint64_t m_checksumBefore = 0;
 };
 
 // Reads lines until a significant one (not empty, not a comment line) and returns it upper-cased.

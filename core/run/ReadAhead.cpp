@@ -105,6 +105,7 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                     break;
                 }
                 started = true;
+                reader.RestartChecksum();
                 population.Start(options.integratedOnly, options.newCodes, options.format);
                 population.AddNameLine(line.text, line.asRead);
             }
@@ -126,6 +127,7 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
         }
         const char* prefix = endedAtName ? "NLOC=" : "nloc=";
         Foresight foresight;
+        foresight.checksum = endedAtName ? reader.ChecksumBeforeLastLine() : reader.Checksum();
         population.PlaceCount(PopulationFile::Integrated, prefix);
         foresight.heads[0] = integrated.Head();
         if (!options.integratedOnly) {

@@ -80,7 +80,7 @@ public:
         }
         m_host.Progress(input.BytesRead(), input.Size());
         if (!m_baseName.empty()) {
-            SavePopulation("nloc=");
+            SavePopulation("nloc=", input.Checksum());
             if (m_host.AllowInspection())
                 m_host.Information("files saved");
         } else if (m_sawName) {
@@ -103,7 +103,7 @@ private:
     // the options as they stand now.
     void StartPopulation(const MasterLine& line) {
         if (!m_baseName.empty()) {
-            SavePopulation("NLOC=");
+            SavePopulation("NLOC=", m_reading.Input().ChecksumBeforeLastLine());
             m_host.Repaint(m_host.IntegratedLines());
             m_host.Repaint(m_host.MaleLines());
             m_host.Repaint(m_host.FemaleLines());
@@ -115,6 +115,8 @@ private:
         }
         m_sawName = true;
         m_nameLine = m_lineNumber;
+        m_reading.Input().RestartChecksum();
+        m_aheadChecksum.reset();
         m_host.MaleLines().Clear();
         m_host.IntegratedLines().Clear();
         m_host.FemaleLines().Clear();
@@ -159,6 +161,7 @@ private:
                 m_ahead.Population(*start, {integratedOnly, m_lines.Format(), m_lines.NewCodes()}, m_host);
             if (!foresight)
                 return;
+            m_aheadChecksum = foresight->checksum;
             for (const PopulationFile file : kPopulationFiles) {
                 const auto i = static_cast<std::size_t>(file);
                 if (!integratedOnly || file == PopulationFile::Integrated)
@@ -171,8 +174,15 @@ private:
             lists[i]->Plan(plans[i]);
     }
 
-    void SavePopulation(const char* countPrefix) {
+    // `checksum`: of the population's lines after its "NAME" line, as the run read them.
+    void SavePopulation(const char* countPrefix, std::uint64_t checksum) {
         m_files.Claim(m_baseName, m_nameLine);
+        // Read ahead, the population was planned from lines that were not those split: its files would mix the
+        // older master file and the newer one. Nothing of it is put in place.
+        if (m_aheadChecksum && *m_aheadChecksum != checksum)
+            throw SplitError("Cannot create file " + ShownName(FileNameOf(m_baseName, PopulationFile::Integrated)) +
+                                 ": the master file changed while it was read",
+                             m_nameLine);
         const bool integratedOnly = m_lines.IntegratedOnly();
         if (!m_files.CheckOnly()) {
             m_files.RefuseTargets(m_baseName, m_nameLine, integratedOnly);
@@ -204,6 +214,7 @@ private:
     bool m_sawName = false;
     std::size_t m_lineNumber = 0; // of the line being processed
     std::size_t m_nameLine = 0;   // of the current population's "NAME" line
+    std::optional<std::uint64_t> m_aheadChecksum; // of the current population as read ahead, when it was
 };
 
 } // namespace
