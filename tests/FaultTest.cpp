@@ -245,6 +245,7 @@ struct ShortWriteCase {
     Lines olderFiles;   // written beforehand with "older <name>" as content; must survive
     Lines writtenFiles; // complete files the run writes before the failing one
     std::string message;
+    std::string putBack = {}; // what the message adds on the files put back
 };
 
 // A long population: its integrated file is about 120 KiB.
@@ -295,14 +296,24 @@ TEST(Faults, AFailedWriteLeavesNoPartialFileAndOlderFilesIntactAndSaysWhy) {
          {"cp1A.loc", "cp1F.loc", "cp1M.loc"},
          "bigA.loc"},
         {"one byte short", LongPopulation("big"), "bigA.loc", -1, {"bigA.loc"}, {}, "bigA.loc"},
-        // The male file's header line is two bytes longer ("_M"): the integrated file fits exactly.
+        // The male file's header line is two bytes longer ("_M"): the integrated file fits exactly, and is put in
+        // place, then put back as it was (none, or the older one) when the male file fails.
         {"the male file, after the integrated one",
          LongPopulation("big"),
          "bigA.loc",
          0,
          {"bigM.loc", "bigF.loc"},
-         {"bigA.loc"},
-         "bigM.loc"},
+         {},
+         "bigM.loc",
+         "; bigA.loc as before"},
+        {"the male file, after the integrated one replaced an older one",
+         LongPopulation("big"),
+         "bigA.loc",
+         0,
+         {"bigA.loc", "bigF.loc"},
+         {},
+         "bigM.loc",
+         "; bigA.loc as before"},
     };
     std::vector<LimitKind> kinds = {
         {Limit::Seam, EFBIG, "file too large"}, {Limit::Seam, ENOSPC, "disk full"}, {Limit::Seam, EIO, "I/O error 5"}};
@@ -326,7 +337,7 @@ TEST(Faults, AFailedWriteLeavesNoPartialFileAndOlderFilesIntactAndSaysWhy) {
             const auto limit = static_cast<std::uint64_t>(base + c.delta);
 
             EXPECT_EQ(SplitWithWritesFailing(dir / "master.loc", kind, limit),
-                      "Stream write error: " + c.message + ": " + kind.reason)
+                      "Stream write error: " + c.message + ": " + kind.reason + c.putBack)
                 << what;
             Lines expected = c.writtenFiles;
             expected.insert(expected.end(), c.olderFiles.begin(), c.olderFiles.end());
@@ -390,7 +401,8 @@ TEST(Faults, AnOutputFileHeldOpenByAnotherProgramIsWaitedForThenNamed) {
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_EQ(Split(dir / "master.loc"), "Cannot create file cp1M.loc: it is in use by another program");
     CloseHandle(held);
-    EXPECT_EQ(dir.Files(), (Lines{"cp1A.loc", "cp1M.loc", "master.loc"}));
+    // Found before any file of the population is put in place: the integrated file is not written either.
+    EXPECT_EQ(dir.Files(), (Lines{"cp1M.loc", "master.loc"}));
     EXPECT_EQ(ReadBytes(dir / "cp1M.loc"), "older");
     // Let go within that second: the run waits for it.
     held = holdOpen(dir / "cp1M.loc");
@@ -709,6 +721,63 @@ TEST(Faults, AMasterRewrittenBetweenTheTwoReadingsWritesNothingOfThatPopulation)
         EXPECT_EQ(line, message.empty() ? 0u : message.find("cp1") != std::string::npos ? 1u : 6u) << c.what;
         EXPECT_EQ(dir.Files(), c.files) << c.what;
     }
+}
+
+#if !defined(_WIN32)
+// Marks a file immutable for the test's length (chattr +i), where the file system and the test's rights allow it.
+class Immutable {
+public:
+    explicit Immutable(fs::path path) : m_path(std::move(path)) {
+        m_set = std::system(("chattr +i '" + m_path.string() + "' 2>/dev/null").c_str()) == 0;
+    }
+    ~Immutable() {
+        if (m_set)
+            (void)std::system(("chattr -i '" + m_path.string() + "'").c_str());
+    }
+    Immutable(const Immutable&) = delete;
+    Immutable& operator=(const Immutable&) = delete;
+    bool Set() const { return m_set; }
+
+private:
+    fs::path m_path;
+    bool m_set = false;
+};
+#endif
+
+// Every file of a population is checked before the first is put in place, for every reason a replacement
+// fails: an immutable file (root cannot replace it either), and another user's file in a shared folder where
+// only owners may replace files. The older files stay as they are, and none of the population is written.
+TEST(Faults, AFileThatCannotBeReplacedFailsItsPopulationBeforeAnyFileIsPutInPlace) {
+    QUILLMAR_NEEDS_CHILD_PROCESS();
+#if !defined(_WIN32)
+    {
+        TempDir dir;
+        WriteBytes(dir / "master.loc", kOnePopulation);
+        for (const char* name : {"cp1A.loc", "cp1M.loc", "cp1F.loc"})
+            WriteBytes(dir / name, std::string("older ") + name);
+        const Immutable immutable(dir / "cp1F.loc");
+        if (!immutable.Set()) {
+            ADD_FAILURE() << "chattr +i failed here: the immutable case is not tried";
+        } else {
+            EXPECT_EQ(Split(dir / "master.loc"), "Cannot create file cp1F.loc: it is immutable (no one may change it)");
+            for (const char* name : {"cp1A.loc", "cp1M.loc", "cp1F.loc"})
+                EXPECT_EQ(ReadBytes(dir / name), std::string("older ") + name);
+            EXPECT_EQ(dir.Files(), (Lines{"cp1A.loc", "cp1F.loc", "cp1M.loc", "master.loc"}));
+        }
+    }
+    if (!test::RunningAsRoot())
+        GTEST_SKIP() << "another user's file needs root to make";
+    TempDir shared;
+    WriteBytes(shared / "master.loc", kOnePopulation);
+    fs::permissions(shared.path(), fs::perms::all | fs::perms::sticky_bit);
+    GiveToChild(shared / "master.loc");
+    WriteBytes(shared / "cp1M.loc", "root's file, writable by all");
+    fs::permissions(shared / "cp1M.loc", fs::perms::all);
+    EXPECT_EQ(SplitInChild(shared / "master.loc", ChildLimits::AsNobody()),
+              "Cannot create file cp1M.loc: it belongs to another user in a shared folder");
+    EXPECT_EQ(shared.Files(), (Lines{"cp1M.loc", "master.loc"}));
+    EXPECT_EQ(ReadBytes(shared / "cp1M.loc"), "root's file, writable by all");
+#endif
 }
 
 } // namespace

@@ -275,7 +275,8 @@ TEST(RunSplit, StopEndsTheRunBetweenLinesAndKeepsWhatWasWritten) {
     RecordingHost host;
     host.allowInspection = false;
     // Asked before each of the three lines, then before each file: the fourth answer lets the first file be
-    // written, the fifth stops the run before the second.
+    // written, the fifth stops the run before the second. A population is written whole or not at all: the
+    // first file is put back (here: removed, as there was none before).
     host.stopAfterLines = 4;
     test::WriteBytes(dir / "m.loc", CrLf({"name = pop-a", "L1 <abxaa> ab", "name = pop-b", "L2 <abxaa> ab"}));
     try {
@@ -284,7 +285,7 @@ TEST(RunSplit, StopEndsTheRunBetweenLinesAndKeepsWhatWasWritten) {
     } catch (const RunStopped& e) {
         EXPECT_STREQ(e.what(), "run stopped");
     }
-    EXPECT_EQ(dir.Files(), (Lines{"aA.loc", "m.loc"}));
+    EXPECT_EQ(dir.Files(), (Lines{"m.loc"}));
 }
 
 } // namespace

@@ -32,6 +32,8 @@
 #include <unistd.h>
 #endif
 #if defined(__linux__)
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #endif
 #if defined(__GLIBC__)
@@ -278,6 +280,22 @@ ExistingEntry InspectEntry(const std::filesystem::path& path) {
     entry.exists = true;
     entry.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.readOnly = !entry.folder && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (!entry.folder && !entry.readOnly) {
+        // Replacing needs leave to delete: a program that holds the file open without granting it keeps it.
+        const int result = detail::RetryWhileInUse(
+            [&] {
+                const HANDLE handle =
+                    CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+                if (handle != INVALID_HANDLE_VALUE) {
+                    CloseHandle(handle);
+                    return 0;
+                }
+                return GetLastError() == ERROR_SHARING_VIOLATION ? EBUSY : 0;
+            },
+            std::chrono::milliseconds(1000), std::chrono::milliseconds(50));
+        entry.inUse = result == EBUSY;
+    }
 #else
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0)
@@ -287,6 +305,23 @@ ExistingEntry InspectEntry(const std::filesystem::path& path) {
     if (S_ISREG(st.st_mode))
         entry.readOnly =
             (st.st_mode & 0222) == 0 || (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
+#if defined(__linux__)
+    if (S_ISREG(st.st_mode)) {
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        int flags = 0;
+        if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
+            entry.immutable = (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+        if (fd >= 0)
+            close(fd);
+    }
+#endif
+    // Where the sticky bit is set, only the file's owner, the folder's owner and root may replace a file.
+    struct stat folder {};
+    const uid_t user = geteuid();
+    const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    if (user != 0 && st.st_uid != user && stat(parent.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+        folder.st_uid != user)
+        entry.othersInSharedFolder = true;
 #endif
     return entry;
 }

@@ -66,6 +66,13 @@ struct ExistingEntry {
     // permission bit at all (so that root too respects a file its owner protected); Windows: the read-only
     // attribute.
     bool readOnly = false;
+    // A file that no one may replace or change, root included (Linux: the immutable or append-only flag).
+    bool immutable = false;
+    // A file of another user in a folder where only a file's owner may replace it (POSIX: the sticky bit, as
+    // on /tmp), when the user running the tool owns neither the file nor the folder.
+    bool othersInSharedFolder = false;
+    // A file that another program holds open so that it cannot be replaced now (Windows; waited for a moment).
+    bool inUse = false;
 };
 ExistingEntry InspectEntry(const std::filesystem::path& path);
 

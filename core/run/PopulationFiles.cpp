@@ -70,16 +70,23 @@ void PopulationFiles::RefuseTarget(const std::string& baseName, PopulationFile f
     RefuseUnreplaceable(target, ShownName(name));
 }
 
-void PopulationFiles::Save(LineList& list, const std::string& baseName, PopulationFile file, bool lf) {
+void PopulationFiles::Save(LineList& list, const std::string& baseName, PopulationFile file, bool lf,
+                           ReplacedFiles& replaced) {
     if (m_host.StopRequested())
         throw RunStopped();
     const std::string name = FileNameOf(baseName, file);
     const std::filesystem::path target = m_folder / PathFromName(name);
+    replaced.KeepOlder(target, ShownName(name));
     if (lf)
         list.SaveToFileLf(target, ShownName(name));
     else
         list.SaveToFile(target, ShownName(name));
-    m_written.RecordFile(target);
+    replaced.Placed();
+}
+
+void PopulationFiles::Created(const std::string& baseName, PopulationFile file) {
+    const std::string name = FileNameOf(baseName, file);
+    m_written.RecordFile(m_folder / PathFromName(name));
     m_host.log().Append(ShownName(name) + " created");
 }
 

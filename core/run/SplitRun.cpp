@@ -186,13 +186,28 @@ private:
         const bool integratedOnly = m_lines.IntegratedOnly();
         if (!m_files.CheckOnly()) {
             m_files.RefuseTargets(m_baseName, m_nameLine, integratedOnly);
-            for (const PopulationFile file :
-                 {PopulationFile::Integrated, PopulationFile::Male, PopulationFile::Female}) {
-                if (integratedOnly && file != PopulationFile::Integrated)
-                    continue;
-                m_lines.PlaceCount(file, countPrefix);
-                m_files.Save(m_lines.List(file), m_baseName, file, m_lines.LfLineEnds());
+            const PopulationFile order[] = {PopulationFile::Integrated, PopulationFile::Male, PopulationFile::Female};
+            const std::size_t files = integratedOnly ? 1 : 3;
+            // The files go in place one after another; when one fails, those before it are put back as they
+            // were, so that a population is written whole or not at all.
+            ReplacedFiles replaced;
+            try {
+                for (std::size_t i = 0; i < files; ++i) {
+                    m_lines.PlaceCount(order[i], countPrefix);
+                    m_files.Save(m_lines.List(order[i]), m_baseName, order[i], m_lines.LfLineEnds(), replaced);
+                }
+            } catch (const RunStopped&) {
+                replaced.PutBack();
+                throw;
+            } catch (const SplitError& e) {
+                throw SplitError(e.what() + replaced.PutBack(), e.Line(), e.Reason());
+            } catch (...) {
+                replaced.PutBack();
+                throw;
             }
+            replaced.Finish();
+            for (std::size_t i = 0; i < files; ++i)
+                m_files.Created(m_baseName, order[i]);
             if (!integratedOnly && m_lines.UnknownLoci() > 0)
                 m_host.Warning(ShownName(m_baseName) + ": " + std::to_string(m_lines.UnknownLoci()) +
                                " loci of unknown type");
