@@ -16,7 +16,10 @@ ReplacedFiles::~ReplacedFiles() {
 void ReplacedFiles::KeepOlder(const std::filesystem::path& target, std::string shownName) {
     Entry entry{target, std::move(shownName)};
     std::error_code ec;
-    entry.hadOlder = std::filesystem::is_regular_file(std::filesystem::symlink_status(target, ec));
+    // A file or a symbolic link (whose second name is a link to the same place); never a folder, which
+    // refusals keep from being replaced.
+    const auto status = std::filesystem::symlink_status(target, ec);
+    entry.hadOlder = !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
     if (entry.hadOlder) {
         const std::filesystem::path older = TemporaryNameIn(target.parent_path());
         // Registered before it exists: an interruption removes this second name, never the older file itself.
