@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "core/base/SplitError.h"
 #include "core/files/OutputFile.h"
+#include "core/files/TemporaryFile.h"
 #include "core/files/WrittenFiles.h"
 #include "core/lists/StreamingLineList.h"
 #include "core/platform/Platform.h"
@@ -777,6 +778,38 @@ TEST(Faults, AFileThatCannotBeReplacedFailsItsPopulationBeforeAnyFileIsPutInPlac
               "Cannot create file cp1M.loc: it belongs to another user in a shared folder");
     EXPECT_EQ(shared.Files(), (Lines{"cp1M.loc", "master.loc"}));
     EXPECT_EQ(ReadBytes(shared / "cp1M.loc"), "root's file, writable by all");
+#endif
+}
+
+// The window's answer to a logout (SIGTERM), SIGHUP and SIGINT where temporary files need names (network
+// shares, FUSE): a child with a named output file half written is ended by each; it leaves only the older file.
+TEST(Faults, TerminationSignalsRemoveNamedTemporaryFilesAsTheWindowAsksThem) {
+    QUILLMAR_NEEDS_CHILD_PROCESS();
+#if !defined(_WIN32)
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        TempDir dir;
+        WriteBytes(dir / "out.loc", "older");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            for (const int s : {SIGINT, SIGTERM, SIGHUP})
+                std::signal(s, SIG_DFL);
+            CleanUpOnTerminationSignals(&RemoveTemporaryFiles);
+            detail::RefuseUnnamedFiles(true);
+            OutputFile out(dir / "out.loc", "out.loc");
+            out.Write(std::string(std::size_t{3} << 20, 'y'));
+            if (dir.Files().size() != 2)
+                _exit(3); // the older file and the temporary one
+            kill(getpid(), signal);
+            _exit(4);
+        }
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        EXPECT_TRUE(WIFEXITED(status)) << signal;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << signal;
+        EXPECT_EQ(dir.Files(), (Lines{"out.loc"})) << signal;
+        EXPECT_EQ(ReadBytes(dir / "out.loc"), "older") << signal;
+    }
 #endif
 }
 

@@ -14,7 +14,9 @@ ReplacedFiles::~ReplacedFiles() {
 }
 
 void ReplacedFiles::KeepOlder(const std::filesystem::path& target, std::string shownName) {
-    Entry entry{target, std::move(shownName)};
+    Entry entry;
+    entry.target = target;
+    entry.shownName = std::move(shownName);
     std::error_code ec;
     // A file or a symbolic link (whose second name is a link to the same place); never a folder, which
     // refusals keep from being replaced.

@@ -106,6 +106,26 @@ std::FILE* StreamOf(int fd, FileUse use) {
 }
 
 #if defined(_WIN32)
+// Whether the system said the disk was full at the last failed write of `file`, or its volume has less room
+// than the `size` bytes that were to be written.
+bool DiskFullUnder(std::FILE* file, std::size_t size) {
+    const unsigned long code = _doserrno;
+    if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL)
+        return true;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    wchar_t path[1024];
+    const DWORD length = GetFinalPathNameByHandleW(handle, path, 1024, FILE_NAME_NORMALIZED);
+    if (length == 0 || length >= 1024)
+        return false;
+    std::filesystem::path folder = std::filesystem::path(std::wstring(path, length)).parent_path();
+    ULARGE_INTEGER free{};
+    if (!GetDiskFreeSpaceExW(folder.c_str(), &free, nullptr, nullptr))
+        return false;
+    return free.QuadPart < size;
+}
+
 // Windows says "not found" where POSIX says why: a path too long, or a file standing where a folder should.
 // The POSIX error then, so that messages are the same on every system.
 int PathError(const std::filesystem::path& path, int error) {
@@ -369,6 +389,11 @@ bool WriteAll(std::FILE* file, const char* data, std::size_t size) {
         return true;
     if (errno == 0)
         errno = EIO;
+#if defined(_WIN32)
+    // Some C run-times (Wine's) report a full disk as an invalid argument: the volume says what happened.
+    if (errno != ENOSPC && DiskFullUnder(file, size))
+        errno = ENOSPC;
+#endif
     return false;
 }
 
