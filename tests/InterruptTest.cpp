@@ -8,6 +8,7 @@
 #include "Interrupts.h"
 #include "TestSupport.h"
 #include "core/files/OutputFile.h"
+#include "core/files/TemporaryFile.h"
 #include "core/lists/StreamingLineList.h"
 #include "core/platform/Platform.h"
 
@@ -275,6 +276,9 @@ TEST(Interrupts, SignalsDuringReplacementsAndATableLeaveOlderOrCompleteFiles) {
         const int status = Wait(child);
         if (c.signal == SIGKILL) {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            // Killed while a file had a second name (an older file kept aside, a new one on its way in place),
+            // the process may leave it: what the next run in the folder removes first.
+            RemoveLeftoverTemporaryFiles(dir.path(), fs::file_time_type::clock::now());
         } else {
             EXPECT_TRUE(WIFEXITED(status)) << c.name << ": status " << status;
             EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << c.name;
