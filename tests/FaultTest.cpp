@@ -701,23 +701,24 @@ TEST(Faults, AMasterRewrittenBetweenTheTwoReadingsWritesNothingOfThatPopulation)
         ASSERT_EQ(c.newer.size(), older.size()) << c.what;
         TempDir dir;
         RewrittenSource source(older, c.newer);
-        test::TempDir scratch;
-        struct StreamingHost : RecordingHost {
-            explicit StreamingHost(const fs::path& folder) : a(folder), f(folder), m(folder) {}
-            LineList& IntegratedLines() override { return a; }
-            LineList& FemaleLines() override { return f; }
-            LineList& MaleLines() override { return m; }
-            StreamingLineList a, f, m;
-        } host(dir.path());
-        host.allowInspection = false;
         std::string message;
         std::size_t line = 0;
-        try {
-            RunSplit(source, "master.loc", host, dir.path());
-        } catch (const SplitError& e) {
-            message = e.what();
-            line = e.Line();
-        }
+        {
+            struct StreamingHost : RecordingHost {
+                explicit StreamingHost(const fs::path& folder) : a(folder), f(folder), m(folder) {}
+                LineList& IntegratedLines() override { return a; }
+                LineList& FemaleLines() override { return f; }
+                LineList& MaleLines() override { return m; }
+                StreamingLineList a, f, m;
+            } host(dir.path());
+            host.allowInspection = false;
+            try {
+                RunSplit(source, "master.loc", host, dir.path());
+            } catch (const SplitError& e) {
+                message = e.what();
+                line = e.Line();
+            }
+        } // the lists let go of the failed population's files (named temporary files on Windows)
         EXPECT_EQ(message, c.message) << c.what;
         EXPECT_EQ(line, message.empty() ? 0u : message.find("cp1") != std::string::npos ? 1u : 6u) << c.what;
         EXPECT_EQ(dir.Files(), c.files) << c.what;
