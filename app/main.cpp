@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "HelpSystem.h"
 #include "MainWindow.h"
+#include "core/files/TemporaryFile.h"
 #include "core/platform/Platform.h"
 
 #include <QApplication>
@@ -13,6 +14,9 @@
 
 int main(int argc, char* argv[]) {
     quillmar::ReturnLargeBlocksToTheSystem();
+    // A logout ends the window with SIGTERM: the temporary files that have names go with it, as the command
+    // line's do.
+    quillmar::CleanUpOnTerminationSignals(&quillmar::RemoveTemporaryFiles);
     QApplication app(argc, argv);
     // Lets the desktop match the window to quillmar.desktop (its name and icon on the task bar).
     QGuiApplication::setDesktopFileName(QStringLiteral("quillmar"));

@@ -4,9 +4,12 @@
 
 #include "Interrupts.h"
 #include "ReportPrinter.h"
+#include "TableTarget.h"
 #include "Utf8Path.h"
 #include "core/base/SplitError.h"
 #include "core/base/Text.h"
+#include "core/files/FileFault.h"
+#include "core/files/OutputFile.h"
 #include "core/lists/LineList.h"
 #include "core/lists/StreamingLineList.h"
 #include "core/report/LocusTable.h"
@@ -14,6 +17,8 @@
 #include "core/run/SplitRun.h"
 
 #include <CLI/CLI.hpp>
+
+#include <cerrno>
 
 #include <exception>
 #include <memory>
@@ -27,6 +32,21 @@ namespace quillmar {
 
 namespace {
 
+// Standard output cannot take the log or the reports (a full disk, a reader gone away with SIGPIPE ignored):
+// nothing more can be told, so the command ends with this failure.
+class StandardOutputFailed : public SplitError {
+public:
+    explicit StandardOutputFailed(int error)
+        : SplitError("Cannot write to standard output: " + FileFaultReason(error != 0 ? error : EIO)) {}
+};
+
+// Throws StandardOutputFailed when `out` could not take what was written to it.
+void CheckWritten(std::ostream& out) {
+    const int error = errno;
+    if (!out)
+        throw StandardOutputFailed(error);
+}
+
 // Lines that are counted and, for the log, printed as soon as the run adds them, so a long batch shows its
 // progress. Quiet, it only counts: what a check needs of the lists, which it never saves.
 class CountedLines : public LineList {
@@ -34,8 +54,11 @@ public:
     CountedLines(std::ostream& out, bool quiet) : m_out(out), m_quiet(quiet) {}
     void Append(std::string_view line) override {
         ++m_count;
-        if (!m_quiet)
+        if (!m_quiet) {
+            errno = 0;
             m_out << line << '\n' << std::flush;
+            CheckWritten(m_out);
+        }
     }
     void Insert(std::size_t position, std::string_view line) override {
         if (position > m_count)
@@ -79,8 +102,12 @@ public:
     }
     void PopulationReported(const PopulationReport& report) override {
         m_problems += report.Problems();
-        if (m_options.report || m_options.check)
+        if (m_options.report || m_options.check) {
+            errno = 0;
             PrintReport(m_out, report);
+            m_out << std::flush;
+            CheckWritten(m_out);
+        }
         if (m_table != nullptr)
             m_table->Add(report);
     }
@@ -217,17 +244,20 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
 
 int RunSplits(const SplitOptions& options, std::ostream& out, std::ostream& err) {
     int status = 0;
-    // One table for the whole command, put in place once every FILE has been checked.
+    // One table for the whole command, put in place once every FILE has been checked. Its path is checked
+    // before any FILE is read.
     std::optional<LocusTableFile> table;
+    std::filesystem::path tablePath;
     if (!options.reportTable.empty()) {
         const std::string& name = options.reportTable;
         try {
+            std::vector<TableRun> runs;
             for (const std::string& file : options.files) {
-                std::error_code ec;
-                if (std::filesystem::equivalent(PathFromUtf8(name), PathFromUtf8(file), ec) && !ec)
-                    throw SplitError("Cannot create file " + name + ": it is a master file");
+                const std::filesystem::path master = PathFromUtf8(file);
+                runs.push_back({master, file, OutputFolderFor(master, PathFromUtf8(options.outputDir))});
             }
-            table.emplace(PathFromUtf8(name));
+            tablePath = CheckedTablePath(PathFromUtf8(name), name, runs, options.splitOnly, options.check);
+            table.emplace(tablePath);
         } catch (const std::exception& e) {
             err << options.program << ": " << name << ": " << WithFullStop(e.what()) << '\n' << std::flush;
             return 1;
@@ -243,6 +273,9 @@ int RunSplits(const SplitOptions& options, std::ostream& out, std::ostream& err)
             RunSplit(master, host, folder);
             if (options.check && host.Problems() > 0)
                 status = 1;
+        } catch (const StandardOutputFailed& e) {
+            err << "quillmar-split: " << file << ": " << WithFullStop(e.what()) << '\n' << std::flush;
+            return 1;
         } catch (const SplitError& e) {
             // Interrupted: the run has removed its temporary files; nothing more is said or done.
             if (const int signal = InterruptSignal(); signal != 0)
@@ -266,11 +299,21 @@ int RunSplits(const SplitOptions& options, std::ostream& out, std::ostream& err)
     }
     if (table) {
         try {
+            // A master read once (a FIFO) could not be read beforehand: what its run wrote is known now.
+            if (written.HoldsFile(tablePath))
+                throw SplitError("Cannot create file " + options.reportTable + ": it is an output file of the run");
+            RefuseUnreplaceable(tablePath, tablePath.filename().string());
             table->Commit();
         } catch (const std::exception& e) {
             err << options.program << ": " << options.reportTable << ": " << WithFullStop(e.what()) << '\n' << std::flush;
             status = 1;
         }
+    }
+    errno = 0;
+    out << std::flush;
+    if (!out) {
+        err << "quillmar-split: " << WithFullStop(StandardOutputFailed(errno).what()) << '\n' << std::flush;
+        return 1;
     }
     return status;
 }

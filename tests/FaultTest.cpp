@@ -8,6 +8,10 @@
 #include "ChildProcess.h"
 #include "TestSupport.h"
 #include "core/base/SplitError.h"
+#include "core/files/OutputFile.h"
+#include "core/files/TemporaryFile.h"
+#include "core/files/WrittenFiles.h"
+#include "core/lists/StreamingLineList.h"
 #include "core/platform/Platform.h"
 #include "core/reading/LineReader.h"
 #include "core/run/SplitRun.h"
@@ -20,7 +24,10 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace quillmar {
@@ -131,15 +138,35 @@ TEST(Faults, AFileTheUserMayNotWriteFailsItsPopulationBeforeAnyOfItsFilesIsWritt
     const std::string twoPopulations = kOnePopulation + CrLf({"name = pop-two", "nind = 1", "l <abxaa> ab"});
     // clang-format off
     const ProtectedCase cases[] = {
-        {"no write permission bit: the integrated file", kOnePopulation, false, "cp1A.loc", false,
-         "Cannot create file cp1A.loc: it is read-only", {}},
-        {"the female file, written last", kOnePopulation, false, "cp1F.loc", false,
-         "Cannot create file cp1F.loc: it is read-only", {}},
-        {"in the second population", twoPopulations, false, "twoM.loc", false,
-         "Cannot create file twoM.loc: it is read-only", {"cp1A.loc", "cp1F.loc", "cp1M.loc"}},
+        {"no write permission bit: the integrated file",
+         kOnePopulation,
+         false,
+         "cp1A.loc",
+         false,
+         "Cannot create file cp1A.loc: it is read-only",
+         {}},
+        {"the female file, written last",
+         kOnePopulation,
+         false,
+         "cp1F.loc",
+         false,
+         "Cannot create file cp1F.loc: it is read-only",
+         {}},
+        {"in the second population",
+         twoPopulations,
+         false,
+         "twoM.loc",
+         false,
+         "Cannot create file twoM.loc: it is read-only",
+         {"cp1A.loc", "cp1F.loc", "cp1M.loc"}},
         {"split only: the male file is not written", kOnePopulation, true, "cp1M.loc", false, "", {"cp1A.loc"}},
-        {"another user's file, the run not root", kOnePopulation, false, "cp1A.loc", true,
-         "Cannot create file cp1A.loc: it is read-only", {}},
+        {"another user's file, the run not root",
+         kOnePopulation,
+         false,
+         "cp1A.loc",
+         true,
+         "Cannot create file cp1A.loc: it is read-only",
+         {}},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -213,6 +240,7 @@ struct ShortWriteCase {
     Lines olderFiles;   // written beforehand with "older <name>" as content; must survive
     Lines writtenFiles; // complete files the run writes before the failing one
     std::string message;
+    std::string putBack = {}; // what the message adds on the files put back
 };
 
 // A long population: its integrated file is about 120 KiB.
@@ -249,14 +277,39 @@ TEST(Faults, AFailedWriteLeavesNoPartialFileAndOlderFilesIntactAndSaysWhy) {
     // clang-format off
     const ShortWriteCase cases[] = {
         // The body of the integrated list, kept on disk until the file is written, fails first.
-        {"the first file of the only population", LongPopulation("big"), "", 64 * 1024, {"bigA.loc", "bigF.loc"}, {},
+        {"the first file of the only population",
+         LongPopulation("big"),
+         "",
+         64 * 1024,
+         {"bigA.loc", "bigF.loc"},
+         {},
          "bigA.loc"},
-        {"the second population, after a small one", kOnePopulation + LongPopulation("big"), "", 64 * 1024,
-         {"bigA.loc", "bigM.loc"}, {"cp1A.loc", "cp1F.loc", "cp1M.loc"}, "bigA.loc"},
+        {"the second population, after a small one",
+         kOnePopulation + LongPopulation("big"),
+         "",
+         64 * 1024,
+         {"bigA.loc", "bigM.loc"},
+         {"cp1A.loc", "cp1F.loc", "cp1M.loc"},
+         "bigA.loc"},
         {"one byte short", LongPopulation("big"), "bigA.loc", -1, {"bigA.loc"}, {}, "bigA.loc"},
-        // The male file's header line is two bytes longer ("_M"): the integrated file fits exactly.
-        {"the male file, after the integrated one", LongPopulation("big"), "bigA.loc", 0, {"bigM.loc", "bigF.loc"},
-         {"bigA.loc"}, "bigM.loc"},
+        // The male file's header line is two bytes longer ("_M"): the integrated file fits exactly, and is put in
+        // place, then put back as it was (none, or the older one) when the male file fails.
+        {"the male file, after the integrated one",
+         LongPopulation("big"),
+         "bigA.loc",
+         0,
+         {"bigM.loc", "bigF.loc"},
+         {},
+         "bigM.loc",
+         "; bigA.loc as before"},
+        {"the male file, after the integrated one replaced an older one",
+         LongPopulation("big"),
+         "bigA.loc",
+         0,
+         {"bigA.loc", "bigF.loc"},
+         {},
+         "bigM.loc",
+         "; bigA.loc as before"},
     };
     // clang-format on
     std::vector<LimitKind> kinds = {
@@ -281,7 +334,7 @@ TEST(Faults, AFailedWriteLeavesNoPartialFileAndOlderFilesIntactAndSaysWhy) {
             const auto limit = static_cast<std::uint64_t>(base + c.delta);
 
             EXPECT_EQ(SplitWithWritesFailing(dir / "master.loc", kind, limit),
-                      "Stream write error: " + c.message + ": " + kind.reason)
+                      "Stream write error: " + c.message + ": " + kind.reason + c.putBack)
                 << what;
             Lines expected = c.writtenFiles;
             expected.insert(expected.end(), c.olderFiles.begin(), c.olderFiles.end());
@@ -345,7 +398,8 @@ TEST(Faults, AnOutputFileHeldOpenByAnotherProgramIsWaitedForThenNamed) {
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_EQ(Split(dir / "master.loc"), "Cannot create file cp1M.loc: it is in use by another program");
     CloseHandle(held);
-    EXPECT_EQ(dir.Files(), (Lines{"cp1A.loc", "cp1M.loc", "master.loc"}));
+    // Found before any file of the population is put in place: the integrated file is not written either.
+    EXPECT_EQ(dir.Files(), (Lines{"cp1M.loc", "master.loc"}));
     EXPECT_EQ(ReadBytes(dir / "cp1M.loc"), "older");
     // Let go within that second: the run waits for it.
     held = holdOpen(dir / "cp1M.loc");
@@ -381,11 +435,12 @@ TEST(Faults, AMasterFileThatCannotBeOpenedOrReadWritesNothing) {
     // clang-format off
     const OpenCase cases[] = {
         {"missing", dir / "missing.loc", "File not found", ChildLimits::None()},
-        {"a directory", dir / "folder.loc", "File access denied", ChildLimits::None()},
+        {"a directory", dir / "folder.loc", "File access denied: it is a folder", ChildLimits::None()},
         {"no read permission", dir / "unreadable.loc", "File access denied", ChildLimits::AsNobody(), true},
         {"a file used as a folder", dir / "master.loc" / "x.loc", "Invalid filename", ChildLimits::None()},
         {"a name over the system's limit", dir / std::string(300, 'm'), "Invalid filename", ChildLimits::None()},
-        {"no file descriptor left", dir / "master.loc", "Too many open files", ChildLimits::NoFreeFileDescriptors(), true},
+        {"no file descriptor left", dir / "master.loc", "Too many open files", ChildLimits::NoFreeFileDescriptors(),
+         true},
         // Opens, but its first read fails with EIO: address 0 of the process is not mapped.
         {"a read error at the start", "/proc/self/mem", "I/O error 5", ChildLimits::None()},
     };
@@ -498,6 +553,263 @@ TEST(Faults, SymbolicLinksAtOutputNamesAreReplacedNeverFollowed) {
             EXPECT_EQ(dir.Files(), (Lines{c.linkName, "master.loc"})) << c.what;
         }
     }
+}
+
+#if !defined(_WIN32)
+// A FIFO (or a pipe, a device) can be read only once: the run reads it without reading ahead, never waits for
+// a second writer, and writes its files into the current folder when no other is given (never into /dev).
+TEST(Faults, AMasterThatCanBeReadOnlyOnceIsSplitInOneReading) {
+    TempDir dir, out;
+    const std::string master = kOnePopulation + CrLf({"name = pop-two", "nind = 1", "t <abxcd> ac"});
+    ASSERT_EQ(mkfifo((dir / "master.loc").c_str(), 0600), 0);
+    std::thread writer([&] { WriteBytes(dir / "master.loc", master); });
+    RecordingHost host;
+    host.allowInspection = false;
+    std::string message;
+    try {
+        RunSplit(dir / "master.loc", host, out.path());
+    } catch (const SplitError& e) {
+        message = e.what();
+    }
+    writer.join();
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(out.Files(), (Lines{"cp1A.loc", "cp1F.loc", "cp1M.loc", "twoA.loc", "twoF.loc", "twoM.loc"}));
+    EXPECT_EQ(ReadBytes(out / "cp1F.loc"), CrLf({"NAME = POP-CP1_F", "NLOC=2", "NIND = 4", "POPT = CP",
+                                                 "L1 <ABXAA> AA AB AB AA", "L2 <ABxAA>   AA Aa Ba --"}));
+    EXPECT_EQ(ReadBytes(out / "twoM.loc"), CrLf({"NAME = POP-TWO_M", "nloc=1", "NIND = 1", "T <AAxAB>   Aa"}));
+    EXPECT_EQ(OutputFolderFor(dir / "master.loc", {}), fs::current_path());
+    EXPECT_EQ(OutputFolderFor("/dev/stdin", {}), fs::current_path());
+    EXPECT_EQ(OutputFolderFor("/dev/stdin", out.path()), out.path());
+}
+#endif
+
+// Another process may replace a file this run wrote; the system may then give the freed identity to a new
+// file of that folder. Such a file is not this run's, and its population is no duplicate.
+TEST(Faults, AFileThatReusesTheIdentityOfAReplacedOneIsNoDuplicate) {
+    TempDir dir;
+    WriteBytes(dir / "x.loc", "x");
+    const auto freed = IdentityOf(dir / "x.loc");
+    ASSERT_TRUE(freed);
+    WrittenFiles written;
+    written.RecordFile(dir / "x.loc");
+    EXPECT_TRUE(written.HoldsFile(dir / "x.loc"));
+    // The second process: x.loc replaced by a new file, then new files until one takes the freed identity.
+    WriteBytes(dir / "new.tmp", "another process");
+    fs::rename(dir / "new.tmp", dir / "x.loc");
+    std::optional<fs::path> reused;
+    for (int i = 0; i < 200 && !reused; ++i) {
+        const fs::path candidate = dir / ("other" + std::to_string(i) + ".loc");
+        WriteBytes(candidate, "another process");
+        if (IdentityOf(candidate) == freed)
+            reused = candidate;
+    }
+    if (!reused)
+        GTEST_SKIP() << "this file system gave the freed identity to none of 200 new files";
+    EXPECT_FALSE(written.HoldsFile(*reused));
+    EXPECT_FALSE(written.HoldsFile(dir / "x.loc"));
+}
+
+// What a process killed while a file had a temporary name leaves behind is removed by the next run in that
+// folder: only names of our pattern, only files of processes that have ended, written before the run began.
+TEST(Faults, TheNextRunRemovesTemporaryFilesLeftByAKilledProcess) {
+    QUILLMAR_NEEDS_CHILD_PROCESS();
+#if !defined(_WIN32)
+    TempDir dir;
+    WriteBytes(dir / "master.loc", kOnePopulation);
+    // A process that ends by SIGKILL while its temporary file has a name.
+    const pid_t killed = fork();
+    if (killed == 0) {
+        detail::RefuseUnnamedFiles(true);
+        OutputFile out(dir / "cp1A.loc", "cp1A.loc");
+        out.Write("a complete copy, waiting to be put in place");
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    while (waitpid(killed, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(WIFSIGNALED(status));
+    Lines left = dir.Files();
+    ASSERT_EQ(left.size(), 2u);
+    const std::string leftover = left[0] == "master.loc" ? left[1] : left[0];
+    ASSERT_TRUE(leftover.starts_with(".quillmar-" + std::to_string(killed) + "-")) << leftover;
+    // Kept: another program's hidden file, a temporary file of a process that still runs (this one's parent,
+    // say), and one written after the run began.
+    const std::string running = ".quillmar-" + std::to_string(getppid()) + "-1-1.tmp";
+    const std::string later = ".quillmar-" + std::to_string(killed) + "-99-1.tmp";
+    WriteBytes(dir / ".quillmar-notes.tmp", "not ours");
+    WriteBytes(dir / running, "still being written");
+    WriteBytes(dir / later, "written after the run began");
+    fs::last_write_time(dir / later, fs::file_time_type::clock::now() + std::chrono::hours(1));
+    EXPECT_EQ(Split(dir / "master.loc"), "");
+    Lines expected{".quillmar-notes.tmp", running, later, "cp1A.loc", "cp1F.loc", "cp1M.loc", "master.loc"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.Files(), expected);
+    EXPECT_EQ(ReadBytes(dir / "cp1A.loc"), kOnePopulationA);
+#endif
+}
+
+// A master file rewritten in place, at the same size, between the population's reading ahead and its
+// splitting: the run reads the newer bytes, every second reader the older ones.
+class RewrittenSource : public ByteSource {
+public:
+    RewrittenSource(std::string older, std::string newer) : m_older(std::move(older)), m_newer(std::move(newer)) {}
+    std::size_t Read(char* buffer, std::size_t size) override { return m_newer.Read(buffer, size); }
+    std::uint64_t Size() const override { return m_newer.Size(); }
+    std::unique_ptr<ByteSource> OpenAt(std::uint64_t offset) const override { return m_older.OpenAt(offset); }
+
+private:
+    StringByteSource m_older;
+    StringByteSource m_newer;
+};
+
+struct RewriteCase {
+    const char* what;
+    std::string newer;
+    std::string message; // "" when the run succeeds
+    Lines files;
+};
+
+// The read-ahead and the split must read the same bytes for the whole population, not only its first lines
+// and counts; otherwise nothing of the population is put in place.
+TEST(Faults, AMasterRewrittenBetweenTheTwoReadingsWritesNothingOfThatPopulation) {
+    const std::string second = CrLf({"name = pop-two", "nind = 2", "t1 <abxcd> ac bd", "t2 <abxaa> aa ab"});
+    const std::string older = kOnePopulation + second;
+    const auto changed = [&](std::string from, std::string to) {
+        std::string newer = older;
+        newer.replace(newer.find(from), from.size(), to);
+        return newer;
+    };
+    const RewriteCase cases[] = {
+        {"unchanged", older, "", {"cp1A.loc", "cp1F.loc", "cp1M.loc", "twoA.loc", "twoF.loc", "twoM.loc"}},
+        {"a genotype of the first population",
+         changed("ac bc ua", "ac bc ub"),
+         "Cannot create file cp1A.loc: the master file changed while it was read",
+         {}},
+        {"the last line",
+         changed("aa ab\r\n", "ab aa\r\n"),
+         "Cannot create file twoA.loc: the master file changed while it was read",
+         {"cp1A.loc", "cp1F.loc", "cp1M.loc"}},
+        {"a line end moved",
+         changed("aa ab\r\n", "aa\r\nab\n"),
+         "Cannot create file twoA.loc: the master file changed while it was read",
+         {"cp1A.loc", "cp1F.loc", "cp1M.loc"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.newer.size(), older.size()) << c.what;
+        TempDir dir;
+        RewrittenSource source(older, c.newer);
+        std::string message;
+        std::size_t line = 0;
+        {
+            struct StreamingHost : RecordingHost {
+                explicit StreamingHost(const fs::path& folder) : a(folder), f(folder), m(folder) {}
+                LineList& IntegratedLines() override { return a; }
+                LineList& FemaleLines() override { return f; }
+                LineList& MaleLines() override { return m; }
+                StreamingLineList a, f, m;
+            } host(dir.path());
+            host.allowInspection = false;
+            try {
+                RunSplit(source, "master.loc", host, dir.path());
+            } catch (const SplitError& e) {
+                message = e.what();
+                line = e.Line();
+            }
+        } // the lists let go of the failed population's files (named temporary files on Windows)
+        EXPECT_EQ(message, c.message) << c.what;
+        EXPECT_EQ(line, message.empty() ? 0u : message.find("cp1") != std::string::npos ? 1u : 6u) << c.what;
+        EXPECT_EQ(dir.Files(), c.files) << c.what;
+    }
+}
+
+#if !defined(_WIN32)
+// Marks a file immutable for the test's length (chattr +i), where the file system and the test's rights allow it.
+class Immutable {
+public:
+    explicit Immutable(fs::path path) : m_path(std::move(path)) {
+        m_set = std::system(("chattr +i '" + m_path.string() + "' 2>/dev/null").c_str()) == 0;
+    }
+    ~Immutable() {
+        if (m_set)
+            (void)std::system(("chattr -i '" + m_path.string() + "'").c_str());
+    }
+    Immutable(const Immutable&) = delete;
+    Immutable& operator=(const Immutable&) = delete;
+    bool Set() const { return m_set; }
+
+private:
+    fs::path m_path;
+    bool m_set = false;
+};
+#endif
+
+// Every file of a population is checked before the first is put in place, for every reason a replacement
+// fails: an immutable file (root cannot replace it either), and another user's file in a shared folder where
+// only owners may replace files. The older files stay as they are, and none of the population is written.
+TEST(Faults, AFileThatCannotBeReplacedFailsItsPopulationBeforeAnyFileIsPutInPlace) {
+    QUILLMAR_NEEDS_CHILD_PROCESS();
+#if !defined(_WIN32)
+    {
+        TempDir dir;
+        WriteBytes(dir / "master.loc", kOnePopulation);
+        for (const char* name : {"cp1A.loc", "cp1M.loc", "cp1F.loc"})
+            WriteBytes(dir / name, std::string("older ") + name);
+        const Immutable immutable(dir / "cp1F.loc");
+        if (!immutable.Set()) {
+            ADD_FAILURE() << "chattr +i failed here: the immutable case is not tried";
+        } else {
+            EXPECT_EQ(Split(dir / "master.loc"), "Cannot create file cp1F.loc: it is immutable (no one may change it)");
+            for (const char* name : {"cp1A.loc", "cp1M.loc", "cp1F.loc"})
+                EXPECT_EQ(ReadBytes(dir / name), std::string("older ") + name);
+            EXPECT_EQ(dir.Files(), (Lines{"cp1A.loc", "cp1F.loc", "cp1M.loc", "master.loc"}));
+        }
+    }
+    if (!test::RunningAsRoot())
+        GTEST_SKIP() << "another user's file needs root to make";
+    TempDir shared;
+    WriteBytes(shared / "master.loc", kOnePopulation);
+    fs::permissions(shared.path(), fs::perms::all | fs::perms::sticky_bit);
+    GiveToChild(shared / "master.loc");
+    WriteBytes(shared / "cp1M.loc", "root's file, writable by all");
+    fs::permissions(shared / "cp1M.loc", fs::perms::all);
+    EXPECT_EQ(SplitInChild(shared / "master.loc", ChildLimits::AsNobody()),
+              "Cannot create file cp1M.loc: it belongs to another user in a shared folder");
+    EXPECT_EQ(shared.Files(), (Lines{"cp1M.loc", "master.loc"}));
+    EXPECT_EQ(ReadBytes(shared / "cp1M.loc"), "root's file, writable by all");
+#endif
+}
+
+// The window's answer to a logout (SIGTERM), SIGHUP and SIGINT where temporary files need names (network
+// shares, FUSE): a child with a named output file half written is ended by each; it leaves only the older file.
+TEST(Faults, TerminationSignalsRemoveNamedTemporaryFilesAsTheWindowAsksThem) {
+    QUILLMAR_NEEDS_CHILD_PROCESS();
+#if !defined(_WIN32)
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        TempDir dir;
+        WriteBytes(dir / "out.loc", "older");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            for (const int s : {SIGINT, SIGTERM, SIGHUP})
+                std::signal(s, SIG_DFL);
+            CleanUpOnTerminationSignals(&RemoveTemporaryFiles);
+            detail::RefuseUnnamedFiles(true);
+            OutputFile out(dir / "out.loc", "out.loc");
+            out.Write(std::string(std::size_t{3} << 20, 'y'));
+            if (dir.Files().size() != 2)
+                _exit(3); // the older file and the temporary one
+            kill(getpid(), signal);
+            _exit(4);
+        }
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        EXPECT_TRUE(WIFEXITED(status)) << signal;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << signal;
+        EXPECT_EQ(dir.Files(), (Lines{"out.loc"})) << signal;
+        EXPECT_EQ(ReadBytes(dir / "out.loc"), "older") << signal;
+    }
+#endif
 }
 
 } // namespace

@@ -236,7 +236,7 @@ TEST(HostileInput, NulBytesInsideLinesAreKeptLikeAnyOtherByte) {
     } catch (const SplitError& e) {
         message = e.what();
     }
-    EXPECT_EQ(message, "Cannot create file n\\0xA.loc");
+    EXPECT_EQ(message, "Cannot create file n\\0xA.loc: holds a control character");
     EXPECT_TRUE(other.Files().empty());
 }
 
@@ -365,10 +365,14 @@ TEST(HostileInput, BaseNamesOfDotsSeparatorsAndExtremeLengthsStayInTheOutputFold
          {"aA.loc", "aF.loc", "aM.loc"}},
         {"name = pop-" + std::string(10000, 'z'), "Cannot create file " + std::string(10000, 'z') + "A.loc: name too long",
          {"aA.loc", "aF.loc", "aM.loc"}},
-        {"name = pop-../up", "Cannot create file ../upA.loc", {"aA.loc", "aF.loc", "aM.loc"}},
-        {"name = pop-/tmp/x", "Cannot create file /tmp/xA.loc", {"aA.loc", "aF.loc", "aM.loc"}},
-        {"name = pop-a/../b", "Cannot create file a/../bA.loc", {"aA.loc", "aF.loc", "aM.loc"}},
-        {"name = pop-..\\..", "Cannot create file ..\\..A.loc", {"aA.loc", "aF.loc", "aM.loc"}},
+        {"name = pop-../up", "Cannot create file ../upA.loc: leads outside the output folder", {"aA.loc", "aF.loc", "aM.loc"}},
+        {"name = pop-/tmp/x", "Cannot create file /tmp/xA.loc: leads outside the output folder", {"aA.loc", "aF.loc", "aM.loc"}},
+        {"name = pop-a/../b", "Cannot create file a/../bA.loc: leads outside the output folder", {"aA.loc", "aF.loc", "aM.loc"}},
+        {"name = pop-..\\..", "Cannot create file ..\\..A.loc: leads outside the output folder", {"aA.loc", "aF.loc", "aM.loc"}},
+        {"name = pop-a/b", "Cannot create file a/bA.loc: holds '/'", {"aA.loc", "aF.loc", "aM.loc"}},
+        {"name = pop-c:d", "Cannot create file c:dA.loc: holds ':'", {"aA.loc", "aF.loc", "aM.loc"}},
+        {"name = pop-e|f", "Cannot create file e|fA.loc: holds '|'", {"aA.loc", "aF.loc", "aM.loc"}},
+        {"name = pop-g\x01h", "Cannot create file g\\x01hA.loc: holds a control character", {"aA.loc", "aF.loc", "aM.loc"}},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -380,13 +384,17 @@ TEST(HostileInput, BaseNamesOfDotsSeparatorsAndExtremeLengthsStayInTheOutputFold
         RecordingHost host;
         host.allowInspection = false;
         std::string message;
+        std::size_t line = 0;
         try {
             RunSplit(sandbox / "in" / "master.loc", host, sandbox / "out");
         } catch (const SplitError& e) {
             message = e.what();
+            line = e.Line();
         }
         const std::string what = c.nameLine.substr(0, 40);
         EXPECT_EQ(message, c.message) << what;
+        // A refused name fails with the line of its NAME line, before any file of its population is made.
+        EXPECT_EQ(line, c.message.empty() ? 0u : 3u) << what;
         EXPECT_EQ(sandbox.Files(), (Lines{"in", "out"})) << what;
         EXPECT_EQ(ReadBytes(sandbox / "in" / "master.loc"), master) << what;
         Lines out;

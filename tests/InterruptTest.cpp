@@ -8,6 +8,7 @@
 #include "Interrupts.h"
 #include "TestSupport.h"
 #include "core/files/OutputFile.h"
+#include "core/files/TemporaryFile.h"
 #include "core/lists/StreamingLineList.h"
 #include "core/platform/Platform.h"
 
@@ -112,7 +113,7 @@ struct Child {
     int out = -1;
 };
 
-Child Start(const fs::path& master) {
+Child Start(const fs::path& master, const std::vector<std::string>& options = {}, const fs::path& folder = {}) {
     int fds[2];
     if (pipe(fds) != 0)
         return {};
@@ -129,7 +130,14 @@ Child Start(const fs::path& master) {
         sigprocmask(SIG_SETMASK, &none, nullptr);
         for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
             signal(s, SIG_DFL);
-        execl(QUILLMAR_SPLIT_EXE, "quillmar-split", master.c_str(), static_cast<char*>(nullptr));
+        if (!folder.empty() && chdir(folder.c_str()) != 0)
+            _exit(126);
+        std::vector<const char*> argv{"quillmar-split"};
+        for (const std::string& option : options)
+            argv.push_back(option.c_str());
+        argv.push_back(master.c_str());
+        argv.push_back(nullptr);
+        execv(QUILLMAR_SPLIT_EXE, const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     close(fds[1]);
@@ -235,6 +243,49 @@ TEST(Interrupts, EvenSigkillLeavesNothingWhereTemporaryFilesHaveNoName) {
     const int status = Wait(child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     ExpectOnlyCompleteFiles(dir, "SIGKILL", clean, {});
+}
+
+// Every output file there is already, and a per-locus table: each signal, and SIGKILL, leaves each file
+// the older one or the complete new one, the table the older one, and nothing else. The table is named bare, as
+// typed in the folder itself, so that its temporary file is made in that folder.
+TEST(Interrupts, SignalsDuringReplacementsAndATableLeaveOlderOrCompleteFiles) {
+    const std::string master = LargeMaster();
+    const auto& clean = CleanOutputs(master);
+    const SignalCase cases[] = {
+        {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGPIPE, "SIGPIPE"}, {SIGKILL, "SIGKILL"}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteBytes(dir / "master.loc", master);
+        std::map<std::string, std::string> older;
+        for (const auto& [name, bytes] : clean)
+            older[name] = "older " + name;
+        older["loci.tsv"] = "older table";
+        for (const auto& [name, bytes] : older)
+            WriteBytes(dir / name, bytes);
+        std::map<std::string, std::string> complete = clean;
+        complete["loci.tsv"] = "never complete: the run is interrupted";
+        Child child = Start(dir / "master.loc", {"--report-table", "loci.tsv"}, dir.path());
+        ASSERT_GT(child.pid, 0);
+        EXPECT_EQ(ReadLine(child.out), "p0A.loc created") << c.name;
+        if (c.signal == SIGPIPE) {
+            close(child.out);
+            child.out = -1;
+        } else {
+            kill(child.pid, c.signal);
+        }
+        const int status = Wait(child);
+        if (c.signal == SIGKILL) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            // Killed while a file had a second name (an older file kept aside, a new one on its way in place),
+            // the process may leave it: what the next run in the folder removes first.
+            RemoveLeftoverTemporaryFiles(dir.path(), fs::file_time_type::clock::now());
+        } else {
+            EXPECT_TRUE(WIFEXITED(status)) << c.name << ": status " << status;
+            EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << c.name;
+        }
+        ExpectOnlyCompleteFiles(dir, c.name, complete, older);
+        EXPECT_EQ(ReadBytes(dir / "loci.tsv"), "older table") << c.name;
+    }
 }
 
 // Where temporary files have names, the handlers remove them: a child with a named body file and a named

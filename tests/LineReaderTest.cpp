@@ -108,7 +108,7 @@ TEST(LineReaderSource, OpeningFailuresCarryTheSystemMessages) {
         }
     };
     expectMessage(dir / "missing.loc", "File not found");
-    expectMessage(dir.path(), "File access denied");
+    expectMessage(dir.path(), "File access denied: it is a folder");
     expectMessage(dir / std::string(5000, 'n'), "Invalid filename");
     test::WriteBytes(dir / "file.loc", "x");
     expectMessage(dir / "file.loc" / "below", "Invalid filename");
@@ -121,7 +121,10 @@ TEST(LineReaderSource, OpeningFailuresCarryTheSystemMessages) {
 TEST(LineReader, ASecondReaderFromALinesStartReadsTheSameLines) {
     // clang-format off
     const std::string cases[] = {
-        "a\r\nbb\r\n\r\nccc\rd\ne", "\xEF\xBB\xBFname = x\r\nl <abxaa> ab\r\n", "x\r\ny\x1a" "z",
+        "a\r\nbb\r\n\r\nccc\rd\ne",
+        "\xEF\xBB\xBFname = x\r\nl <abxaa> ab\r\n",
+        "x\r\ny\x1a"
+        "z",
         std::string(40, 'q') + "\r\n" + std::string(3, 'r'),
     };
     // clang-format on
@@ -157,6 +160,45 @@ TEST(LineReader, ASecondReaderFromALinesStartReadsTheSameLines) {
     std::string_view line;
     ASSERT_TRUE(reader.ReadLine(line));
     EXPECT_FALSE(reader.LastLineStart());
+}
+
+// A line holds at most a set length in memory: past it the reading fails with the line's number, however the
+// bytes arrive, and a line of exactly that length is still read.
+TEST(LineReader, ALineWithoutAnEndFailsAtTheLongestLineWithItsNumber) {
+    struct Case {
+        std::string data;
+        std::vector<std::string> lines; // read before the failure, or all of them
+        std::string message;            // "" when every line is read
+        std::size_t line;
+    };
+    const std::string limit(64, 'x');
+    const Case cases[] = {
+        {"a\r\n" + limit + "\r\nb", {"a", limit, "b"}, "", 0},
+        {"a\r\n" + limit, {"a", limit}, "", 0},
+        {"a\r\nb\n" + limit + "y", {"a", "b"}, "Line too long: no line end within 64 bytes", 3},
+        {std::string(1000, '\0'), {}, "Line too long: no line end within 64 bytes", 1},
+    };
+    for (const auto& c : cases)
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}, SIZE_MAX}) {
+            StringByteSource source(c.data, chunk);
+            LineReader reader(source, 8);
+            reader.SetLongestLine(64);
+            std::vector<std::string> lines;
+            std::string message;
+            std::size_t line = 0;
+            try {
+                std::string_view l;
+                while (reader.ReadLine(l))
+                    lines.emplace_back(l);
+            } catch (const SplitError& e) {
+                message = e.what();
+                line = e.Line();
+            }
+            EXPECT_EQ(lines, c.lines) << "chunk " << chunk;
+            EXPECT_EQ(message, c.message) << "chunk " << chunk;
+            EXPECT_EQ(line, c.line) << "chunk " << chunk;
+        }
+    EXPECT_EQ(LineReader::kLongestLine, std::size_t{256} << 20);
 }
 
 } // namespace

@@ -82,11 +82,14 @@ struct DeviceCase {
 
 TEST(PlatformNames, DeviceNamesAreRefusedOnEverySystemBeforeAnythingOfThePopulationIsWritten) {
     const DeviceCase cases[] = {
-        {"name = pop-con", "Cannot create file conA.loc", ""},
-        {"name = pop-NUL", "Cannot create file nulA.loc", ""},
-        {"name = pop-Aux.backup", "Cannot create file aux.backupA.loc", ""},
-        {"name = set-lpt9", "Cannot create file lpt9A.loc", ""},
-        {"name = pop-COM1.x.y", "Cannot create file com1.x.yA.loc", ""},
+        {"name = pop-Aux.backup", "Cannot create file aux.backupA.loc: AUX is a device name on Windows", ""},
+        {"name = pop-COM1.x.y", "Cannot create file com1.x.yA.loc: COM1 is a device name on Windows", ""},
+        {"name = pop-nul.", "Cannot create file nul.A.loc: NUL is a device name on Windows", ""},
+        {"name = set-lpt9.a", "Cannot create file lpt9.aA.loc: LPT9 is a device name on Windows", ""},
+        // The device names are the file names' stems: "conA.loc" is an ordinary name.
+        {"name = pop-con", "", "con"},
+        {"name = pop-NUL", "", "nul"},
+        {"name = set-lpt9", "", "lpt9"},
         {"name = pop-console", "", "console"},
         {"name = pop-com10", "", "com10"},
         {"name = pop-x.con", "", "x.con"},

@@ -258,7 +258,7 @@ TEST(ReadingRulesRun, FailuresCarryTheLineThatCausedThem) {
         {CrLf({"; c", "name = x", "nind = 3", "nind = 3"}), "A second NIND line in population x", 4, ""},
         {CrLf({"name = x", "L <abxaa> ab", "popt = CP"}), "A POPT line after the loci of population x", 3, ""},
         {CrLf({"name = pop-a", "l <abxaa> ab", "", "name = set-a", "l <abxaa> aa"}), "Duplicate population name a", 4, ""},
-        {CrLf({"name = x|y", "l <abxaa> ab"}), "Cannot create file x|yA.loc", 1, ""},
+        {CrLf({"name = x|y", "l <abxaa> ab"}), "Cannot create file x|yA.loc: holds '|'", 1, ""},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -280,7 +280,8 @@ TEST(ReadingRulesRun, StopEndsTheRunBetweenLinesAndKeepsWhatWasWritten) {
     RecordingHost host;
     host.allowInspection = false;
     // Asked before each of the three lines, then before each file: the fourth answer lets the first file be
-    // written, the fifth stops the run before the second.
+    // written, the fifth stops the run before the second. A population is written whole or not at all: the
+    // first file is put back (here: removed, as there was none before).
     host.stopAfterLines = 4;
     test::WriteBytes(dir / "m.loc", CrLf({"name = pop-a", "L1 <abxaa> ab", "name = pop-b", "L2 <abxaa> ab"}));
     try {
@@ -289,7 +290,7 @@ TEST(ReadingRulesRun, StopEndsTheRunBetweenLinesAndKeepsWhatWasWritten) {
     } catch (const RunStopped& e) {
         EXPECT_STREQ(e.what(), "run stopped");
     }
-    EXPECT_EQ(dir.Files(), (Lines{"aA.loc", "m.loc"}));
+    EXPECT_EQ(dir.Files(), (Lines{"m.loc"}));
 }
 
 } // namespace

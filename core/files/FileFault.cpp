@@ -35,6 +35,8 @@ std::string FileFaultReason(int errorNumber) {
         return "too many open files";
     case ENOMEM:
         return "out of memory";
+    case EPIPE:
+        return "the reading end is closed";
     default:
         return "I/O error " + std::to_string(errorNumber != 0 ? errorNumber : EIO);
     }

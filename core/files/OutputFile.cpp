@@ -143,6 +143,12 @@ void RefuseUnreplaceable(const std::filesystem::path& target, std::string_view s
         throw CannotCreateFile(shownName, FileFaultReason(EISDIR));
     if (entry.readOnly)
         throw CannotCreateFile(shownName, kReadOnlyReason);
+    if (entry.immutable)
+        throw CannotCreateFile(shownName, "it is immutable (no one may change it)");
+    if (entry.othersInSharedFolder)
+        throw CannotCreateFile(shownName, "it belongs to another user in a shared folder");
+    if (entry.inUse)
+        throw CannotCreateFile(shownName, FileFaultReason(EBUSY));
 }
 
 } // namespace quillmar

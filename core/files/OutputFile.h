@@ -94,8 +94,9 @@ private:
 };
 
 // Refuses, before anything of a population is written, an existing entry at `target` that an output file
-// may not replace: a file the user may not write ("Cannot create file %s: it is read-only") or a folder
-// ("Cannot create file %s: a folder of that name exists").
+// may not replace: a file the user may not write ("Cannot create file %s: it is read-only"), a folder
+// ("Cannot create file %s: a folder of that name exists"), an immutable file, another user's file in a shared
+// (sticky) folder, a file another program holds open (Windows).
 void RefuseUnreplaceable(const std::filesystem::path& target, std::string_view shownName);
 
 } // namespace quillmar

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillmar {
 
@@ -34,6 +37,56 @@ std::filesystem::path TemporaryNameIn(const std::filesystem::path& folder) {
     const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     return folder / (".quillmar-" + std::to_string(ProcessId()) + "-" + std::to_string(++g_tempCounter) + "-" +
                      std::to_string(now % 1000000007ULL) + ".tmp");
+}
+
+namespace {
+// The process id in a name of our pattern; nothing for any other name.
+std::optional<std::uint64_t> CreatorOf(const std::string& name) {
+    constexpr std::string_view kStart = ".quillmar-";
+    constexpr std::string_view kEnd = ".tmp";
+    if (!name.starts_with(kStart) || !name.ends_with(kEnd))
+        return std::nullopt;
+    const std::string_view middle =
+        std::string_view(name).substr(kStart.size(), name.size() - kStart.size() - kEnd.size());
+    std::uint64_t numbers[3] = {};
+    std::size_t at = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0) {
+            if (at >= middle.size() || middle[at] != '-')
+                return std::nullopt;
+            ++at;
+        }
+        const auto [end, error] = std::from_chars(middle.data() + at, middle.data() + middle.size(), numbers[k]);
+        if (error != std::errc() || end == middle.data() + at)
+            return std::nullopt;
+        at = static_cast<std::size_t>(end - middle.data());
+    }
+    if (at != middle.size())
+        return std::nullopt;
+    return numbers[0];
+}
+} // namespace
+
+std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& folder, std::filesystem::file_time_type before) {
+    std::size_t removed = 0;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::path& path = it->path();
+        const std::optional<std::uint64_t> creator = CreatorOf(path.filename().string());
+        if (!creator || *creator == ProcessId() || ProcessMayBeRunning(*creator))
+            continue;
+        std::error_code fileError;
+        if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, fileError)) || fileError)
+            continue;
+        const auto written = std::filesystem::last_write_time(path, fileError);
+        if (fileError || written >= before)
+            continue;
+        // Windows refuses to remove a file that some process still holds open.
+        if (RemoveFileNow(path.c_str()))
+            ++removed;
+    }
+    return removed;
 }
 
 int RegisterTemporaryName(const std::filesystem::path& path) {

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace quillmar {
 
@@ -25,17 +25,25 @@ public:
         return m_claimed[folder.native()].insert(std::string(baseName)).second;
     }
 
-    // True when `file` is, under whatever name, a file recorded as written.
+    // True when `file` is, under whatever name, a file recorded as written: it is the file that the recorded
+    // name still reaches. Another process may replace a file this run wrote and its identity may then be
+    // given to a new file; such a file is not this run's.
     bool HoldsFile(const std::filesystem::path& file) const {
         if (m_files.empty())
             return false;
         const auto identity = IdentityOf(file);
-        return identity && m_files.count(*identity) != 0;
+        if (!identity)
+            return false;
+        const auto it = m_files.find(*identity);
+        if (it == m_files.end())
+            return false;
+        const auto still = IdentityOf(it->second);
+        return still && *still == *identity;
     }
     // Records a file just written.
     void RecordFile(const std::filesystem::path& file) {
         if (const auto identity = IdentityOf(file))
-            m_files.insert(*identity);
+            m_files.insert_or_assign(*identity, file);
     }
 
     // Whether Claim() would refuse this name now.
@@ -52,8 +60,8 @@ private:
     };
     // By folder, so that a run of a million small populations keeps each folder's name once.
     std::map<std::filesystem::path::string_type, std::set<std::string>> m_claimed;
-    // Sixteen bytes and a node per file written: only written files are kept.
-    std::unordered_set<FileIdentity, IdentityHash> m_files;
+    // The identity of each file written and the name it was written under.
+    std::unordered_map<FileIdentity, std::filesystem::path, IdentityHash> m_files;
 };
 
 } // namespace quillmar

@@ -21,10 +21,13 @@
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 #if defined(__linux__)
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #endif
 #if defined(__GLIBC__)
@@ -35,6 +38,7 @@ namespace quillmar {
 
 namespace {
 
+std::atomic<bool> g_refuseUnnamed{false};
 std::atomic<std::uint64_t> g_fileSizeLimit{0};
 std::atomic<int> g_fileSizeError{0};
 
@@ -96,6 +100,26 @@ std::FILE* StreamOf(int fd, FileUse use) {
 }
 
 #if defined(_WIN32)
+// Whether the system said the disk was full at the last failed write of `file`, or its volume has less room
+// than the `size` bytes that were to be written.
+bool DiskFullUnder(std::FILE* file, std::size_t size) {
+    const unsigned long code = _doserrno;
+    if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL)
+        return true;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    wchar_t path[1024];
+    const DWORD length = GetFinalPathNameByHandleW(handle, path, 1024, FILE_NAME_NORMALIZED);
+    if (length == 0 || length >= 1024)
+        return false;
+    std::filesystem::path folder = std::filesystem::path(std::wstring(path, length)).parent_path();
+    ULARGE_INTEGER free{};
+    if (!GetDiskFreeSpaceExW(folder.c_str(), &free, nullptr, nullptr))
+        return false;
+    return free.QuadPart < size;
+}
+
 // Windows says "not found" where POSIX says why: a path too long, or a file standing where a folder should.
 // The POSIX error then, so that messages are the same on every system.
 int PathError(const std::filesystem::path& path, int error) {
@@ -157,6 +181,19 @@ void CloseReadDescriptor(int fd) {
 #endif
 }
 
+std::optional<std::uint64_t> RegularFileSize(std::FILE* file) {
+#if defined(_WIN32)
+    struct _stat64 st {};
+    if (_fstat64(_fileno(file), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG)
+        return std::nullopt;
+#else
+    struct stat st {};
+    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+#endif
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
 std::FILE* OpenSecondReader(std::FILE* file, const std::filesystem::path& name) {
 #if defined(_WIN32)
     (void)file;
@@ -191,6 +228,10 @@ std::FILE* CreateNewFile(const std::filesystem::path& path, FileUse use) {
 }
 
 std::FILE* CreateUnnamedFile(const std::filesystem::path& folder, FileUse use) {
+    if (g_refuseUnnamed) {
+        errno = EOPNOTSUPP;
+        return nullptr;
+    }
 #if defined(__linux__)
     // Naming the file later goes through /proc (linking a descriptor directly needs a privilege); without
     // /proc a file is never made that could not be named.
@@ -275,6 +316,22 @@ ExistingEntry InspectEntry(const std::filesystem::path& path) {
     entry.exists = true;
     entry.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.readOnly = !entry.folder && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (!entry.folder && !entry.readOnly) {
+        // Replacing needs leave to delete: a program that holds the file open without granting it keeps it.
+        const int result = detail::RetryWhileInUse(
+            [&] {
+                const HANDLE handle =
+                    CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+                if (handle != INVALID_HANDLE_VALUE) {
+                    CloseHandle(handle);
+                    return 0;
+                }
+                return GetLastError() == ERROR_SHARING_VIOLATION ? EBUSY : 0;
+            },
+            std::chrono::milliseconds(1000), std::chrono::milliseconds(50));
+        entry.inUse = result == EBUSY;
+    }
 #else
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0)
@@ -284,6 +341,23 @@ ExistingEntry InspectEntry(const std::filesystem::path& path) {
     if (S_ISREG(st.st_mode))
         entry.readOnly =
             (st.st_mode & 0222) == 0 || (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
+#if defined(__linux__)
+    if (S_ISREG(st.st_mode)) {
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        int flags = 0;
+        if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
+            entry.immutable = (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+        if (fd >= 0)
+            close(fd);
+    }
+#endif
+    // Where the sticky bit is set, only the file's owner, the folder's owner and root may replace a file.
+    struct stat folder {};
+    const uid_t user = geteuid();
+    const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    if (user != 0 && st.st_uid != user && stat(parent.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+        folder.st_uid != user)
+        entry.othersInSharedFolder = true;
 #endif
     return entry;
 }
@@ -331,6 +405,11 @@ bool WriteAll(std::FILE* file, const char* data, std::size_t size) {
         return true;
     if (errno == 0)
         errno = EIO;
+#if defined(_WIN32)
+    // Some C run-times (Wine's) report a full disk as an invalid argument: the volume says what happened.
+    if (errno != ENOSPC && DiskFullUnder(file, size))
+        errno = ENOSPC;
+#endif
     return false;
 }
 
@@ -400,8 +479,18 @@ std::filesystem::path PathFromName(std::string_view bytes) {
 #endif
 }
 
-bool IsWindowsDeviceName(std::string_view baseName) {
-    std::string stem(baseName.substr(0, baseName.find('.')));
+std::size_t LongestNameIn(const std::filesystem::path& folder) {
+#if defined(_WIN32)
+    (void)folder;
+    return 255;
+#else
+    const long longest = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : 255;
+#endif
+}
+
+bool IsWindowsDeviceName(std::string_view fileName) {
+    std::string stem(fileName.substr(0, fileName.find('.')));
     for (char& c : stem)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
@@ -473,6 +562,51 @@ std::uint64_t ProcessId() {
     return static_cast<std::uint64_t>(_getpid());
 #else
     return static_cast<std::uint64_t>(getpid());
+#endif
+}
+
+bool ProcessMayBeRunning(std::uint64_t id) {
+#if defined(_WIN32)
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    if (process == nullptr)
+        return GetLastError() != ERROR_INVALID_PARAMETER; // no such process
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) == 0 || code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+#else
+    const auto pid = static_cast<pid_t>(id);
+    if (pid <= 0 || static_cast<std::uint64_t>(pid) != id)
+        return false;
+    return kill(pid, 0) == 0 || errno != ESRCH;
+#endif
+}
+
+#if !defined(_WIN32)
+namespace {
+void (*g_cleanup)() noexcept = nullptr;
+extern "C" void OnTerminationSignal(int signal) {
+    if (g_cleanup != nullptr)
+        g_cleanup();
+    _exit(128 + signal);
+}
+} // namespace
+#endif
+
+void CleanUpOnTerminationSignals(void (*cleanup)() noexcept) {
+#if defined(_WIN32)
+    (void)cleanup;
+#else
+    g_cleanup = cleanup;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = OnTerminationSignal;
+        sigfillset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
 #endif
 }
 
@@ -617,6 +751,10 @@ int RetryWhileInUse(const std::function<int()>& attempt, std::chrono::millisecon
             return result;
         std::this_thread::sleep_for(pause);
     }
+}
+
+void RefuseUnnamedFiles(bool refuse) {
+    g_refuseUnnamed = refuse;
 }
 
 void FailWritesBeyond(std::uint64_t bytes, int error) {

@@ -29,6 +29,10 @@ std::FILE* OpenForReading(const std::filesystem::path& path);
 int OpenReadDescriptor(const std::filesystem::path& path);
 void CloseReadDescriptor(int fd);
 
+// The size of an open file when it is a regular file; nothing for a pipe, a FIFO, a device or a terminal,
+// which can be read only once, from where they stand.
+std::optional<std::uint64_t> RegularFileSize(std::FILE* file);
+
 // A second handle, for reading only, on a file we are writing: `file` itself, reached through `name` when it
 // has one (the system's own path to the open file otherwise). Shared with the writing handle on every system.
 // Null with errno set on failure.
@@ -67,6 +71,13 @@ struct ExistingEntry {
     // permission bit at all (so that root too respects a file its owner protected); Windows: the read-only
     // attribute.
     bool readOnly = false;
+    // A file that no one may replace or change, root included (Linux: the immutable or append-only flag).
+    bool immutable = false;
+    // A file of another user in a folder where only a file's owner may replace it (POSIX: the sticky bit, as
+    // on /tmp), when the user running the tool owns neither the file nor the folder.
+    bool othersInSharedFolder = false;
+    // A file that another program holds open so that it cannot be replaced now (Windows; waited for a moment).
+    bool inUse = false;
 };
 ExistingEntry InspectEntry(const std::filesystem::path& path);
 
@@ -95,10 +106,15 @@ bool RemoveFileNow(const std::filesystem::path::value_type* path);
 // names are bytes, the bytes stay as they are.
 std::filesystem::path PathFromName(std::string_view bytes);
 
-// True when a base name's part before its first "." is a name Windows keeps for a device (CON, PRN, AUX, NUL,
+// True when a file name's part before its first "." is a name Windows keeps for a device (CON, PRN, AUX, NUL,
 // COM1-COM9, LPT1-LPT9, in any case; COM and LPT with a superscript 1, 2 or 3 too): no file can have it
-// there. Such names are refused on every system, so that a master file gives the same files everywhere.
-bool IsWindowsDeviceName(std::string_view baseName);
+// there ("con.loc", "aux.xA.loc"; "conA.loc" is an ordinary name). Such names are refused on every system, so
+// that a master file gives the same files everywhere.
+bool IsWindowsDeviceName(std::string_view fileName);
+
+// The longest file name (in the units of a native path: bytes, or UTF-16 units on Windows) that the file
+// system of `folder` takes; 255 where it cannot be asked.
+std::size_t LongestNameIn(const std::filesystem::path& folder);
 
 // True for a path that names its place from a root: on Windows a drive ("C:\..."), a share ("\\server\...")
 // or a device path ("\\?\C:\..."), which the standard library does not all see as absolute.
@@ -125,6 +141,15 @@ bool SeekTo(std::FILE* file, std::uint64_t offset);
 
 // The operating system's process id, to make temporary names distinct between processes.
 std::uint64_t ProcessId();
+
+// False when the process `id` is known to have ended on this machine; true while it runs, and when that
+// cannot be told (another user's process on POSIX).
+bool ProcessMayBeRunning(std::uint64_t id);
+
+// POSIX: SIGINT, SIGTERM and SIGHUP (a logout) call `cleanup`, which must be async-signal-safe, and end the
+// process with exit status 128 + the signal. A signal ignored when the process started stays ignored.
+// Elsewhere nothing: Windows ends a window's process at a logout through its own messages.
+void CleanUpOnTerminationSignals(void (*cleanup)() noexcept);
 
 namespace detail {
 
@@ -155,6 +180,10 @@ int ErrnoFromWindowsError(unsigned long code);
 // kept failing with EBUSY for `patience`, pausing `pause` between tries; returns its last result.
 int RetryWhileInUse(const std::function<int()>& attempt, std::chrono::milliseconds patience,
                     std::chrono::milliseconds pause);
+
+// For tests: from now on CreateUnnamedFile() fails as on a file system without such files (true), or works
+// again (false).
+void RefuseUnnamedFiles(bool refuse);
 
 // For tests: from now on a write that would take an output or temporary file beyond `bytes` fails with
 // `error`, as a full disk (ENOSPC) or a file-size limit (EFBIG) fails it: what fits is written, then the write

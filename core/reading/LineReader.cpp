@@ -53,18 +53,22 @@ std::unique_ptr<ByteSource> StringByteSource::OpenAt(std::uint64_t offset) const
 FileByteSource::FileByteSource(const std::filesystem::path& path) : m_path(path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        throw SplitError(IoErrorMessage(EISDIR));
+        throw SplitError(IoErrorMessage(EISDIR) + ": it is a folder");
     errno = 0;
     m_file = OpenForReading(path);
     if (m_file == nullptr)
         throw SplitError(IoErrorMessage(errno != 0 ? errno : EIO));
     // The reader does its own blocking; the stdio buffer would only add a copy.
     std::setvbuf(m_file, nullptr, _IONBF, 0);
-    const auto size = std::filesystem::file_size(path, ec);
-    m_size = ec ? 0 : static_cast<std::uint64_t>(size);
+    const std::optional<std::uint64_t> size = RegularFileSize(m_file);
+    m_regular = size.has_value();
+    m_size = size.value_or(0);
 }
 
 std::unique_ptr<ByteSource> FileByteSource::OpenAt(std::uint64_t offset) const {
+    // A second open of a FIFO would wait for a writer, or take bytes that the first reader needs.
+    if (!m_regular)
+        return nullptr;
     try {
         auto source = std::make_unique<FileByteSource>(m_path);
         if (!SeekTo(source->m_file, offset))
@@ -149,8 +153,9 @@ bool LineReader::Fill() {
         m_end -= m_begin;
         m_begin = 0;
     }
+    // Room for the longest line and the byte that ends it, no more.
     if (m_end == m_buffer.size())
-        m_buffer.Grow(m_buffer.size() * 2, m_end);
+        m_buffer.Grow(std::max(m_buffer.size() + 1, std::min(m_buffer.size() * 2, m_longestLine + 2)), m_end);
     const std::size_t n = m_source->Read(m_buffer.data() + m_end, m_buffer.size() - m_end);
     if (n == 0) {
         m_sourceDone = true;
@@ -185,6 +190,25 @@ const char* FindLineStop(const char* p, const char* end) {
         ++p;
     return p;
 }
+
+// Mixes a line into a checksum, eight bytes at a time: fast beside reading the bytes, and a change of any
+// byte, or of where a line ends, changes the result.
+std::uint64_t MixLine(std::uint64_t sum, const char* data, std::size_t size) {
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t h = (sum ^ size) * kOdd;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, data + i, 8);
+        h = ((h << 5 | h >> 59) ^ w) * kOdd;
+    }
+    if (i < size) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, data + i, size - i);
+        h = ((h << 5 | h >> 59) ^ w) * kOdd;
+    }
+    return h ^ (h >> 32);
+}
 } // namespace
 
 // After byte 26: is there anything but blanks, line ends and further byte-26 bytes? The rest of the input is
@@ -205,7 +229,7 @@ void LineReader::ScanAfterEndMark() {
     }
 }
 
-bool LineReader::ReadLine(char*& data, std::size_t& size) {
+bool LineReader::ReadRawLine(char*& data, std::size_t& size) {
     if (!m_started && !Fill()) {
         m_stopped = true;
         return false;
@@ -233,6 +257,9 @@ bool LineReader::ReadLine(char*& data, std::size_t& size) {
             break;
         }
         scanned = m_end - m_begin;
+        if (scanned > m_longestLine)
+            throw SplitError("Line too long: no line end within " + std::to_string(m_longestLine) + " bytes",
+                             m_line + 1);
         if (!Fill()) {
             m_stopped = true;
             if (m_begin == m_end)
@@ -261,6 +288,14 @@ bool LineReader::ReadLine(char*& data, std::size_t& size) {
         m_skipLf = true;
     }
     data = m_buffer.data() + stop - size;
+    return true;
+}
+
+bool LineReader::ReadLine(char*& data, std::size_t& size) {
+    if (!ReadRawLine(data, size))
+        return false;
+    m_checksumBefore = m_checksum;
+    m_checksum = MixLine(m_checksum, data, size);
     return true;
 }
 

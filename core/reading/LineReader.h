@@ -45,7 +45,8 @@ private:
 };
 
 // The master file, opened for reading only. Opening failures become the system's messages
-// ("File not found", "File access denied", ...).
+// ("File not found", "File access denied", ...). A file that is not a regular file (a FIFO, a pipe, a
+// device) is read once: it has no size and no second source.
 class FileByteSource : public ByteSource {
 public:
     explicit FileByteSource(const std::filesystem::path& path);
@@ -60,6 +61,7 @@ private:
     std::filesystem::path m_path;
     std::FILE* m_file = nullptr;
     std::uint64_t m_size = 0;
+    bool m_regular = false;
 };
 
 class Utf16Source;
@@ -79,6 +81,9 @@ struct LinePosition {
 class LineReader {
 public:
     static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+    // The most bytes a line may hold before its end: a file without line ends (a device that never ends, a
+    // binary file) fails at this length instead of taking all memory.
+    static constexpr std::size_t kLongestLine = std::size_t{256} << 20;
 
     explicit LineReader(ByteSource& source, std::size_t blockSize = kBlockSize);
     // A reader of a source opened at `from.offset` (see ByteSource::OpenAt), continuing the line numbers.
@@ -88,7 +93,7 @@ public:
     LineReader& operator=(const LineReader&) = delete;
 
     // The next line (content only, without its end), valid and writable until the next call.
-    // False at the end of input.
+    // False at the end of input. A line longer than the longest allowed throws SplitError with its number.
     bool ReadLine(char*& data, std::size_t& size);
     bool ReadLine(std::string_view& line);
 
@@ -103,8 +108,19 @@ public:
     // When the input was ended by byte 26 with more than blanks and line ends after it: the number of the
     // line that held the mark; otherwise 0. Known once the reader has returned false.
     std::size_t TextAfterEndMark() const { return m_textAfterMark; }
+    // A checksum of the lines returned since the last RestartChecksum() (their bytes and their lengths), and
+    // the same without the line returned last. Two readings of the same bytes give the same checksums; a
+    // master file rewritten between them almost certainly not.
+    std::uint64_t Checksum() const { return m_checksum; }
+    std::uint64_t ChecksumBeforeLastLine() const { return m_checksumBefore; }
+    // Starts the checksum afresh after the line returned last.
+    void RestartChecksum() { m_checksum = m_checksumBefore = 0; }
+
+    // For tests: a shorter longest line than kLongestLine.
+    void SetLongestLine(std::size_t bytes) { m_longestLine = bytes; }
 
 private:
+    bool ReadRawLine(char*& data, std::size_t& size);
     bool Fill();
     void StartInput();
     void ScanAfterEndMark();
@@ -124,6 +140,9 @@ private:
     bool m_sourceDone = false;
     bool m_stopped = false; // byte 26 seen or the source exhausted
     bool m_skipLf = false;  // the last line ended with a CR: an LF right after it belongs to that line end
+    std::size_t m_longestLine = kLongestLine;
+    std::uint64_t m_checksum = 0;
+    std::uint64_t m_checksumBefore = 0;
 };
 
 // Reads lines until a significant one (not empty, not a comment line) and returns it upper-cased.

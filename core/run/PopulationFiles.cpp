@@ -5,6 +5,7 @@
 #include "core/base/SplitError.h"
 #include "core/base/Text.h"
 #include "core/files/OutputFile.h"
+#include "core/files/OutputNames.h"
 #include "core/platform/Platform.h"
 #include "core/run/SplitRun.h"
 
@@ -20,28 +21,12 @@ std::string FileNameOf(std::string_view baseName, PopulationFile file) {
     return name;
 }
 
-bool IsUsableBaseName(std::string_view baseName) {
-    if (IsWindowsDeviceName(baseName))
-        return false;
-    for (const char c : baseName) {
-        if (static_cast<unsigned char>(c) < 32)
-            return false;
-        switch (c) {
-        case '<':
-        case '>':
-        case ':':
-        case '"':
-        case '/':
-        case '\\':
-        case '|':
-        case '?':
-        case '*':
-            return false;
-        default:
-            break;
-        }
-    }
-    return true;
+std::string NameFaultOf(std::string_view baseName, const std::filesystem::path& folder) {
+    // The female and male names differ from the integrated one in a letter that makes no device name and
+    // keeps the length: the integrated name speaks for all three.
+    const std::string name = FileNameOf(baseName, PopulationFile::Integrated);
+    const std::string reason = OutputNameFault(name, folder);
+    return reason.empty() ? reason : "Cannot create file " + ShownName(name) + ": " + reason;
 }
 
 PopulationFiles::PopulationFiles(SplitHost& host, std::filesystem::path folder, std::filesystem::path master)
@@ -49,7 +34,8 @@ PopulationFiles::PopulationFiles(SplitHost& host, std::filesystem::path folder, 
       m_written(host.Written() != nullptr ? *host.Written() : m_ownWritten) {}
 
 bool PopulationFiles::WillWrite(const std::string& baseName) const {
-    return !m_checkOnly && !baseName.empty() && IsUsableBaseName(baseName) && !m_written.Holds(m_folder, baseName);
+    return !m_checkOnly && !baseName.empty() && NameFaultOf(baseName, m_folder).empty() &&
+           !m_written.Holds(m_folder, baseName);
 }
 
 ListPlan PopulationFiles::PlanOf(const std::string& baseName, PopulationFile file, std::vector<std::string> head,
@@ -59,8 +45,8 @@ ListPlan PopulationFiles::PlanOf(const std::string& baseName, PopulationFile fil
 }
 
 void PopulationFiles::Claim(const std::string& baseName, std::size_t nameLine) {
-    if (!IsUsableBaseName(baseName))
-        throw SplitError("Cannot create file " + ShownName(FileNameOf(baseName, PopulationFile::Integrated)), nameLine);
+    if (const std::string fault = NameFaultOf(baseName, m_folder); !fault.empty())
+        throw SplitError(fault, nameLine);
     if (!m_written.Claim(m_folder, baseName))
         throw SplitError("Duplicate population name " + ShownName(baseName), nameLine);
 }
@@ -84,16 +70,23 @@ void PopulationFiles::RefuseTarget(const std::string& baseName, PopulationFile f
     RefuseUnreplaceable(target, ShownName(name));
 }
 
-void PopulationFiles::Save(LineList& list, const std::string& baseName, PopulationFile file, bool lf) {
+void PopulationFiles::Save(LineList& list, const std::string& baseName, PopulationFile file, bool lf,
+                           ReplacedFiles& replaced) {
     if (m_host.StopRequested())
         throw RunStopped();
     const std::string name = FileNameOf(baseName, file);
     const std::filesystem::path target = m_folder / PathFromName(name);
+    replaced.KeepOlder(target, ShownName(name));
     if (lf)
         list.SaveToFileLf(target, ShownName(name));
     else
         list.SaveToFile(target, ShownName(name));
-    m_written.RecordFile(target);
+    replaced.Placed();
+}
+
+void PopulationFiles::Created(const std::string& baseName, PopulationFile file) {
+    const std::string name = FileNameOf(baseName, file);
+    m_written.RecordFile(m_folder / PathFromName(name));
     m_host.log().Append(ShownName(name) + " created");
 }
 

@@ -3,6 +3,7 @@
 // written, and saving each list to its file.
 #pragma once
 
+#include "core/files/ReplacedFiles.h"
 #include "core/files/WrittenFiles.h"
 #include "core/lists/LineList.h"
 
@@ -25,9 +26,9 @@ inline constexpr std::array<PopulationFile, 3> kPopulationFiles = {PopulationFil
 // A file's name: the population's base name and the file's suffix ("A.loc", "F.loc", "M.loc").
 std::string FileNameOf(std::string_view baseName, PopulationFile file);
 
-// True when a population base name may stand in a file name: no byte 0-31, none of < > : " / \ | ? *, and
-// not a Windows device name.
-bool IsUsableBaseName(std::string_view baseName);
+// Why the files of a population of this base name cannot be made in `folder` ("Cannot create file NAME:
+// REASON", see OutputNameFault); empty when they can.
+std::string NameFaultOf(std::string_view baseName, const std::filesystem::path& folder);
 
 // Where a run's populations are written, and what it has written: a population is refused when its name
 // cannot be a file name, when an earlier population of the run (or of the command) took its name, or when
@@ -52,9 +53,12 @@ public:
     void Claim(const std::string& baseName, std::size_t nameLine);
     // Checks every file of the population before the first is written; throws SplitError when one is refused.
     void RefuseTargets(const std::string& baseName, std::size_t nameLine, bool integratedOnly) const;
-    // Saves a list to its file (LF line ends when `lf`, CR LF otherwise), records it and logs it as created.
-    // A stop asked for before the file is written ends the run with RunStopped.
-    void Save(LineList& list, const std::string& baseName, PopulationFile file, bool lf);
+    // Saves a list to its file (LF line ends when `lf`, CR LF otherwise), the older file kept in `replaced`
+    // until the population's files are all in place. A stop asked for before the file is written ends the run
+    // with RunStopped.
+    void Save(LineList& list, const std::string& baseName, PopulationFile file, bool lf, ReplacedFiles& replaced);
+    // Once all the population's files are in place: records the file and logs it as created.
+    void Created(const std::string& baseName, PopulationFile file);
 
 private:
     void RefuseTarget(const std::string& baseName, PopulationFile file, std::size_t nameLine) const;

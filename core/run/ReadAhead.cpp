@@ -114,6 +114,7 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                     break;
                 }
                 started = true;
+                reader.RestartChecksum();
                 population.Start(options.integratedOnly, options.newCodes, options.format);
                 population.AddNameLine(line.text, line.asRead);
             } else if (line.header != HeaderKind::None) {
@@ -134,6 +135,7 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
         }
         const bool atEnd = !endedAtName;
         Foresight foresight;
+        foresight.checksum = endedAtName ? reader.ChecksumBeforeLastLine() : reader.Checksum();
         population.PlaceCount(PopulationFile::Integrated, atEnd);
         foresight.heads[0] = integrated.Head();
         if (!options.integratedOnly) {

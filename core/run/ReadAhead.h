@@ -31,6 +31,9 @@ struct AheadOptions {
 // count line placed.
 struct Foresight {
     std::vector<std::string> heads[3];
+    // Of the lines after the "NAME" line up to the next population (see LineReader::Checksum): the run reads
+    // the same lines, or the master file changed in between.
+    std::uint64_t checksum = 0;
 };
 
 // Reads the populations of a master file ahead of the run that splits them, through sources of their own

@@ -4,6 +4,7 @@
 
 #include "core/base/SplitError.h"
 #include "core/base/Text.h"
+#include "core/files/TemporaryFile.h"
 #include "core/platform/Platform.h"
 #include "core/reading/LineGrammar.h"
 #include "core/reading/LineReader.h"
@@ -110,7 +111,7 @@ public:
         }
         m_host.Progress(input.BytesRead(), input.Size());
         if (!m_baseName.empty()) {
-            SavePopulation(true);
+            SavePopulation(true, input.Checksum());
             if (m_host.AllowInspection())
                 m_host.Information("files saved");
         } else if (m_sawName) {
@@ -205,7 +206,7 @@ private:
             m_host.Warning(std::to_string(m_ignoredLines) + " lines before the first population ignored (line " +
                            std::to_string(m_firstIgnoredLine) + ")");
         if (!m_baseName.empty()) {
-            SavePopulation(false);
+            SavePopulation(false, m_reading.Input().ChecksumBeforeLastLine());
             m_host.Repaint(m_host.IntegratedLines());
             m_host.Repaint(m_host.MaleLines());
             m_host.Repaint(m_host.FemaleLines());
@@ -219,6 +220,8 @@ private:
         m_nameLine = m_lineNumber;
         m_givenPopulation = given;
         m_locusInPopulation = false;
+        m_reading.Input().RestartChecksum();
+        m_aheadChecksum.reset();
         m_host.MaleLines().Clear();
         m_host.IntegratedLines().Clear();
         m_host.FemaleLines().Clear();
@@ -256,6 +259,7 @@ private:
                 *start, {integratedOnly, m_lines.Format().Format(), m_lines.NewCodes(), m_givenName}, m_host);
             if (!foresight)
                 return;
+            m_aheadChecksum = foresight->checksum;
             for (const PopulationFile file : kPopulationFiles) {
                 const auto i = static_cast<std::size_t>(file);
                 if (!integratedOnly || file == PopulationFile::Integrated)
@@ -269,9 +273,16 @@ private:
             lists[i]->Plan(plans[i]);
     }
 
-    // `atEnd`: the population ended at the end of the master file.
-    void SavePopulation(bool atEnd) {
+    // `atEnd`: the population ended at the end of the master file; `checksum`: of the population's lines after
+    // its "NAME" line, as the run read them.
+    void SavePopulation(bool atEnd, std::uint64_t checksum) {
         m_files.Claim(m_baseName, m_nameLine);
+        // Read ahead, the population was planned from lines that were not those split: its files would mix the
+        // older master file and the newer one. Nothing of it is put in place.
+        if (m_aheadChecksum && *m_aheadChecksum != checksum)
+            throw SplitError("Cannot create file " + ShownName(FileNameOf(m_baseName, PopulationFile::Integrated)) +
+                                 ": the master file changed while it was read",
+                             m_nameLine);
         const bool integratedOnly = m_lines.IntegratedOnly();
         if (!integratedOnly && !m_lines.PopulationType().empty() && m_lines.PopulationType() != "CP")
             m_host.Warning(ShownName(m_baseName) + ": population type " + ShownName(m_lines.PopulationType()) +
@@ -289,13 +300,28 @@ private:
                     throw SplitError("Cannot create file " + ShownName(FileNameOf(m_baseName, file)) + ": " + why,
                                      m_nameLine);
             }
-            for (const PopulationFile file :
-                 {PopulationFile::Integrated, PopulationFile::Male, PopulationFile::Female}) {
-                if (integratedOnly && file != PopulationFile::Integrated)
-                    continue;
-                m_lines.PlaceCount(file, atEnd);
-                m_files.Save(m_lines.List(file), m_baseName, file, m_lines.Format().LfLineEnds());
+            const PopulationFile order[] = {PopulationFile::Integrated, PopulationFile::Male, PopulationFile::Female};
+            const std::size_t files = integratedOnly ? 1 : 3;
+            // The files go in place one after another; when one fails, those before it are put back as they
+            // were, so that a population is written whole or not at all.
+            ReplacedFiles replaced;
+            try {
+                for (std::size_t i = 0; i < files; ++i) {
+                    m_lines.PlaceCount(order[i], atEnd);
+                    m_files.Save(m_lines.List(order[i]), m_baseName, order[i], m_lines.Format().LfLineEnds(), replaced);
+                }
+            } catch (const RunStopped&) {
+                replaced.PutBack();
+                throw;
+            } catch (const SplitError& e) {
+                throw SplitError(e.what() + replaced.PutBack(), e.Line(), e.Reason());
+            } catch (...) {
+                replaced.PutBack();
+                throw;
             }
+            replaced.Finish();
+            for (std::size_t i = 0; i < files; ++i)
+                m_files.Created(m_baseName, order[i]);
         }
         for (const std::string& warning :
              m_lines.Format().PopulationWarnings(ShownName(m_baseName), !m_files.CheckOnly()))
@@ -326,6 +352,7 @@ private:
     std::size_t m_ignoredLines = 0;
     std::size_t m_firstIgnoredLine = 0;
     std::size_t m_lociBeforeFirst = 0;
+    std::optional<std::uint64_t> m_aheadChecksum; // of the current population as read ahead, when it was
 };
 
 } // namespace
@@ -333,8 +360,21 @@ private:
 std::filesystem::path OutputFolderFor(const std::filesystem::path& master, const std::filesystem::path& outputFolder) {
     std::error_code ec;
     std::filesystem::path folder = outputFolder.empty() ? master.parent_path() : outputFolder;
+    // A master that is a FIFO or a device, or that is reached through the system's folders of devices and
+    // processes (/dev/stdin, /proc/self/fd/0, whatever they lead to), has no folder of its own: its files go
+    // to the current folder, never into /dev.
+    if (outputFolder.empty() && !master.empty()) {
+        const auto status = std::filesystem::status(master, ec);
+        const bool special = !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+                             !std::filesystem::is_directory(status);
+        const std::filesystem::path parent = std::filesystem::weakly_canonical(folder.empty() ? "." : folder, ec);
+        const bool systemFolder = !ec && (parent == "/dev" || parent == "/proc" || parent.string().starts_with("/dev/") ||
+                                          parent.string().starts_with("/proc/"));
+        if (special || systemFolder)
+            folder.clear();
+    }
     if (folder.empty())
-        folder = ".";
+        return std::filesystem::current_path(ec);
     // An absolute path is left as it is: absolute() would spoil a Windows "\\?\" path.
     if (IsAbsolutePath(folder))
         return folder;
@@ -343,9 +383,14 @@ std::filesystem::path OutputFolderFor(const std::filesystem::path& master, const
 }
 
 void RunSplit(const std::filesystem::path& path, SplitHost& host, const std::filesystem::path& outputFolder) {
+    const auto start = std::filesystem::file_time_type::clock::now();
     FileByteSource source(path);
     LineReader reader(source);
-    Run run(host, reader, source, OutputFolderFor(path, outputFolder), path);
+    const std::filesystem::path folder = OutputFolderFor(path, outputFolder);
+    // What an earlier run killed while a file had a temporary name left behind goes first.
+    if (!host.CheckOnly())
+        RemoveLeftoverTemporaryFiles(folder, start);
+    Run run(host, reader, source, folder, path);
     run.Execute(path.filename().string());
 }
 

@@ -78,7 +78,8 @@ class ByteSource;
 void RunSplit(ByteSource& source, std::string_view masterName, SplitHost& host,
               const std::filesystem::path& outputFolder);
 
-// The folder a run writes into: `outputFolder` when given, otherwise the master file's own folder; absolute.
+// The folder a run writes into: `outputFolder` when given, otherwise the master file's own folder (the current
+// folder for a master that is a FIFO or a device); absolute.
 std::filesystem::path OutputFolderFor(const std::filesystem::path& master, const std::filesystem::path& outputFolder);
 
 } // namespace quillmar

@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The command line under faults of its own arguments and streams: a table that would land on a run's own
+// output, a folder or a read-only file; a master that never ends a line, or that is standard input; standard
+// output that cannot be written. Each ends with the exact message and writes nothing it should not.
+#include "CommandSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace quillmar {
+namespace {
+
+using test::CrLf;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+using Lines = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+const std::string kMaster = CrLf({"name = pop-apple1", "nind = 2", "popt = CP", "A1 <abxaa> aa ab"});
+
+struct TableCase {
+    const char* what;
+    std::string table;   // in the test folder
+    Lines options;       // before the table option
+    std::string message; // after "quillmar-split: TABLE: "
+};
+
+// Every refusal comes before any FILE is read: the folder holds afterwards what it held before.
+TEST(CommandFaults, AReportTableIsRefusedBeforeTheSplitWhereItWouldReplaceWhatItMustNot) {
+    const TableCase cases[] = {
+        {"an output file of the run", "apple1A.loc", {}, "it is an output file of MASTER"},
+        {"the female file", "apple1F.loc", {}, "it is an output file of MASTER"},
+        {"a folder", "tables", {}, "a folder of that name exists"},
+        {"a read-only file", "loci.tsv", {}, "it is read-only"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string master = (dir / "master.loc").string();
+        WriteBytes(master, kMaster);
+        fs::create_directory(dir / "tables");
+        WriteBytes(dir / "loci.tsv", "older table");
+        fs::permissions(dir / "loci.tsv", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const std::string table = (dir / c.table).string();
+        Lines args = c.options;
+        args.insert(args.end(), {"--report-table", table, master});
+        const test::CommandResult r = test::Command(args);
+        std::string message = c.message;
+        if (const auto at = message.find("MASTER"); at != std::string::npos)
+            message.replace(at, 6, master);
+        const std::string shown = message.starts_with("it is an output") ? table : c.table;
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(r.err, "quillmar-split: " + table + ": Cannot create file " + shown + ": " + message + ".\n") << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_EQ(dir.Files(), (Lines{"loci.tsv", "master.loc", "tables"})) << c.what;
+        EXPECT_EQ(ReadBytes(dir / "loci.tsv"), "older table") << c.what;
+        fs::permissions(dir / "loci.tsv", fs::perms::owner_write, fs::perm_options::add);
+    }
+    // Only the integrated file is an output of a split-only run; a check writes none.
+    for (const Lines& options : {Lines{"--split-only"}, Lines{"--check"}}) {
+        TempDir dir;
+        WriteBytes(dir / "master.loc", kMaster);
+        const test::CommandResult r =
+            test::Command({options[0], "--report-table", (dir / "apple1F.loc").string(), (dir / "master.loc").string()});
+        EXPECT_EQ(r.status, 0) << options[0] << r.err;
+        EXPECT_TRUE(ReadBytes(dir / "apple1F.loc").starts_with("population\tlocus\t")) << options[0];
+    }
+}
+
+// A file that never ends a line (here a device that never ends at all) fails at the longest line, with the
+// line's number, instead of taking all memory.
+TEST(CommandFaults, AMasterWithoutLineEndsFailsAtTheLongestLine) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no /dev/zero";
+#else
+    TempDir dir;
+    const test::CommandResult r = test::Command({"--output-dir", dir.path().string(), "/dev/zero"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillmar-split: /dev/zero:1: Line too long: no line end within 268435456 bytes.\n");
+    EXPECT_EQ(dir.Files(), Lines{});
+#endif
+}
+
+#if !defined(_WIN32)
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+// The real quillmar-split in `folder`, its standard input and output opened on `in` and `out`, SIGPIPE
+// ignored when asked (as a shell's `trap '' PIPE` does).
+Outcome RunExecutable(const Lines& args, const fs::path& folder, const char* in, const char* out,
+                      bool ignorePipe = false, int outFd = -1) {
+    int errPipe[2];
+    if (pipe(errPipe) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int input = open(in, O_RDONLY);
+        const int output = outFd >= 0 ? outFd : open(out, O_WRONLY);
+        if (input < 0 || output < 0 || chdir(folder.c_str()) != 0)
+            _exit(125);
+        dup2(input, 0);
+        dup2(output, 1);
+        dup2(errPipe[1], 2);
+        close(errPipe[0]);
+        signal(SIGPIPE, ignorePipe ? SIG_IGN : SIG_DFL);
+        std::vector<const char*> argv{"quillmar-split"};
+        for (const std::string& a : args)
+            argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        execv(QUILLMAR_SPLIT_EXE, const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    close(errPipe[1]);
+    Outcome outcome;
+    char buffer[4096];
+    for (ssize_t n; (n = read(errPipe[0], buffer, sizeof buffer)) > 0;)
+        outcome.err.append(buffer, static_cast<std::size_t>(n));
+    close(errPipe[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return outcome;
+}
+#endif
+
+// Standard input as FILE is read once, and its files go to the current folder, never into /dev.
+TEST(CommandFaults, StandardInputAsTheMasterWritesIntoTheCurrentFolder) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no /dev/stdin";
+#else
+    TempDir dir;
+    WriteBytes(dir / "master.loc", kMaster);
+    const Outcome r = RunExecutable({"/dev/stdin"}, dir.path(), (dir / "master.loc").c_str(), "/dev/null");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.Files(), (Lines{"apple1A.loc", "apple1F.loc", "apple1M.loc", "master.loc"}));
+    EXPECT_EQ(ReadBytes(dir / "apple1M.loc"), CrLf({"NAME = POP-APPLE1_M", "nloc=0", "NIND = 2", "POPT = CP"}));
+#endif
+}
+
+// Errors writing standard output are errors: a full disk, and a reader gone away while SIGPIPE is ignored.
+TEST(CommandFaults, StandardOutputThatCannotBeWrittenFailsTheCommand) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no /dev/full";
+#else
+    TempDir dir;
+    WriteBytes(dir / "master.loc", kMaster);
+    const std::string master = (dir / "master.loc").string();
+    const Outcome full = RunExecutable({master}, dir.path(), "/dev/null", "/dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "quillmar-split: " + master + ": Cannot write to standard output: disk full.\n");
+    int closed[2];
+    ASSERT_EQ(pipe(closed), 0);
+    close(closed[0]);
+    const Outcome pipeGone = RunExecutable({master}, dir.path(), "/dev/null", nullptr, true, closed[1]);
+    close(closed[1]);
+    EXPECT_EQ(pipeGone.status, 1);
+    EXPECT_EQ(pipeGone.err,
+              "quillmar-split: " + master + ": Cannot write to standard output: the reading end is closed.\n");
+    // Quiet, nothing goes to standard output, and nothing fails.
+    EXPECT_EQ(RunExecutable({"--quiet", master}, dir.path(), "/dev/null", "/dev/full").status, 0);
+#endif
+}
+
+} // namespace
+} // namespace quillmar
