@@ -52,9 +52,10 @@ void PrintReport(std::ostream& out, const PopulationReport& r) {
         row("NIND value", "\"" + *r.badNind + "\" is not a positive whole number");
     else
         row("genotype count", "not checked (no NIND value)");
-    row("loci with invalid genotype codes", r.invalidCodes == 0 ? std::string("0")
-                                                      : std::to_string(r.invalidCodes) + " (first " +
-                                                            r.firstInvalidLocus + " " + r.firstInvalidCode + ")");
+    row("loci with invalid genotype codes",
+        r.invalidCodes == 0
+            ? std::string("0")
+            : std::to_string(r.invalidCodes) + " (first " + r.firstInvalidLocus + " " + r.firstInvalidCode + ")");
     row("duplicate locus names", firstOf(r.duplicateNames, r.firstDuplicateName));
     row("loci of unknown type", std::to_string(r.unknownTypes));
     if (r.declaredNloc)

@@ -183,15 +183,19 @@ void AddSplitOptions(CLI::App& app, SplitOptions& options, SplitOptionSet set) {
         if (!entry.note.empty())
             formatHelp += " (" + std::string(entry.note) + ")";
     }
-    app.add_option("--format", options.formatName, formatHelp)->check(CLI::IsMember(formatNames))->capture_default_str();
+    app.add_option("--format", options.formatName, formatHelp)
+        ->check(CLI::IsMember(formatNames))
+        ->capture_default_str();
     app.add_flag("--report", options.report, "Print a check of every population after its log lines");
     if (set == SplitOptionSet::All)
         app.add_flag("--check", options.check,
                      "Only check the master files: print the reports, write nothing; exit 1 when a problem is found");
     app.add_flag("-q,--quiet", options.quiet, "Print no log lines, only failures");
-    app.add_option("--name", options.name,
-                   "Split a file without a NAME line at its start as one population of this name (NIND from\n"
-                   "its first locus, POPT CP where the file gives none)");
+    // A command that writes its master file itself names its populations.
+    if (set == SplitOptionSet::All)
+        app.add_option("--name", options.name,
+                       "Split a file without a NAME line at its start as one population of this name (NIND from\n"
+                       "its first locus, POPT CP where the file gives none)");
     app.add_option("--report-table", options.reportTable,
                    "Write one row per locus of every population (class counts, chi-square test of segregation,\n"
                    "flags) to this tab-separated file, for R or a spreadsheet")
@@ -305,7 +309,8 @@ int RunSplits(const SplitOptions& options, std::ostream& out, std::ostream& err)
             RefuseUnreplaceable(tablePath, tablePath.filename().string());
             table->Commit();
         } catch (const std::exception& e) {
-            err << options.program << ": " << options.reportTable << ": " << WithFullStop(e.what()) << '\n' << std::flush;
+            err << options.program << ": " << options.reportTable << ": " << WithFullStop(e.what()) << '\n'
+                << std::flush;
             status = 1;
         }
     }

@@ -57,7 +57,8 @@ TEST(CommandFaults, AReportTableIsRefusedBeforeTheSplitWhereItWouldReplaceWhatIt
             message.replace(at, 6, master);
         const std::string shown = message.starts_with("it is an output") ? table : c.table;
         EXPECT_EQ(r.status, 1) << c.what;
-        EXPECT_EQ(r.err, "quillmar-split: " + table + ": Cannot create file " + shown + ": " + message + ".\n") << c.what;
+        EXPECT_EQ(r.err, "quillmar-split: " + table + ": Cannot create file " + shown + ": " + message + ".\n")
+            << c.what;
         EXPECT_EQ(r.out, "") << c.what;
         EXPECT_EQ(dir.Files(), (Lines{"loci.tsv", "master.loc", "tables"})) << c.what;
         EXPECT_EQ(ReadBytes(dir / "loci.tsv"), "older table") << c.what;
@@ -67,8 +68,8 @@ TEST(CommandFaults, AReportTableIsRefusedBeforeTheSplitWhereItWouldReplaceWhatIt
     for (const Lines& options : {Lines{"--split-only"}, Lines{"--check"}}) {
         TempDir dir;
         WriteBytes(dir / "master.loc", kMaster);
-        const test::CommandResult r =
-            test::Command({options[0], "--report-table", (dir / "apple1F.loc").string(), (dir / "master.loc").string()});
+        const test::CommandResult r = test::Command(
+            {options[0], "--report-table", (dir / "apple1F.loc").string(), (dir / "master.loc").string()});
         EXPECT_EQ(r.status, 0) << options[0] << r.err;
         EXPECT_TRUE(ReadBytes(dir / "apple1F.loc").starts_with("population\tlocus\t")) << options[0];
     }

@@ -53,12 +53,13 @@ struct SharingHost : RecordingHost {
 TEST(PlatformNames, BaseNamesOutsideAsciiGiveTheSameFileNamesOnEverySystem) {
     TempDir dir;
     // One name in UTF-8, one from a Windows export (byte E4 is "ä" in Windows-1252): both give UTF-8 names.
-    WriteBytes(dir / "master.loc", CrLf({"name = pop-\xC3\xA4pfel", "l <abxaa> ab", "name = pop-\xE4rger", "m <abxaa> aa"}));
+    WriteBytes(dir / "master.loc",
+               CrLf({"name = pop-\xC3\xA4pfel", "l <abxaa> ab", "name = pop-\xE4rger", "m <abxaa> aa"}));
     RecordingHost host;
     host.allowInspection = false;
     ASSERT_EQ(SplitFile(dir / "master.loc", host), "");
-    const Lines files = {"\xC3\xA4pfelA.loc", "\xC3\xA4pfelF.loc", "\xC3\xA4pfelM.loc",
-                         "\xC3\xA4rgerA.loc", "\xC3\xA4rgerF.loc", "\xC3\xA4rgerM.loc", "master.loc"};
+    const Lines files = {"\xC3\xA4pfelA.loc", "\xC3\xA4pfelF.loc", "\xC3\xA4pfelM.loc", "\xC3\xA4rgerA.loc",
+                         "\xC3\xA4rgerF.loc", "\xC3\xA4rgerM.loc", "master.loc"};
     EXPECT_EQ(NamesIn(dir.path()), Spelled(files));
 #if defined(_WIN32)
     EXPECT_TRUE(fs::exists(dir.path() / L"\u00E4pfelA.loc"));
@@ -68,7 +69,8 @@ TEST(PlatformNames, BaseNamesOutsideAsciiGiveTheSameFileNamesOnEverySystem) {
     EXPECT_TRUE(fs::exists(dir.path() / "\xC3\xA4pfelA.loc"));
     EXPECT_TRUE(fs::exists(dir.path() / "\xC3\xA4rgerM.loc"));
 #endif
-    EXPECT_EQ(ReadBytes(dir.path() / PathFromName("\xC3\xA4pfelA.loc")), CrLf({"NAME = POP-\xC3\xA4PFEL", "NLOC=1", "L <ABXAA> AB"}));
+    EXPECT_EQ(ReadBytes(dir.path() / PathFromName("\xC3\xA4pfelA.loc")),
+              CrLf({"NAME = POP-\xC3\xA4PFEL", "NLOC=1", "L <ABXAA> AB"}));
     // Log lines and messages name the files written.
     EXPECT_EQ(host.Log.Lines()[0], "\xC3\xA4pfelA.loc created");
     EXPECT_EQ(host.Log.Lines()[3], "\xC3\xA4rgerA.loc created");
@@ -161,7 +163,7 @@ TEST(PlatformNames, NamesThatDifferOnlyInCaseAreOneFileWhereTheFileSystemIgnores
     same.allowInspection = false;
     WriteBytes(dir / "master.loc",
                CrLf({"name = pop-\xC3\xA4pfel", "l <abxaa> ab", "name = pop-\xC3\x84pfel", "m <abxaa> aa"}));
-    EXPECT_EQ(Split(dir / "master.loc", same), "Duplicate population name \xC3\xA4pfel");
+    EXPECT_EQ(SplitFile(dir / "master.loc", same), "Duplicate population name \xC3\xA4pfel");
 }
 
 } // namespace

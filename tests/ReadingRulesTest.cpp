@@ -257,7 +257,8 @@ TEST(ReadingRulesRun, FailuresCarryTheLineThatCausedThem) {
     } cases[] = {
         {CrLf({"; c", "name = x", "nind = 3", "nind = 3"}), "A second NIND line in population x", 4, ""},
         {CrLf({"name = x", "L <abxaa> ab", "popt = CP"}), "A POPT line after the loci of population x", 3, ""},
-        {CrLf({"name = pop-a", "l <abxaa> ab", "", "name = set-a", "l <abxaa> aa"}), "Duplicate population name a", 4, ""},
+        {CrLf({"name = pop-a", "l <abxaa> ab", "", "name = set-a", "l <abxaa> aa"}), "Duplicate population name a", 4,
+         ""},
         {CrLf({"name = x|y", "l <abxaa> ab"}), "Cannot create file x|yA.loc: holds '|'", 1, ""},
     };
     for (const auto& c : cases) {

@@ -59,9 +59,10 @@ TEST(RealData, FilesWithoutHeaderLinesWriteNothingAndSayWhy) {
         std::size_t loci = 0;
         for (const char c : ReadBytes(file))
             loci += c == '<' ? 1 : 0; // one type a locus line
-        EXPECT_EQ(host.Log.Lines(), (std::vector<std::string>{"no population found in " + file.filename().string() +
-                                                              ": " + std::to_string(loci) + " locus lines and no NAME " +
-                                                              "line; give them a population name by a \"name = ...\" line before them"}));
+        EXPECT_EQ(host.Log.Lines(),
+                  (std::vector<std::string>{"no population found in " + file.filename().string() + ": " +
+                                            std::to_string(loci) + " locus lines and no NAME " +
+                                            "line; give them a population name by a \"name = ...\" line before them"}));
     }
 }
 

@@ -103,8 +103,7 @@ TEST(SplitRun, CountsTheLocusLinesTheFileHolds) {
                                      "nind = 1", "l3 <aaxab> ab"});
     ASSERT_EQ(SplitMaster(dir, master, host), "");
     EXPECT_EQ(ReadBytes(dir / "aA.loc"), CrLf({"NAME = A", "NLOC=2", "NIND = 2", "L1 <ABXAA> AB", "L2 <ABXAA> AB"}));
-    EXPECT_EQ(ReadBytes(dir / "bM.loc"),
-              CrLf({"NAME = B_M", "nloc=1", "NIND = 1", "POPT = CP", "L3 <AAXAB> AB"}));
+    EXPECT_EQ(ReadBytes(dir / "bM.loc"), CrLf({"NAME = B_M", "nloc=1", "NIND = 1", "POPT = CP", "L3 <AAXAB> AB"}));
 }
 
 TEST(SplitRun, UnknownTypesAreKeptInTheIntegratedFileAndCounted) {
@@ -131,8 +130,9 @@ TEST(SplitRun, UnnamedPopulationsAndFilesWithoutPopulationsAreLogged) {
     TempDir dir;
     RecordingHost host;
     host.allowInspection = false;
-    ASSERT_EQ(SplitMaster(dir, CrLf({"name = pop-", "nind = 1", "popt = CP", "a <abxaa> ab", "name = b", "name ="}), host),
-              "");
+    ASSERT_EQ(
+        SplitMaster(dir, CrLf({"name = pop-", "nind = 1", "popt = CP", "a <abxaa> ab", "name = b", "name ="}), host),
+        "");
     EXPECT_EQ(host.Log.Lines(), (Lines{"unnamed population skipped", "bA.loc created", "bM.loc created",
                                        "bF.loc created", "unnamed population skipped"}));
     EXPECT_EQ(dir.Files(), (Lines{"bA.loc", "bF.loc", "bM.loc", "master.loc"}));
@@ -156,8 +156,10 @@ struct FailureCase {
 
 TEST(SplitRun, FailuresStopTheRunWithTheirMessageAndKeepWhatWasWritten) {
     const FailureCase cases[] = {
-        {"NIND after the loci", CrLf({"name = a", "l <abxaa> ab", "nind = 3", "name = b"}),
-         "A NIND line after the loci of population a", {}},
+        {"NIND after the loci",
+         CrLf({"name = a", "l <abxaa> ab", "nind = 3", "name = b"}),
+         "A NIND line after the loci of population a",
+         {}},
         {"a second POPT",
          CrLf({"name = a", "nind = 1", "popt = cp", "name = b", "popt = cp", "nind = 1", "popt = cp"}),
          "A second POPT line in population b",
@@ -166,11 +168,15 @@ TEST(SplitRun, FailuresStopTheRunWithTheirMessageAndKeepWhatWasWritten) {
          CrLf({"name = a", "name = x/y", "l <abxaa> ab", "name = c"}),
          "Cannot create file x/yA.loc: holds '/'",
          {"aA.loc", "aF.loc", "aM.loc"}},
-        {"control byte in base name", CrLf({"name = x\x01y"}), "Cannot create file x\\x01yA.loc: holds a control character",
+        {"control byte in base name",
+         CrLf({"name = x\x01y"}),
+         "Cannot create file x\\x01yA.loc: holds a control character",
          {}},
         {"colon in base name", CrLf({"name = c:"}), "Cannot create file c:A.loc: holds ':'", {}},
-        {"backslash to a parent folder", CrLf({"name = ..\\..\\evil"}),
-         "Cannot create file ..\\..\\evilA.loc: leads outside the output folder", {}},
+        {"backslash to a parent folder",
+         CrLf({"name = ..\\..\\evil"}),
+         "Cannot create file ..\\..\\evilA.loc: leads outside the output folder",
+         {}},
         {"'<' in base name",
          CrLf({"name = a", "name = x<y", "l <abxaa> aa ab"}),
          "Cannot create file x<yA.loc: holds '<'",

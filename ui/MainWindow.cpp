@@ -18,10 +18,10 @@
 #include "RunConfirmation.h"
 #include "RunController.h"
 #include "RunError.h"
-#include "VcfImportDialog.h"
-#include "ScreenFit.h"
 #include "RunPanel.h"
+#include "ScreenFit.h"
 #include "UrlOpener.h"
+#include "VcfImportDialog.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -4,10 +4,11 @@
 
 #include "RunController.h"
 #include "core/base/Text.h"
+#include "core/files/OutputNames.h"
 #include "core/platform/Platform.h"
+#include "core/reading/LineGrammar.h"
 #include "core/reading/LineReader.h"
 #include "core/reading/LocusFileRules.h"
-#include "core/run/PopulationFiles.h"
 #include "core/run/SplitRun.h"
 
 #include <QDir>
@@ -41,10 +42,10 @@ int FilesReplaced(const QString& master, const QString& folder, bool splitOnly, 
             inNames = true;
             continue;
         }
-        if (!Contains(stripped, "NAME"))
+        if (HeaderKindOf(stripped) != HeaderKind::Name)
             continue;
         const std::string base = BaseNameOf(stripped);
-        if (base.empty() || !IsUsableBaseName(base))
+        if (base.empty() || !OutputNameFault(base + "A.loc", target).empty())
             continue;
         for (const char* suffix : {"A.loc", "F.loc", "M.loc"}) {
             if (splitOnly && suffix[0] != 'A')

@@ -59,8 +59,7 @@ std::filesystem::path TemporaryNameIn(const std::filesystem::path& folder);
 // a power cut while a file had a temporary name): only names of our own pattern, only files last written
 // before `before`, and only those of processes that have ended. Returns how many were removed; failures are
 // passed over (the next run tries again).
-std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& folder,
-                                         std::filesystem::file_time_type before);
+std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& folder, std::filesystem::file_time_type before);
 
 // The names of the temporary files that exist now are kept where a signal handler can reach them: the slot of
 // a name (-1 when none is free or the name is too long, which only costs the clean-up after an interruption).

@@ -4,7 +4,6 @@
 
 #include "core/reading/LineGrammar.h"
 
-#include "core/types/SegregationTypes.h"
 #include "core/base/Text.h"
 #include "core/types/SegregationTypes.h"
 

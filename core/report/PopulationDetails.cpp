@@ -59,14 +59,10 @@ PopulationDetails::Row PopulationDetails::RowAt(std::size_t i, std::size_t& at) 
     const ClassScheme& scheme = SchemeOf(type.segType);
     const std::uint32_t* c = m_counts.data() + at;
     at += scheme.classes + 2;
-    Row row{LocusName(i),
-            type.text,
-            type.segType,
-            std::span<const std::uint32_t>(c, scheme.classes),
-            c[scheme.classes],
-            c[scheme.classes + 1],
-            m_flags[i],
-            {}};
+    Row row{LocusName(i),      type.text,
+            type.segType,      std::span<const std::uint32_t>(c, scheme.classes),
+            c[scheme.classes], c[scheme.classes + 1],
+            m_flags[i],        {}};
     if (m_flags[i] & kLocusTested) {
         row.fit = SegregationTest(scheme, row.counts);
         row.dominantSetAside = DominantScoresSetAside(scheme, row.counts);

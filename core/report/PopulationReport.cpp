@@ -207,7 +207,8 @@ void ReportBuilder::Nind(std::string_view line) {
     m_report.badNind.reset();
     if (!m_report.nind || *m_report.nind <= 0) {
         const std::size_t eq = line.find('=');
-        m_report.badNind = std::string(TrimBlanks(eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1)));
+        m_report.badNind =
+            std::string(TrimBlanks(eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1)));
         m_report.nind.reset();
     }
 }

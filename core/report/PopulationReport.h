@@ -27,7 +27,7 @@ struct PopulationReport {
     std::size_t integratedLoci = 0, femaleLoci = 0, maleLoci = 0; // loci written to each file
     std::optional<long long> nind;                                // the "NIND" value, when it is a number
     std::optional<std::string> badNind; // a "NIND" value that is not a positive whole number, as written
-    std::size_t wrongGenotypeCount = 0;                           // loci whose genotype count is not NIND
+    std::size_t wrongGenotypeCount = 0; // loci whose genotype count is not NIND
     std::string firstWrongGenotypeCount;
     std::size_t invalidCodes = 0; // loci with a code their type does not know
     std::string firstInvalidLocus, firstInvalidCode;
@@ -59,8 +59,7 @@ struct PopulationReport {
     bool NlocDiffers() const { return declaredNloc && *declaredNloc != static_cast<long long>(loci); }
     std::size_t Problems() const {
         return wrongGenotypeCount + invalidCodes + duplicateNames + unknownTypes + (NlocDiffers() ? 1 : 0) +
-               (badNind ? 1 : 0) +
-               lociBelowMinP + (missingIsProblem ? lociMissing + individualsMissing : 0);
+               (badNind ? 1 : 0) + lociBelowMinP + (missingIsProblem ? lociMissing + individualsMissing : 0);
     }
 };
 

@@ -68,7 +68,7 @@ private:
     std::condition_variable m_changed;
     std::deque<std::string> m_queue; // chunks handed over, oldest first
     std::vector<std::string> m_spare;
-    std::string m_fill; // the chunk being filled
+    std::string m_fill;  // the chunk being filled
     std::string m_named; // a locus line with its name as read
     bool m_busy = false;
     bool m_stop = false;

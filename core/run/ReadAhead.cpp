@@ -100,6 +100,8 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 if (options.givenName.empty())
                     continue;
                 started = true;
+                // As the run does, the checksum starts after the line that began the population.
+                reader.RestartChecksum();
                 population.Start(options.integratedOnly, options.newCodes, options.format);
                 population.AddGivenName(options.givenName);
             }

@@ -368,8 +368,9 @@ std::filesystem::path OutputFolderFor(const std::filesystem::path& master, const
         const bool special = !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
                              !std::filesystem::is_directory(status);
         const std::filesystem::path parent = std::filesystem::weakly_canonical(folder.empty() ? "." : folder, ec);
-        const bool systemFolder = !ec && (parent == "/dev" || parent == "/proc" || parent.string().starts_with("/dev/") ||
-                                          parent.string().starts_with("/proc/"));
+        const bool systemFolder =
+            !ec && (parent == "/dev" || parent == "/proc" || parent.string().starts_with("/dev/") ||
+                    parent.string().starts_with("/proc/"));
         if (special || systemFolder)
             folder.clear();
     }

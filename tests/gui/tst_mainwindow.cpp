@@ -444,10 +444,9 @@ private slots:
             << "bad.loc" << QByteArray("name = pop-x\r\nL1 <abxaa> ab\r\nnind = 4\r\n")
             << "A NIND line after the loci of population x" << Strings({"NAME = POP-X", "L1 <ABXAA> AB"})
             << QStringList() << Strings({"bad.loc"});
-        QTest::newRow("a second POPT")
-            << "bad.loc" << QByteArray("name = pop-x\r\npopt = CP\r\npopt = CP\r\n")
-            << "A second POPT line in population x" << Strings({"NAME = POP-X", "POPT = CP"}) << QStringList()
-            << Strings({"bad.loc"});
+        QTest::newRow("a second POPT") << "bad.loc" << QByteArray("name = pop-x\r\npopt = CP\r\npopt = CP\r\n")
+                                       << "A second POPT line in population x" << Strings({"NAME = POP-X", "POPT = CP"})
+                                       << QStringList() << Strings({"bad.loc"});
         QTest::newRow("missing master file")
             << "" << QByteArray() << "File not found" << QStringList() << QStringList() << QStringList();
         QTest::newRow("duplicate population")
@@ -456,8 +455,9 @@ private slots:
             << Strings({"aA.loc created", "aM.loc created", "aF.loc created"})
             << Strings({"aA.loc", "aF.loc", "aM.loc", "dup.loc"});
         QTest::newRow("unusable base name")
-            << "star.loc" << QByteArray("name = pop-a*b\r\nnind = 1\r\npopt = CP\r\n") << "Cannot create file a*bA.loc"
-            << Strings({"NAME = POP-A*B", "NIND = 1", "POPT = CP"}) << QStringList() << Strings({"star.loc"});
+            << "star.loc" << QByteArray("name = pop-a*b\r\nnind = 1\r\npopt = CP\r\n")
+            << "Cannot create file a*bA.loc: holds '*'" << Strings({"NAME = POP-A*B", "NIND = 1", "POPT = CP"})
+            << QStringList() << Strings({"star.loc"});
         QTest::newRow("the master file as output")
             << "xA.loc" << QByteArray("name = pop-x\r\nnind = 1\r\npopt = CP\r\n")
             << "Cannot create file xA.loc: it is the master file" << Strings({"NAME = POP-X", "NIND = 1", "POPT = CP"})
@@ -488,7 +488,7 @@ private slots:
         QCOMPARE(errors.front().caption, QStringLiteral("Quillmar"));
         QCOMPARE(errors.front().text,
                  (masterName.isEmpty() ? QDir::toNativeSeparators(m_dir->path()) + QDir::separator() : QString()) +
-                     message + u'.');
+                     message + (message.endsWith(u'\'') ? QString() : QStringLiteral(".")));
         QVERIFY(m_dialogs->CallsOf(QStringLiteral("information")).empty());
         QCOMPARE(Shown(*m_form, "AListBox"), integrated);
         QCOMPARE(Shown(*m_form, "log"), kFreshLog + log + QStringList{QStringLiteral("failed: ") + message});

@@ -121,7 +121,9 @@ private slots:
         QVERIFY(driven);
         const auto confirms = m_dialogs->CallsOf(QStringLiteral("confirm"));
         QCOMPARE(confirms.size(), 1u);
-        QVERIFY(confirms.front().text.endsWith(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("pt.loc")))));
+        QVERIFY(confirms.front().text.startsWith(QStringLiteral("Proceeding with splitting of file..\n") +
+                                                 QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("pt.loc"))) +
+                                                 u'\n'));
         FinishRun();
         for (const char* kind : {"A", "F", "M"})
             QVERIFY2(

@@ -124,7 +124,11 @@ private slots:
     void stopLetsGoOfTheUnfinishedPopulation() {
         RunIntoTheBigPopulation();
         // Stopped as soon as the population shows, long before its end.
-        QTRY_VERIFY_WITH_TIMEOUT(Find<ListBox>("AListBox")->model()->rowCount() > 0, 30000);
+        // (The first population's lines may still show just after Continue: wait for the big one's.)
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Find<ListBox>("AListBox")->model()->rowCount() > 0 &&
+                Find<ListBox>("AListBox")->model()->index(0, 0).data().toString().contains(QStringLiteral("BIG")),
+            30000);
         QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning(), 30000);
         for (const char* list : {"FListBox", "AListBox", "MListBox"})

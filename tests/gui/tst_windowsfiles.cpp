@@ -60,8 +60,10 @@ private slots:
             StartRun(QStringLiteral("button"), master);
         }
         FinishRun();
-        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("confirm")).back().text,
-                 QStringLiteral("Proceeding with splitting of file..\n") + QDir::toNativeSeparators(master));
+        QVERIFY(m_dialogs->CallsOf(QStringLiteral("confirm"))
+                    .back()
+                    .text.startsWith(QStringLiteral("Proceeding with splitting of file..\n") +
+                                     QDir::toNativeSeparators(master) + u'\n'));
         QVERIFY(m_dialogs->Texts(QStringLiteral("error")).isEmpty());
         for (const char* name : {"cp1A.loc", "cp1F.loc", "cp1M.loc"}) {
             QVERIFY2(QFileInfo::exists(InFolderOf(master, name)), name);
