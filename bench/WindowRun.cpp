@@ -30,6 +30,7 @@ public:
     QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
     QString SaveFile(QWidget*, const QString&, const QStringList&, const QString&) override { return {}; }
     bool Confirm(const QString&, const QString&) override { return true; }
+    QString AskText(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     void Information(const QString&, const QString& text) override {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     }

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -124,6 +125,17 @@ void QtDialogs::Information(const QString& caption, const QString& text) {
 
 void QtDialogs::Error(const QString& caption, const QString& text) {
     ShowMessage(QMessageBox::Critical, caption, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QString QtDialogs::AskText(QWidget* parent, const QString& caption, const QString& text, const QString& initial) {
+    QInputDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("TextDialog"));
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(text);
+    dialog.setTextValue(initial);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.textValue().trimmed();
 }
 
 void QtDialogs::HelpMissing(const QString& caption, const QString& text) {

@@ -30,6 +30,8 @@ public:
                              const QString& startPath) = 0;
     // A modal question with "OK" (the default) and "Cancel" (also Esc and the close box); true for "OK".
     virtual bool Confirm(const QString& caption, const QString& text) = 0;
+    // A line of text asked for under `text`, `initial` filled in; empty when cancelled.
+    virtual QString AskText(QWidget* parent, const QString& caption, const QString& text, const QString& initial) = 0;
     // A modal message with the information icon and one "OK".
     virtual void Information(const QString& caption, const QString& text) = 0;
     // The top-level error box: critical icon and one "OK".
@@ -47,6 +49,7 @@ public:
     QString SaveFile(QWidget* parent, const QString& caption, const QStringList& filters,
                      const QString& startPath) override;
     bool Confirm(const QString& caption, const QString& text) override;
+    QString AskText(QWidget* parent, const QString& caption, const QString& text, const QString& initial) override;
     void Information(const QString& caption, const QString& text) override;
     void Error(const QString& caption, const QString& text) override;
     void HelpMissing(const QString& caption, const QString& text) override;

@@ -581,7 +581,7 @@ void MainWindow::ConfirmAndRun(const QStringList& paths) {
     std::vector<MasterPlan> plans;
     for (const QString& path : paths) {
         m_settings.AddRecentFile(path);
-        MasterPlan plan{QFileInfo(path).absoluteFilePath(), OutputFolderOf(path), 0};
+        MasterPlan plan{QFileInfo(path).absoluteFilePath(), OutputFolderOf(path), 0, {}};
         // Files that are no master file are refused before anything is read into the lists.
         if (const QString reason = NotAMasterReason(path); !reason.isEmpty()) {
             AppendLog("failed: " + QFileInfo(path).fileName().toStdString() + ": " + reason.toStdString());
@@ -597,6 +597,17 @@ void MainWindow::ConfirmAndRun(const QStringList& paths) {
                 continue;
         }
         try {
+            // A file of bare loci is split as one population only under a name the user gives.
+            if (StartsWithoutNameLine(plan.path)) {
+                plan.populationName = m_dialogs.AskText(
+                    this, QStringLiteral("Population name"),
+                    QStringLiteral("%1 has loci but no NAME line.\nName its population to split it as one population "
+                                   "(NIND from its first locus, POPT CP), or cancel to leave the file out:")
+                        .arg(QFileInfo(path).fileName()),
+                    QStringLiteral("pop-") + QFileInfo(path).completeBaseName());
+                if (plan.populationName.isEmpty())
+                    continue;
+            }
             plan.replaced = FilesReplaced(plan.path, plan.folder, m_splitOnly->isChecked());
         } catch (const std::exception& failure) {
             const std::string message = RunErrorMessage(failure);
@@ -690,7 +701,7 @@ void MainWindow::StartRun(const MasterPlan& plan) {
     m_reports->Clear(plan.path);
     SetCurrentMaster(plan.path);
     SetBusy(true);
-    m_controller->Start(plan.path, plan.folder);
+    m_controller->Start(plan.path, plan.folder, plan.populationName);
 }
 
 void MainWindow::SetBusy(bool busy) {

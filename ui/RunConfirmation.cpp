@@ -23,6 +23,20 @@
 
 namespace quillmar {
 
+bool StartsWithoutNameLine(const QString& master) {
+    FileByteSource source(RunController::FileSystemPath(master));
+    LineReader input(source);
+    std::string_view line;
+    while (ReadSignificantLine(input, line)) {
+        const std::string_view stripped = WithoutInlineComment(line);
+        if (HeaderKindOf(stripped) == HeaderKind::Name)
+            return false;
+        if (IsLocusLine(stripped))
+            return true;
+    }
+    return false;
+}
+
 int FilesReplaced(const QString& master, const QString& folder, bool splitOnly, std::uint64_t countLimit) {
     FileByteSource source(RunController::FileSystemPath(master));
     if (source.Size() > countLimit)
@@ -120,6 +134,8 @@ QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunChoice
     bool uncounted = false;
     for (const MasterPlan& m : masters) {
         lines << QDir::toNativeSeparators(m.path);
+        if (!m.populationName.isEmpty())
+            lines << QStringLiteral("    split as population %1 (the file has no NAME line)").arg(m.populationName);
         if (masters.size() > 1)
             lines << QStringLiteral("    output folder: %1").arg(QDir::toNativeSeparators(m.folder));
         if (m.replaced < 0)

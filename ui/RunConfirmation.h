@@ -13,10 +13,10 @@ namespace quillmar {
 
 // One master file of a run (or of a queue of runs) as the confirmation shows it.
 struct MasterPlan {
-    QString path;     // the master file, absolute
-    QString folder;   // where its files go, absolute
-    int replaced = 0; // files of the same names there already, which the run replaces; -1: not counted
-    // (A master file without a NAME line would take here the population name the user gives.)
+    QString path;           // the master file, absolute
+    QString folder;         // where its files go, absolute
+    int replaced = 0;       // files of the same names there already, which the run replaces; -1: not counted
+    QString populationName; // a master file without NAME lines is split as one population of this name
 };
 
 // The options a run takes, as they stand when it is confirmed.
@@ -33,6 +33,10 @@ struct RunChoices {
 // A master file larger than `countLimit` bytes is not read (the window would wait for it): -1.
 constexpr std::uint64_t kCountLimit = std::uint64_t{256} << 20;
 int FilesReplaced(const QString& master, const QString& folder, bool splitOnly, std::uint64_t countLimit = kCountLimit);
+
+// Whether the master file's loci start before any NAME line (a file of bare loci, cut out of a larger export):
+// such a file is split only as a population the user names. Reads the file up to its first NAME or locus line.
+bool StartsWithoutNameLine(const QString& master);
 
 // Why the file at `path` cannot be a master file, told from its first bytes: a compressed file (gzip, ZIP)
 // or no text at all. Empty when it may be one, or cannot be read (reading it then says why).

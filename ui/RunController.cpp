@@ -47,6 +47,8 @@ public:
         m_c.m_done = done;
     }
     bool StopRequested() override { return m_c.m_stop; }
+    std::string GivenPopulationName() override { return m_c.m_populationName; }
+    std::string HowToNameAPopulation() override { return "by giving a population name when the window asks for one"; }
 
 private:
     RunController& m_c;
@@ -83,7 +85,7 @@ std::size_t RunController::FilesSaved() const {
     return m_lists.integrated.FilesSaved() + m_lists.female.FilesSaved() + m_lists.male.FilesSaved();
 }
 
-void RunController::Start(const QString& path, const QString& outputFolder) {
+void RunController::Start(const QString& path, const QString& outputFolder, const QString& populationName) {
     if (m_running)
         return;
     if (m_thread.joinable())
@@ -96,6 +98,7 @@ void RunController::Start(const QString& path, const QString& outputFolder) {
     m_paused = false;
     m_stoppedAtPause = false;
     m_savedAtStart = FilesSaved();
+    m_populationName = populationName.toUtf8().toStdString();
     const unsigned serial = ++m_serial;
     m_thread = std::thread(&RunController::Work, this, FileSystemPath(path),
                            outputFolder.isEmpty() ? std::filesystem::path() : FileSystemPath(outputFolder), serial);

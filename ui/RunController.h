@@ -63,7 +63,8 @@ public:
 
     // Starts a run of the master file at `path`, writing into `outputFolder` (the master's own folder when
     // empty); nothing happens while a run is going.
-    void Start(const QString& path, const QString& outputFolder = QString());
+    // `populationName`: the population a master file without NAME lines is split as (none when empty).
+    void Start(const QString& path, const QString& outputFolder = QString(), const QString& populationName = QString());
     // From Start() until Finished.
     bool IsRunning() const { return m_running; }
     // While the run waits at an information message; the message, and whether it is the run's last stop
@@ -124,6 +125,7 @@ private:
     bool m_finalPause = false;
     unsigned m_serial = 0;
     QString m_pauseMessage;
+    std::string m_populationName; // given for the run being started (UTF-8)
     Outcome m_outcome;
 };
 

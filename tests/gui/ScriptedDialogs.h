@@ -17,7 +17,7 @@ namespace quillmar::test {
 class ScriptedDialogs : public Dialogs {
 public:
     struct Call {
-        QString kind; // "open", "save", "folder", "confirm", "information", "error", "help"
+        QString kind; // "open", "save", "folder", "confirm", "text", "information", "error", "help"
         QString caption;
         QString text;
         QStringList filters;
@@ -28,6 +28,7 @@ public:
     std::deque<QString> folderAnswers; // an empty string cancels the dialog
     std::deque<QString> saveAnswers;   // an empty string cancels the dialog
     std::deque<bool> confirmAnswers;   // false is "Cancel"
+    std::deque<QString> textAnswers;   // an empty string cancels the dialog
     std::vector<Call> calls;
     // Runs inside an information message (to look at the window while it is up).
     std::function<void(const QString& text)> onInformation;
@@ -52,6 +53,10 @@ public:
     bool Confirm(const QString& caption, const QString& text) override {
         calls.push_back({QStringLiteral("confirm"), caption, text, {}, {}});
         return Take(confirmAnswers, false);
+    }
+    QString AskText(QWidget* /*parent*/, const QString& caption, const QString& text, const QString& initial) override {
+        calls.push_back({QStringLiteral("text"), caption, text, {}, initial});
+        return Take(textAnswers, QString());
     }
     void Information(const QString& caption, const QString& text) override {
         calls.push_back({QStringLiteral("information"), caption, text, {}, {}});

@@ -123,7 +123,7 @@ private slots:
         Master(QStringLiteral("aA.loc"), "older\r\n");
         QCOMPARE(quillmar::FilesReplaced(master, m_dir->path(), false), 1);
         QCOMPARE(quillmar::FilesReplaced(master, m_dir->path(), false, kTwoPopulations.size() - 1), -1);
-        const QString text = quillmar::ConfirmationText({{master, m_dir->path(), -1}}, {});
+        const QString text = quillmar::ConfirmationText({{master, m_dir->path(), -1, {}}}, {});
         QVERIFY(text.endsWith(QStringLiteral("\nOutput format: joinmap\nFiles of the same names there already will be "
                                              "replaced (not counted for a file this large).")));
     }
@@ -310,6 +310,44 @@ private slots:
                      QStringList{QStringLiteral("Cannot create file apple1A.loc: it is the master file.")});
         else
             QCOMPARE(Files().size(), 4);
+    }
+
+    // A file of bare loci is split only under a population name the user gives when the window asks for one
+    // (its NIND from the first locus, POPT CP); cancelling leaves the file out, with nothing written.
+    void aFileWithoutNameLinesIsSplitUnderTheNameGiven_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("named") << QStringLiteral("pop-bare")
+                               << Strings({"bare.loc", "bareA.loc", "bareF.loc", "bareM.loc"});
+        QTest::newRow("cancelled") << QString() << Strings({"bare.loc"});
+    }
+    void aFileWithoutNameLinesIsSplitUnderTheNameGiven() {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, files);
+        const QString master = Master(QStringLiteral("bare.loc"), "L1 <abxaa> ab aa ab\r\nL2 <aaxab> aa ab ab\r\n");
+        m_dialogs->textAnswers.push_back(answer);
+        m_dialogs->openAnswers.push_back(master);
+        m_dialogs->confirmAnswers.push_back(true);
+        QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
+        const auto asked = m_dialogs->CallsOf(QStringLiteral("text"));
+        QCOMPARE(asked.size(), 1u);
+        QVERIFY(asked.front().text.startsWith(QStringLiteral("bare.loc has loci but no NAME line.")));
+        QCOMPARE(asked.front().startPath, QStringLiteral("pop-bare"));
+        if (answer.isEmpty()) {
+            QVERIFY(m_dialogs->CallsOf(QStringLiteral("confirm")).empty());
+            QVERIFY(!m_form->IsRunning());
+        } else {
+            QVERIFY(LastConfirmation().contains(
+                QStringLiteral("split as population pop-bare (the file has no NAME line)")));
+            FinishRun();
+            QVERIFY(Shown(*m_form, "log")
+                        .contains(QStringLiteral(
+                            "bare.loc: no NAME line: split as population pop-bare (NIND 3 from its first "
+                            "locus, POPT CP)")));
+            QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("bareF.loc"))),
+                     QByteArray("NAME = POP-BARE_F\r\nnloc=1\r\nNIND = 3\r\nPOPT = CP\r\nL1 <ABXAA> AB AA AB\r\n"));
+        }
+        QCOMPARE(Files(), files);
     }
 
     // "Save table as...", "Save report as..." and "Save log as..." start beside the master file of the run,

@@ -215,10 +215,7 @@ private slots:
     void aRunThatWritesNothingSaysSo_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QStringList>("log");
-        QTest::newRow("loci without header lines")
-            << QByteArray("A1 <abxaa> ab aa\r\nA2 <aaxab> aa ab\r\n")
-            << Strings({"no population found in plain.loc: 2 locus lines and no NAME line; give them a population "
-                        "name by a \"name = ...\" line before them"});
+        // (A file of loci without header lines is asked a population name for: see the confirmation tests.)
         QTest::newRow("unnamed populations only")
             << QByteArray("name =\r\nnind = 1\r\nA1 <abxaa> ab\r\nname = pop-\r\nnind = 1\r\n")
             << Strings({"unnamed population skipped", "unnamed population skipped"});
