@@ -19,8 +19,9 @@ if [[ $mode == test ]]; then
     # window by hand under Xvfb, R (against whose chisq.test the segregation tests are checked) and R/qtl (which
     # reads the rqtl format in its tests), bcftools (whose reading of a VCF the import's summary is checked
     # against); clang-format-14 checks that the sources match .clang-format (.ci/run).
-    packages+=(clang-14 libclang-rt-14-dev clang-format-14 g++-mingw-w64-x86-64-posix wine wine64 xdotool r-base-core
-               r-cran-qtl bcftools)
+    # ccache keeps CI's rebuilds short.
+    packages+=(ccache clang-14 libclang-rt-14-dev clang-format-14 g++-mingw-w64-x86-64-posix wine wine64 xdotool
+               r-base-core r-cran-qtl bcftools)
 fi
 # The test build treats warnings as errors, as CI does.
 werror=OFF
@@ -38,7 +39,10 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMAR_WERROR=$werror
+# ccache, where it is installed (the test set-up installs it), keeps rebuilds of unchanged sources short.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMAR_WERROR=$werror "${launcher[@]}"
 cmake --build "$build"
 
 case $mode in
