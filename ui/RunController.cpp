@@ -158,6 +158,7 @@ void RunController::Pause(const std::string& message) {
         throw RunStopped();
     }
     m_paused = true;
+    m_continued = false;
     const unsigned serial = m_serial;
     QMetaObject::invokeMethod(
         this,
@@ -172,8 +173,9 @@ void RunController::Pause(const std::string& message) {
         Qt::QueuedConnection);
     m_resume.wait(lock, [this] { return !m_paused || m_stop; });
     m_paused = false;
-    // Stopped at a pause, the run ends right there: the lists keep the population being looked at.
-    if (m_stop) {
+    // Stopped at a pause, the run ends right there: the lists keep the population being looked at. A stop that
+    // follows Continue before this thread woke up stops the next population part way, as the user saw it.
+    if (m_stop && !m_continued) {
         m_stoppedAtPause = true;
         throw RunStopped();
     }
@@ -184,6 +186,7 @@ void RunController::Continue() {
     {
         const std::lock_guard lock(m_mutex);
         m_paused = false;
+        m_continued = true;
     }
     m_resume.notify_all();
 }

@@ -116,6 +116,7 @@ private:
     std::condition_variable m_resume;
     bool m_paused = false;         // the run waits (guarded by m_mutex)
     bool m_stoppedAtPause = false; // the stop came at a pause (guarded by m_mutex)
+    bool m_continued = false;      // the pause was ended by Continue, whatever came after (guarded by m_mutex)
     Outcome m_finished;            // written by the run as it ends (guarded by m_mutex)
     std::size_t m_savedAtStart = 0;
 

@@ -123,12 +123,8 @@ private slots:
     // kept in; a stop at a pause keeps the population that was written and looked at.
     void stopLetsGoOfTheUnfinishedPopulation() {
         RunIntoTheBigPopulation();
-        // Stopped as soon as the population shows, long before its end.
-        // (The first population's lines may still show just after Continue: wait for the big one's.)
-        QTRY_VERIFY_WITH_TIMEOUT(
-            Find<ListBox>("AListBox")->model()->rowCount() > 0 &&
-                Find<ListBox>("AListBox")->model()->index(0, 0).data().toString().contains(QStringLiteral("BIG")),
-            30000);
+        // Stopped right after Continue, long before the big population's end: a wait for its lines to show
+        // could outlast the whole population on a fast machine.
         QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning(), 30000);
         for (const char* list : {"FListBox", "AListBox", "MListBox"})
