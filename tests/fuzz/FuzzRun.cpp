@@ -196,13 +196,43 @@ private:
         return LowerCaseUtf8(AsUtf8Name(value)); // UTF-8 names, every letter lower case
     }
 
-    static bool Usable(std::string_view base) {
-        return !DeviceName(base) && std::none_of(base.begin(), base.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 32 ||
-                   std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos;
-        });
+    // Why the output file `name` cannot be made, in the splitter's words; empty when it can. Names Windows
+    // refuses are refused on every system.
+    static std::string NameFault(std::string_view name) {
+        for (const char c : name)
+            if (static_cast<unsigned char>(c) < 32)
+                return "holds a control character";
+        for (const char c : name) {
+            if ((c == '/' || c == '\\') && LeadsOutside(name))
+                return "leads outside the output folder";
+            if (std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
+                return std::string("holds '") + c + "'";
+        }
+        if (DeviceName(name)) {
+            std::string device(name.substr(0, name.find('.')));
+            std::transform(device.begin(), device.end(), device.begin(),
+                           [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+            return device + " is a device name on Windows";
+        }
+        if (name.size() > 255) // the file system's name limit
+            return "name too long";
+        return {};
     }
-    // The names Windows keeps for devices, before the first ".", in any case: refused on every system.
+    // A name with separators that starts at a root or climbs out of the folder with "..".
+    static bool LeadsOutside(std::string_view name) {
+        if (!name.empty() && (name.front() == '/' || name.front() == '\\'))
+            return true;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= name.size(); ++i) {
+            if (i == name.size() || name[i] == '/' || name[i] == '\\') {
+                if (name.substr(start, i - start) == "..")
+                    return true;
+                start = i + 1;
+            }
+        }
+        return false;
+    }
+    // The names Windows keeps for devices, before a file name's first ".", in any case.
     static bool DeviceName(std::string_view base) {
         std::string stem(base.substr(0, base.find('.')));
         std::transform(stem.begin(), stem.end(), stem.begin(),
@@ -320,12 +350,10 @@ private:
     void Save(const std::string& prefix) {
         const std::string aName = m_base + "A.loc";
         // Messages show a name's control bytes as "\0" and "\xNN".
-        if (!Usable(m_base))
-            throw "Cannot create file " + ShownName(aName);
+        if (const std::string fault = NameFault(aName); !fault.empty())
+            throw "Cannot create file " + ShownName(aName) + ": " + fault;
         if (!m_saved.insert(m_base).second)
             throw "Duplicate population name " + ShownName(m_base);
-        if (aName.size() > 255) // the file system's name limit
-            throw "Cannot create file " + ShownName(aName) + ": name too long";
         Place(m_a, prefix, aName);
         if (!m_splitOnly) {
             Place(m_m, prefix, m_base + "M.loc");
