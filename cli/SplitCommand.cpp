@@ -240,10 +240,24 @@ int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::o
         app.parse(argc, argv);
         FinishSplitOptions(options);
     } catch (const CLI::ParseError& e) {
-        // Help and version are answers (0); anything else is a usage error (2).
-        return app.exit(e, out, err) == 0 ? 0 : 2;
+        return EndWithoutRun(app, e, options.program, out, err);
     }
     return RunSplits(options, out, err);
+}
+
+int EndWithoutRun(const CLI::App& app, const CLI::ParseError& error, const std::string& program, std::ostream& out,
+                  std::ostream& err) {
+    // Help and version are answers (0); anything else is a usage error (2). The help may fail while it is
+    // written, before the flush: the reason is the first failure's.
+    errno = 0;
+    if (app.exit(error, out, err) != 0)
+        return 2;
+    out << std::flush;
+    if (!out) {
+        err << program << ": " << WithFullStop(StandardOutputFailed(errno).what()) << '\n' << std::flush;
+        return 1;
+    }
+    return 0;
 }
 
 int RunSplits(const SplitOptions& options, std::ostream& out, std::ostream& err) {

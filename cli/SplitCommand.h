@@ -12,6 +12,7 @@
 namespace CLI {
 class App;
 class Option;
+class ParseError;
 } // namespace CLI
 
 namespace quillmar {
@@ -50,6 +51,11 @@ enum class SplitOptionSet { All, AfterWriting };
 void AddSplitOptions(CLI::App& app, SplitOptions& options, SplitOptionSet set);
 // Once parsed: checks the options that go together (throws CLI::ValidationError) and fills in the rest.
 void FinishSplitOptions(SplitOptions& options);
+// The end of a command whose arguments did not parse into a run: prints the help, the version or the usage error
+// CLI11 made of `error`, and returns 0 for an answer that reached standard output, 1 when standard output could
+// not take it (a full disk, a closed pipe), 2 for a usage error.
+int EndWithoutRun(const CLI::App& app, const CLI::ParseError& error, const std::string& program, std::ostream& out,
+                  std::ostream& err);
 // Splits every master file of `options.files`, each in its own run, as `quillmar-split` does; returns the exit
 // status.
 int RunSplits(const SplitOptions& options, std::ostream& out, std::ostream& err);

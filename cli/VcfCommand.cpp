@@ -134,7 +134,7 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
                 throw CLI::ValidationError(option, "needs --split");
         FinishSplitOptions(splitOptions);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e, out, err) == 0 ? 0 : 2;
+        return EndWithoutRun(app, e, kProgram, out, err);
     }
     if (maxMissingOption->count() > 0)
         filters.maxMissing = maxMissing;

@@ -169,6 +169,12 @@ TEST(CommandFaults, StandardOutputThatCannotBeWrittenFailsTheCommand) {
               "quillmar-split: " + master + ": Cannot write to standard output: the reading end is closed.\n");
     // Quiet, nothing goes to standard output, and nothing fails.
     EXPECT_EQ(RunExecutable({"--quiet", master}, dir.path(), "/dev/null", "/dev/full").status, 0);
+    // The help and the version are the command's answer: lost, they fail it too.
+    for (const char* answer : {"--help", "--version"}) {
+        const Outcome lost = RunExecutable({answer}, dir.path(), "/dev/null", "/dev/full");
+        EXPECT_EQ(lost.status, 1) << answer;
+        EXPECT_EQ(lost.err, "quillmar-split: Cannot write to standard output: disk full.\n") << answer;
+    }
 #endif
 }
 
