@@ -116,6 +116,28 @@ std::string AsUtf8Name(std::string_view text) {
     return out;
 }
 
+std::string MixedBytesAsUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const std::size_t n = b < 0x80 ? 0 : SequenceLength(bytes.substr(i));
+        if (n > 0) {
+            out.append(bytes.substr(i, n));
+            i += n;
+            continue;
+        }
+        if (b < 0x80)
+            out.push_back(static_cast<char>(b));
+        else if (b < 0xA0)
+            AppendUtf8(out, kHighControls[b - 0x80]);
+        else
+            AppendUtf8(out, b);
+        ++i;
+    }
+    return out;
+}
+
 std::string LowerCaseUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -15,6 +15,12 @@ bool IsValidUtf8(std::string_view text);
 // files written on Windows), each byte its character there.
 std::string AsUtf8Name(std::string_view text);
 
+// Bytes of mixed origin shown in UTF-8, byte for byte as far as it can: every well-formed UTF-8 sequence stays as
+// it is, every other byte becomes its Windows-1252 character (bytes 0x80-0x9F) or the Latin-1 character of the
+// same value (the rest, and the five bytes that code page leaves undefined). For display only: the files keep
+// their bytes.
+std::string MixedBytesAsUtf8(std::string_view bytes);
+
 // A UTF-8 text lower-cased letter by letter: ASCII, the Latin-1 and Latin Extended-A letters, Greek and
 // Cyrillic ("ÄPFEL" gives "äpfel", "GRÖßE" gives "größe"). Everything else, and any byte that is not part of
 // a well-formed character, stays as it is.
