@@ -5,7 +5,7 @@
 #include "Dialogs.h"
 #include "HelpSystem.h"
 #include "MainWindow.h"
-#include "core/files/TemporaryFile.h"
+#include "TerminationCleanup.h"
 #include "core/platform/Platform.h"
 
 #include <QApplication>
@@ -14,9 +14,8 @@
 
 int main(int argc, char* argv[]) {
     quillmar::ReturnLargeBlocksToTheSystem();
-    // A logout ends the window with SIGTERM: the temporary files that have names go with it, as the command
-    // line's do.
-    quillmar::CleanUpOnTerminationSignals(&quillmar::RemoveTemporaryFiles);
+    // A logout ends the window with SIGTERM: the temporary files that have names go with it.
+    quillmar::RemoveTemporaryFilesOnTermination();
     QApplication app(argc, argv);
     // Lets the desktop match the window to quillmar.desktop (its name and icon on the task bar).
     QGuiApplication::setDesktopFileName(QStringLiteral("quillmar"));
@@ -31,10 +30,10 @@ int main(int argc, char* argv[]) {
     QSettings settings(QStringLiteral("Quillmar"), QStringLiteral("Quillmar"));
 
     // Created first, the main window is the one whose closing ends the tool.
-    quillmar::MainWindow Form1(dialogs, help, &settings);
-    quillmar::AboutBox AboutBox;
-    Form1.SetAboutBox(&AboutBox);
+    quillmar::MainWindow mainWindow(dialogs, help, &settings);
+    quillmar::AboutBox aboutBox;
+    mainWindow.SetAboutBox(&aboutBox);
 
-    Form1.show();
+    mainWindow.show();
     return QApplication::exec();
 }
