@@ -95,10 +95,16 @@ struct Outcome {
     std::string err;
 };
 
-// The real quillmar-split in `folder`, its standard input and output opened on `in` and `out`, SIGPIPE
+// A started quillmar-split: its process and the reading end of its standard error.
+struct Started {
+    pid_t pid = -1;
+    int err = -1;
+};
+
+// Starts the real quillmar-split in `folder`, its standard input and output opened on `in` and `out`, SIGPIPE
 // ignored when asked (as a shell's `trap '' PIPE` does).
-Outcome RunExecutable(const Lines& args, const fs::path& folder, const char* in, const char* out,
-                      bool ignorePipe = false, int outFd = -1) {
+Started StartExecutable(const Lines& args, const fs::path& folder, const char* in, const char* out,
+                        bool ignorePipe = false, int outFd = -1) {
     int errPipe[2];
     if (pipe(errPipe) != 0)
         return {};
@@ -121,16 +127,28 @@ Outcome RunExecutable(const Lines& args, const fs::path& folder, const char* in,
         _exit(127);
     }
     close(errPipe[1]);
+    return {pid, errPipe[0]};
+}
+
+// Waits for a started quillmar-split to end: its exit status and what it wrote to standard error.
+Outcome Finish(const Started& started) {
+    if (started.pid < 0)
+        return {};
     Outcome outcome;
     char buffer[4096];
-    for (ssize_t n; (n = read(errPipe[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = read(started.err, buffer, sizeof buffer)) > 0;)
         outcome.err.append(buffer, static_cast<std::size_t>(n));
-    close(errPipe[0]);
+    close(started.err);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
     }
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return outcome;
+}
+
+Outcome RunExecutable(const Lines& args, const fs::path& folder, const char* in, const char* out,
+                      bool ignorePipe = false, int outFd = -1) {
+    return Finish(StartExecutable(args, folder, in, out, ignorePipe, outFd));
 }
 #endif
 
@@ -175,6 +193,39 @@ TEST(CommandFaults, StandardOutputThatCannotBeWrittenFailsTheCommand) {
         EXPECT_EQ(lost.status, 1) << answer;
         EXPECT_EQ(lost.err, "quillmar-split: Cannot write to standard output: disk full.\n") << answer;
     }
+#endif
+}
+
+// Two runs of one master into one folder at once, again and again: each replaces the files the other has just
+// written, and the system gives the identities the other frees to new files. Neither run may take such a file
+// for one of its own and call a population a duplicate; both succeed, and the files are the master's.
+TEST(CommandFaults, TwoRunsOfOneMasterIntoOneFolderAtOnceBothSucceed) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "needs two processes started with fork";
+#else
+    TempDir dir, expected;
+    Lines lines;
+    for (int p = 0; p < 60; ++p) {
+        // Appended rather than added: g++ 12 warns falsely (-Wrestrict) on a literal plus a short string.
+        const std::string name = std::string("q").append(std::to_string(p));
+        lines.insert(lines.end(),
+                     {std::string("name = pop-").append(name), "nind = 2", "popt = CP",
+                      std::string(name).append("a <abxaa> aa ab"), std::string(name).append("b <aaxab> ab aa")});
+    }
+    WriteBytes(dir / "master.loc", CrLf(lines));
+    WriteBytes(expected / "master.loc", CrLf(lines));
+    ASSERT_EQ(RunExecutable({"--quiet", "master.loc"}, expected.path(), "/dev/null", "/dev/null").status, 0);
+    for (int pair = 0; pair < 10; ++pair) {
+        const Started first = StartExecutable({"--quiet", "master.loc"}, dir.path(), "/dev/null", "/dev/null");
+        const Started second = StartExecutable({"--quiet", "master.loc"}, dir.path(), "/dev/null", "/dev/null");
+        const Outcome a = Finish(first);
+        const Outcome b = Finish(second);
+        EXPECT_EQ(a.status, 0) << "pair " << pair << ": " << a.err;
+        EXPECT_EQ(b.status, 0) << "pair " << pair << ": " << b.err;
+    }
+    ASSERT_EQ(dir.Files(), expected.Files());
+    for (const std::string& name : expected.Files())
+        EXPECT_EQ(ReadBytes(dir / name), ReadBytes(expected / name)) << name;
 #endif
 }
 
