@@ -7,6 +7,7 @@
 #include "BevelPanel.h"
 #include "MemoryHost.h"
 #include "ReportWindow.h"
+#include "SplitCommand.h"
 #include "WindowTestBase.h"
 #include "core/run/SplitRun.h"
 
@@ -16,6 +17,8 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QScrollBar>
+
+#include <sstream>
 
 using quillmar::BevelPanel;
 using quillmar::ListBox;
@@ -648,6 +651,46 @@ private slots:
         QCOMPARE(Files(), Strings({"aA.loc", "aF.loc", "aM.loc", "bA.loc", "two.loc"}));
         QCOMPARE(Shown(*m_form, "log"),
                  kFreshLog + Strings({"aA.loc created", "aM.loc created", "aF.loc created", "bA.loc created"}));
+    }
+
+    // An output format chosen at a pause applies from the next population on, which is read ahead in the
+    // format it was planned in: its files are those the command line writes in the new format, and the run
+    // does not take the change for a master file changed while it was read.
+    void formatSwitchedAtAPauseAppliesToTheNextPopulation() {
+        const QByteArray text = "name = pop-a\r\nnind = 3\r\npopt = CP\r\n"
+                                "A1 <lmxll> ll lm lm\r\nA2 <nnxnp> nn np --\r\nA3 <hkxhk> hh hk kk\r\n"
+                                "name = pop-b\r\nnind = 3\r\npopt = CP\r\n"
+                                "B1 <lmxll> lm ll lm\r\nB2 <nnxnp> np nn np\r\nB3 <hkxhk> kk hh hk\r\n";
+        const QString master = Master(QStringLiteral("switch.loc"), text);
+        StartRun(QStringLiteral("button"), master);
+        FinishRun([&](const QString& paused) {
+            if (paused == QLatin1String("a saved"))
+                Find<QAction>("Format_crosslink")->trigger();
+        });
+        QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
+        QCOMPARE(Files(), Strings({"aA.loc", "aF.loc", "aM.loc", "bA.loc", "bF.loc", "bM.loc", "switch.loc"}));
+        // The command line's files of the same master, population a in joinmap and b in crosslink.
+        QTemporaryDir joinmap, crosslink;
+        for (QTemporaryDir* dir : {&joinmap, &crosslink}) {
+            QFile copy(dir->filePath(QStringLiteral("switch.loc")));
+            QVERIFY(copy.open(QIODevice::WriteOnly));
+            copy.write(text);
+        }
+        const auto split = [](const std::vector<std::string>& args) {
+            std::vector<const char*> argv{"quillmar-split", "--quiet"};
+            for (const std::string& a : args)
+                argv.push_back(a.c_str());
+            std::ostringstream out, err;
+            return quillmar::RunSplitCommand(static_cast<int>(argv.size()), argv.data(), out, err);
+        };
+        QCOMPARE(split({joinmap.filePath(QStringLiteral("switch.loc")).toStdString()}), 0);
+        QCOMPARE(split({"--format", "crosslink", crosslink.filePath(QStringLiteral("switch.loc")).toStdString()}), 0);
+        for (const char* suffix : {"A.loc", "F.loc", "M.loc"}) {
+            QCOMPARE(ReadFile(m_dir->filePath(u'a' + QLatin1String(suffix))),
+                     ReadFile(joinmap.filePath(u'a' + QLatin1String(suffix))));
+            QCOMPARE(ReadFile(m_dir->filePath(u'b' + QLatin1String(suffix))),
+                     ReadFile(crosslink.filePath(u'b' + QLatin1String(suffix))));
+        }
     }
 
     // Dropping a master file on the window runs it as choosing it in the file dialog does, without the file
