@@ -108,8 +108,8 @@ private slots:
             << QStringLiteral("Cannot create file cp1M.loc: it is in use by another program.")
             << QStringLiteral("failed: Cannot create file cp1M.loc: it is in use by another program");
         QTest::newRow("the master file, open and locked")
-            << QStringLiteral("cp1.loc") << false << QStringLiteral("%1: File access denied.")
-            << QStringLiteral("failed: cp1.loc: File access denied");
+            << QStringLiteral("cp1.loc") << false << QStringLiteral("%1: File in use by another program.")
+            << QStringLiteral("failed: cp1.loc: File in use by another program");
     }
     void namesFilesHeldOpenByAnotherProgram() {
 #ifndef Q_OS_WIN
