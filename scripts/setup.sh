@@ -19,9 +19,11 @@ if [[ $mode == test ]]; then
     # window by hand under Xvfb, R (against whose chisq.test the segregation tests are checked) and R/qtl (which
     # reads the rqtl format in its tests), bcftools (whose reading of a VCF the import's summary is checked
     # against); clang-format-14 checks that the sources match .clang-format (.ci/run).
-    # ccache keeps CI's rebuilds short.
+    # ccache keeps CI's rebuilds short. xclip puts a file's name outside ASCII on the clipboard for Wine's file
+    # dialog (tests/windows/window-from-zip): xdotool types such letters through a key it remaps for each one,
+    # and a loaded Wine reads the key after the map has changed back, losing the letter.
     packages+=(ccache clang-14 libclang-rt-14-dev clang-format-14 g++-mingw-w64-x86-64-posix wine wine64 xdotool
-               r-base-core r-cran-qtl bcftools)
+               xclip r-base-core r-cran-qtl bcftools)
 fi
 # The test build treats warnings as errors, as CI does.
 werror=OFF

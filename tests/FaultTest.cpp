@@ -415,6 +415,24 @@ TEST(Faults, AnOutputFileHeldOpenByAnotherProgramIsWaitedForThenNamed) {
 #endif
 }
 
+TEST(Faults, AMasterFileHeldLockedByAnotherProgramIsNamedInUse) {
+#if !defined(_WIN32)
+    GTEST_SKIP() << "Only Windows keeps a file from being read while another program holds it open";
+#else
+    TempDir dir;
+    WriteBytes(dir / "master.loc", kOnePopulation);
+    // Open with no leave to share, as a spreadsheet that locks the file it shows.
+    HANDLE held = CreateFileW((dir / "master.loc").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Split(dir / "master.loc"), "File in use by another program");
+    CloseHandle(held);
+    EXPECT_EQ(dir.Files(), (Lines{"master.loc"}));
+    // Let go, the same file is read as any other.
+    EXPECT_EQ(Split(dir / "master.loc"), "");
+#endif
+}
+
 struct OpenCase {
     const char* what;
     fs::path master; // relative names are made inside the test folder

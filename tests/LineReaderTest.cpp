@@ -113,6 +113,8 @@ TEST(LineReaderSource, OpeningFailuresCarryTheSystemMessages) {
     test::WriteBytes(dir / "file.loc", "x");
     expectMessage(dir / "file.loc" / "below", "Invalid filename");
     EXPECT_EQ(IoErrorMessage(EMFILE), "Too many open files");
+    // A file held open by another program without leave to share it (Windows).
+    EXPECT_EQ(IoErrorMessage(EBUSY), "File in use by another program");
     EXPECT_EQ(IoErrorMessage(EIO), "I/O error 5");
 }
 

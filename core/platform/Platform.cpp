@@ -135,6 +135,16 @@ int PathError(const std::filesystem::path& path, int error) {
     }
     return error;
 }
+
+// Why a file could not be opened for reading. The C run-time calls a file that another program holds open
+// without leave to share it "access denied", as it does a file one may not read: the system's own error tells
+// them apart, so that the user learns that the file is in use.
+int OpenError(const std::filesystem::path& path, int error) {
+    const unsigned long code = _doserrno;
+    if (error == EACCES && (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION))
+        return EBUSY;
+    return PathError(path, error);
+}
 #endif
 
 } // namespace
@@ -143,7 +153,7 @@ std::FILE* OpenForReading(const std::filesystem::path& path) {
 #if defined(_WIN32)
     std::FILE* file = _wfsopen(path.c_str(), L"rb", _SH_DENYWR);
     if (file == nullptr)
-        errno = PathError(path, errno);
+        errno = OpenError(path, errno);
     return file;
 #else
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -164,7 +174,7 @@ int OpenReadDescriptor(const std::filesystem::path& path) {
     int fd = -1;
     const errno_t failed = _wsopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, 0);
     if (failed != 0) {
-        errno = PathError(path, failed);
+        errno = OpenError(path, failed);
         return -1;
     }
     return fd;
@@ -200,7 +210,7 @@ std::FILE* OpenSecondReader(std::FILE* file, const std::filesystem::path& name) 
     // Sharing both ways: the writing handle goes on writing, this one reads.
     std::FILE* reader = _wfsopen(name.c_str(), L"rb", _SH_DENYNO);
     if (reader == nullptr)
-        errno = PathError(name, errno);
+        errno = OpenError(name, errno);
     return reader;
 #else
     // A file without a name has one under /proc while it is open.

@@ -31,6 +31,8 @@ std::string IoErrorMessage(int errorNumber) {
     case EPERM:
     case EISDIR:
         return "File access denied";
+    case EBUSY:
+        return "File in use by another program";
     default:
         return "I/O error " + std::to_string(errorNumber);
     }

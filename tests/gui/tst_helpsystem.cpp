@@ -145,6 +145,7 @@ private slots:
         for (const char* text : {"File not found",
                                  "Invalid filename",
                                  "File access denied",
+                                 "File in use by another program",
                                  "Too many open files",
                                  "I/O error",
                                  "Unable to insert a line",

@@ -39,8 +39,11 @@ private:
     }
 
     // Starts a run of a master file whose second population takes a while, and goes on past the first pause.
-    void RunIntoTheBigPopulation() {
-        const QString master = Master(QStringLiteral("big.loc"), TwoPopulations(40000));
+    void RunIntoTheBigPopulation(int loci = 40000, const QString& folder = QString()) {
+        if (!folder.isEmpty())
+            QVERIFY(QDir(m_dir->path()).mkpath(folder));
+        const QString master = Master(
+            folder.isEmpty() ? QStringLiteral("big.loc") : folder + QStringLiteral("/big.loc"), TwoPopulations(loci));
         StartRun(QStringLiteral("button"), master);
         QTRY_VERIFY_WITH_TIMEOUT(m_form->IsPaused(), 30000);
         QTest::mouseClick(Bar()->ContinueButton(), Qt::LeftButton);
@@ -82,18 +85,32 @@ private slots:
     void escStopsTheRunAtTheFirstPress() {
         QFETCH(bool, menuFirst);
         Activate();
-        RunIntoTheBigPopulation();
-        if (menuFirst) {
-            Key(Qt::Key_F, Qt::AltModifier);
-            QMenu* file = Find<QMenu>("File1");
-            QTRY_VERIFY(file->isVisible());
-            QTest::keyClick(file, Qt::Key_Escape);
-            QTRY_VERIFY(!file->isVisible());
+        // The menu takes its time on a slow or loaded system (under Wine, seconds): a big population that
+        // has ended before Esc would show nothing, so it is run again, four times the size and in a folder of
+        // its own (the window holds the files it shows open), until Esc comes while it is still being split.
+        QString folder;
+        for (int loci = 40000;; loci *= 4) {
+            folder = QStringLiteral("try-%1").arg(loci);
+            RunIntoTheBigPopulation(loci, folder);
+            if (menuFirst) {
+                // The menu bar's Alt keys act in the active window only; under Wine the window made active
+                // before the run may have lost that by now (Wine without a window manager decides it itself).
+                Activate();
+                Key(Qt::Key_F, Qt::AltModifier);
+                QMenu* file = Find<QMenu>("File1");
+                QTRY_VERIFY(file->isVisible());
+                QTest::keyClick(file, Qt::Key_Escape);
+                QTRY_VERIFY(!file->isVisible());
+            }
+            if (m_form->IsRunning() && !m_form->IsPaused())
+                break;
+            QVERIFY2(loci < 640000, "the big population ended before Esc at every size");
+            FinishRun();
         }
         Key(Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning(), 30000);
         QCOMPARE(Shown(*m_form, "log").last(), QStringLiteral("run stopped"));
-        QVERIFY(!Files().contains(QStringLiteral("bigA.loc")));
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(folder + QStringLiteral("/bigA.loc"))));
     }
 
     // At a pause Enter goes on, wherever Tab has taken the focus: it never stops the run.

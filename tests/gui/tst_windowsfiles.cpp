@@ -96,17 +96,20 @@ private slots:
     }
 
     // A file another program holds open gets the message the command line gives, in the window, and the
-    // files in the folder stay as they were.
+    // files in the folder stay as they were. An output file held open fails the run; a master file held
+    // locked is already refused while the confirmation counts the files it replaces, named with its path.
     void namesFilesHeldOpenByAnotherProgram_data() {
         QTest::addColumn<QString>("held");
         QTest::addColumn<bool>("shareRead");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("logged");
         QTest::newRow("an output file, open for reading")
             << QStringLiteral("cp1M.loc") << true
-            << QStringLiteral("Cannot create file cp1M.loc: it is in use by another program.");
-        // The reading's own message, as the command line gives it (Wine refuses the file as access denied).
+            << QStringLiteral("Cannot create file cp1M.loc: it is in use by another program.")
+            << QStringLiteral("failed: Cannot create file cp1M.loc: it is in use by another program");
         QTest::newRow("the master file, open and locked")
-            << QStringLiteral("cp1.loc") << false << QStringLiteral("File access denied.");
+            << QStringLiteral("cp1.loc") << false << QStringLiteral("%1: File in use by another program.")
+            << QStringLiteral("failed: cp1.loc: File in use by another program");
     }
     void namesFilesHeldOpenByAnotherProgram() {
 #ifndef Q_OS_WIN
@@ -115,7 +118,10 @@ private slots:
         QFETCH(QString, held);
         QFETCH(bool, shareRead);
         QFETCH(QString, message);
+        QFETCH(QString, logged);
         const QString master = Fixture("cp1.loc");
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(QDir::toNativeSeparators(master));
         const QString heldPath = m_dir->filePath(held);
         if (!QFileInfo::exists(heldPath))
             Master(held, "older");
@@ -129,7 +135,7 @@ private slots:
         CloseHandle(handle);
         QCOMPARE(m_dialogs->Texts(QStringLiteral("error")), QStringList{message});
         QCOMPARE(ReadFile(heldPath), before);
-        QVERIFY(Shown(*m_form, "log").contains(QStringLiteral("failed: ") + message.chopped(1)));
+        QVERIFY2(Shown(*m_form, "log").contains(logged), qPrintable(Shown(*m_form, "log").join(u'\n')));
 #endif
     }
 };
