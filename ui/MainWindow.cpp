@@ -559,9 +559,9 @@ void MainWindow::StartNext() {
     const std::optional<MasterPlan> plan = m_queue.TakeNext();
     if (!plan)
         return;
-    // Each file of a queue starts with a line naming it and the time, so that its lines read apart.
-    if (m_queue.BatchSize() > 1)
-        AppendLog(MasterQueue::SeparatorLine(plan->path).toStdString());
+    // Every run starts with a line naming its master file and the time, so that the lines of one run read
+    // apart from the next, in the window and in a saved log.
+    AppendLog(MasterQueue::SeparatorLine(plan->path).toStdString());
     StartRun(*plan);
 }
 

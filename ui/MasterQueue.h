@@ -18,18 +18,13 @@ namespace quillmar {
 class MasterQueue {
 public:
     // The files of a new confirmation, in the order chosen; any left of an earlier one are dropped.
-    void Assign(const std::vector<MasterPlan>& plans) {
-        m_plans.assign(plans.begin(), plans.end());
-        m_batchSize = plans.size();
-    }
+    void Assign(const std::vector<MasterPlan>& plans) { m_plans.assign(plans.begin(), plans.end()); }
     // The next file to run, taken off the queue; nothing when none is left.
     std::optional<MasterPlan> TakeNext();
     // Drops the files not yet run and says how many there were.
     std::size_t Drop();
     bool IsEmpty() const { return m_plans.empty(); }
     std::size_t Size() const { return m_plans.size(); }
-    // How many files the last confirmation gave.
-    std::size_t BatchSize() const { return m_batchSize; }
 
     // The log line a run starts with: "---- NAME, HH:mm:ss ----", the master file's bare name and the time.
     static QString SeparatorLine(const QString& masterPath);
@@ -38,7 +33,6 @@ public:
 
 private:
     std::deque<MasterPlan> m_plans;
-    std::size_t m_batchSize = 0;
 };
 
 } // namespace quillmar

@@ -415,9 +415,12 @@ private slots:
     void reportWindowShowsTheLastRun() {
         QVERIFY(m_form->findChild<ReportWindow*>() == nullptr);
         Run(Master(QStringLiteral("problems.loc"), kProblemMaster));
-        QCOMPARE(Log(), Strings({"Log of splitting:", "", "goodA.loc created", "goodM.loc created", "goodF.loc created",
-                                 "badA.loc created", "badM.loc created", "badF.loc created",
-                                 "bad: 1 loci of unknown type", "bad: 5 problems, see report"}));
+        const QStringList log = Log();
+        QVERIFY2(log.value(2).startsWith(QLatin1String("---- problems.loc, ")), qPrintable(log.value(2)));
+        QCOMPARE(log.mid(0, 2) + log.mid(3),
+                 Strings({"Log of splitting:", "", "goodA.loc created", "goodM.loc created", "goodF.loc created",
+                          "badA.loc created", "badM.loc created", "badF.loc created", "bad: 1 loci of unknown type",
+                          "bad: 5 problems, see report"}));
 
         ReportWindow* window = OpenReport();
         QVERIFY(window != nullptr);
