@@ -13,6 +13,7 @@
 #include "LineColumn.h"
 #include "LineListModel.h"
 #include "ListBox.h"
+#include "MessageText.h"
 #include "PauseBar.h"
 #include "ReportWindow.h"
 #include "RunConfirmation.h"
@@ -748,10 +749,12 @@ void MainWindow::OnFinished() {
         if (const std::size_t notRun = m_queue.Drop(); notRun > 0)
             AppendLog(MasterQueue::NotRunLine(notRun).toStdString());
         break;
-    case RunController::Outcome::Kind::Failed:
-        AppendLog("failed: " + outcome.message);
-        ShowRunError(m_dialogs, outcome.message);
+    case RunController::Outcome::Kind::Failed: {
+        const std::string message = WithTooLongPathNamed(outcome.message, m_runFolder);
+        AppendLog("failed: " + message);
+        ShowRunError(m_dialogs, message);
         break;
+    }
     case RunController::Outcome::Kind::Completed:
         // A run that wrote nothing leaves nothing on screen that could be taken for a written file.
         if (outcome.filesWritten == 0)

@@ -537,6 +537,22 @@ private slots:
                                    "cM.loc", "three.loc"}));
     }
 
+    // A name too long for the file system is named with its whole path, since it is often the folders that
+    // make it too long: in the error box and in the log, where the population's name stays whole.
+    void aNameTooLongNamesThePath() {
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        const QString population(300, u'n');
+        Run(QStringLiteral("button"), Master(QStringLiteral("long.loc"), "name = pop-" + population.toLatin1() +
+                                                                             "\r\nnind = 1\r\npopt = CP\r\n"
+                                                                             "A1 <abxaa> ab\r\n"));
+        const QString message =
+            QStringLiteral("Cannot create file %1: name too long")
+                .arg(QDir::toNativeSeparators(m_dir->filePath(population + QStringLiteral("A.loc"))));
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("error")), QStringList{message + u'.'});
+        QCOMPARE(Shown(*m_form, "log").last(), QStringLiteral("failed: ") + message);
+        QCOMPARE(Files(), Strings({"long.loc"}));
+    }
+
     // With "Split only" the lists still get the header lines but only the integrated file is written.
     void splitOnlyWritesTheIntegratedFileOnly() {
         QTest::mouseClick(Find<QCheckBox>("CheckBox2"), Qt::LeftButton);
