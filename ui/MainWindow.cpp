@@ -116,7 +116,10 @@ MainWindow::MainWindow(Dialogs& dialogs, HelpSystem& help, QSettings* settings, 
     connect(m_controller, &RunController::Finished, this, &MainWindow::OnFinished);
     connect(m_controller, &RunController::PopulationReported, m_reports, &ReportModel::Append);
     m_progressTimer.setInterval(100);
-    connect(&m_progressTimer, &QTimer::timeout, this, &MainWindow::ShowProgress);
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] {
+        ShowProgress();
+        ShowReadingAhead();
+    });
 
     ApplySettings();
     m_specifyButton->setFocus(Qt::OtherFocusReason);
@@ -267,7 +270,7 @@ void MainWindow::BuildControls() {
     connect(m_splitOnly, &QCheckBox::toggled, this, [this](bool on) {
         m_controller->SetSplitOnly(on);
         m_settings.SetSplitOnly(on);
-        ShowSplitOnlyNote();
+        ShowListNotes();
     });
     connect(m_newCodes, &QCheckBox::toggled, this, [this](bool on) {
         m_controller->SetNewCodes(on);
@@ -351,15 +354,33 @@ void MainWindow::ApplySettings() {
     ShowFormat();
     UpdateRecentMenu();
     m_view->ApplySettings();
-    ShowSplitOnlyNote();
+    ShowListNotes();
 }
 
 // With "Split only" on, no female or male file is written: their lists say so instead of showing header
-// lines that belong to no file.
-void MainWindow::ShowSplitOnlyNote() {
-    const bool on = m_splitOnly->isChecked();
-    m_fView->SetNote(on ? QStringLiteral("Split only: no female file is written.") : QString());
-    m_mView->SetNote(on ? QStringLiteral("Split only: no male file is written.") : QString());
+// lines that belong to no file. While the run reads a population ahead, before any of its lines are listed,
+// the lists say that instead of standing blank.
+void MainWindow::ShowListNotes() {
+    const bool splitOnly = m_splitOnly->isChecked();
+    const QString ahead = m_readingAhead ? QStringLiteral("Reading the next population ahead\u2026") : QString();
+    m_aView->SetNote(ahead);
+    m_fView->SetNote(splitOnly ? QStringLiteral("Split only: no female file is written.") : ahead);
+    m_mView->SetNote(splitOnly ? QStringLiteral("Split only: no male file is written.") : ahead);
+}
+
+// The run asks the integrated list how to plan it right before it reads the population ahead; the lists say
+// so once that has lasted as long as the progress bar waits, so that a quick read-ahead shows no flicker.
+void MainWindow::ShowReadingAhead() {
+    const bool ahead = IsRunning() && !IsPaused() && m_aList->Lines().AwaitingPlan();
+    if (!ahead)
+        m_aheadClock.invalidate();
+    else if (!m_aheadClock.isValid())
+        m_aheadClock.start();
+    const bool shown = ahead && m_aheadClock.elapsed() >= m_progressDelay;
+    if (shown != m_readingAhead) {
+        m_readingAhead = shown;
+        ShowListNotes();
+    }
 }
 
 void MainWindow::ShowFormat() {
@@ -641,6 +662,7 @@ void MainWindow::SetBusy(bool busy) {
         setCursor(Qt::BusyCursor);
     } else {
         m_progressTimer.stop();
+        ShowReadingAhead();
         m_progress->hide();
         m_progressStatus->clear();
         unsetCursor();

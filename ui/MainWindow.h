@@ -88,7 +88,8 @@ public:
     bool IsRunning() const;
     // While a run waits at its message with the pause bar up.
     bool IsPaused() const;
-    // How long a run goes before its progress bar appears, so a short run shows no flicker.
+    // How long a run goes before its progress bar appears, and reads a population ahead before the lists say
+    // so, so that a short run shows no flicker.
     void SetProgressDelay(int milliseconds) { m_progressDelay = milliseconds; }
     // How long a run reads before the status line guesses the time left, so that the guess rests on a pace.
     void SetTimeLeftDelay(int milliseconds) { m_timeLeftDelay = milliseconds; }
@@ -138,7 +139,8 @@ private:
     void SetCurrentMaster(const QString& path);
     void ShowFormat();
     void SetTallerLog(bool on);
-    void ShowSplitOnlyNote();
+    void ShowListNotes();
+    void ShowReadingAhead();
     void SetBusy(bool busy);
     void SetOptionsEnabled(bool enabled);
     void OnPaused(const QString& message);
@@ -194,6 +196,8 @@ private:
     int m_timeLeftDelay = 3000;
     qint64 m_pausedTime = 0; // time the run spent at pauses
     QElapsedTimer m_pauseClock;
+    QElapsedTimer m_aheadClock;  // how long the run has been reading a population ahead
+    bool m_readingAhead = false; // the lists say that it is
     QMenu* m_viewItems = nullptr;
     ViewMenu* m_view = nullptr;
     UrlOpener* m_urls = nullptr;

@@ -18,8 +18,11 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+
+#include <atomic>
 
 using quillmar::FindBar;
 using quillmar::ListBox;
@@ -208,6 +211,63 @@ private slots:
         QCOMPARE(Files(),
                  Strings({"big.loc", "bigA.loc", "bigF.loc", "bigM.loc", "smallA.loc", "smallF.loc", "smallM.loc"}));
         QCOMPARE(LociIn(m_dir->filePath(QStringLiteral("bigA.loc"))).size(), 300);
+    }
+
+    // While the run reads a population ahead, before any of its lines are listed, the lists say so instead of
+    // standing blank ("Split only" keeps its own notes on the female and male lists); once the lines come, or
+    // the run is stopped there by Esc, the notes go.
+    void theListsSayWhileAPopulationIsReadAhead_data() {
+        QTest::addColumn<bool>("splitOnly");
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("read on") << false << false;
+        QTest::newRow("split only") << true << false;
+        QTest::newRow("stopped there") << false << true;
+    }
+    void theListsSayWhileAPopulationIsReadAhead() {
+        QFETCH(bool, splitOnly);
+        QFETCH(bool, stop);
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        Find<QCheckBox>("CheckBox2")->setChecked(splitOnly);
+        m_form->SetProgressDelay(0);
+        // The run is held at the first line it reads ahead.
+        auto* controller = m_form->findChild<quillmar::RunController*>();
+        const quillmar::SharedLineList& integrated = m_form->IntegratedModel().Lines();
+        std::atomic<bool> held{false};
+        std::atomic<bool> released{false};
+        const auto release = [&released] {
+            released = true;
+            released.notify_all();
+        };
+        controller->SetStopCheckHook([&] {
+            if (integrated.AwaitingPlan() && !held.exchange(true))
+                released.wait(false);
+        });
+        const auto unhook = qScopeGuard([&] {
+            release();
+            QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning(), 30000);
+            controller->SetStopCheckHook({});
+        });
+        const QString female = splitOnly ? QStringLiteral("Split only: no female file is written.") : QString();
+        const QString male = splitOnly ? QStringLiteral("Split only: no male file is written.") : QString();
+        const QString ahead = QStringLiteral("Reading the next population ahead\u2026");
+        StartRun(QStringLiteral("button"), Fixture("cp1.loc"));
+        QTRY_VERIFY(held);
+        QTRY_COMPARE(Find<ListBox>("AListBox")->Note(), ahead);
+        QCOMPARE(Find<ListBox>("FListBox")->Note(), splitOnly ? female : ahead);
+        QCOMPARE(Find<ListBox>("MListBox")->Note(), splitOnly ? male : ahead);
+        QCOMPARE(Shown(*m_form, "AListBox"), QStringList());
+        if (stop)
+            Key(Qt::Key_Escape);
+        release();
+        FinishRun();
+        QCOMPARE(Find<ListBox>("AListBox")->Note(), QString());
+        QCOMPARE(Find<ListBox>("FListBox")->Note(), female);
+        QCOMPARE(Find<ListBox>("MListBox")->Note(), male);
+        QCOMPARE(Shown(*m_form, "AListBox").value(0), stop ? QString() : QStringLiteral("NAME = POP-CP1"));
+        QCOMPARE(Files().size(), stop ? 1 : splitOnly ? 2 : 4);
+        QCOMPARE(LogShown(*m_form).last(), stop        ? QStringLiteral("run stopped")
+                                           : splitOnly ? QStringLiteral("cp1A.loc created")
+                                                       : QStringLiteral("cp1F.loc created"));
     }
 
     // A run that writes nothing says why, in a message box, whatever the file holds; each run starts with
