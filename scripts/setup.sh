@@ -19,9 +19,10 @@ if [[ $mode == test ]]; then
     # window by hand under Xvfb, R (against whose chisq.test the segregation tests are checked) and R/qtl (which
     # reads the rqtl format in its tests), bcftools (whose reading of a VCF the import's summary is checked
     # against); clang-format-14 checks that the sources match .clang-format (.ci/run).
-    # ccache keeps CI's rebuilds short.
+    # ccache keeps CI's rebuilds short. xmllint (libxml2-utils) and rsvg-convert (librsvg2-bin) read and draw
+    # the report window's SVG plots in its tests, as a browser would.
     packages+=(ccache clang-14 libclang-rt-14-dev clang-format-14 g++-mingw-w64-x86-64-posix wine wine64 xdotool
-               r-base-core r-cran-qtl bcftools)
+               r-base-core r-cran-qtl bcftools libxml2-utils librsvg2-bin)
 fi
 # The test build treats warnings as errors, as CI does.
 werror=OFF

@@ -34,6 +34,7 @@
 #include <cmath>
 #include <exception>
 #include <set>
+#include <stdexcept>
 
 namespace quillmar {
 
@@ -91,6 +92,16 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     const double limit = PopulationReport::kDefaultMissingLimit;
     m_missing->SetAxes(QStringLiteral("individuals in file order"), QStringLiteral("share missing"),
                        {{limit, Percent(limit)}}, 0.25, 1);
+
+    // Each plot can be saved as a picture, from its context menu.
+    for (SeriesPlot* plot : {m_distortion, m_missing}) {
+        const QString suffix = plot == m_distortion ? QStringLiteral("-segregation") : QStringLiteral("-missing");
+        auto* save = new QAction(QStringLiteral("&Save plot as..."), plot);
+        save->setObjectName(QStringLiteral("SavePlot"));
+        connect(save, &QAction::triggered, this, [this, plot, suffix] { SavePlot(plot, suffix); });
+        plot->addAction(save);
+        plot->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
 
     auto* plots = new QWidget(this);
     auto* plotLayout = new QVBoxLayout(plots);
@@ -320,6 +331,29 @@ int ReportWindow::ReportRow(int tableRow) const {
 
 void ReportWindow::CopyAll() {
     QApplication::clipboard()->setText(m_model.AsTabSeparated());
+}
+
+void ReportWindow::SavePlot(SeriesPlot* plot, const QString& suffix) {
+    QString path = m_dialogs.SaveFile(this, QStringLiteral("Save plot as"),
+                                      {QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")},
+                                      SuggestedPath(suffix + QStringLiteral(".png")));
+    if (path.isEmpty())
+        return;
+    // The name says the format: ".svg" a drawing of lines and text, anything else a PNG image.
+    const bool svg = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+    if (!svg && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".png");
+    try {
+        const QByteArray bytes = svg ? plot->Svg() : plot->Png();
+        if (bytes.isEmpty())
+            throw std::runtime_error("Cannot draw the plot");
+        const std::filesystem::path target(path.toStdU16String());
+        OutputFile file(target, QFileInfo(path).fileName().toStdString());
+        file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        file.Commit();
+    } catch (const std::exception& failure) {
+        ShowRunError(m_dialogs, RunErrorMessage(failure));
+    }
 }
 
 } // namespace quillmar

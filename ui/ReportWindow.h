@@ -48,6 +48,9 @@ public:
     void SaveReport();
     void CopySelected();
     void CopyAll();
+    // Saves `plot` as a PNG image or, named ".svg", as SVG; `suffix` follows the master's name in the name
+    // offered.
+    void SavePlot(SeriesPlot* plot, const QString& suffix);
 
 private:
     void Update();

@@ -2,6 +2,7 @@
 // A plot of one value per item in their order, as the report window draws distortion and missing data.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -9,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+class QPainter;
 
 namespace quillmar {
 
@@ -51,6 +54,20 @@ public:
     QPoint PointOf(std::size_t item) const;
     // The rectangle values are drawn in.
     QRect PlotArea() const;
+    // Where each reference line's label is drawn, top to bottom: right of the plot, as near its line as it can
+    // be without touching another label, inside the widget.
+    struct PlacedLabel {
+        QString text;
+        int lineY; // the line it belongs to
+        QRect rect;
+    };
+    std::vector<PlacedLabel> LabelPlaces() const;
+
+    // Draws the plot on `painter`, as on screen, at the widget's size.
+    void Paint(QPainter& painter);
+    // The plot as a PNG image, and as SVG (the same drawing); empty on failure.
+    QByteArray Png();
+    QByteArray Svg();
 
     QSize sizeHint() const override { return {600, 180}; }
     QSize minimumSizeHint() const override { return {200, 90}; }
@@ -68,6 +85,7 @@ private:
         float markedLow = 0, markedHigh = -1;
     };
     void Reduce();
+    int RightMargin() const;
     int YOf(double value) const;
     double Shown(float value) const;
     bool AsPoints() const;
