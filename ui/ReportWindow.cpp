@@ -3,6 +3,7 @@
 #include "ReportWindow.h"
 
 #include "Dialogs.h"
+#include "LocusTableModel.h"
 #include "ReportText.h"
 #include "RunError.h"
 #include "SeriesPlot.h"
@@ -43,7 +44,8 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
       m_ownDialogs(dialogs == nullptr ? std::make_unique<QtDialogs>() : nullptr),
       m_dialogs(dialogs == nullptr ? *m_ownDialogs : *dialogs), m_summary(new QLabel(this)),
       m_sorted(new QSortFilterProxyModel(this)), m_table(new QTableView(this)), m_plotTitle(new QLabel(this)),
-      m_distortion(new SeriesPlot(this)), m_missingTitle(new QLabel(this)), m_missing(new SeriesPlot(this)) {
+      m_distortion(new SeriesPlot(this)), m_missingTitle(new QLabel(this)), m_missing(new SeriesPlot(this)),
+      m_loci(new LocusTableModel(this)), m_lociView(new QTableView(this)) {
     setObjectName(QStringLiteral("ReportForm"));
     setWindowTitle(QStringLiteral("Population report"));
     m_summary->setObjectName(QStringLiteral("ReportSummary"));
@@ -103,11 +105,31 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
         plot->setContextMenuPolicy(Qt::ActionsContextMenu);
     }
 
+    // The plotted population's loci beside its segregation plot; a click on a point selects its locus there.
+    m_lociView->setObjectName(QStringLiteral("LocusTable"));
+    m_lociView->setModel(m_loci);
+    m_lociView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lociView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lociView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lociView->setWordWrap(false);
+    m_lociView->verticalHeader()->hide();
+    m_lociView->verticalHeader()->setDefaultSectionSize(m_lociView->fontMetrics().height() + 4);
+    m_lociView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_lociView->horizontalHeader()->setStretchLastSection(true);
+    connect(m_distortion, &SeriesPlot::ItemClicked, this, &ReportWindow::SelectLocus);
+    auto* lociRow = new QSplitter(Qt::Horizontal, this);
+    lociRow->setObjectName(QStringLiteral("LocusSplitter"));
+    lociRow->setChildrenCollapsible(false);
+    lociRow->addWidget(m_distortion);
+    lociRow->addWidget(m_lociView);
+    lociRow->setStretchFactor(0, 3);
+    lociRow->setStretchFactor(1, 1);
+
     auto* plots = new QWidget(this);
     auto* plotLayout = new QVBoxLayout(plots);
     plotLayout->setContentsMargins(0, 0, 0, 0);
     plotLayout->addWidget(m_plotTitle);
-    plotLayout->addWidget(m_distortion, 3);
+    plotLayout->addWidget(lociRow, 3);
     plotLayout->addWidget(m_missingTitle);
     plotLayout->addWidget(m_missing, 2);
     auto* splitter = new QSplitter(Qt::Vertical, this);
@@ -199,6 +221,7 @@ void ReportWindow::Update() {
 
 void ReportWindow::ShowPlots(int row) {
     m_plotted = row >= 0 && row < m_model.rowCount() ? row : -1;
+    m_loci->SetDetails(m_plotted >= 0 ? m_model.Report(m_plotted).details : nullptr);
     if (m_plotted < 0) {
         m_plotTitle->setText(QStringLiteral("Segregation of each locus: choose a population in the table."));
         m_missingTitle->setText(QStringLiteral("Missing genotypes of each individual"));
@@ -354,6 +377,15 @@ void ReportWindow::SavePlot(SeriesPlot* plot, const QString& suffix) {
     } catch (const std::exception& failure) {
         ShowRunError(m_dialogs, RunErrorMessage(failure));
     }
+}
+
+void ReportWindow::SelectLocus(std::size_t locus) {
+    if (locus >= static_cast<std::size_t>(m_loci->rowCount()))
+        return;
+    const QModelIndex index = m_loci->index(static_cast<int>(locus), 0);
+    m_lociView->setCurrentIndex(index);
+    m_lociView->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_lociView->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 } // namespace quillmar

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QHelpEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -206,6 +207,17 @@ long long SeriesPlot::ItemAt(const QPoint& point) const {
         }
     }
     return best;
+}
+
+void SeriesPlot::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        if (const long long item = ItemAt(event->position().toPoint()); item >= 0) {
+            emit ItemClicked(static_cast<std::size_t>(item));
+            event->accept();
+            return;
+        }
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void SeriesPlot::resizeEvent(QResizeEvent* event) {

@@ -18,7 +18,7 @@ namespace quillmar {
 // A plot of one value per item (loci, individuals) in their order, as points or, when there are more items
 // than pixel columns, as one vertical stroke per column from its smallest to its largest value. Marked items
 // are drawn red, over the others; horizontal reference lines are dashed and labelled. Hovering shows the
-// nearest item's description as a tool tip.
+// nearest item's description as a tool tip; clicking it reports it (ItemClicked).
 //
 // The values are read in place (their owner is kept alive with them) and reduced to the pixel columns once
 // per size or data change, so that painting costs the same for ten items or ten million.
@@ -72,9 +72,14 @@ public:
     QSize sizeHint() const override { return {600, 180}; }
     QSize minimumSizeHint() const override { return {200, 90}; }
 
+signals:
+    // The user clicked the item drawn at the pointer (the nearest, as ItemAt finds it).
+    void ItemClicked(std::size_t item);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

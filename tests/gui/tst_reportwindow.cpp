@@ -606,6 +606,60 @@ private slots:
         QVERIFY(plot->Top() >= 4);
     }
 
+    // A click on a point of the segregation plot selects its locus in the table of the population's loci and
+    // scrolls it into view; a click where no point is drawn changes nothing.
+    void clickingAPointSelectsItsLocus_data() {
+        QTest::addColumn<int>("loci");
+        QTest::addColumn<QList<int>>("clicked");
+        QTest::newRow("a few loci, drawn as points") << 0 << QList<int>{1, 4, 0};
+        QTest::newRow("a hundred thousand, drawn by columns") << 100000 << QList<int>{50500, 99500, 500};
+    }
+    void clickingAPointSelectsItsLocus() {
+        QFETCH(int, loci);
+        QFETCH(QList<int>, clicked);
+        if (loci == 0) {
+            Run(Master(QStringLiteral("plot.loc"), kPlotMaster));
+        } else {
+            m_form->Reports().Clear(QStringLiteral("many.loc"));
+            m_form->Reports().Append(ManyLoci(static_cast<std::size_t>(loci)));
+        }
+        ReportWindow window(m_form->Reports(), nullptr, m_dialogs.get());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SeriesPlot* plot = window.DistortionPlot();
+        QTableView* table = window.LocusTable();
+        QAbstractItemModelTester tester(table->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(table->model()->rowCount(), loci == 0 ? 5 : loci);
+        for (const int item : clicked) {
+            const QPoint at = plot->PointOf(static_cast<std::size_t>(item));
+            const long long expected = plot->ItemAt(at);
+            QVERIFY(expected >= 0);
+            QTest::mouseClick(plot, Qt::LeftButton, {}, at);
+            const QModelIndex current = table->currentIndex();
+            QCOMPARE(current.row(), static_cast<int>(expected));
+            QVERIFY(table->selectionModel()->isRowSelected(current.row(), QModelIndex()));
+            QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+            QVERIFY(table->viewport()->rect().contains(table->visualRect(current)));
+            // The row is the locus the point's tool tip names.
+            QHelpEvent help(QEvent::ToolTip, at, plot->mapToGlobal(at));
+            QApplication::sendEvent(plot, &help);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QVERIFY2(QToolTip::text().startsWith(current.siblingAtColumn(0).data().toString() + QStringLiteral(" (")),
+                     qPrintable(QToolTip::text()));
+            QToolTip::hideText();
+        }
+        if (loci == 0) {
+            QCOMPARE(table->currentIndex().siblingAtColumn(0).data().toString(), QStringLiteral("P1"));
+            QCOMPARE(table->model()->index(1, 2).data().toString(), QStringLiteral("p = 0.0016"));
+            QCOMPARE(table->model()->index(1, 3).data().toString(), QStringLiteral("distorted"));
+            QCOMPARE(table->model()->index(3, 2).data().toString(), QStringLiteral("not tested"));
+        }
+        // Outside the plotted values nothing is chosen.
+        const int before = table->currentIndex().row();
+        QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(table->currentIndex().row(), before);
+    }
+
     // The labels of reference lines never overlap, however close the lines, and stay whole inside the plot,
     // each as near its line as the others let it be (run again on scaled screens, whose fonts are larger).
     void referenceLabelsNeverOverlap_data() {
