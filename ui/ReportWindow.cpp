@@ -157,6 +157,11 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     buttons->addWidget(saveRows);
     buttons->addStretch();
     buttons->addWidget(close);
+    // Tab goes from the report's table to its buttons, as before the table of loci came; that table comes last.
+    m_lociView->setTabKeyNavigation(false);
+    QWidget* const order[] = {m_table, saveTable, saveRows, close, m_lociView};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_summary);
