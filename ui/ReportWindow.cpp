@@ -116,6 +116,7 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     m_lociView->verticalHeader()->setDefaultSectionSize(m_lociView->fontMetrics().height() + 4);
     m_lociView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_lociView->horizontalHeader()->setStretchLastSection(true);
+    m_lociView->horizontalHeader()->setResizeContentsPrecision(200);
     connect(m_distortion, &SeriesPlot::ItemClicked, this, &ReportWindow::SelectLocus);
     auto* lociRow = new QSplitter(Qt::Horizontal, this);
     lociRow->setObjectName(QStringLiteral("LocusSplitter"));
@@ -227,6 +228,12 @@ void ReportWindow::Update() {
 void ReportWindow::ShowPlots(int row) {
     m_plotted = row >= 0 && row < m_model.rowCount() ? row : -1;
     m_loci->SetDetails(m_plotted >= 0 ? m_model.Report(m_plotted).details : nullptr);
+    // Wide enough for its columns (judged from its first rows), up to a third of the plot's room.
+    m_lociView->resizeColumnsToContents();
+    int lociWidth = 2 * m_lociView->frameWidth() + m_lociView->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_loci->columnCount(); ++c)
+        lociWidth += m_lociView->columnWidth(c);
+    m_lociView->setMinimumWidth(std::min(lociWidth, std::max(width() / 3, 200)));
     if (m_plotted < 0) {
         m_plotTitle->setText(QStringLiteral("Segregation of each locus: choose a population in the table."));
         m_missingTitle->setText(QStringLiteral("Missing genotypes of each individual"));
