@@ -42,7 +42,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QUrl>
