@@ -5,7 +5,6 @@
 #include "BevelPanel.h"
 #include "Fonts.h"
 #include "ProjectInfo.h"
-#include "UrlLabel.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -70,15 +69,9 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     AddLabel(m_panel1, "AuthorsLabel", QLatin1String(project::kAuthors), QRect(8, 120, 218, 14),
              DesignFont(QStringLiteral("Arial"), 11), true);
 
-    m_urlLabel = new UrlLabel(m_panel1);
-    m_urlLabel->setObjectName(QStringLiteral("URLLabel1"));
-    m_urlLabel->setText(QLatin1String(project::kDepartment));
-    m_urlLabel->setGeometry(100, 75, 134, 13);
-    QFont link = DesignFont(QStringLiteral("MS Sans Serif"), 11);
-    link.setUnderline(true);
-    m_urlLabel->setFont(link);
-    m_urlLabel->setToolTip(QStringLiteral("Click to visit website"));
-    m_urlLabel->SetUrl(QUrl(QLatin1String(project::kWebsite)));
+    // The project's name where its web address used to be: the project has no web page to send anyone to.
+    AddLabel(m_panel1, "DepartmentLabel", QLatin1String(project::kDepartment), QRect(100, 75, 134, 13),
+             DesignFont(QStringLiteral("MS Sans Serif"), 11));
 
     m_okButton = new QPushButton(QStringLiteral("OK"), this);
     m_okButton->setObjectName(QStringLiteral("OKButton"));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The About box, with the project's texts and its web address.
+// The About box, with the project's texts.
 #pragma once
 
 #include <QDialog>
@@ -10,7 +10,6 @@ class QPushButton;
 namespace quillmar {
 
 class BevelPanel;
-class UrlLabel;
 
 // The About box: created hidden at start-up and kept until the tool ends. It is shown without being modal,
 // centred on the screen the first time and where the user left it afterwards; "OK", Enter and the close
@@ -23,8 +22,6 @@ public:
     // Shows the box and brings it to the front.
     void ShowAbout();
 
-    UrlLabel* URLLabel1() const { return m_urlLabel; }
-
 public slots:
     void closeBox();
 
@@ -34,7 +31,6 @@ protected:
 private:
     BevelPanel* m_panel1;
     QLabel* m_programIcon;
-    UrlLabel* m_urlLabel;
     QPushButton* m_okButton;
     bool m_placed = false;
 };

@@ -2,10 +2,13 @@
 // The real dialogs and message boxes behind the dialog seam.
 #include "Dialogs.h"
 
+#include "MessageText.h"
+
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -32,7 +35,7 @@ void UseNativeDialogOnWindows(QFileDialog& dialog) {
 
 int ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& text,
                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
-    QMessageBox box(icon, caption, text, buttons);
+    QMessageBox box(icon, MessageBoxTitle(caption), ShortenedForBox(text), buttons);
     box.setDefaultButton(defaultButton);
     box.setTextFormat(Qt::PlainText);
     return box.exec();
@@ -112,7 +115,8 @@ QString QtDialogs::SaveFile(QWidget* parent, const QString& caption, const QStri
 
 bool QtDialogs::Confirm(const QString& caption, const QString& text) {
     // A confirmation names paths and options: wide enough that its lines do not break in the middle.
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel);
+    QMessageBox box(QMessageBox::Question, MessageBoxTitle(caption), ShortenedForBox(text),
+                    QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: 30em; }"));
@@ -130,8 +134,11 @@ void QtDialogs::Error(const QString& caption, const QString& text) {
 QString QtDialogs::AskText(QWidget* parent, const QString& caption, const QString& text, const QString& initial) {
     QInputDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("TextDialog"));
-    dialog.setWindowTitle(caption);
-    dialog.setLabelText(text);
+    dialog.setWindowTitle(MessageBoxTitle(caption));
+    dialog.setLabelText(ShortenedForBox(text));
+    // Its lines break as a message box's do, rather than widen the box past the screen.
+    if (auto* label = dialog.findChild<QLabel*>())
+        label->setWordWrap(true);
     dialog.setTextValue(initial);
     if (dialog.exec() != QDialog::Accepted)
         return {};

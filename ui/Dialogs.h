@@ -40,7 +40,8 @@ public:
     virtual void HelpMissing(const QString& caption, const QString& text) = 0;
 };
 
-// The real dialogs: QFileDialog and QMessageBox.
+// The real dialogs: QFileDialog and QMessageBox. Every message box's title names the program after its caption,
+// and its text has overlong words shortened (see MessageText.h): the caller's full text belongs in the log.
 class QtDialogs : public Dialogs {
 public:
     QString OpenFile(QWidget* parent, const QStringList& filters, const QString& startPath) override;

@@ -13,6 +13,7 @@
 #include "LineColumn.h"
 #include "LineListModel.h"
 #include "ListBox.h"
+#include "MessageText.h"
 #include "PauseBar.h"
 #include "ReportWindow.h"
 #include "RunConfirmation.h"
@@ -22,6 +23,7 @@
 #include "ScreenFit.h"
 #include "UrlOpener.h"
 #include "VcfImportDialog.h"
+#include "ViewMenu.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -31,7 +33,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -41,10 +42,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTime>
 #include <QUrl>
 
 #include <algorithm>
@@ -69,8 +68,6 @@ constexpr int kFindBarHeight = 28;
 // columns that still show their header and a few rows.
 constexpr int kMinColumnHeight = 90;
 constexpr int kTallerLogExtra = 120;
-constexpr int kMinZoom = -3;
-constexpr int kMaxZoom = 15;
 constexpr int kMinClientHeight = RunPanel::kHeight + kPauseBarHeight + kFindBarHeight + kMinColumnHeight;
 
 const QColor kFemaleColor(254, 218, 252);
@@ -118,7 +115,10 @@ MainWindow::MainWindow(Dialogs& dialogs, HelpSystem& help, QSettings* settings, 
     connect(m_controller, &RunController::Finished, this, &MainWindow::OnFinished);
     connect(m_controller, &RunController::PopulationReported, m_reports, &ReportModel::Append);
     m_progressTimer.setInterval(100);
-    connect(&m_progressTimer, &QTimer::timeout, this, &MainWindow::ShowProgress);
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] {
+        ShowProgress();
+        ShowReadingAhead();
+    });
 
     ApplySettings();
     m_specifyButton->setFocus(Qt::OtherFocusReason);
@@ -189,7 +189,8 @@ void MainWindow::BuildMenu() {
     exitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     addAction(exitItem);
 
-    BuildViewMenu(bar->addMenu(QStringLiteral("&View")));
+    // Its items are made once the lists they change exist.
+    m_viewItems = bar->addMenu(QStringLiteral("&View"));
 
     QMenu* info = bar->addMenu(QStringLiteral("&Info"));
     info->setObjectName(QStringLiteral("Info1"));
@@ -214,79 +215,12 @@ void MainWindow::BuildMenu() {
     bar->installEventFilter(this);
 }
 
-// The View menu: choices that change the window's look from the one the usage help describes, each
-// remembered with the other settings.
-void MainWindow::BuildViewMenu(QMenu* view) {
-    view->setObjectName(QStringLiteral("View1"));
-    auto addToggle = [this, view](const QString& text, const char* name, auto apply) {
-        QAction* item = view->addAction(text);
-        item->setObjectName(QLatin1String(name));
-        item->setCheckable(true);
-        connect(item, &QAction::toggled, this, apply);
-        return item;
-    };
-    m_fixedPitch = addToggle(QStringLiteral("&Fixed-pitch lists"), "Fixedpitchlists1", [this](bool on) {
-        m_settings.SetFixedPitchLists(on);
-        ApplyListFonts();
-    });
-    m_scrollTogether = addToggle(QStringLiteral("&Scroll lists together"), "Scrollliststogether1",
-                                 [this](bool on) { m_settings.SetScrollListsTogether(on); });
-    view->addSeparator();
-    const struct {
-        const char* text;
-        const char* name;
-        QKeySequence key;
-        int step;
-    } zooms[] = {{"Zoom &in", "Zoomin1", QKeySequence::ZoomIn, 1},
-                 {"Zoom &out", "Zoomout1", QKeySequence::ZoomOut, -1},
-                 {"&Normal size", "Normalsize1", QKeySequence(Qt::CTRL | Qt::Key_0), 0}};
-    for (const auto& zoom : zooms) {
-        QAction* item = view->addAction(QLatin1String(zoom.text));
-        item->setObjectName(QLatin1String(zoom.name));
-        item->setShortcut(zoom.key);
-        addAction(item);
-        const int step = zoom.step;
-        connect(item, &QAction::triggered, this, [this, step] {
-            m_settings.SetListZoom(step == 0 ? 0 : std::clamp(m_settings.ListZoom() + step, kMinZoom, kMaxZoom));
-            ApplyListFonts();
-        });
-    }
-    view->addSeparator();
-    m_logOneLine = addToggle(QStringLiteral("&Log one line per row"), "Logonelineperrow1", [this](bool on) {
-        m_settings.SetLogOneLinePerRow(on);
-        m_logView->SetColumns(on ? 0 : 3);
-    });
-    m_tallerLog = addToggle(QStringLiteral("&Taller log"), "Tallerlog1", [this](bool on) {
-        m_settings.SetTallerLog(on);
-        m_buttonRow->SetLogExtraHeight(on ? kTallerLogExtra : 0);
-        m_client->SetAlign(m_buttonRow, BevelPanel::Align::Bottom);
-        m_client->setMinimumSize(m_client->minimumWidth(), kMinClientHeight + m_buttonRow->LogExtraHeight());
-        layoutColumns();
-    });
-}
-
-// The column lists' font: the design's Arial, or the desktop's fixed-pitch font so that genotype columns line
-// up, at the design's size plus the zoom.
-void MainWindow::ApplyListFonts() {
-    const int size = 9 + m_settings.ListZoom();
-    for (ListBox* list : {m_fView, m_aView, m_mView}) {
-        QFont font = m_settings.FixedPitchLists() ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
-                                                  : DesignFont(QStringLiteral("Arial"), 9);
-        font.setPixelSize(size);
-        list->setFont(font);
-        list->SetItemHeight(size + 3);
-    }
-}
-
-// With "Scroll lists together" on, scrolling one column list scrolls the other two to the same row.
-void MainWindow::ScrollListsAlong(ListBox* source, int value) {
-    if (m_scrolling || !m_settings.ScrollListsTogether())
-        return;
-    m_scrolling = true;
-    for (ListBox* list : {m_fView, m_aView, m_mView})
-        if (list != source)
-            list->verticalScrollBar()->setValue(value);
-    m_scrolling = false;
+// "Taller log": Panel4 grows by the log's extra height, and the columns above it shrink.
+void MainWindow::SetTallerLog(bool on) {
+    m_buttonRow->SetLogExtraHeight(on ? kTallerLogExtra : 0);
+    m_client->SetAlign(m_buttonRow, BevelPanel::Align::Bottom);
+    m_client->setMinimumSize(m_client->minimumWidth(), kMinClientHeight + m_buttonRow->LogExtraHeight());
+    layoutColumns();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -313,9 +247,6 @@ void MainWindow::BuildControls() {
     m_aView = m_intPanel->List();
     m_mView = m_malePanel->List();
     m_findTarget = m_aView;
-    for (ListBox* list : {m_fView, m_aView, m_mView})
-        connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                [this, list](int value) { ScrollListsAlong(list, value); });
 
     m_buttonRow = new RunPanel(m_log, m_client);
     m_client->SetAlign(m_buttonRow, BevelPanel::Align::Bottom);
@@ -326,6 +257,8 @@ void MainWindow::BuildControls() {
     m_newCodes = m_buttonRow->NewCodes();
     m_exitButton = m_buttonRow->ExitButton();
     m_progress = m_buttonRow->Progress();
+    m_view = new ViewMenu(m_viewItems, this, m_settings, {m_fView, m_aView, m_mView, m_logView});
+    connect(m_view, &ViewMenu::TallerLogChanged, this, &MainWindow::SetTallerLog);
     connect(m_specifyButton, &QPushButton::clicked, this, &MainWindow::chooseMasterFile);
 
     // The run reads the options as it needs them; each change is passed on and remembered at once.
@@ -336,7 +269,7 @@ void MainWindow::BuildControls() {
     connect(m_splitOnly, &QCheckBox::toggled, this, [this](bool on) {
         m_controller->SetSplitOnly(on);
         m_settings.SetSplitOnly(on);
-        ShowSplitOnlyNote();
+        ShowListNotes();
     });
     connect(m_newCodes, &QCheckBox::toggled, this, [this](bool on) {
         m_controller->SetNewCodes(on);
@@ -419,21 +352,34 @@ void MainWindow::ApplySettings() {
     m_controller->SetFormat(format);
     ShowFormat();
     UpdateRecentMenu();
-    m_fixedPitch->setChecked(m_settings.FixedPitchLists());
-    m_scrollTogether->setChecked(m_settings.ScrollListsTogether());
-    m_logOneLine->setChecked(m_settings.LogOneLinePerRow());
-    m_tallerLog->setChecked(m_settings.TallerLog());
-    if (m_settings.ListZoom() != 0)
-        ApplyListFonts();
-    ShowSplitOnlyNote();
+    m_view->ApplySettings();
+    ShowListNotes();
 }
 
 // With "Split only" on, no female or male file is written: their lists say so instead of showing header
-// lines that belong to no file.
-void MainWindow::ShowSplitOnlyNote() {
-    const bool on = m_splitOnly->isChecked();
-    m_fView->SetNote(on ? QStringLiteral("Split only: no female file is written.") : QString());
-    m_mView->SetNote(on ? QStringLiteral("Split only: no male file is written.") : QString());
+// lines that belong to no file. While the run reads a population ahead, before any of its lines are listed,
+// the lists say that instead of standing blank.
+void MainWindow::ShowListNotes() {
+    const bool splitOnly = m_splitOnly->isChecked();
+    const QString ahead = m_readingAhead ? QStringLiteral("Reading the next population ahead\u2026") : QString();
+    m_aView->SetNote(ahead);
+    m_fView->SetNote(splitOnly ? QStringLiteral("Split only: no female file is written.") : ahead);
+    m_mView->SetNote(splitOnly ? QStringLiteral("Split only: no male file is written.") : ahead);
+}
+
+// The run asks the integrated list how to plan it right before it reads the population ahead; the lists say
+// so once that has lasted as long as the progress bar waits, so that a quick read-ahead shows no flicker.
+void MainWindow::ShowReadingAhead() {
+    const bool ahead = IsRunning() && !IsPaused() && m_aList->Lines().AwaitingPlan();
+    if (!ahead)
+        m_aheadClock.invalidate();
+    else if (!m_aheadClock.isValid())
+        m_aheadClock.start();
+    const bool shown = ahead && m_aheadClock.elapsed() >= m_progressDelay;
+    if (shown != m_readingAhead) {
+        m_readingAhead = shown;
+        ShowListNotes();
+    }
 }
 
 void MainWindow::ShowFormat() {
@@ -626,22 +572,18 @@ void MainWindow::ConfirmAndRun(const QStringList& paths) {
     SetCurrentMaster(plans.front().path);
     if (!m_dialogs.Confirm(QStringLiteral("Confirm"), ConfirmationText(plans, Choices())))
         return;
-    m_queue.assign(plans.begin(), plans.end());
-    m_batchSize = plans.size();
+    m_queue.Assign(plans);
     StartNext();
 }
 
 void MainWindow::StartNext() {
-    if (m_queue.empty())
+    const std::optional<MasterPlan> plan = m_queue.TakeNext();
+    if (!plan)
         return;
-    const MasterPlan plan = m_queue.front();
-    m_queue.pop_front();
-    // Each file of a queue starts with a line naming it and the time, so that its lines read apart.
-    if (m_batchSize > 1)
-        AppendLog(QStringLiteral("---- %1, %2 ----")
-                      .arg(QFileInfo(plan.path).fileName(), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")))
-                      .toStdString());
-    StartRun(plan);
+    // Every run starts with a line naming its master file and the time, so that the lines of one run read
+    // apart from the next, in the window and in a saved log.
+    AppendLog(MasterQueue::SeparatorLine(plan->path).toStdString());
+    StartRun(*plan);
 }
 
 QStringList MainWindow::DroppedFiles(const QMimeData* data) {
@@ -719,6 +661,7 @@ void MainWindow::SetBusy(bool busy) {
         setCursor(Qt::BusyCursor);
     } else {
         m_progressTimer.stop();
+        ShowReadingAhead();
         m_progress->hide();
         m_progressStatus->clear();
         unsetCursor();
@@ -824,14 +767,15 @@ void MainWindow::OnFinished() {
             }
         AppendLog("run stopped");
         // Stopping one file of a queue stops the queue: the user asked for it.
-        if (!m_queue.empty())
-            AppendLog(std::to_string(m_queue.size()) + (m_queue.size() == 1 ? " file" : " files") + " not run");
-        m_queue.clear();
+        if (const std::size_t notRun = m_queue.Drop(); notRun > 0)
+            AppendLog(MasterQueue::NotRunLine(notRun).toStdString());
         break;
-    case RunController::Outcome::Kind::Failed:
-        AppendLog("failed: " + outcome.message);
-        ShowRunError(m_dialogs, outcome.message);
+    case RunController::Outcome::Kind::Failed: {
+        const std::string message = WithTooLongPathNamed(outcome.message, m_runFolder);
+        AppendLog("failed: " + message);
+        ShowRunError(m_dialogs, message);
         break;
+    }
     case RunController::Outcome::Kind::Completed:
         // A run that wrote nothing leaves nothing on screen that could be taken for a written file.
         if (outcome.filesWritten == 0)
@@ -844,7 +788,7 @@ void MainWindow::OnFinished() {
         break;
     }
     m_openFolderAction->setEnabled(!m_runFolder.isEmpty());
-    if (!m_queue.empty()) {
+    if (!m_queue.IsEmpty()) {
         // The next file of the queue starts on the next turn of the event loop, once the window has shown
         // this one's end.
         QMetaObject::invokeMethod(

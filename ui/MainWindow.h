@@ -2,6 +2,7 @@
 // The main window: the female, integrated and male columns, the run panel, the menu and the run's states.
 #pragma once
 
+#include "MasterQueue.h"
 #include "RunConfirmation.h"
 #include "WindowSettings.h"
 
@@ -9,8 +10,6 @@
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
-
-#include <deque>
 
 class QAction;
 class QActionGroup;
@@ -38,6 +37,7 @@ class RunPanel;
 class AboutBox;
 class ReportWindow;
 class UrlOpener;
+class ViewMenu;
 
 // The main window: the female, integrated and male lists side by side, the log, the three options, the
 // button that starts a split run, and the menu. Its four lists are the line lists the run works on; the run
@@ -88,7 +88,8 @@ public:
     bool IsRunning() const;
     // While a run waits at its message with the pause bar up.
     bool IsPaused() const;
-    // How long a run goes before its progress bar appears, so a short run shows no flicker.
+    // How long a run goes before its progress bar appears, and reads a population ahead before the lists say
+    // so, so that a short run shows no flicker.
     void SetProgressDelay(int milliseconds) { m_progressDelay = milliseconds; }
     // How long a run reads before the status line guesses the time left, so that the guess rests on a pace.
     void SetTimeLeftDelay(int milliseconds) { m_timeLeftDelay = milliseconds; }
@@ -137,10 +138,9 @@ private:
     RunChoices Choices() const;
     void SetCurrentMaster(const QString& path);
     void ShowFormat();
-    void BuildViewMenu(QMenu* view);
-    void ApplyListFonts();
-    void ScrollListsAlong(ListBox* source, int value);
-    void ShowSplitOnlyNote();
+    void SetTallerLog(bool on);
+    void ShowListNotes();
+    void ShowReadingAhead();
     void SetBusy(bool busy);
     void SetOptionsEnabled(bool enabled);
     void OnPaused(const QString& message);
@@ -196,18 +196,16 @@ private:
     int m_timeLeftDelay = 3000;
     qint64 m_pausedTime = 0; // time the run spent at pauses
     QElapsedTimer m_pauseClock;
-    QAction* m_fixedPitch = nullptr;
-    QAction* m_scrollTogether = nullptr;
-    QAction* m_logOneLine = nullptr;
-    QAction* m_tallerLog = nullptr;
-    bool m_scrolling = false;
+    QElapsedTimer m_aheadClock;  // how long the run has been reading a population ahead
+    bool m_readingAhead = false; // the lists say that it is
+    QMenu* m_viewItems = nullptr;
+    ViewMenu* m_view = nullptr;
     UrlOpener* m_urls = nullptr;
 
-    QString m_runMaster;            // the bare name of the master file being run
-    QString m_runFolder;            // the folder it writes into
-    QString m_currentMaster;        // the master file chosen last
-    std::deque<MasterPlan> m_queue; // the files confirmed together that are still to run
-    std::size_t m_batchSize = 0;
+    QString m_runMaster;     // the bare name of the master file being run
+    QString m_runFolder;     // the folder it writes into
+    QString m_currentMaster; // the master file chosen last
+    MasterQueue m_queue;     // the files confirmed together that are still to run
     int m_progressDelay = 400;
     QTimer m_progressTimer;
     QElapsedTimer m_runClock;

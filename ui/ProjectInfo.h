@@ -2,7 +2,7 @@
 // The project's own texts for the About box.
 #pragma once
 
-// The project's own texts, shown in the About box; the web address lives here and nowhere else.
+// The project's own texts, shown in the About box and in the captions of the window's messages.
 namespace quillmar::project {
 
 inline constexpr char kProductName[] = "Quillmar";
@@ -13,6 +13,5 @@ inline constexpr char kYear[] = "2024";
 inline constexpr char kMaker[] = "Quillmar developers";
 inline constexpr char kAuthors[] = "The Quillmar authors";
 inline constexpr char kDepartment[] = "Quillmar project";
-inline constexpr char kWebsite[] = "https://quillmar.example.org/";
 
 } // namespace quillmar::project

@@ -3,6 +3,7 @@
 #include "ReportWindow.h"
 
 #include "Dialogs.h"
+#include "LocusTableModel.h"
 #include "ReportText.h"
 #include "RunError.h"
 #include "SeriesPlot.h"
@@ -34,6 +35,7 @@
 #include <cmath>
 #include <exception>
 #include <set>
+#include <stdexcept>
 
 namespace quillmar {
 
@@ -42,7 +44,8 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
       m_ownDialogs(dialogs == nullptr ? std::make_unique<QtDialogs>() : nullptr),
       m_dialogs(dialogs == nullptr ? *m_ownDialogs : *dialogs), m_summary(new QLabel(this)),
       m_sorted(new QSortFilterProxyModel(this)), m_table(new QTableView(this)), m_plotTitle(new QLabel(this)),
-      m_distortion(new SeriesPlot(this)), m_missingTitle(new QLabel(this)), m_missing(new SeriesPlot(this)) {
+      m_distortion(new SeriesPlot(this)), m_missingTitle(new QLabel(this)), m_missing(new SeriesPlot(this)),
+      m_loci(new LocusTableModel(this)), m_lociView(new QTableView(this)) {
     setObjectName(QStringLiteral("ReportForm"));
     setWindowTitle(QStringLiteral("Population report"));
     m_summary->setObjectName(QStringLiteral("ReportSummary"));
@@ -92,11 +95,42 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     m_missing->SetAxes(QStringLiteral("individuals in file order"), QStringLiteral("share missing"),
                        {{limit, Percent(limit)}}, 0.25, 1);
 
+    // Each plot can be saved as a picture, from its context menu.
+    for (SeriesPlot* plot : {m_distortion, m_missing}) {
+        const QString suffix = plot == m_distortion ? QStringLiteral("-segregation") : QStringLiteral("-missing");
+        auto* save = new QAction(QStringLiteral("&Save plot as..."), plot);
+        save->setObjectName(QStringLiteral("SavePlot"));
+        connect(save, &QAction::triggered, this, [this, plot, suffix] { SavePlot(plot, suffix); });
+        plot->addAction(save);
+        plot->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+
+    // The plotted population's loci beside its segregation plot; a click on a point selects its locus there.
+    m_lociView->setObjectName(QStringLiteral("LocusTable"));
+    m_lociView->setModel(m_loci);
+    m_lociView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lociView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lociView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lociView->setWordWrap(false);
+    m_lociView->verticalHeader()->hide();
+    m_lociView->verticalHeader()->setDefaultSectionSize(m_lociView->fontMetrics().height() + 4);
+    m_lociView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_lociView->horizontalHeader()->setStretchLastSection(true);
+    m_lociView->horizontalHeader()->setResizeContentsPrecision(200);
+    connect(m_distortion, &SeriesPlot::ItemClicked, this, &ReportWindow::SelectLocus);
+    auto* lociRow = new QSplitter(Qt::Horizontal, this);
+    lociRow->setObjectName(QStringLiteral("LocusSplitter"));
+    lociRow->setChildrenCollapsible(false);
+    lociRow->addWidget(m_distortion);
+    lociRow->addWidget(m_lociView);
+    lociRow->setStretchFactor(0, 3);
+    lociRow->setStretchFactor(1, 1);
+
     auto* plots = new QWidget(this);
     auto* plotLayout = new QVBoxLayout(plots);
     plotLayout->setContentsMargins(0, 0, 0, 0);
     plotLayout->addWidget(m_plotTitle);
-    plotLayout->addWidget(m_distortion, 3);
+    plotLayout->addWidget(lociRow, 3);
     plotLayout->addWidget(m_missingTitle);
     plotLayout->addWidget(m_missing, 2);
     auto* splitter = new QSplitter(Qt::Vertical, this);
@@ -124,6 +158,11 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     buttons->addWidget(saveRows);
     buttons->addStretch();
     buttons->addWidget(close);
+    // Tab goes from the report's table to its buttons, as before the table of loci came; that table comes last.
+    m_lociView->setTabKeyNavigation(false);
+    QWidget* const order[] = {m_table, saveTable, saveRows, close, m_lociView};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_summary);
@@ -188,6 +227,13 @@ void ReportWindow::Update() {
 
 void ReportWindow::ShowPlots(int row) {
     m_plotted = row >= 0 && row < m_model.rowCount() ? row : -1;
+    m_loci->SetDetails(m_plotted >= 0 ? m_model.Report(m_plotted).details : nullptr);
+    // Wide enough for its columns (judged from its first rows), up to a third of the plot's room.
+    m_lociView->resizeColumnsToContents();
+    int lociWidth = 2 * m_lociView->frameWidth() + m_lociView->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_loci->columnCount(); ++c)
+        lociWidth += m_lociView->columnWidth(c);
+    m_lociView->setMinimumWidth(std::min(lociWidth, std::max(width() / 3, 200)));
     if (m_plotted < 0) {
         m_plotTitle->setText(QStringLiteral("Segregation of each locus: choose a population in the table."));
         m_missingTitle->setText(QStringLiteral("Missing genotypes of each individual"));
@@ -320,6 +366,38 @@ int ReportWindow::ReportRow(int tableRow) const {
 
 void ReportWindow::CopyAll() {
     QApplication::clipboard()->setText(m_model.AsTabSeparated());
+}
+
+void ReportWindow::SavePlot(SeriesPlot* plot, const QString& suffix) {
+    QString path = m_dialogs.SaveFile(this, QStringLiteral("Save plot as"),
+                                      {QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")},
+                                      SuggestedPath(suffix + QStringLiteral(".png")));
+    if (path.isEmpty())
+        return;
+    // The name says the format: ".svg" a drawing of lines and text, anything else a PNG image.
+    const bool svg = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+    if (!svg && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".png");
+    try {
+        const QByteArray bytes = svg ? plot->Svg() : plot->Png();
+        if (bytes.isEmpty())
+            throw std::runtime_error("Cannot draw the plot");
+        const std::filesystem::path target(path.toStdU16String());
+        OutputFile file(target, QFileInfo(path).fileName().toStdString());
+        file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        file.Commit();
+    } catch (const std::exception& failure) {
+        ShowRunError(m_dialogs, RunErrorMessage(failure));
+    }
+}
+
+void ReportWindow::SelectLocus(std::size_t locus) {
+    if (locus >= static_cast<std::size_t>(m_loci->rowCount()))
+        return;
+    const QModelIndex index = m_loci->index(static_cast<int>(locus), 0);
+    m_lociView->setCurrentIndex(index);
+    m_lociView->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_lociView->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 } // namespace quillmar

@@ -16,6 +16,7 @@ class QTableView;
 namespace quillmar {
 
 class Dialogs;
+class LocusTableModel;
 class SeriesPlot;
 
 // The "Population report" window: the last run's reports in a table, problem cells highlighted, with a
@@ -40,6 +41,8 @@ public:
     QString Summary() const;
     SeriesPlot* DistortionPlot() const { return m_distortion; }
     SeriesPlot* MissingPlot() const { return m_missing; }
+    // The loci of the plotted population; a click on a point of the segregation plot selects its row.
+    QTableView* LocusTable() const { return m_lociView; }
     // The row whose population the plots show; -1 when none.
     int PlottedRow() const { return m_plotted; }
 
@@ -48,10 +51,14 @@ public:
     void SaveReport();
     void CopySelected();
     void CopyAll();
+    // Saves `plot` as a PNG image or, named ".svg", as SVG; `suffix` follows the master's name in the name
+    // offered.
+    void SavePlot(SeriesPlot* plot, const QString& suffix);
 
 private:
     void Update();
     void ShowPlots(int row);
+    void SelectLocus(std::size_t locus);
     void FitToTable();
     QString SuggestedPath(const QString& suffix) const;
 
@@ -65,6 +72,8 @@ private:
     SeriesPlot* m_distortion;
     QLabel* m_missingTitle;
     SeriesPlot* m_missing;
+    LocusTableModel* m_loci;
+    QTableView* m_lociView;
     int m_plotted = -1;
     bool m_resizeQueued = false;
 };

@@ -46,7 +46,11 @@ public:
         m_c.m_total = total;
         m_c.m_done = done;
     }
-    bool StopRequested() override { return m_c.m_stop; }
+    bool StopRequested() override {
+        if (m_c.m_stopCheckHook)
+            m_c.m_stopCheckHook();
+        return m_c.m_stop;
+    }
     std::string GivenPopulationName() override { return m_c.m_populationName; }
     std::string HowToNameAPopulation() override { return "by giving a population name when the window asks for one"; }
 

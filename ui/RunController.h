@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -85,6 +86,10 @@ public:
 
     const Outcome& LastOutcome() const { return m_outcome; }
 
+    // For tests: called on the run's thread whenever the run asks whether to stop (before each line it reads,
+    // each file it writes), so that a test can hold a run at the moment it wants to look at. Set between runs.
+    void SetStopCheckHook(std::function<void()> hook) { m_stopCheckHook = std::move(hook); }
+
     // The path a QString names, as the file system functions take it.
     static std::filesystem::path FileSystemPath(const QString& path);
 
@@ -103,6 +108,7 @@ private:
     std::size_t FilesSaved() const;
 
     Lists m_lists;
+    std::function<void()> m_stopCheckHook;
     std::atomic<bool> m_allowInspection{true};
     std::atomic<bool> m_splitOnly{false};
     std::atomic<bool> m_newCodes{false};

@@ -2,12 +2,18 @@
 // The series plot; many items are drawn as one range of items per pixel column.
 #include "SeriesPlot.h"
 
+#include "SvgPaintDevice.h"
+
+#include <QBuffer>
 #include <QHelpEvent>
+#include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace quillmar {
@@ -66,8 +72,46 @@ void SeriesPlot::Clear() {
     SetSeries({});
 }
 
+// Wide enough for the widest reference label in the widget's font, which grows on a scaled screen.
+int SeriesPlot::RightMargin() const {
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const Reference& r : m_references)
+        widest = std::max(widest, metrics.horizontalAdvance(r.label));
+    return std::max(kRight, widest + 8);
+}
+
 QRect SeriesPlot::PlotArea() const {
-    return rect().adjusted(kLeft, kTop, -kRight, -kBottom);
+    return rect().adjusted(kLeft, kTop, -RightMargin(), -kBottom);
+}
+
+std::vector<SeriesPlot::PlacedLabel> SeriesPlot::LabelPlaces() const {
+    const QFontMetrics metrics(font());
+    const int height = metrics.height();
+    const QRect area = PlotArea();
+    std::vector<PlacedLabel> labels;
+    for (const Reference& r : m_references)
+        if (r.value <= m_top)
+            labels.push_back({r.label, YOf(r.value), {}});
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const PlacedLabel& a, const PlacedLabel& b) { return a.lineY < b.lineY; });
+    // Downwards, each label centred on its line or just below the one above; then upwards from the widget's
+    // bottom, so that none leaves the widget. Lines closer than a label's height get labels side by side in
+    // height, each as near its line as the others let it be.
+    std::vector<int> tops(labels.size());
+    int below = std::numeric_limits<int>::min() / 2;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        tops[i] = std::max(labels[i].lineY - height / 2, below);
+        below = tops[i] + height;
+    }
+    int limit = this->height() - height;
+    for (std::size_t i = labels.size(); i-- > 0;) {
+        tops[i] = std::max(0, std::min(tops[i], limit));
+        limit = tops[i] - height;
+    }
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        labels[i].rect = QRect(area.right() + 4, tops[i], RightMargin() - 4, height);
+    return labels;
 }
 
 bool SeriesPlot::AsPoints() const {
@@ -165,6 +209,17 @@ long long SeriesPlot::ItemAt(const QPoint& point) const {
     return best;
 }
 
+void SeriesPlot::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        if (const long long item = ItemAt(event->position().toPoint()); item >= 0) {
+            emit ItemClicked(static_cast<std::size_t>(item));
+            event->accept();
+            return;
+        }
+    }
+    QWidget::mousePressEvent(event);
+}
+
 void SeriesPlot::resizeEvent(QResizeEvent* event) {
     m_reduced = false;
     QWidget::resizeEvent(event);
@@ -186,9 +241,14 @@ bool SeriesPlot::event(QEvent* event) {
 }
 
 void SeriesPlot::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    Paint(painter);
+}
+
+void SeriesPlot::Paint(QPainter& painter) {
     if (!m_reduced)
         Reduce();
-    QPainter painter(this);
+    painter.setFont(font());
     painter.fillRect(rect(), Qt::white);
     const QRect area = PlotArea();
     const QFontMetrics metrics(font());
@@ -210,7 +270,8 @@ void SeriesPlot::paintEvent(QPaintEvent* /*event*/) {
     painter.drawText(QRect(area.left() + 6, area.top(), area.width() - 12, metrics.height()),
                      Qt::AlignLeft | Qt::AlignTop, m_yTitle);
 
-    // Reference lines.
+    // Reference lines, their labels where LabelPlaces() puts them, with a short stroke to the line when a label
+    // had to move off it.
     QPen dashed(QColor(120, 120, 120), 1, Qt::DashLine);
     for (const Reference& r : m_references) {
         if (r.value > m_top)
@@ -218,9 +279,12 @@ void SeriesPlot::paintEvent(QPaintEvent* /*event*/) {
         const int y = YOf(r.value);
         painter.setPen(dashed);
         painter.drawLine(area.left(), y, area.right(), y);
-        painter.setPen(QColor(90, 90, 90));
-        painter.drawText(QRect(area.right() + 4, y - metrics.height() / 2, kRight - 4, metrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, r.label);
+    }
+    painter.setPen(QColor(90, 90, 90));
+    for (const PlacedLabel& label : LabelPlaces()) {
+        if (!label.rect.contains(label.rect.left(), label.lineY))
+            painter.drawLine(area.right(), label.lineY, label.rect.left() - 1, label.rect.center().y());
+        painter.drawText(label.rect, Qt::AlignLeft | Qt::AlignVCenter, label.text);
     }
 
     if (m_series.count == 0)
@@ -257,6 +321,29 @@ void SeriesPlot::paintEvent(QPaintEvent* /*event*/) {
             painter.drawLine(x, top - (top == bottom ? 1 : 0), x, bottom);
         }
     }
+}
+
+QByteArray SeriesPlot::Png() {
+    QImage image(size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        Paint(painter);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return {};
+    return png;
+}
+
+QByteArray SeriesPlot::Svg() {
+    SvgPaintDevice device(size(), logicalDpiY());
+    {
+        QPainter painter(&device);
+        Paint(painter);
+    }
+    return device.Svg();
 }
 
 } // namespace quillmar

@@ -2,6 +2,7 @@
 // A plot of one value per item in their order, as the report window draws distortion and missing data.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -10,12 +11,14 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
+
 namespace quillmar {
 
 // A plot of one value per item (loci, individuals) in their order, as points or, when there are more items
 // than pixel columns, as one vertical stroke per column from its smallest to its largest value. Marked items
 // are drawn red, over the others; horizontal reference lines are dashed and labelled. Hovering shows the
-// nearest item's description as a tool tip.
+// nearest item's description as a tool tip; clicking it reports it (ItemClicked).
 //
 // The values are read in place (their owner is kept alive with them) and reduced to the pixel columns once
 // per size or data change, so that painting costs the same for ten items or ten million.
@@ -51,13 +54,32 @@ public:
     QPoint PointOf(std::size_t item) const;
     // The rectangle values are drawn in.
     QRect PlotArea() const;
+    // Where each reference line's label is drawn, top to bottom: right of the plot, as near its line as it can
+    // be without touching another label, inside the widget.
+    struct PlacedLabel {
+        QString text;
+        int lineY; // the line it belongs to
+        QRect rect;
+    };
+    std::vector<PlacedLabel> LabelPlaces() const;
+
+    // Draws the plot on `painter`, as on screen, at the widget's size.
+    void Paint(QPainter& painter);
+    // The plot as a PNG image, and as SVG (the same drawing); empty on failure.
+    QByteArray Png();
+    QByteArray Svg();
 
     QSize sizeHint() const override { return {600, 180}; }
     QSize minimumSizeHint() const override { return {200, 90}; }
 
+signals:
+    // The user clicked the item drawn at the pointer (the nearest, as ItemAt finds it).
+    void ItemClicked(std::size_t item);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -68,6 +90,7 @@ private:
         float markedLow = 0, markedHigh = -1;
     };
     void Reduce();
+    int RightMargin() const;
     int YOf(double value) const;
     double Shown(float value) const;
     bool AsPoints() const;

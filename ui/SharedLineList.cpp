@@ -63,6 +63,7 @@ void SharedLineList::NoteWidth(std::string_view line) {
 }
 
 void SharedLineList::Append(std::string_view line) {
+    m_awaitingPlan = false;
     // Waiting for the disk is done before the list is locked, so that the window never waits for it.
     if (m_disk)
         m_disk->WaitForRoom(line.size() + 2);
@@ -81,6 +82,7 @@ void SharedLineList::Append(std::string_view line) {
 }
 
 void SharedLineList::Insert(std::size_t position, std::string_view line) {
+    m_awaitingPlan = false;
     std::function<void()> notify;
     {
         const std::lock_guard lock(m_mutex);
@@ -113,6 +115,7 @@ std::size_t SharedLineList::Count() const {
 }
 
 void SharedLineList::Clear() {
+    m_awaitingPlan = false;
     std::function<void()> notify;
     {
         const std::lock_guard lock(m_mutex);

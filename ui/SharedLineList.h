@@ -40,7 +40,12 @@ public:
     SharedLineList& operator=(const SharedLineList&) = delete;
 
     // LineList, for the run.
-    bool WantsPlan() const override { return m_disk.has_value(); }
+    // The run asks this right before it reads a population ahead to plan the list; from then until the plan or
+    // a line comes, the list is AwaitingPlan().
+    bool WantsPlan() const override {
+        m_awaitingPlan = m_disk.has_value();
+        return m_disk.has_value();
+    }
     void Plan(const ListPlan& plan) override;
     void Append(std::string_view line) override;
     void Insert(std::size_t position, std::string_view line) override;
@@ -73,6 +78,9 @@ public:
     };
     // Returns true when the widest line changed.
     bool Sync(const SyncSteps& steps);
+
+    // Whether the run is reading a population ahead to plan this list (see WantsPlan); any thread.
+    bool AwaitingPlan() const { return m_awaitingPlan; }
 
     std::size_t ShownCount() const { return m_shown; }
     // The first `maxBytes` bytes of shown row `row`, and whether the line is longer; nullopt when the row
@@ -118,6 +126,7 @@ private:
     std::function<void()> m_changed;
     const std::atomic<bool>* m_stop = nullptr;
     std::atomic<std::size_t> m_filesSaved{0};
+    mutable std::atomic<bool> m_awaitingPlan{false};
 };
 
 } // namespace quillmar

@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -70,6 +71,10 @@ int main(int argc, char* argv[]) {
             if (report.details->LocusName(i) == report.mostDistorted)
                 most = i;
         const QPoint at = plot->PointOf(most);
+        // Clicked, so that the table of loci shows it chosen.
+        QMouseEvent press(QEvent::MouseButtonPress, at, plot->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(plot, &press);
         QHelpEvent help(QEvent::ToolTip, at, plot->mapToGlobal(at));
         QApplication::sendEvent(plot, &help);
         QTimer::singleShot(700, &window, [&] {

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -46,6 +47,22 @@ inline QStringList Shown(const QWidget& form, const char* listName) {
     for (int r = 0; r < view->model()->rowCount(); ++r)
         rows << view->model()->index(r, 0).data().toString();
     return rows;
+}
+
+// The log as the window shows it, the time on each run's first line ("---- cp1.loc, 23:13:07 ----") given as
+// "HH:mm:ss" once it is seen to be a time, so that whole logs compare.
+inline QStringList LogShown(const QWidget& form) {
+    static const QRegularExpression runStart(QStringLiteral("^(---- .*, )([0-2][0-9]:[0-5][0-9]:[0-5][0-9])( ----)$"));
+    QStringList rows = Shown(form, "log");
+    for (QString& row : rows)
+        if (const QRegularExpressionMatch m = runStart.match(row); m.hasMatch())
+            row = m.captured(1) + QStringLiteral("HH:mm:ss") + m.captured(3);
+    return rows;
+}
+
+// The line a run of the master file `name` starts with in LogShown(), as a list to add to others.
+inline QStringList RunStart(const QString& name) {
+    return {QStringLiteral("---- %1, HH:mm:ss ----").arg(name)};
 }
 
 inline QByteArray ReadFile(const QString& path) {

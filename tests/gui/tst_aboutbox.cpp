@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Tests of the About box and its hyperlink label.
+// Tests of the About box.
 #include "AboutBox.h"
 #include "HelpSystem.h"
 #include "MainWindow.h"
 #include "ProjectInfo.h"
 #include "ScriptedDialogs.h"
-#include "UrlLabel.h"
-#include "UrlOpener.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,29 +13,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextDocument>
 
 #include <memory>
 
 using quillmar::AboutBox;
-using quillmar::UrlLabel;
-
-namespace {
-
-class RecordingOpener : public quillmar::UrlOpener {
-public:
-    QList<QUrl> opened;
-    void Open(const QUrl& url) override { opened << url; }
-};
-
-QString ColorName(const QColor& c) {
-    if (c == QColor(Qt::red))
-        return QStringLiteral("red");
-    if (c == QColor(Qt::blue))
-        return QStringLiteral("blue");
-    return c.name();
-}
-
-} // namespace
 
 class TestAboutBox : public QObject {
     Q_OBJECT
@@ -101,8 +81,8 @@ private slots:
         QTest::newRow("maker") << "MakerLabel" << QRect(8, 98, 241, 28) << quillmar::project::kMaker << 11 << true;
         QTest::newRow("authors") << "AuthorsLabel" << QRect(8, 120, 218, 14) << quillmar::project::kAuthors << 11
                                  << false;
-        QTest::newRow("URLLabel1") << "URLLabel1" << QRect(100, 75, 134, 13) << quillmar::project::kDepartment << 11
-                                   << false;
+        QTest::newRow("department") << "DepartmentLabel" << QRect(100, 75, 134, 13) << quillmar::project::kDepartment
+                                    << 11 << false;
         QTest::newRow("OKButton") << "OKButton" << QRect(104, 167, 72, 25) << "OK" << 11 << true;
     }
     void isCreatedHiddenWithTheDesignedLabels() {
@@ -125,20 +105,29 @@ private slots:
             QCOMPARE(button->text(), text);
     }
 
-    void showsTheIconAndTheLink() {
+    // The project has no web page: the box names no address and nothing in it is a link, for the mouse or
+    // the keyboard.
+    void showsTheIconAndNoAddress() {
         auto* icon = m_box->findChild<QLabel*>(QStringLiteral("ProgramIcon"));
         QVERIFY(!icon->pixmap().isNull());
         QVERIFY(icon->hasScaledContents());
         auto* name = m_box->findChild<QLabel*>(QStringLiteral("ProductName"));
         QCOMPARE(name->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-        UrlLabel* link = m_box->URLLabel1();
-        QCOMPARE(ColorName(link->TextColor()), QStringLiteral("blue"));
-        QVERIFY(link->font().underline());
-        QCOMPARE(link->toolTip(), QStringLiteral("Click to visit website"));
-        QCOMPARE(link->Url(), QUrl(QLatin1String(quillmar::project::kWebsite)));
+        const QList<QLabel*> labels = m_box->findChildren<QLabel*>();
+        QCOMPARE(labels.size(), 7);
+        for (const QLabel* label : labels) {
+            for (const QString& text : {label->text(), label->toolTip(), label->statusTip(), label->whatsThis()}) {
+                QVERIFY2(!text.contains(QLatin1String("http"), Qt::CaseInsensitive), qPrintable(text));
+                QVERIFY2(!text.contains(QLatin1String("www"), Qt::CaseInsensitive), qPrintable(text));
+                QVERIFY2(!text.contains(QLatin1String(".org"), Qt::CaseInsensitive), qPrintable(text));
+            }
+            QVERIFY(!label->font().underline());
+            QVERIFY(!label->openExternalLinks());
+            QVERIFY(!Qt::mightBeRichText(label->text()));
+            QVERIFY(!label->testAttribute(Qt::WA_SetCursor));
+        }
     }
 
-    // Shown from the menu without being modal, centred the first time, where the user left it afterwards.
     void showsWithoutBlockingTheMainWindow() {
         ClickAbout();
         QTRY_VERIFY(m_box->isVisible());
@@ -194,84 +183,6 @@ private slots:
         // Hidden, not destroyed: it can be shown again.
         m_box->ShowAbout();
         QTRY_VERIFY(m_box->isVisible());
-        m_box->hide();
-    }
-
-    // Each step is an event and the colour it leaves; the last column is how often the address was opened.
-    void hyperlinkFollowsTheMouse_data() {
-        QTest::addColumn<QString>("steps");
-        QTest::addColumn<QString>("colours");
-        QTest::addColumn<int>("opened");
-        QTest::newRow("click") << "press 10,5; release 10,5"
-                               << "red blue" << 1;
-        QTest::newRow("release outside") << "press 10,5; move 200,5; release 200,5"
-                                         << "red blue blue" << 0;
-        QTest::newRow("leave and come back") << "press 10,5; move 10,-3; move 10,6; release 10,6"
-                                             << "red blue red blue" << 1;
-        QTest::newRow("release on the far edges") << "press 10,5; release W,H"
-                                                  << "red blue" << 1;
-        QTest::newRow("release on the left and bottom edges") << "press 10,5; release 0,H"
-                                                              << "red blue" << 1;
-        QTest::newRow("release just past the width") << "press 10,5; release W+1,5"
-                                                     << "red blue" << 0;
-        QTest::newRow("release just above") << "press 10,5; release 5,-1"
-                                            << "red blue" << 0;
-        QTest::newRow("right button") << "rpress 10,5; rrelease 10,5"
-                                      << "red blue" << 1;
-        QTest::newRow("pointer leaves, no button") << "enter; leave"
-                                                   << "blue blue" << 0;
-        QTest::newRow("pointer moves, no button") << "move 10,5"
-                                                  << "blue" << 0;
-    }
-    void hyperlinkFollowsTheMouse() {
-        QFETCH(QString, steps);
-        QFETCH(QString, colours);
-        QFETCH(int, opened);
-        RecordingOpener recorder;
-        UrlLabel* link = m_box->URLLabel1();
-        link->SetOpener(recorder);
-        m_box->ShowAbout();
-        QVERIFY(QTest::qWaitForWindowExposed(m_box.get()));
-        const auto coordinate = [link](QString text) {
-            text.replace(QLatin1String("W"), QString::number(link->width()));
-            text.replace(QLatin1String("H"), QString::number(link->height()));
-            int value = 0;
-            for (const QString& part : text.split(u'+'))
-                value += part.toInt();
-            return value;
-        };
-        QStringList seen;
-        for (const QString& step : steps.split(QLatin1String("; "))) {
-            const QStringList parts = step.split(u' ');
-            QPoint at;
-            if (parts.size() > 1) {
-                const QStringList xy = parts[1].split(u',');
-                at = QPoint(coordinate(xy[0]), coordinate(xy[1]));
-            }
-            const QString& what = parts[0];
-            if (what == QLatin1String("press"))
-                QTest::mousePress(link, Qt::LeftButton, {}, at);
-            else if (what == QLatin1String("rpress"))
-                QTest::mousePress(link, Qt::RightButton, {}, at);
-            else if (what == QLatin1String("release"))
-                QTest::mouseRelease(link, Qt::LeftButton, {}, at);
-            else if (what == QLatin1String("rrelease"))
-                QTest::mouseRelease(link, Qt::RightButton, {}, at);
-            else if (what == QLatin1String("move"))
-                QTest::mouseMove(link, at);
-            else if (what == QLatin1String("enter")) {
-                QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), link->mapToGlobal(QPointF(5, 5)));
-                QApplication::sendEvent(link, &enter);
-            } else {
-                QEvent leave(QEvent::Leave);
-                QApplication::sendEvent(link, &leave);
-            }
-            seen << ColorName(link->TextColor());
-        }
-        QCOMPARE(seen.join(u' '), colours);
-        QCOMPARE(recorder.opened.size(), opened);
-        for (const QUrl& url : recorder.opened)
-            QCOMPARE(url, QUrl(QLatin1String(quillmar::project::kWebsite)));
         m_box->hide();
     }
 };

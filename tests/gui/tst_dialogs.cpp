@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the dialog seam's real dialogs and message boxes.
 #include "Dialogs.h"
+#include "MessageText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -79,7 +83,7 @@ private slots:
         WhenModal([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box != nullptr);
-            QCOMPARE(box->windowTitle(), QStringLiteral("Caption"));
+            QCOMPARE(box->windowTitle(), QStringLiteral("Caption - Quillmar"));
             QCOMPARE(box->text(), QStringLiteral("Some text."));
             QCOMPARE(int(box->icon()), icon);
             QStringList texts;
@@ -118,6 +122,117 @@ private slots:
             dialogs.HelpMissing(QStringLiteral("Caption"), QStringLiteral("Some text."));
         QVERIFY(inspected);
         QCOMPARE(answered, result);
+    }
+
+    // Every box's title names the program, after its own caption or alone where the caption is the name.
+    void everyTitleNamesTheProgram_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("confirm") << "confirm"
+                                 << "Confirm"
+                                 << "Confirm - Quillmar";
+        QTest::newRow("information") << "information"
+                                     << "Information"
+                                     << "Information - Quillmar";
+        QTest::newRow("a run's error") << "error"
+                                       << "Quillmar"
+                                       << "Quillmar";
+        QTest::newRow("an import's error") << "error"
+                                           << "Import VCF"
+                                           << "Import VCF - Quillmar";
+        QTest::newRow("help missing") << "help"
+                                      << "Help"
+                                      << "Help - Quillmar";
+        QTest::newRow("a name asked for") << "text"
+                                          << "Population name"
+                                          << "Population name - Quillmar";
+    }
+    void everyTitleNamesTheProgram() {
+        QFETCH(QString, kind);
+        QFETCH(QString, caption);
+        QFETCH(QString, title);
+        QString seen;
+        WhenModal([&](QWidget* modal) {
+            seen = modal->windowTitle();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        QtDialogs dialogs;
+        if (kind == QLatin1String("confirm"))
+            dialogs.Confirm(caption, QStringLiteral("Some text."));
+        else if (kind == QLatin1String("information"))
+            dialogs.Information(caption, QStringLiteral("Some text."));
+        else if (kind == QLatin1String("error"))
+            dialogs.Error(caption, QStringLiteral("Some text."));
+        else if (kind == QLatin1String("help"))
+            dialogs.HelpMissing(caption, QStringLiteral("Some text."));
+        else
+            dialogs.AskText(nullptr, caption, QStringLiteral("Some text."), QString());
+        QCOMPARE(seen, title);
+    }
+
+    // A word too long for a box (a population's name of thousands of letters, a path deep in folders) is shown
+    // by its start and its end; the box stays well inside the screen; what is short is shown as it is.
+    void longWordsAreShortenedInsideTheScreen_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString name(10000, u'n');
+        const QString head = QString(46, u'n') + QChar(0x2026);
+        QTest::newRow("a long population name")
+            << "error" << QStringLiteral("Duplicate population name a") + name + QStringLiteral("z.")
+            << QStringLiteral("Duplicate population name a") + QString(45, u'n') + QChar(0x2026) + QString(47, u'n') +
+                   QStringLiteral("z.");
+        QTest::newRow("in a question") << "confirm" << QStringLiteral("Split %1?\nReally?").arg(name)
+                                       << QStringLiteral("Split %1%2?\nReally?").arg(head, QString(48, u'n'));
+        QTest::newRow("asked for") << "text" << QStringLiteral("%1 has loci but no NAME line.").arg(name)
+                                   << QStringLiteral("%1%2 has loci but no NAME line.").arg(head, QString(49, u'n'));
+        QString deep = QStringLiteral("/data");
+        while (deep.size() < 400)
+            deep += QStringLiteral("/folder") + QString::number(deep.size());
+        const QString path = deep + QStringLiteral("/popA.loc");
+        QTest::newRow("a long path") << "error" << QStringLiteral("Cannot create file %1: name too long.").arg(path)
+                                     << QStringLiteral("Cannot create file %1%2%3: name too long.")
+                                            .arg(path.left(46), QString(QChar(0x2026)), path.right(48));
+        // Letters outside the first plane are pairs of UTF-16 units: a cut never falls between the two.
+        QString wide;
+        for (int i = 0; i < 200; ++i)
+            wide += QString::fromUcs4(U"\U0001F331");
+        QTest::newRow("letters of two units") << "information" << QStringLiteral("x") + wide
+                                              << QStringLiteral("x") + wide.left(44) + QChar(0x2026) + wide.right(48);
+        QTest::newRow("short words") << "information" << QStringLiteral("aA.loc created in /data/x.")
+                                     << QStringLiteral("aA.loc created in /data/x.");
+    }
+    void longWordsAreShortenedInsideTheScreen() {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QString seen;
+        QRect frame;
+        QRect screen;
+        WhenModal([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                seen = box->text();
+            else if (auto* ask = qobject_cast<QInputDialog*>(modal))
+                seen = ask->labelText();
+            frame = modal->frameGeometry();
+            screen = modal->screen()->availableGeometry();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        QtDialogs dialogs;
+        if (kind == QLatin1String("confirm"))
+            dialogs.Confirm(QStringLiteral("Confirm"), text);
+        else if (kind == QLatin1String("information"))
+            dialogs.Information(QStringLiteral("Information"), text);
+        else if (kind == QLatin1String("text"))
+            dialogs.AskText(nullptr, QStringLiteral("Population name"), text, QString());
+        else
+            dialogs.Error(QStringLiteral("Quillmar"), text);
+        QCOMPARE(seen, shown);
+        for (const QString& word : seen.split(QRegularExpression(QStringLiteral("\\s"))))
+            QVERIFY2(word.size() <= quillmar::kLongestWordShown + 1, qPrintable(word));
+        QVERIFY2(frame.width() <= screen.width() * 3 / 4,
+                 qPrintable(QStringLiteral("%1 of %2").arg(frame.width()).arg(screen.width())));
     }
 
     // The file dialog offers the locus files first; "any (*.*)" shows every file, names without an

@@ -356,7 +356,7 @@ private slots:
         QCOMPARE(Shown(*m_form, "AListBox"), kCp1Integrated);
         QCOMPARE(Shown(*m_form, "FListBox"), kCp1Female);
         QCOMPARE(Shown(*m_form, "MListBox"), kCp1Male);
-        QCOMPARE(Shown(*m_form, "log"), kFreshLog + kCp1Log);
+        QCOMPARE(LogShown(*m_form), kFreshLog + RunStart(QStringLiteral("cp1.loc")) + kCp1Log);
         QCOMPARE(Files(), Strings({"cp1.loc", "cp1A.loc", "cp1F.loc", "cp1M.loc"}));
         QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("cp1A.loc"))), Crlf(kCp1Integrated));
         QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("cp1F.loc"))), Crlf(kCp1Female));
@@ -373,7 +373,8 @@ private slots:
         }
         QCOMPARE(m_dialogs->CallsOf(QStringLiteral("open")).size(), std::size_t{3});
         QCOMPARE(m_pauses, Strings({"files saved", "files saved", "files saved"}));
-        QCOMPARE(Shown(*m_form, "log"), kFreshLog + kCp1Log + kCp1Log + kCp1Log);
+        const QStringList run = RunStart(QStringLiteral("cp1.loc")) + kCp1Log;
+        QCOMPARE(LogShown(*m_form), kFreshLog + run + run + run);
     }
 
     // The example master file gives, through the window, exactly what the engine gives on its own.
@@ -397,7 +398,7 @@ private slots:
         QCOMPARE(Shown(*m_form, "AListBox"), LinesOf(engine.A));
         QCOMPARE(Shown(*m_form, "FListBox"), LinesOf(engine.F));
         QCOMPARE(Shown(*m_form, "MListBox"), LinesOf(engine.M));
-        QCOMPARE(Shown(*m_form, "log"), kFreshLog + LinesOf(engine.Log));
+        QCOMPARE(LogShown(*m_form), kFreshLog + RunStart(QStringLiteral("twopops.loc")) + LinesOf(engine.Log));
         const QStringList files = QDir(engineDir.path()).entryList(QDir::Files, QDir::Name);
         QCOMPARE(Files(), files);
         for (const QString& name : files)
@@ -429,7 +430,7 @@ private slots:
         QCOMPARE(Shown(*m_form, "AListBox"), kCp1Integrated);
         QCOMPARE(Shown(*m_form, "FListBox"), kCp1Female);
         QCOMPARE(Shown(*m_form, "MListBox"), kCp1Male);
-        QCOMPARE(Shown(*m_form, "log"), kFreshLog + kCp1Log);
+        QCOMPARE(LogShown(*m_form), kFreshLog + RunStart(QStringLiteral("cp1.loc")) + kCp1Log);
         QCOMPARE(Files(), Strings({"cp1.loc", "other.loc"}));
     }
 
@@ -494,7 +495,9 @@ private slots:
                      message + (message.endsWith(u'\'') ? QString() : QStringLiteral(".")));
         QVERIFY(m_dialogs->CallsOf(QStringLiteral("information")).empty());
         QCOMPARE(Shown(*m_form, "AListBox"), integrated);
-        QCOMPARE(Shown(*m_form, "log"), kFreshLog + log + QStringList{QStringLiteral("failed: ") + message});
+        // A file that could not be read never started a run.
+        const QStringList start = masterName.isEmpty() ? QStringList() : RunStart(masterName);
+        QCOMPARE(LogShown(*m_form), kFreshLog + start + log + QStringList{QStringLiteral("failed: ") + message});
         QCOMPARE(Files(), files);
         QVERIFY(!m_form->IsRunning());
 
@@ -537,6 +540,22 @@ private slots:
                                    "cM.loc", "three.loc"}));
     }
 
+    // A name too long for the file system is named with its whole path, since it is often the folders that
+    // make it too long: in the error box and in the log, where the population's name stays whole.
+    void aNameTooLongNamesThePath() {
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        const QString population(300, u'n');
+        Run(QStringLiteral("button"), Master(QStringLiteral("long.loc"), "name = pop-" + population.toLatin1() +
+                                                                             "\r\nnind = 1\r\npopt = CP\r\n"
+                                                                             "A1 <abxaa> ab\r\n"));
+        const QString message =
+            QStringLiteral("Cannot create file %1: name too long")
+                .arg(QDir::toNativeSeparators(m_dir->filePath(population + QStringLiteral("A.loc"))));
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("error")), QStringList{message + u'.'});
+        QCOMPARE(Shown(*m_form, "log").last(), QStringLiteral("failed: ") + message);
+        QCOMPARE(Files(), Strings({"long.loc"}));
+    }
+
     // With "Split only" the lists still get the header lines but only the integrated file is written.
     void splitOnlyWritesTheIntegratedFileOnly() {
         QTest::mouseClick(Find<QCheckBox>("CheckBox2"), Qt::LeftButton);
@@ -546,7 +565,7 @@ private slots:
                  Strings({"NAME = POP-CP1", "nloc=3", "NIND = 4", "POPT = CP", "L1 <ABXAA> AA AB AB AA",
                           "L2 <ABXAC> AA AC BC UA", "L3 <ABXCD> AC BD AD UU"}));
         QCOMPARE(Shown(*m_form, "FListBox"), Strings({"NAME = POP-CP1_F", "NIND = 4", "POPT = CP"}));
-        QCOMPARE(Shown(*m_form, "log"), kFreshLog + Strings({"cp1A.loc created"}));
+        QCOMPARE(LogShown(*m_form), kFreshLog + RunStart(QStringLiteral("cp1.loc")) + Strings({"cp1A.loc created"}));
     }
 
     // The buttons and the options lie side by side without overlapping.
@@ -649,8 +668,9 @@ private slots:
                 QTest::mouseClick(Find<QCheckBox>("CheckBox2"), Qt::LeftButton);
         });
         QCOMPARE(Files(), Strings({"aA.loc", "aF.loc", "aM.loc", "bA.loc", "two.loc"}));
-        QCOMPARE(Shown(*m_form, "log"),
-                 kFreshLog + Strings({"aA.loc created", "aM.loc created", "aF.loc created", "bA.loc created"}));
+        QCOMPARE(LogShown(*m_form),
+                 kFreshLog + RunStart(QStringLiteral("two.loc")) +
+                     Strings({"aA.loc created", "aM.loc created", "aF.loc created", "bA.loc created"}));
     }
 
     // An output format chosen at a pause applies from the next population on, which is read ahead in the
@@ -718,7 +738,7 @@ private slots:
             QCOMPARE(Shown(*m_form, "AListBox"), kCp1Integrated);
             QCOMPARE(Shown(*m_form, "FListBox"), kCp1Female);
             QCOMPARE(Shown(*m_form, "MListBox"), kCp1Male);
-            QCOMPARE(Shown(*m_form, "log"), kFreshLog + kCp1Log);
+            QCOMPARE(LogShown(*m_form), kFreshLog + RunStart(QStringLiteral("cp1.loc")) + kCp1Log);
             QCOMPARE(Files(), Strings({"cp1.loc", "cp1A.loc", "cp1F.loc", "cp1M.loc"}));
             QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("cp1F.loc"))), Crlf(kCp1Female));
         } else {

@@ -25,16 +25,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QXmlStreamReader>
 
 #include <charconv>
 #include <cmath>
@@ -415,9 +418,12 @@ private slots:
     void reportWindowShowsTheLastRun() {
         QVERIFY(m_form->findChild<ReportWindow*>() == nullptr);
         Run(Master(QStringLiteral("problems.loc"), kProblemMaster));
-        QCOMPARE(Log(), Strings({"Log of splitting:", "", "goodA.loc created", "goodM.loc created", "goodF.loc created",
-                                 "badA.loc created", "badM.loc created", "badF.loc created",
-                                 "bad: 1 loci of unknown type", "bad: 5 problems, see report"}));
+        const QStringList log = Log();
+        QVERIFY2(log.value(2).startsWith(QLatin1String("---- problems.loc, ")), qPrintable(log.value(2)));
+        QCOMPARE(log.mid(0, 2) + log.mid(3),
+                 Strings({"Log of splitting:", "", "goodA.loc created", "goodM.loc created", "goodF.loc created",
+                          "badA.loc created", "badM.loc created", "badF.loc created", "bad: 1 loci of unknown type",
+                          "bad: 5 problems, see report"}));
 
         ReportWindow* window = OpenReport();
         QVERIFY(window != nullptr);
@@ -598,6 +604,177 @@ private slots:
         }
         QCOMPARE(redColumns, 100);
         QVERIFY(plot->Top() >= 4);
+    }
+
+    // A click on a point of the segregation plot selects its locus in the table of the population's loci and
+    // scrolls it into view; a click where no point is drawn changes nothing.
+    void clickingAPointSelectsItsLocus_data() {
+        QTest::addColumn<int>("loci");
+        QTest::addColumn<QList<int>>("clicked");
+        QTest::newRow("a few loci, drawn as points") << 0 << QList<int>{1, 4, 0};
+        QTest::newRow("a hundred thousand, drawn by columns") << 100000 << QList<int>{50500, 99500, 500};
+    }
+    void clickingAPointSelectsItsLocus() {
+        QFETCH(int, loci);
+        QFETCH(QList<int>, clicked);
+        if (loci == 0) {
+            Run(Master(QStringLiteral("plot.loc"), kPlotMaster));
+        } else {
+            m_form->Reports().Clear(QStringLiteral("many.loc"));
+            m_form->Reports().Append(ManyLoci(static_cast<std::size_t>(loci)));
+        }
+        ReportWindow window(m_form->Reports(), nullptr, m_dialogs.get());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SeriesPlot* plot = window.DistortionPlot();
+        QTableView* table = window.LocusTable();
+        QAbstractItemModelTester tester(table->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(table->model()->rowCount(), loci == 0 ? 5 : loci);
+        for (const int item : clicked) {
+            const QPoint at = plot->PointOf(static_cast<std::size_t>(item));
+            const long long expected = plot->ItemAt(at);
+            QVERIFY(expected >= 0);
+            QTest::mouseClick(plot, Qt::LeftButton, {}, at);
+            const QModelIndex current = table->currentIndex();
+            QCOMPARE(current.row(), static_cast<int>(expected));
+            QVERIFY(table->selectionModel()->isRowSelected(current.row(), QModelIndex()));
+            QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+            QVERIFY(table->viewport()->rect().contains(table->visualRect(current)));
+            // The row is the locus the point's tool tip names.
+            QHelpEvent help(QEvent::ToolTip, at, plot->mapToGlobal(at));
+            QApplication::sendEvent(plot, &help);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QVERIFY2(QToolTip::text().startsWith(current.siblingAtColumn(0).data().toString() + QStringLiteral(" (")),
+                     qPrintable(QToolTip::text()));
+            QToolTip::hideText();
+        }
+        if (loci == 0) {
+            QCOMPARE(table->currentIndex().siblingAtColumn(0).data().toString(), QStringLiteral("P1"));
+            QCOMPARE(table->model()->index(1, 2).data().toString(), QStringLiteral("p = 0.0016"));
+            QCOMPARE(table->model()->index(1, 3).data().toString(), QStringLiteral("distorted"));
+            QCOMPARE(table->model()->index(3, 2).data().toString(), QStringLiteral("not tested"));
+        }
+        // Outside the plotted values nothing is chosen.
+        const int before = table->currentIndex().row();
+        QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(table->currentIndex().row(), before);
+    }
+
+    // The labels of reference lines never overlap, however close the lines, and stay whole inside the plot,
+    // each as near its line as the others let it be (run again on scaled screens, whose fonts are larger).
+    void referenceLabelsNeverOverlap_data() {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("the report's own") << QList<double>{2, 3} << QSize(600, 180);
+        QTest::newRow("two almost equal") << QList<double>{2, 2.02} << QSize(600, 180);
+        QTest::newRow("three close") << QList<double>{2, 2.05, 2.1} << QSize(400, 120);
+        QTest::newRow("close at the top") << QList<double>{3.9, 3.95, 4} << QSize(400, 120);
+        QTest::newRow("close at the bottom") << QList<double>{0, 0.01, 0.02} << QSize(400, 120);
+        QTest::newRow("in a small plot") << QList<double>{1, 1.1, 1.2, 1.3} << QSize(200, 90);
+    }
+    void referenceLabelsNeverOverlap() {
+        QFETCH(QList<double>, values);
+        QFETCH(QSize, size);
+        SeriesPlot plot;
+        std::vector<SeriesPlot::Reference> references;
+        for (const double v : values)
+            references.push_back({v, QStringLiteral("p = %1").arg(std::pow(10.0, -v), 0, 'g', 3)});
+        plot.SetAxes(QStringLiteral("loci"), QStringLiteral("-log10 p"), references, 4, 4);
+        plot.resize(size);
+        plot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plot));
+        const auto labels = plot.LabelPlaces();
+        QCOMPARE(labels.size(), static_cast<std::size_t>(values.size()));
+        const QFontMetrics metrics(plot.font());
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const QRect r = labels[i].rect;
+            QVERIFY2(plot.rect().contains(r), qPrintable(labels[i].text));
+            QVERIFY2(r.width() >= metrics.horizontalAdvance(labels[i].text), qPrintable(labels[i].text));
+            QVERIFY(r.left() > plot.PlotArea().right());
+            // As near its line as it can be: on it, or touching the label that pushed it off.
+            const bool onLine = r.top() <= labels[i].lineY && labels[i].lineY <= r.bottom();
+            const bool againstAnother = (i > 0 && r.top() == labels[i - 1].rect.bottom() + 1) ||
+                                        (i + 1 < labels.size() && r.bottom() + 1 == labels[i + 1].rect.top()) ||
+                                        r.top() == 0 || r.bottom() == plot.height() - 1;
+            QVERIFY2(onLine || againstAnother, qPrintable(labels[i].text));
+            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                QVERIFY2(!r.intersects(labels[j].rect),
+                         qPrintable(labels[i].text + QStringLiteral(" / ") + labels[j].text));
+        }
+    }
+
+    // A plot saves from its context menu as PNG, the picture on screen, or as SVG, the same drawing as XML a
+    // browser draws; a name without an extension gets ".png"; a file that cannot be written is reported.
+    void plotsSaveAsPngAndSvg() {
+        Run(Master(QStringLiteral("plot.loc"), kPlotMaster));
+        ReportWindow window(m_form->Reports(), nullptr, m_dialogs.get());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SeriesPlot* loci = window.DistortionPlot();
+        QCOMPARE(loci->contextMenuPolicy(), Qt::ActionsContextMenu);
+        auto* save = loci->findChild<QAction*>(QStringLiteral("SavePlot"));
+        QVERIFY(save != nullptr);
+        QCOMPARE(save->text(), QStringLiteral("&Save plot as..."));
+
+        m_dialogs->saveAnswers.push_back(m_dir->filePath(QStringLiteral("loci")));
+        save->trigger();
+        const auto calls = m_dialogs->CallsOf(QStringLiteral("save"));
+        QCOMPARE(calls.size(), std::size_t{1});
+        QCOMPARE(calls[0].caption, QStringLiteral("Save plot as"));
+        QCOMPARE(calls[0].filters, Strings({"PNG image (*.png)", "SVG image (*.svg)"}));
+        QCOMPARE(calls[0].startPath, m_dir->filePath(QStringLiteral("plot-segregation.png")));
+        const QImage png(m_dir->filePath(QStringLiteral("loci.png")), "PNG");
+        QCOMPARE(png.size(), loci->size());
+        QCOMPARE(png.pixelColor(loci->PointOf(1)), QColor(210, 20, 20));
+        QCOMPARE(png.pixelColor(loci->PointOf(0)), QColor(40, 70, 140));
+
+        const QString svgPath = m_dir->filePath(QStringLiteral("loci.svg"));
+        m_dialogs->saveAnswers.push_back(svgPath);
+        save->trigger();
+        const QByteArray svg = FromFile(svgPath).toUtf8();
+        QXmlStreamReader xml(svg);
+        QStringList texts;
+        int points = 0, lines = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("svg")) {
+                QCOMPARE(xml.namespaceUri().toString(), QStringLiteral("http://www.w3.org/2000/svg"));
+                QCOMPARE(xml.attributes().value(QLatin1String("width")).toInt(), loci->width());
+            } else if (xml.name() == QLatin1String("text")) {
+                texts << xml.readElementText();
+            } else if (xml.name() == QLatin1String("ellipse")) {
+                ++points;
+            } else if (xml.name() == QLatin1String("line")) {
+                ++lines;
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(points, 4); // the tested loci
+        QVERIFY(lines >= 4); // two axes, two reference lines
+        for (const char* text : {"p = 0.01", "p = 0.001", "loci in file order", "0", "2"})
+            QVERIFY2(texts.contains(QLatin1String(text)), qPrintable(texts.join(u'|')));
+        QVERIFY(svg.contains("fill=\"#d21414\""));
+        // As a browser's parser reads it, where one is installed.
+        if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
+            QCOMPARE(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), svgPath}), 0);
+        // And drawn by a real SVG renderer, where one is installed: the points in their colours where the plot
+        // draws them.
+        if (!QStandardPaths::findExecutable(QStringLiteral("rsvg-convert")).isEmpty()) {
+            const QString drawn = m_dir->filePath(QStringLiteral("drawn.png"));
+            QCOMPARE(QProcess::execute(QStringLiteral("rsvg-convert"), {QStringLiteral("-o"), drawn, svgPath}), 0);
+            const QImage image(drawn, "PNG");
+            QCOMPARE(image.size(), loci->size());
+            QCOMPARE(image.pixelColor(loci->PointOf(1)), QColor(210, 20, 20));
+            QCOMPARE(image.pixelColor(loci->PointOf(0)), QColor(40, 70, 140));
+        }
+
+        m_dialogs->saveAnswers.push_back(m_dir->filePath(QStringLiteral("no/such/folder/loci.svg")));
+        window.MissingPlot()->findChild<QAction*>(QStringLiteral("SavePlot"))->trigger();
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("save")).back().startPath,
+                 m_dir->filePath(QStringLiteral("plot-missing.png")));
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("error")),
+                 Strings({"Cannot create file loci.svg: the folder does not exist."}));
     }
 
     // "Save table as..." writes the per-locus table of every population, the same bytes as the command line's

@@ -18,8 +18,11 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+
+#include <atomic>
 
 using quillmar::FindBar;
 using quillmar::ListBox;
@@ -106,8 +109,9 @@ private slots:
         QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("smallA.loc"))),
                  QByteArray("NAME = POP-SMALL\r\nNLOC=3\r\nNIND = 2\r\nPOPT = CP\r\nS1 <ABXAA> AB AA\r\n"
                             "S2 <AAXAB> AA AB\r\nS3 <ABXCD>   AC BD\r\n"));
-        QCOMPARE(Shown(*m_form, "log"), kFreshLog + Strings({"smallA.loc created", "smallM.loc created",
-                                                             "smallF.loc created", "run stopped"}));
+        QCOMPARE(LogShown(*m_form),
+                 kFreshLog + RunStart(QStringLiteral("big.loc")) +
+                     Strings({"smallA.loc created", "smallM.loc created", "smallF.loc created", "run stopped"}));
         QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
         QVERIFY(m_dialogs->CallsOf(QStringLiteral("information")).empty());
         // Stopped at the pause, the lists still show the population that was being looked at.
@@ -209,6 +213,63 @@ private slots:
         QCOMPARE(LociIn(m_dir->filePath(QStringLiteral("bigA.loc"))).size(), 300);
     }
 
+    // While the run reads a population ahead, before any of its lines are listed, the lists say so instead of
+    // standing blank ("Split only" keeps its own notes on the female and male lists); once the lines come, or
+    // the run is stopped there by Esc, the notes go.
+    void theListsSayWhileAPopulationIsReadAhead_data() {
+        QTest::addColumn<bool>("splitOnly");
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("read on") << false << false;
+        QTest::newRow("split only") << true << false;
+        QTest::newRow("stopped there") << false << true;
+    }
+    void theListsSayWhileAPopulationIsReadAhead() {
+        QFETCH(bool, splitOnly);
+        QFETCH(bool, stop);
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        Find<QCheckBox>("CheckBox2")->setChecked(splitOnly);
+        m_form->SetProgressDelay(0);
+        // The run is held at the first line it reads ahead.
+        auto* controller = m_form->findChild<quillmar::RunController*>();
+        const quillmar::SharedLineList& integrated = m_form->IntegratedModel().Lines();
+        std::atomic<bool> held{false};
+        std::atomic<bool> released{false};
+        const auto release = [&released] {
+            released = true;
+            released.notify_all();
+        };
+        controller->SetStopCheckHook([&] {
+            if (integrated.AwaitingPlan() && !held.exchange(true))
+                released.wait(false);
+        });
+        const auto unhook = qScopeGuard([&] {
+            release();
+            QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning(), 30000);
+            controller->SetStopCheckHook({});
+        });
+        const QString female = splitOnly ? QStringLiteral("Split only: no female file is written.") : QString();
+        const QString male = splitOnly ? QStringLiteral("Split only: no male file is written.") : QString();
+        const QString ahead = QStringLiteral("Reading the next population ahead\u2026");
+        StartRun(QStringLiteral("button"), Fixture("cp1.loc"));
+        QTRY_VERIFY(held);
+        QTRY_COMPARE(Find<ListBox>("AListBox")->Note(), ahead);
+        QCOMPARE(Find<ListBox>("FListBox")->Note(), splitOnly ? female : ahead);
+        QCOMPARE(Find<ListBox>("MListBox")->Note(), splitOnly ? male : ahead);
+        QCOMPARE(Shown(*m_form, "AListBox"), QStringList());
+        if (stop)
+            Key(Qt::Key_Escape);
+        release();
+        FinishRun();
+        QCOMPARE(Find<ListBox>("AListBox")->Note(), QString());
+        QCOMPARE(Find<ListBox>("FListBox")->Note(), female);
+        QCOMPARE(Find<ListBox>("MListBox")->Note(), male);
+        QCOMPARE(Shown(*m_form, "AListBox").value(0), stop ? QString() : QStringLiteral("NAME = POP-CP1"));
+        QCOMPARE(Files().size(), stop ? 1 : splitOnly ? 2 : 4);
+        QCOMPARE(LogShown(*m_form).last(), stop        ? QStringLiteral("run stopped")
+                                           : splitOnly ? QStringLiteral("cp1A.loc created")
+                                                       : QStringLiteral("cp1F.loc created"));
+    }
+
     // A run that writes nothing says why, in a message box, whatever the file holds; each run starts with
     // empty lists, so the lines of such a file never show under an earlier run's header, and a run that wrote
     // nothing empties them at its end, so that nothing on screen passes for a written file.
@@ -227,7 +288,7 @@ private slots:
         QFETCH(QStringList, log);
         Find<QCheckBox>("CheckBox1")->setChecked(false);
         Run(QStringLiteral("button"), Fixture("cp1.loc"));
-        const QStringList before = Shown(*m_form, "log");
+        const QStringList before = LogShown(*m_form);
         Run(QStringLiteral("button"), Master(QStringLiteral("plain.loc"), content));
         const auto infos = m_dialogs->CallsOf(QStringLiteral("information"));
         QCOMPARE(infos.size(), std::size_t{1});
@@ -237,7 +298,7 @@ private slots:
         QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
         for (const char* list : {"FListBox", "AListBox", "MListBox"})
             QCOMPARE(Shown(*m_form, list), QStringList());
-        QCOMPARE(Shown(*m_form, "log"), before + log);
+        QCOMPARE(LogShown(*m_form), before + RunStart(QStringLiteral("plain.loc")) + log);
         QCOMPARE(Files(), Strings({"cp1.loc", "cp1A.loc", "cp1F.loc", "cp1M.loc", "plain.loc"}));
     }
 
@@ -251,7 +312,7 @@ private slots:
         auto* log = Find<ListBox>("log");
         for (int run = 1; run <= 3; ++run) {
             Run(QStringLiteral("button"), master);
-            QCOMPARE(log->model()->rowCount(), 2 + 6 * run);
+            QCOMPARE(log->model()->rowCount(), 2 + 7 * run);
             QTRY_VERIFY(InView(log, log->model()->rowCount() - 1));
         }
         QVERIFY(log->horizontalScrollBar()->value() > 0);
@@ -280,11 +341,19 @@ private slots:
             actions << a->text();
         QCOMPARE(actions, Strings({"&Copy", "Copy &all", "&Save log as..."}));
 
+        // The run's first line names its master file and the time it started, in the window and in what is
+        // copied or saved.
+        const QString runStart = Shown(*m_form, "log").value(2);
+        QVERIFY2(QRegularExpression(QStringLiteral("^---- cp1\\.loc, \\d\\d:\\d\\d:\\d\\d ----$"))
+                     .match(runStart)
+                     .hasMatch(),
+                 qPrintable(runStart));
         log->findChild<QAction*>(QStringLiteral("CopyAll"))->trigger();
         QCOMPARE(QApplication::clipboard()->text(),
-                 QStringLiteral("Log of splitting:\n\ncp1A.loc created\ncp1M.loc created\ncp1F.loc created\n"));
+                 QStringLiteral("Log of splitting:\n\n") + runStart +
+                     QStringLiteral("\ncp1A.loc created\ncp1M.loc created\ncp1F.loc created\n"));
+        log->selectionModel()->select(log->model()->index(4, 0), QItemSelectionModel::Select);
         log->selectionModel()->select(log->model()->index(3, 0), QItemSelectionModel::Select);
-        log->selectionModel()->select(log->model()->index(2, 0), QItemSelectionModel::Select);
         log->findChild<QAction*>(QStringLiteral("Copy"))->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("cp1A.loc created\ncp1M.loc created\n"));
 
@@ -295,8 +364,8 @@ private slots:
         QCOMPARE(saves.size(), std::size_t{1});
         QCOMPARE(saves.front().caption, QStringLiteral("Save log as"));
         QCOMPARE(saves.front().startPath, m_dir->filePath(QStringLiteral("quillmar-log.txt")));
-        QCOMPARE(ReadFile(saved),
-                 QByteArray("Log of splitting:\r\n\r\ncp1A.loc created\r\ncp1M.loc created\r\ncp1F.loc created\r\n"));
+        QCOMPARE(ReadFile(saved), "Log of splitting:\r\n\r\n" + runStart.toLatin1() +
+                                      "\r\ncp1A.loc created\r\ncp1M.loc created\r\ncp1F.loc created\r\n");
 
         m_dialogs->saveAnswers.push_back(m_dir->filePath(QStringLiteral("no/such/folder/run.txt")));
         log->findChild<QAction*>(QStringLiteral("SaveLog"))->trigger();
@@ -320,9 +389,9 @@ private slots:
         });
         QCOMPARE(m_pauses, Strings({"müller2 saved", "files saved"}));
         QCOMPARE(Shown(*m_form, "AListBox").first(), QString::fromUtf8("NAME = POP-KöLN"));
-        QCOMPARE(Shown(*m_form, "log"),
-                 kFreshLog + Strings({"müller2A.loc created", "müller2M.loc created", "müller2F.loc created",
-                                      "kölnA.loc created", "kölnM.loc created", "kölnF.loc created"}));
+        QCOMPARE(LogShown(*m_form), kFreshLog + RunStart(QStringLiteral("names.loc")) +
+                                        Strings({"müller2A.loc created", "müller2M.loc created", "müller2F.loc created",
+                                                 "kölnA.loc created", "kölnM.loc created", "kölnF.loc created"}));
         QCOMPARE(m_form->Reports().index(0, 0).data().toString(), QString::fromUtf8("müller2"));
         QVERIFY(
             ReadFile(m_dir->filePath(QString::fromUtf8("müller2A.loc"))).startsWith("NAME = POP-M\xc3\xbcLLER2\r\n"));
