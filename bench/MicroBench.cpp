@@ -84,7 +84,10 @@ std::vector<std::string> ReportLoci(std::size_t count) {
     std::vector<std::string> loci;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t t = next() % 5;
-        std::string line = "M" + std::to_string(i) + " " + kTypes[t];
+        std::string line = "M";
+        line += std::to_string(i);
+        line += ' ';
+        line += kTypes[t];
         for (int g = 0; g < 300; ++g) {
             const std::uint64_t r = next();
             line += ' ';
@@ -132,8 +135,10 @@ void BM_LocusTableRows(benchmark::State& state) {
     std::string out;
     for (auto _ : state) {
         out.clear();
-        report.details->ForEachLocus(
-            [&](const quillmar::PopulationDetails::Row& row) { quillmar::AppendLocusRow(out, report.baseName, row); });
+        quillmar::LocusTestTexts texts;
+        report.details->ForEachLocus([&](const quillmar::PopulationDetails::Row& row) {
+            quillmar::AppendLocusRow(out, report.baseName, row, &texts);
+        });
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * loci.size()));
