@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::size_t kTypes = static_cast<std::size_t>(SegType::Unknown) + 1;
 
+#ifdef QUILLMAR_BLOCKS
 // Bit i stands for byte i of the block: genotype k takes bytes 3k and 3k + 1, and the space 3k + 2.
 constexpr std::uint64_t EveryThird(unsigned from) {
     std::uint64_t bits = 0;
@@ -32,6 +33,7 @@ constexpr std::uint64_t EveryThird(unsigned from) {
 constexpr std::uint64_t kStarts = EveryThird(0);
 constexpr std::uint64_t kCodeBytes = EveryThird(0) | EveryThird(1);
 constexpr std::uint64_t kSpaces = EveryThird(2);
+#endif
 
 bool IsCodeByte(char c) {
     return (c >= 'A' && c <= 'Z') || c == '-';
