@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Micro-benchmarks of the hot paths: cutting tokens, the joinmap split of each type, the line reader.
+// Micro-benchmarks of the hot paths: cutting tokens, the joinmap split of each type, the line reader, the
+// population report's check of a locus and the rows of its per-locus table.
 #include "core/base/Text.h"
 #include "core/formats/LocusSplit.h"
 #include "core/reading/LineReader.h"
+#include "core/report/LocusTable.h"
+#include "core/report/PopulationReport.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +65,85 @@ void BM_ReadSignificantLine(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
 }
 BENCHMARK(BM_ReadSignificantLine)->Unit(benchmark::kMillisecond);
+
+// Loci of 300 genotypes of the generator's mix of types, drawn the same way every time, a missing genotype in
+// fifty: the report's input.
+std::vector<std::string> ReportLoci(std::size_t count) {
+    static const char* const kTypes[] = {"<ABXAA>", "<AAXAB>", "<ABXAB>", "<ABXAC>", "<ABXCD>"};
+    static const char* const kCodes[][4] = {
+        {"AA", "AB", "AA", "AB"}, {"AA", "AB", "AA", "AB"}, {"AA", "AB", "BB", "AB"},
+        {"AA", "AC", "BA", "BC"}, {"AC", "AD", "BC", "BD"},
+    };
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    std::vector<std::string> loci;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t t = next() % 5;
+        std::string line = "M";
+        line += std::to_string(i);
+        line += ' ';
+        line += kTypes[t];
+        for (int g = 0; g < 300; ++g) {
+            const std::uint64_t r = next();
+            line += ' ';
+            line += r % 50 == 0 ? "--" : kCodes[t][(r >> 16) % 4];
+        }
+        loci.push_back(std::move(line));
+    }
+    return loci;
+}
+
+void AddLoci(quillmar::ReportBuilder& builder, const std::vector<std::string>& loci) {
+    for (const std::string& locus : loci) {
+        const std::string_view type = quillmar::SegregationTypeOf(locus);
+        builder.Locus(locus, type, quillmar::Classify(type), true, true);
+    }
+}
+
+// The report's check of each locus (counts, missing data, names, the test against critical values).
+void BM_ReportLocus(benchmark::State& state) {
+    static const std::vector<std::string> loci = ReportLoci(1000);
+    std::size_t bytes = 0;
+    for (const std::string& locus : loci)
+        bytes += locus.size();
+    quillmar::ReportBuilder builder;
+    builder.KeepDetails(state.range(0) != 0);
+    for (auto _ : state) {
+        builder.Reset("bench");
+        AddLoci(builder, loci);
+        benchmark::DoNotOptimize(builder.Finish().testedLoci);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_ReportLocus)->Arg(0)->Arg(1);
+
+// The per-locus table's rows of a population of 100,000 loci (p-values and number formatting).
+void BM_LocusTableRows(benchmark::State& state) {
+    static const std::vector<std::string> loci = ReportLoci(100000);
+    static const quillmar::PopulationReport report = [] {
+        quillmar::ReportBuilder builder;
+        builder.KeepDetails(true);
+        builder.Reset("bench");
+        AddLoci(builder, loci);
+        return builder.Finish();
+    }();
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        quillmar::LocusTestTexts texts;
+        report.details->ForEachLocus([&](const quillmar::PopulationDetails::Row& row) {
+            quillmar::AppendLocusRow(out, report.baseName, row, &texts);
+        });
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * loci.size()));
+}
+BENCHMARK(BM_LocusTableRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

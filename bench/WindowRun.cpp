@@ -66,7 +66,14 @@ int main(int argc, char** argv) {
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
     ticks.setInterval(10);
-    QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 gap = sinceTick.restart();
+        longestGap = std::max(longestGap, gap);
+        // Where a long gap ended, on standard error: what the window was doing can be told from when.
+        if (gap >= 50)
+            std::fprintf(stderr, "gap of %lld ms ending at %.3f s\n", static_cast<long long>(gap),
+                         static_cast<double>(clock.elapsed()) / 1000.0);
+    });
     QObject::connect(&form, &quillmar::MainWindow::RunFinished, [&] {
         const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
         ticks.stop();

@@ -326,6 +326,72 @@ TEST(SegregationReport, IndividualsOfRaggedLoci) {
     EXPECT_TRUE(e.mostDistorted.empty());
 }
 
+// Each locus counted as its tokens are, one by one: whatever the layout (runs of sixteen usual genotypes, TABs,
+// runs of blanks, tokens of other lengths, phase and classification tokens) and wherever a block ends, every
+// code goes to the slot SlotOf gives it, and each missing genotype's position is kept. Lines drawn at random
+// from each type's own letters, so that valid, invalid and missing codes mix.
+TEST(SegregationReport, EveryLayoutIsCountedAsTokenByToken) {
+    const char* const types[] = {"<ABXAA>", "<AAXAB>", "<ABXAB>", "<ABXAC>", "<ABXCD>",
+                                 "<LMXLL>", "<NNXNP>", "<HKXHK>", "<EFXEG>", "<XYXZZ>"};
+    std::uint64_t state = 0x2545F4914F6CDD1DULL;
+    const auto next = [&state](std::uint64_t n) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state % n;
+    };
+    for (const char* typeText : types) {
+        const std::string_view type(typeText);
+        const SegType segType = Classify(type);
+        // The type's letters, "-" and "U" (the forms of a missing allele), and one letter no type has.
+        std::string letters = "-UZ";
+        for (const char c : type.substr(1, 5))
+            if (c != 'X' && letters.find(c) == std::string::npos)
+                letters += c;
+        for (int round = 0; round < 300; ++round) {
+            std::string line = "L1 " + std::string(type);
+            const std::size_t tokens = next(140);
+            for (std::size_t t = 0; t < tokens; ++t) {
+                const std::uint64_t layout = next(100);
+                line += layout == 0 ? "\t" : layout == 1 ? "  " : " ";
+                if (layout == 2) {
+                    line += "{01}";
+                } else if (layout == 3) {
+                    line += "(A)";
+                } else if (layout == 4) {
+                    line += std::string(1 + next(3) * 2, letters[next(letters.size())]);
+                } else {
+                    line += letters[next(letters.size())];
+                    line += letters[next(letters.size())];
+                }
+            }
+            // Token by token.
+            std::uint32_t expected[kSlots] = {};
+            std::vector<float> missingAt;
+            std::string_view rest = std::string_view(line).substr(3 + type.size());
+            while (!rest.empty()) {
+                const std::string_view g = CutToken(rest);
+                if (g.empty() || IsPhaseToken(g) || IsClassificationToken(g))
+                    continue;
+                const std::uint8_t slot = SlotOf(segType, g);
+                ++expected[segType == SegType::Unknown && slot == kInvalidSlot ? 0 : slot];
+                missingAt.push_back(slot == kMissingSlot ? 1.0f : 0.0f);
+            }
+            std::shared_ptr<const PopulationDetails> keep;
+            const PopulationDetails::Row row = CheckOne(line, keep);
+            const std::string what = line.substr(0, 80) + "... (" + std::to_string(line.size()) + " bytes)";
+            const ClassScheme& scheme = SchemeOf(segType);
+            for (std::size_t c = 0; c < scheme.classes; ++c)
+                EXPECT_EQ(row.counts[c], expected[c]) << what << ", class " << c;
+            EXPECT_EQ(row.missing, expected[kMissingSlot]) << what;
+            EXPECT_EQ(row.invalid, expected[kInvalidSlot]) << what;
+            if (segType != SegType::Unknown) {
+                EXPECT_EQ(keep->IndividualMissing(), missingAt) << what;
+            }
+        }
+    }
+}
+
 // The simulated file of the real-data folder, given a header: 500 loci without distortion built in, so only
 // chance departures. R on the same file (classes counted as above, chisq.test per locus) finds 2 loci at
 // p < 0.01, none at p < 0.001, the smallest p 0.0077504838911366921 at M0000002b.

@@ -23,8 +23,9 @@ LineListModel::LineListModel(QObject* parent, SharedLineList::Storage storage)
 void LineListModel::ScheduleFlush() {
     if (m_flushTimer.isActive())
         return;
-    const qint64 since = m_sinceFlush.isValid() ? m_sinceFlush.elapsed() : kFlushInterval;
-    m_flushTimer.start(static_cast<int>(std::max<qint64>(0, kFlushInterval - since)));
+    const qint64 interval = std::max<qint64>(kFlushInterval, rowCount() / kRowsPerMillisecond);
+    const qint64 since = m_sinceFlush.isValid() ? m_sinceFlush.elapsed() : interval;
+    m_flushTimer.start(static_cast<int>(std::max<qint64>(0, interval - since)));
 }
 
 void LineListModel::Flush() {

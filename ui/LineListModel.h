@@ -18,12 +18,15 @@ namespace quillmar {
 // The run fills the list on its own thread, hundreds of thousands of lines, so its changes are not announced
 // one by one: after a change the model announces everything since the last announcement in a few ranged
 // steps (Flush), at most every kFlushInterval milliseconds, and the window flushes at once before a pause and
-// at the end of a run. rowCount() counts announced rows only, so views and proxies always see a consistent
-// model.
+// at the end of a run. A list view lays out all its rows again after rows are added, so a long list is
+// announced less often: a millisecond more between announcements for every kRowsPerMillisecond rows, which
+// keeps the window's share of the processors small however long the run. rowCount() counts announced rows only, so
+// views and proxies always see a consistent model.
 class LineListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     static constexpr int kFlushInterval = 100;
+    static constexpr int kRowsPerMillisecond = 1000;
     // A row's whole line (the display text is cut after kShownBytes bytes).
     static constexpr int FullTextRole = Qt::UserRole + 1;
     static constexpr std::size_t kShownBytes = 4096;

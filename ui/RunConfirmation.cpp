@@ -37,6 +37,20 @@ bool StartsWithoutNameLine(const QString& master) {
     return false;
 }
 
+namespace {
+
+// Whether a raw line may be a NAME line: its first byte other than a blank is an "n" of either case. Every
+// other line is left alone without being upper-cased or looked at further, which keeps the count of a
+// master file of millions of locus lines at about the speed of reading it.
+bool MayBeNameLine(const char* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i)
+        if (!IsBlank(data[i]))
+            return data[i] == 'N' || data[i] == 'n';
+    return false;
+}
+
+} // namespace
+
 int FilesReplaced(const QString& master, const QString& folder, bool splitOnly, std::uint64_t countLimit) {
     FileByteSource source(RunController::FileSystemPath(master));
     if (source.Size() > countLimit)
@@ -44,18 +58,15 @@ int FilesReplaced(const QString& master, const QString& folder, bool splitOnly, 
     LineReader input(source);
     const std::filesystem::path target = RunController::FileSystemPath(folder);
     std::set<std::string> names;
-    bool inNames = false;
-    std::string_view line;
-    while (ReadSignificantLine(input, line)) {
-        const std::string_view stripped = WithoutInlineComment(line);
-        if (inNames) {
-            inNames = !EndsNamesSection(stripped);
+    // Every NAME line starts a population, one that ends an "individual names:" section too, as the run reads
+    // them; no other line names one.
+    char* data = nullptr;
+    std::size_t size = 0;
+    while (input.ReadLine(data, size)) {
+        if (!MayBeNameLine(data, size))
             continue;
-        }
-        if (StartsNamesSection(stripped)) {
-            inNames = true;
-            continue;
-        }
+        UpperCaseInPlace(data, data + size);
+        const std::string_view stripped = WithoutInlineComment(std::string_view(data, size));
         if (HeaderKindOf(stripped) != HeaderKind::Name)
             continue;
         const std::string base = BaseNameOf(stripped);

@@ -2,7 +2,10 @@
 // The per-locus table's rows, written as tab-separated text.
 #include "core/report/LocusTable.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 
 namespace quillmar {
 
@@ -12,6 +15,13 @@ constexpr std::size_t kFlushAt = std::size_t{1} << 16;
 
 // A text field: TABs and line ends, which would break the table, become spaces.
 void AppendField(std::string& out, std::string_view text) {
+    // Almost every field has no such byte, and is appended whole.
+    const bool plain =
+        std::none_of(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; });
+    if (plain) {
+        out.append(text);
+        return;
+    }
     for (const char c : text)
         out.push_back(c == '\t' || c == '\r' || c == '\n' ? ' ' : c);
 }
@@ -33,14 +43,53 @@ const char* Logical(bool b) {
     return b ? "TRUE" : "FALSE";
 }
 
+void AppendTest(std::string& out, const GoodnessOfFit& fit) {
+    AppendReal(out, fit.chiSquare);
+    out.push_back('\t');
+    AppendNumber(out, fit.df);
+    out.push_back('\t');
+    AppendReal(out, fit.p);
+}
+
+constexpr unsigned kTestTextPlaces = 1u << 12;
+
+std::uint64_t Bits(double x) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
 } // namespace
+
+LocusTestTexts::LocusTestTexts() : m_entries(kTestTextPlaces) {}
+
+void LocusTestTexts::Append(std::string& out, const GoodnessOfFit& fit) {
+    const std::uint64_t chiSquare = Bits(fit.chiSquare), p = Bits(fit.p);
+    const std::uint64_t hash = (chiSquare ^ static_cast<std::uint64_t>(fit.df)) * 0x9E3779B97F4A7C15ULL;
+    Entry& e = m_entries[static_cast<std::size_t>(hash >> (64 - std::countr_zero(kTestTextPlaces)))];
+    if (e.df == fit.df && e.df != 0 && e.chiSquare == chiSquare && e.p == p) {
+        out.append(e.text, e.size);
+        return;
+    }
+    const std::size_t start = out.size();
+    AppendTest(out, fit);
+    const std::size_t size = out.size() - start;
+    if (fit.df != 0 && size <= sizeof e.text) {
+        e.chiSquare = chiSquare;
+        e.p = p;
+        e.df = fit.df;
+        e.size = static_cast<std::uint8_t>(size);
+        std::memcpy(e.text, out.data() + start, size);
+    }
+}
 
 std::string_view LocusTableHeader() {
     return "population\tlocus\ttype\tgenotyped\tmissing\tclasses\tchisq\tdf\tp\tinvalid_codes\t"
            "wrong_genotype_count\tduplicate_name\tdominant_set_aside\n";
 }
 
-void AppendLocusRow(std::string& out, std::string_view population, const PopulationDetails::Row& row) {
+void AppendLocusRow(std::string& out, std::string_view population, const PopulationDetails::Row& row,
+                    LocusTestTexts* texts) {
     AppendField(out, population);
     out.push_back('\t');
     AppendField(out, row.name);
@@ -65,11 +114,10 @@ void AppendLocusRow(std::string& out, std::string_view population, const Populat
     }
     out.push_back('\t');
     if (row.fit.tested) {
-        AppendReal(out, row.fit.chiSquare);
-        out.push_back('\t');
-        AppendNumber(out, row.fit.df);
-        out.push_back('\t');
-        AppendReal(out, row.fit.p);
+        if (texts != nullptr)
+            texts->Append(out, row.fit);
+        else
+            AppendTest(out, row.fit);
     } else {
         out.append("\t");
     }
@@ -92,7 +140,7 @@ void LocusTableFile::Add(const PopulationReport& report) {
     if (!report.details)
         return;
     report.details->ForEachLocus([&](const PopulationDetails::Row& row) {
-        AppendLocusRow(m_buffer, report.baseName, row);
+        AppendLocusRow(m_buffer, report.baseName, row, &m_texts);
         if (m_buffer.size() >= kFlushAt) {
             m_file.Write(m_buffer);
             m_buffer.clear();

@@ -10,17 +10,40 @@
 #include "core/files/OutputFile.h"
 #include "core/report/PopulationReport.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmar {
 
 // The header line, with its line end.
 std::string_view LocusTableHeader();
 
-// Appends the row of one locus of `population`, with its line end.
-void AppendLocusRow(std::string& out, std::string_view population, const PopulationDetails::Row& row);
+// The text of the chisq, df and p columns of tested loci, remembered by their values: the loci of a population
+// share few statistics, and formatting two numbers to ten digits is most of a row's cost. A fixed number of
+// places, each holding the latest test that fell there. One memo serves one thread.
+class LocusTestTexts {
+public:
+    LocusTestTexts();
+    // Appends the three columns of `fit` (tested), TABs between them.
+    void Append(std::string& out, const GoodnessOfFit& fit);
+
+private:
+    struct Entry {
+        std::uint64_t chiSquare = 0, p = 0; // the bits of each
+        int df = 0;                         // 0: an empty place
+        std::uint8_t size = 0;
+        char text[61];
+    };
+    std::vector<Entry> m_entries;
+};
+
+// Appends the row of one locus of `population`, with its line end; the test's columns through `texts` when
+// given.
+void AppendLocusRow(std::string& out, std::string_view population, const PopulationDetails::Row& row,
+                    LocusTestTexts* texts = nullptr);
 
 // A table file written safely (see OutputFile): the header first, the rows of each population added, and the
 // file put in place by Commit(). Failures name the file by its bare name.
@@ -34,6 +57,7 @@ public:
 private:
     OutputFile m_file;
     std::string m_buffer;
+    LocusTestTexts m_texts;
 };
 
 } // namespace quillmar

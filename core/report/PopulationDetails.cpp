@@ -54,7 +54,7 @@ std::string_view PopulationDetails::LocusName(std::size_t locus) const {
     return std::string_view(m_names).substr(start, m_nameEnds[locus] - start);
 }
 
-PopulationDetails::Row PopulationDetails::RowAt(std::size_t i, std::size_t& at) const {
+PopulationDetails::Row PopulationDetails::RowAt(std::size_t i, std::size_t& at, PValueMemo& memo) const {
     const Type& type = m_types[m_typeIndex[i]];
     const ClassScheme& scheme = SchemeOf(type.segType);
     const std::uint32_t* c = m_counts.data() + at;
@@ -64,7 +64,10 @@ PopulationDetails::Row PopulationDetails::RowAt(std::size_t i, std::size_t& at) 
             c[scheme.classes], c[scheme.classes + 1],
             m_flags[i],        {}};
     if (m_flags[i] & kLocusTested) {
-        row.fit = SegregationTest(scheme, row.counts);
+        // As SegregationTest, its p-value remembered for the loci that follow.
+        row.fit = SegregationStatistic(scheme, row.counts);
+        if (row.fit.tested)
+            row.fit.p = memo.UpperTail(row.fit.chiSquare, row.fit.df);
         row.dominantSetAside = DominantScoresSetAside(scheme, row.counts);
     }
     return row;

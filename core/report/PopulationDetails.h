@@ -2,6 +2,7 @@
 // What the report keeps of every locus and individual of a population, for the window's table and plots.
 #pragma once
 
+#include "core/report/PValueMemo.h"
 #include "core/report/Segregation.h"
 #include "core/types/SegregationTypes.h"
 
@@ -72,8 +73,9 @@ public:
     // Calls `f(const Row&)` for every locus in file order.
     template <typename F> void ForEachLocus(F&& f) const {
         std::size_t at = 0;
+        PValueMemo memo(Loci());
         for (std::size_t i = 0; i < Loci(); ++i) {
-            const Row row = RowAt(i, at);
+            const Row row = RowAt(i, at, memo);
             f(row);
         }
     }
@@ -89,8 +91,8 @@ public:
     std::size_t MemoryUse() const;
 
 private:
-    // The row of locus `i`, whose counts start at `at`; moves `at` past them.
-    Row RowAt(std::size_t i, std::size_t& at) const;
+    // The row of locus `i`, whose counts start at `at`; moves `at` past them. Its p-value comes from `memo`.
+    Row RowAt(std::size_t i, std::size_t& at, PValueMemo& memo) const;
 
     struct Type {
         std::string text;

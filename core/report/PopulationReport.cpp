@@ -3,6 +3,7 @@
 #include "core/report/PopulationReport.h"
 
 #include "core/base/Text.h"
+#include "core/report/GenotypeBlocks.h"
 
 #include <algorithm>
 #include <bit>
@@ -89,9 +90,18 @@ GenotypeCount CountGenotypes(std::string_view part, SegType segType, std::uint32
         missing += (slot == kMissingSlot) & (genotypes < ReportBuilder::kMaxIndividuals);
         ++genotypes;
     };
+    const GenotypeBlocks& blocks = GenotypeBlocks::Of(segType);
     const char* c = part.data();
     const char* const e = c + part.size();
     while (c != e) {
+        // Sixteen at a time where the processor can, eight at a time where it cannot, one at a time where the
+        // layout is not the usual one.
+        const std::size_t counted =
+            blocks.Count(c, e, out.slots, genotypes, ReportBuilder::kMaxIndividuals, missingAt, missing);
+        genotypes += counted / 3;
+        c += counted;
+        if (c == e)
+            break;
         if (inLanes > kLaneMax - 8)
             empty();
         while (e - c >= 24 && inLanes <= kLaneMax - 8 && EightUsualGenotypes(c)) {

@@ -117,6 +117,41 @@ private slots:
         QCOMPARE(Files().size(), present.size() + 1);
     }
 
+    // The count finds the populations the run finds: every NAME line, whatever its case, blanks and line ends,
+    // one that follows an "individual names:" section too, and in a UTF-16 file; never a comment, a locus
+    // whose name starts with an N, or an individual's name. Every file the three populations a, b, c could
+    // give is there already.
+    void theCountFindsThePopulationsTheRunFinds_data() {
+        QTest::addColumn<QByteArray>("master");
+        QTest::addColumn<int>("replaced");
+        const QByteArray b = "name = pop-b\r\nnind = 1\r\npopt = CP\r\nL2 <abxaa> ab\r\n";
+        QTest::newRow("plain") << kTwoPopulations << 6;
+        QTest::newRow("after a names section")
+            << QByteArray("name = pop-a\r\nnind = 1\r\nL1 <abxcd> ac\r\nindividual names:\r\nnemo\r\n") + b << 6;
+        QTest::newRow("case, blanks, CR line ends")
+            << QByteArray("  NaMe\t= pop-a\rnind = 1\rL1 <abxcd> ac\r\tNAME = pop-b ; first\rL2 <abxaa> ab\r") << 6;
+        QTest::newRow("comments and loci named N")
+            << QByteArray("; name = pop-c\r\nname = pop-a\r\nnind = 1\r\nname1 <abxcd> ac ; name = pop-c\r\n"
+                          "n2 <abxaa> ab\r\n")
+            << 3;
+        QByteArray utf16("\xff\xfe");
+        for (const char c : kTwoPopulations) {
+            utf16 += c;
+            utf16 += '\0';
+        }
+        QTest::newRow("UTF-16") << utf16 << 6;
+    }
+    void theCountFindsThePopulationsTheRunFinds() {
+        QFETCH(QByteArray, master);
+        QFETCH(int, replaced);
+        const QString path = Master(QStringLiteral("master.txt"), master);
+        for (const char* base : {"a", "b", "c"})
+            for (const char* suffix : {"A.loc", "F.loc", "M.loc"})
+                Master(QLatin1String(base) + QLatin1String(suffix), "older\r\n");
+        QCOMPARE(quillmar::FilesReplaced(path, m_dir->path(), false), replaced);
+        QCOMPARE(quillmar::FilesReplaced(path, m_dir->path(), true), replaced / 3);
+    }
+
     // A master file too large to read before the run is not counted; the confirmation says so.
     void aLargeMasterIsNotCounted() {
         const QString master = Master(QStringLiteral("two.loc"), kTwoPopulations);
