@@ -554,7 +554,7 @@ void MainWindow::ConfirmAndRun(const QStringList& paths) {
                 if (plan.populationName.isEmpty())
                     continue;
             }
-            plan.replaced = FilesReplaced(plan.path, plan.folder, m_splitOnly->isChecked());
+            plan.replaced = FilesReplaced(plan.path, plan.folder, m_splitOnly->isChecked(), plan.populationName);
         } catch (const std::exception& failure) {
             const std::string message = RunErrorMessage(failure);
             // A file that is gone is not offered again.

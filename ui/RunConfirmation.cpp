@@ -51,13 +51,30 @@ bool MayBeNameLine(const char* data, std::size_t size) {
 
 } // namespace
 
-int FilesReplaced(const QString& master, const QString& folder, bool splitOnly, std::uint64_t countLimit) {
+int FilesReplaced(const QString& master, const QString& folder, bool splitOnly, const QString& populationName,
+                  std::uint64_t countLimit) {
     FileByteSource source(RunController::FileSystemPath(master));
     if (source.Size() > countLimit)
         return -1;
     LineReader input(source);
     const std::filesystem::path target = RunController::FileSystemPath(folder);
     std::set<std::string> names;
+    const auto addPopulation = [&](std::string_view nameLine) {
+        const std::string base = BaseNameOf(nameLine);
+        if (base.empty() || !OutputNameFault(base + "A.loc", target).empty())
+            return;
+        for (const char* suffix : {"A.loc", "F.loc", "M.loc"}) {
+            if (splitOnly && suffix[0] != 'A')
+                continue;
+            names.insert(base + suffix);
+        }
+    };
+    // A file of bare loci is one population of the name the user gave, named as the run names it.
+    if (!populationName.isEmpty()) {
+        std::string nameLine = "NAME = " + populationName.toStdString();
+        UpperCaseInPlace(nameLine.data(), nameLine.data() + nameLine.size());
+        addPopulation(nameLine);
+    }
     // Every NAME line starts a population, one that ends an "individual names:" section too, as the run reads
     // them; no other line names one.
     char* data = nullptr;
@@ -67,16 +84,8 @@ int FilesReplaced(const QString& master, const QString& folder, bool splitOnly, 
             continue;
         UpperCaseInPlace(data, data + size);
         const std::string_view stripped = WithoutInlineComment(std::string_view(data, size));
-        if (HeaderKindOf(stripped) != HeaderKind::Name)
-            continue;
-        const std::string base = BaseNameOf(stripped);
-        if (base.empty() || !OutputNameFault(base + "A.loc", target).empty())
-            continue;
-        for (const char* suffix : {"A.loc", "F.loc", "M.loc"}) {
-            if (splitOnly && suffix[0] != 'A')
-                continue;
-            names.insert(base + suffix);
-        }
+        if (HeaderKindOf(stripped) == HeaderKind::Name)
+            addPopulation(stripped);
     }
     int replaced = 0;
     for (const std::string& name : names) {

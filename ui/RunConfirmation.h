@@ -32,7 +32,8 @@ struct RunChoices {
 // reading the file throws (SplitError "File not found", ...).
 // A master file larger than `countLimit` bytes is not read (the window would wait for it): -1.
 constexpr std::uint64_t kCountLimit = std::uint64_t{256} << 20;
-int FilesReplaced(const QString& master, const QString& folder, bool splitOnly, std::uint64_t countLimit = kCountLimit);
+int FilesReplaced(const QString& master, const QString& folder, bool splitOnly, const QString& populationName = {},
+                  std::uint64_t countLimit = kCountLimit);
 
 // Whether the master file's loci start before any NAME line (a file of bare loci, cut out of a larger export):
 // such a file is split only as a population the user names. Reads the file up to its first NAME or locus line.

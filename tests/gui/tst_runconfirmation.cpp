@@ -157,7 +157,7 @@ private slots:
         const QString master = Master(QStringLiteral("two.loc"), kTwoPopulations);
         Master(QStringLiteral("aA.loc"), "older\r\n");
         QCOMPARE(quillmar::FilesReplaced(master, m_dir->path(), false), 1);
-        QCOMPARE(quillmar::FilesReplaced(master, m_dir->path(), false, kTwoPopulations.size() - 1), -1);
+        QCOMPARE(quillmar::FilesReplaced(master, m_dir->path(), false, {}, kTwoPopulations.size() - 1), -1);
         const QString text = quillmar::ConfirmationText({{master, m_dir->path(), -1, {}}}, {});
         QVERIFY(text.endsWith(QStringLiteral("\nOutput format: joinmap\nFiles of the same names there already will be "
                                              "replaced (not counted for a file this large).")));
@@ -381,6 +381,13 @@ private slots:
                             "locus, POPT CP)")));
             QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("bareF.loc"))),
                      QByteArray("NAME = POP-BARE_F\r\nnloc=1\r\nNIND = 3\r\nPOPT = CP\r\nL1 <ABXAA> AB AA AB\r\n"));
+            // Again under the same name: the files the first run wrote are counted as replaced.
+            m_dialogs->textAnswers.push_back(answer);
+            m_dialogs->openAnswers.push_back(master);
+            m_dialogs->confirmAnswers.push_back(false);
+            QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
+            QVERIFY(LastConfirmation().endsWith(
+                QStringLiteral("3 files of the same names are there already and will be replaced.")));
         }
         QCOMPARE(Files(), files);
     }
