@@ -125,7 +125,9 @@ private slots:
         const QString master = Master(QStringLiteral("big.loc"), TwoPopulations(300));
         StartRun(QStringLiteral("button"), master);
         QTRY_VERIFY_WITH_TIMEOUT(m_form->IsPaused(), 30000);
-        QCOMPARE(QApplication::focusWidget(), Bar()->ContinueButton());
+        // Under Wine the window may have lost its active state during the run; the focus it gives is the same.
+        Activate();
+        QTRY_COMPARE(QApplication::focusWidget(), Bar()->ContinueButton());
         for (int i = 0; i < tabs; ++i)
             Key(Qt::Key_Tab);
         Key(Qt::Key_Return);
