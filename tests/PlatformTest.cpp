@@ -114,16 +114,16 @@ TEST(Platform, ASecondReaderReadsAFileWhileItIsWritten) {
     }
 }
 
-// Once asked, a block of a megabyte or more comes from the system and goes back to it, even after a larger
+// Once asked, a block of four megabytes or more comes from the system and goes back to it, even after a larger
 // block was freed (which would otherwise raise the C library's threshold).
 TEST(Platform, LargeBlocksGoBackToTheSystem) {
     ReturnLargeBlocksToTheSystem();
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) // the sanitizer's allocator is not the C library's
     // Kept in volatile pointers, so that the compiler keeps the allocations.
-    char* volatile large = static_cast<char*>(std::malloc(std::size_t{16} << 20));
+    char* volatile large = static_cast<char*>(std::malloc(std::size_t{64} << 20));
     std::free(large);
     const std::size_t before = mallinfo2().hblks;
-    char* volatile block = static_cast<char*>(std::malloc(std::size_t{2} << 20));
+    char* volatile block = static_cast<char*>(std::malloc(std::size_t{8} << 20));
     EXPECT_EQ(mallinfo2().hblks, before + 1);
     std::free(block);
     EXPECT_EQ(mallinfo2().hblks, before);

@@ -39,6 +39,22 @@ bool StartsWithoutNameLine(const QString& master) {
 
 namespace {
 
+// Whether a file name (in the system's own characters) ends in "A.loc", "F.loc" or "M.loc", in either case.
+bool EndsLikeOutput(const std::filesystem::path::string_type& name) {
+    constexpr std::string_view kEnd = ".loc";
+    if (name.size() < 5)
+        return false;
+    const std::size_t at = name.size() - 5;
+    const auto lower = [](auto c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    const auto kind = lower(name[at]);
+    if (kind != 'a' && kind != 'f' && kind != 'm')
+        return false;
+    for (std::size_t i = 0; i < kEnd.size(); ++i)
+        if (lower(name[at + 1 + i]) != kEnd[i])
+            return false;
+    return true;
+}
+
 // Whether a raw line may be a NAME line: its first byte other than a blank is an "n" of either case. Every
 // other line is left alone without being upper-cased or looked at further, which keeps the count of a
 // master file of millions of locus lines at about the speed of reading it.
@@ -49,6 +65,21 @@ bool MayBeNameLine(const char* data, std::size_t size) {
     return false;
 }
 
+// How many regular files in `folder` have names a run writes: ending in "A.loc", "F.loc" or "M.loc", in
+// either case. None can be replaced but these.
+std::size_t FilesNamedLikeOutputs(const std::filesystem::path& folder) {
+    std::size_t count = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!EndsLikeOutput(it->path().filename().native()))
+            continue;
+        std::error_code kind;
+        if (it->is_regular_file(kind))
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 int FilesReplaced(const QString& master, const QString& folder, bool splitOnly, const QString& populationName,
@@ -57,8 +88,14 @@ int FilesReplaced(const QString& master, const QString& folder, bool splitOnly, 
     if (source.Size() > countLimit)
         return -1;
     LineReader input(source);
+    input.LeaveOutChecksum();
     const std::filesystem::path target = RunController::FileSystemPath(folder);
+    // The files in the folder that a run may replace at all. Once each of them is named by a population read
+    // so far, the rest of the master file cannot add to the count and is not read; a folder without any is
+    // known to hold nothing to replace before the master file is read.
+    const std::size_t replaceable = FilesNamedLikeOutputs(target);
     std::set<std::string> names;
+    int replaced = 0;
     const auto addPopulation = [&](std::string_view nameLine) {
         const std::string base = BaseNameOf(nameLine);
         if (base.empty() || !OutputNameFault(base + "A.loc", target).empty())
@@ -66,7 +103,10 @@ int FilesReplaced(const QString& master, const QString& folder, bool splitOnly, 
         for (const char* suffix : {"A.loc", "F.loc", "M.loc"}) {
             if (splitOnly && suffix[0] != 'A')
                 continue;
-            names.insert(base + suffix);
+            std::error_code ec;
+            const std::string name = base + suffix;
+            if (names.insert(name).second && std::filesystem::is_regular_file(target / PathFromName(name), ec))
+                ++replaced;
         }
     };
     // A file of bare loci is one population of the name the user gave, named as the run names it.
@@ -79,19 +119,13 @@ int FilesReplaced(const QString& master, const QString& folder, bool splitOnly, 
     // them; no other line names one.
     char* data = nullptr;
     std::size_t size = 0;
-    while (input.ReadLine(data, size)) {
+    while (static_cast<std::size_t>(replaced) < replaceable && input.ReadLine(data, size)) {
         if (!MayBeNameLine(data, size))
             continue;
         UpperCaseInPlace(data, data + size);
         const std::string_view stripped = WithoutInlineComment(std::string_view(data, size));
         if (HeaderKindOf(stripped) == HeaderKind::Name)
             addPopulation(stripped);
-    }
-    int replaced = 0;
-    for (const std::string& name : names) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(target / PathFromName(name), ec))
-            ++replaced;
     }
     return replaced;
 }

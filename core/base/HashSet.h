@@ -2,6 +2,7 @@
 // A flat set of hash values, for finding duplicate locus names in large populations.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -35,15 +36,22 @@ public:
         if (!m_slots.empty())
             __builtin_prefetch(&m_slots[Spread(hash == kEmpty ? 1 : hash) & (m_slots.size() - 1)]);
     }
+    // Empties the set. A table of up to kKeptSlots stays for the next use (populations of one file are
+    // alike, and a table made again is paged in again); a larger one goes back.
     void Clear() {
-        m_slots.clear();
-        m_slots.shrink_to_fit();
+        if (m_slots.size() <= kKeptSlots) {
+            std::fill(m_slots.begin(), m_slots.end(), kEmpty);
+        } else {
+            m_slots.clear();
+            m_slots.shrink_to_fit();
+        }
         m_size = 0;
     }
     std::size_t Size() const { return m_size; }
 
 private:
     static constexpr std::uint64_t kEmpty = 0;
+    static constexpr std::size_t kKeptSlots = std::size_t{1} << 20; // 8 MB
 
     // The hash's bits mixed, so that a weak hash still spreads over the table.
     static std::uint64_t Spread(std::uint64_t h) {

@@ -554,8 +554,9 @@ void StartWriteBack(std::FILE* file) {
 void ReturnLargeBlocksToTheSystem() {
 #if defined(__GLIBC__)
     // A fixed threshold: glibc otherwise raises it with every large block freed, and serves later ones from a
-    // heap that keeps the room of freed blocks.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // heap that keeps the room of freed blocks. Blocks below it (the run's megabyte buffers, made and freed
+    // for every file) stay in the heap and are reused without being paged in again.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
 #endif
 }
 

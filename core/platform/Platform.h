@@ -130,7 +130,7 @@ void FreeBlock(void* block);
 // rename: started beforehand, that work is done outside whatever the caller holds while it renames.
 void StartWriteBack(std::FILE* file);
 
-// Makes large memory blocks (a megabyte and more) go back to the system as soon as they are freed. A long
+// Makes large memory blocks (four megabytes and more) go back to the system as soon as they are freed. A long
 // run keeps many large blocks for a while (lists, the report's details, buffers on several threads); the C
 // library would otherwise keep the room of freed ones, and the window's memory would grow past its need.
 // Does nothing where the C library already works so.

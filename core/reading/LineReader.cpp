@@ -296,8 +296,10 @@ bool LineReader::ReadRawLine(char*& data, std::size_t& size) {
 bool LineReader::ReadLine(char*& data, std::size_t& size) {
     if (!ReadRawLine(data, size))
         return false;
-    m_checksumBefore = m_checksum;
-    m_checksum = MixLine(m_checksum, data, size);
+    if (m_checksummed) {
+        m_checksumBefore = m_checksum;
+        m_checksum = MixLine(m_checksum, data, size);
+    }
     return true;
 }
 

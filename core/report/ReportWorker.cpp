@@ -41,6 +41,7 @@ void ReportWorker::Start() {
     if (std::thread::hardware_concurrency() < 2)
         return;
     try {
+        m_fill = NewChunk();
         m_thread = std::thread([this] { Work(); });
         m_threaded = true;
     } catch (const std::system_error&) {
@@ -108,6 +109,12 @@ const PopulationReport& ReportWorker::Finish() {
     return m_builder.Finish();
 }
 
+std::string ReportWorker::NewChunk() {
+    std::string chunk;
+    chunk.reserve(kChunk + sizeof(Header));
+    return chunk;
+}
+
 void ReportWorker::Put(Call call, std::string_view text, std::size_t typeStart, std::size_t typeSize, char flags) {
     if (!m_started)
         Start();
@@ -119,6 +126,9 @@ void ReportWorker::Put(Call call, std::string_view text, std::size_t typeStart, 
         h.typeStart = typeStart;
         h.typeSize = typeSize;
         h.size = text.size();
+        // A chunk never outgrows the room it was made with: a call that would not fit goes into the next.
+        if (m_fill.size() + sizeof h + text.size() > m_fill.capacity() && !m_fill.empty())
+            HandOver();
         m_fill.append(reinterpret_cast<const char*>(&h), sizeof h);
         m_fill.append(text);
         if (m_fill.size() >= kChunk)
@@ -187,7 +197,7 @@ void ReportWorker::HandOver() {
         m_fill = std::move(m_spare.back());
         m_spare.pop_back();
     } else {
-        m_fill = std::string();
+        m_fill = NewChunk();
     }
     m_fill.clear();
     lock.unlock();
@@ -234,8 +244,9 @@ void ReportWorker::Work() {
             m_failure = failure;
             m_queue.clear();
         }
-        if (m_spare.size() < 2)
-            m_spare.push_back(std::move(chunk));
+        // Every chunk is kept for reuse (there are never more than the few that may wait): memory handed
+        // back and taken again would be paged in afresh for every megabyte of the run.
+        m_spare.push_back(std::move(chunk));
         m_changed.notify_all();
     }
 }

@@ -56,6 +56,8 @@ private:
     void Apply(Call call, std::string_view text, std::size_t typeStart, std::size_t typeSize, char flags);
     void Replay(const std::string& chunk);
     void HandOver();
+    // An empty chunk with room for a megabyte of calls.
+    static std::string NewChunk();
     void WaitIdle();
     void Work();
     void RethrowFailure();
