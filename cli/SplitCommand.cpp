@@ -95,10 +95,11 @@ public:
     OutputFormat Format() override { return m_options.format; }
     bool WantsReport() override { return m_options.report || m_options.check || m_table != nullptr; }
     bool CheckOnly() override { return m_options.check; }
-    // A population's loci are kept only for the table, and only until its rows are written.
+    // The table's rows are written as the loci are checked; no locus is kept.
     void PrepareReport(ReportBuilder& builder) override {
         builder.SetLimits(m_options.limits);
-        builder.KeepDetails(m_table != nullptr);
+        builder.KeepDetails(false);
+        builder.SendRowsTo(m_table);
     }
     void PopulationReported(const PopulationReport& report) override {
         m_problems += report.Problems();
@@ -109,7 +110,7 @@ public:
             CheckWritten(m_out);
         }
         if (m_table != nullptr)
-            m_table->Add(report);
+            m_table->EndPopulation();
     }
     // Warnings go to standard error, quiet or not, so that they are never lost in a long log; a check counts
     // each as a problem.
@@ -313,6 +314,14 @@ int RunSplits(const SplitOptions& options, std::ostream& out, std::ostream& err)
             out << std::flush;
             err << options.program << ": " << file << ": " << WithFullStop(message) << '\n' << std::flush;
             status = 1;
+        }
+        // The rows of a population whose run failed part way are none of the table's.
+        if (table) {
+            try {
+                table->DropUnreported();
+            } catch (const std::exception&) {
+                // The table's file is gone with the failure; writing or committing it says so.
+            }
         }
     }
     if (table) {

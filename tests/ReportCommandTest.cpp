@@ -91,6 +91,34 @@ TEST(ReportCommandTable, OneTableForEveryFileOfTheCommand) {
               "b\tB1\t<HKXHK>\t2\t0\thh:1 hk:1 kk:0\t1\t2\t0.6065306597\t0\tFALSE\tFALSE\t0\n");
 }
 
+// The rows of a population whose run fails part way are none of the table's, whether they were still in
+// memory or already in the file (a population of many loci), and the next FILE's rows follow the last
+// population reported.
+TEST(ReportCommandTable, RowsOfAPopulationThatFailedPartWayAreDropped) {
+    for (const int loci : {1, 30000}) {
+        SCOPED_TRACE(loci);
+        TempDir dir;
+        std::vector<std::string> a = {"name = pop-a", "nind = 2", "A1 <abxaa> aa ab", "name = pop-c", "nind = 2"};
+        for (int i = 0; i < loci; ++i)
+            a.push_back(std::string("C").append(std::to_string(i)).append(" <abxaa> aa ab"));
+        a.push_back("popt = CP");
+        WriteBytes(dir / "a.loc", CrLf(a));
+        WriteBytes(dir / "b.loc", CrLf({"name = pop-b", "nind = 2", "B1 <hkxhk> hh kh"}));
+        const Result r =
+            Split({"--report-table", (dir / "t.tsv").string(), (dir / "a.loc").string(), (dir / "b.loc").string()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("A POPT line after the loci of population c"), std::string::npos) << r.err;
+        const std::string table = ReadBytes(dir / "t.tsv");
+        // Compared whole, but not printed whole: the wrong table holds thousands of rows.
+        EXPECT_TRUE(table == "population\tlocus\ttype\tgenotyped\tmissing\tclasses\tchisq\tdf\tp\tinvalid_codes\t"
+                             "wrong_genotype_count\tduplicate_name\tdominant_set_aside\n"
+                             "a\tA1\t<ABXAA>\t2\t0\taa:1 ab:1\t0\t1\t1\t0\tFALSE\tFALSE\t0\n"
+                             "b\tB1\t<HKXHK>\t2\t0\thh:1 hk:1 kk:0\t1\t2\t0.6065306597\t0\tFALSE\tFALSE\t0\n")
+            << table.size() << " bytes, starting:\n"
+            << table.substr(0, 400);
+    }
+}
+
 // A table that cannot be written fails the command before any FILE is read; a table is never written over a
 // master file.
 TEST(ReportCommandTable, RefusedWhereItCannotBeWritten) {

@@ -92,6 +92,21 @@ void OutputFile::Write(std::string_view bytes) {
     m_used += bytes.size();
 }
 
+void OutputFile::CutBackTo(std::uint64_t size) {
+    if (size >= m_flushed) {
+        // Still in the buffer.
+        m_used = static_cast<std::size_t>(std::min<std::uint64_t>(size, Size()) - m_flushed);
+        return;
+    }
+    m_used = 0;
+    Flush(); // nothing may be writing into the file as it is cut
+    errno = 0;
+    if (!CutFileBack(m_temp.File(), size))
+        FailWrite(errno != 0 ? errno : EIO);
+    m_flushed = size;
+    m_onDisk = size;
+}
+
 void OutputFile::AppendFile(std::FILE* from) {
     Flush();
     errno = 0;

@@ -52,6 +52,9 @@ public:
 
     // The bytes written so far through Write().
     std::uint64_t Size() const { return m_flushed + m_used; }
+    // Drops the bytes written through Write() after the first `size` (at most Size()); the next write follows
+    // them. Not for a file that AppendFile() added to.
+    void CutBackTo(std::uint64_t size);
     // Copies `size` bytes written earlier, from `offset`, into `into`; false when they cannot be read. Only
     // for a file made for FileUse::Reread, not yet committed, and written through Write() alone. It never
     // waits for the disk: what is being written is read from memory. Another thread may call it while no

@@ -568,6 +568,21 @@ bool SeekTo(std::FILE* file, std::uint64_t offset) {
 #endif
 }
 
+bool CutFileBack(std::FILE* file, std::uint64_t size) {
+    if (std::fflush(file) != 0)
+        return false;
+#if defined(_WIN32)
+    if (const errno_t error = _chsize_s(_fileno(file), static_cast<long long>(size)); error != 0) {
+        errno = error;
+        return false;
+    }
+#else
+    if (ftruncate(fileno(file), static_cast<off_t>(size)) != 0)
+        return false;
+#endif
+    return SeekTo(file, size);
+}
+
 std::uint64_t ProcessId() {
 #if defined(_WIN32)
     return static_cast<std::uint64_t>(_getpid());

@@ -139,6 +139,10 @@ void ReturnLargeBlocksToTheSystem();
 // Moves a stream to a 64-bit byte offset from its start. False on failure.
 bool SeekTo(std::FILE* file, std::uint64_t offset);
 
+// Cuts a file open for writing (its buffer flushed) back to its first `size` bytes and moves the stream
+// there, so that the next write follows them. False on failure, with errno set.
+bool CutFileBack(std::FILE* file, std::uint64_t size);
+
 // The operating system's process id, to make temporary names distinct between processes.
 std::uint64_t ProcessId();
 

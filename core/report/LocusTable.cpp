@@ -134,23 +134,38 @@ void AppendLocusRow(std::string& out, std::string_view population, const Populat
 
 LocusTableFile::LocusTableFile(const std::filesystem::path& path) : m_file(path, path.filename().string()) {
     m_file.Write(LocusTableHeader());
+    m_reported = m_file.Size();
+}
+
+void LocusTableFile::Row(std::string_view population, const PopulationDetails::Row& row) {
+    AppendLocusRow(m_buffer, population, row, &m_texts);
+    if (m_buffer.size() >= kFlushAt) {
+        m_file.Write(m_buffer);
+        m_buffer.clear();
+    }
 }
 
 void LocusTableFile::Add(const PopulationReport& report) {
     if (!report.details)
         return;
-    report.details->ForEachLocus([&](const PopulationDetails::Row& row) {
-        AppendLocusRow(m_buffer, report.baseName, row, &m_texts);
-        if (m_buffer.size() >= kFlushAt) {
-            m_file.Write(m_buffer);
-            m_buffer.clear();
-        }
-    });
+    report.details->ForEachLocus([&](const PopulationDetails::Row& row) { Row(report.baseName, row); });
+    EndPopulation();
+}
+
+void LocusTableFile::EndPopulation() {
     m_file.Write(m_buffer);
     m_buffer.clear();
+    m_reported = m_file.Size();
+}
+
+void LocusTableFile::DropUnreported() {
+    m_buffer.clear();
+    if (m_file.Size() > m_reported)
+        m_file.CutBackTo(m_reported);
 }
 
 void LocusTableFile::Commit() {
+    DropUnreported();
     m_file.Commit();
 }
 

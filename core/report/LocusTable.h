@@ -45,19 +45,27 @@ private:
 void AppendLocusRow(std::string& out, std::string_view population, const PopulationDetails::Row& row,
                     LocusTestTexts* texts = nullptr);
 
-// A table file written safely (see OutputFile): the header first, the rows of each population added, and the
-// file put in place by Commit(). Failures name the file by its bare name.
-class LocusTableFile {
+// A table file written safely (see OutputFile): the header first, then the rows of each population as its loci
+// are checked (the report's worker sends them, see ReportBuilder::SendRowsTo), and the file put in place by
+// Commit(). Only the rows of reported populations are kept: those of a population whose run failed or
+// stopped before its report are dropped. Failures name the file by its bare name.
+class LocusTableFile final : public LocusRowSink {
 public:
     explicit LocusTableFile(const std::filesystem::path& path);
-    // The rows of a report that carries its details (one without adds nothing).
+    void Row(std::string_view population, const PopulationDetails::Row& row) override;
+    // The rows of a reported population from its details (a report without them adds nothing).
     void Add(const PopulationReport& report);
+    // The population whose rows came last is reported: its rows are kept.
+    void EndPopulation();
+    // Drops the rows that came since the last population reported.
+    void DropUnreported();
     void Commit();
 
 private:
     OutputFile m_file;
     std::string m_buffer;
     LocusTestTexts m_texts;
+    std::uint64_t m_reported = 0; // bytes of the file up to the rows of the last population reported
 };
 
 } // namespace quillmar

@@ -286,6 +286,7 @@ void ReportBuilder::Segregation(std::string_view name, std::size_t typeIndex, Se
                                 std::uint32_t (&slots)[kSlots], std::uint64_t genotypes, std::uint8_t flags) {
     PopulationReport& r = m_report;
     const ClassScheme& scheme = SchemeOf(segType);
+    GoodnessOfFit fit;
     if (segType != SegType::Unknown) {
         const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(genotypes, kMaxIndividuals));
         if (length >= m_lociOfLength.size())
@@ -297,7 +298,7 @@ void ReportBuilder::Segregation(std::string_view name, std::size_t typeIndex, Se
             r.lociMissing++ == 0)
             r.firstLocusMissing = name;
 
-        const GoodnessOfFit fit = SegregationStatistic(scheme, std::span<const std::uint32_t>(slots, scheme.classes));
+        fit = SegregationStatistic(scheme, std::span<const std::uint32_t>(slots, scheme.classes));
         if (fit.tested) {
             ++r.testedLoci;
             flags |= kLocusTested;
@@ -322,6 +323,23 @@ void ReportBuilder::Segregation(std::string_view name, std::size_t typeIndex, Se
         // An unknown type's codes are not examined: everything but "--" counts as a genotype.
         slots[0] += slots[kInvalidSlot];
         slots[kInvalidSlot] = 0;
+    }
+    if (m_rows != nullptr) {
+        // The row as PopulationDetails gives it back: a test and its p only for a tested locus.
+        PopulationDetails::Row row{name,
+                                   m_report.lociByType[typeIndex].first,
+                                   segType,
+                                   std::span<const std::uint32_t>(slots, scheme.classes),
+                                   slots[kMissingSlot],
+                                   slots[kInvalidSlot],
+                                   flags,
+                                   {}};
+        if (flags & kLocusTested) {
+            row.fit = fit;
+            row.fit.p = m_rowPValues.UpperTail(fit.chiSquare, fit.df);
+            row.dominantSetAside = DominantScoresSetAside(scheme, row.counts);
+        }
+        m_rows->Row(m_report.baseName, row);
     }
     if (m_details) {
         // The type's classes, then missing and invalid, side by side.

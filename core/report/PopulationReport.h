@@ -77,6 +77,14 @@ struct ReportLimits {
 // The number after the "=" of a header line ("NIND = 90"), when it is one.
 std::optional<long long> NumberAfterEquals(std::string_view line);
 
+// Where the rows of the per-locus table go as the loci are checked, one row per locus in file order (see
+// LocusTableFile). The rows of a population that is never reported come too; the sink drops them.
+class LocusRowSink {
+public:
+    virtual ~LocusRowSink() = default;
+    virtual void Row(std::string_view population, const PopulationDetails::Row& row) = 0;
+};
+
 // Checks the loci of one population as they pass, for its report.
 class ReportBuilder {
 public:
@@ -87,6 +95,8 @@ public:
     void SetLimits(const ReportLimits& limits) { m_limits = limits; }
     // Whether each report carries its PopulationDetails (some 30 bytes a locus besides its name).
     void KeepDetails(bool keep) { m_keepDetails = keep; }
+    // Where each locus's table row goes as it is checked; null: nowhere. The row is the one the details give.
+    void SendRowsTo(LocusRowSink* rows) { m_rows = rows; }
 
     void Reset(const std::string& baseName);
     // A "NIND" line: its value must be a positive whole number.
@@ -114,6 +124,8 @@ private:
 
     ReportLimits m_limits;
     bool m_keepDetails = false;
+    LocusRowSink* m_rows = nullptr;
+    PValueMemo m_rowPValues{std::size_t{1} << 16};
     // Loci are judged by their statistic against critical values; p-values are worked out only for the most
     // distorted locus of each df (the largest statistic), at the end.
     CriticalValues m_at01{0.01}, m_at001{0.001}, m_atMinP;
