@@ -3,7 +3,6 @@
 #include "core/report/LocusTable.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -51,35 +50,32 @@ void AppendTest(std::string& out, const GoodnessOfFit& fit) {
     AppendReal(out, fit.p);
 }
 
-constexpr unsigned kTestTextPlaces = 1u << 12;
-
-std::uint64_t Bits(double x) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
+constexpr std::size_t kTestTextPlaces = std::size_t{1} << 12;
 
 } // namespace
 
-LocusTestTexts::LocusTestTexts() : m_entries(kTestTextPlaces) {}
+LocusTestTexts::LocusTestTexts() : m_texts(kTestTextPlaces) {}
 
 void LocusTestTexts::Append(std::string& out, const GoodnessOfFit& fit) {
-    const std::uint64_t chiSquare = Bits(fit.chiSquare), p = Bits(fit.p);
-    const std::uint64_t hash = (chiSquare ^ static_cast<std::uint64_t>(fit.df)) * 0x9E3779B97F4A7C15ULL;
-    Entry& e = m_entries[static_cast<std::size_t>(hash >> (64 - std::countr_zero(kTestTextPlaces)))];
-    if (e.df == fit.df && e.df != 0 && e.chiSquare == chiSquare && e.p == p) {
-        out.append(e.text, e.size);
+    if (fit.df < 1) {
+        AppendTest(out, fit);
+        return;
+    }
+    const auto place = m_texts.Find(fit.chiSquare, fit.df);
+    Text& text = place.value;
+    // The same statistic gives the same p; a text made with another is made again.
+    if (place.found && text.size != 0 && std::memcmp(&text.p, &fit.p, sizeof fit.p) == 0) {
+        out.append(text.bytes, text.size);
         return;
     }
     const std::size_t start = out.size();
     AppendTest(out, fit);
     const std::size_t size = out.size() - start;
-    if (fit.df != 0 && size <= sizeof e.text) {
-        e.chiSquare = chiSquare;
-        e.p = p;
-        e.df = fit.df;
-        e.size = static_cast<std::uint8_t>(size);
-        std::memcpy(e.text, out.data() + start, size);
+    text.size = 0;
+    if (size <= sizeof text.bytes) {
+        text.p = fit.p;
+        text.size = static_cast<std::uint8_t>(size);
+        std::memcpy(text.bytes, out.data() + start, size);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/files/OutputFile.h"
 #include "core/report/PopulationReport.h"
+#include "core/report/TestMemo.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -21,9 +22,8 @@ namespace quillmar {
 // The header line, with its line end.
 std::string_view LocusTableHeader();
 
-// The text of the chisq, df and p columns of tested loci, remembered by their values: the loci of a population
-// share few statistics, and formatting two numbers to ten digits is most of a row's cost. A fixed number of
-// places, each holding the latest test that fell there. One memo serves one thread.
+// The text of the chisq, df and p columns of tested loci, remembered by test (see TestMemo): formatting two
+// numbers to ten digits is most of a row's cost. One memo serves one thread.
 class LocusTestTexts {
 public:
     LocusTestTexts();
@@ -31,13 +31,12 @@ public:
     void Append(std::string& out, const GoodnessOfFit& fit);
 
 private:
-    struct Entry {
-        std::uint64_t chiSquare = 0, p = 0; // the bits of each
-        int df = 0;                         // 0: an empty place
+    struct Text {
+        double p = 0; // the p the text was made with
         std::uint8_t size = 0;
-        char text[61];
+        char bytes[61];
     };
-    std::vector<Entry> m_entries;
+    TestMemo<Text> m_texts;
 };
 
 // Appends the row of one locus of `population`, with its line end; the test's columns through `texts` when
