@@ -2,6 +2,7 @@
 // The pause bar.
 #include "PauseBar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -26,6 +27,10 @@ PauseBar::PauseBar(QWidget* parent)
     m_message->setObjectName(QStringLiteral("PauseMessage"));
     m_message->setTextFormat(Qt::PlainText);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The label takes the room the buttons leave, never more: its text is fitted to it.
+    m_message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_message->setMinimumWidth(1);
+    m_message->installEventFilter(this);
     QFont bold = m_message->font();
     bold.setBold(true);
     m_message->setFont(bold);
@@ -50,14 +55,27 @@ PauseBar::PauseBar(QWidget* parent)
 }
 
 void PauseBar::ShowMessage(const QString& message, bool final) {
-    m_message->setText(message);
+    m_fullMessage = message;
+    FitMessage();
     m_continue->setText(final ? QStringLiteral("OK") : QStringLiteral("&Continue"));
     m_stop->setVisible(!final);
     show();
 }
 
 QString PauseBar::Message() const {
-    return m_message->text();
+    return m_fullMessage;
+}
+
+void PauseBar::FitMessage() {
+    const QString shown = m_message->fontMetrics().elidedText(m_fullMessage, Qt::ElideMiddle, m_message->width());
+    m_message->setText(shown);
+    m_message->setToolTip(shown == m_fullMessage ? QString() : m_fullMessage);
+}
+
+bool PauseBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_message && event->type() == QEvent::Resize)
+        FitMessage();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PauseBar::paintEvent(QPaintEvent* /*event*/) {

@@ -12,7 +12,8 @@ namespace quillmar {
 // The bar a paused run shows above the log: the run's message ("apple1 saved") with Continue (the default,
 // also Enter) and Stop. It does not hold the window: the lists can be scrolled, searched and copied, and the
 // options changed, while it is up. At the run's last stop there is nothing left to stop, and its one button
-// reads "OK".
+// reads "OK". A message wider than its room (a long population name) is shortened in the middle, whole in its
+// tooltip, so that the buttons always show.
 class PauseBar : public QWidget {
     Q_OBJECT
 public:
@@ -29,8 +30,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shows the message in the label's width.
+    void FitMessage();
+
+    QString m_fullMessage;
     QLabel* m_icon;
     QLabel* m_message;
     QPushButton* m_continue;

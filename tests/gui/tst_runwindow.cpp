@@ -213,6 +213,36 @@ private slots:
         QCOMPARE(LociIn(m_dir->filePath(QStringLiteral("bigA.loc"))).size(), 300);
     }
 
+    // A population name too long for the bar is shortened in the middle there, whole in its tooltip and in the
+    // log; Continue and Stop stay in view.
+    void aLongPopulationNameLeavesThePauseButtonsInView() {
+        const QString name = QStringLiteral("long") + QString(180, u'x') + QStringLiteral("end");
+        const QString master =
+            Master(QStringLiteral("long.loc"), (QStringLiteral("name = %1\r\nnind = 1\r\nL1 <abxcd> ac\r\n"
+                                                               "name = b\r\nnind = 1\r\nL2 <abxcd> ac\r\n")
+                                                    .arg(name))
+                                                   .toLatin1());
+        RunToFirstPause(master);
+        const QString full = name + QStringLiteral(" saved");
+        QCOMPARE(Bar()->Message(), full);
+        auto* label = Bar()->findChild<QLabel*>(QStringLiteral("PauseMessage"));
+        QVERIFY(label->text().size() < full.size());
+        QVERIFY(label->text().startsWith(QLatin1String("long")));
+        QVERIFY(label->text().endsWith(QLatin1String("xend saved")));
+        QCOMPARE(label->toolTip(), full);
+        for (QWidget* button :
+             {static_cast<QWidget*>(Bar()->ContinueButton()), static_cast<QWidget*>(Bar()->StopButton())}) {
+            QVERIFY(button->isVisible());
+            QVERIFY(Bar()->rect().contains(button->geometry()));
+        }
+        // A wider window shows more of it.
+        const int shown = label->text().size();
+        m_form->resize(m_form->width() + 400, m_form->height());
+        QTRY_VERIFY(label->text().size() > shown);
+        Key(Qt::Key_Escape);
+        QTRY_VERIFY(!m_form->IsRunning());
+    }
+
     // While the run reads a population ahead, before any of its lines are listed, the lists say so instead of
     // standing blank ("Split only" keeps its own notes on the female and male lists); once the lines come, or
     // the run is stopped there by Esc, the notes go.
