@@ -4,11 +4,11 @@
 
 #include "RunController.h"
 #include "core/base/Text.h"
-#include "core/files/OutputNames.h"
 #include "core/platform/Platform.h"
 #include "core/reading/LineGrammar.h"
 #include "core/reading/LineReader.h"
 #include "core/reading/LocusFileRules.h"
+#include "core/run/PopulationFiles.h"
 #include "core/run/SplitRun.h"
 
 #include <QDir>
@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -39,20 +40,18 @@ bool StartsWithoutNameLine(const QString& master) {
 
 namespace {
 
-// Whether a file name (in the system's own characters) ends in "A.loc", "F.loc" or "M.loc", in either case.
+// Whether a file name (in the system's own characters) ends as the name of one of a population's files
+// ("A.loc", "F.loc", "M.loc"), letters in either case.
 bool EndsLikeOutput(const std::filesystem::path::string_type& name) {
-    constexpr std::string_view kEnd = ".loc";
-    if (name.size() < 5)
-        return false;
-    const std::size_t at = name.size() - 5;
     const auto lower = [](auto c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-    const auto kind = lower(name[at]);
-    if (kind != 'a' && kind != 'f' && kind != 'm')
-        return false;
-    for (std::size_t i = 0; i < kEnd.size(); ++i)
-        if (lower(name[at + 1 + i]) != kEnd[i])
-            return false;
-    return true;
+    for (const PopulationFile file : kPopulationFiles) {
+        const std::string suffix = FileNameOf({}, file);
+        if (name.size() >= suffix.size() &&
+            std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                       [&](char a, auto b) { return lower(a) == lower(b); }))
+            return true;
+    }
+    return false;
 }
 
 // Whether a raw line may be a NAME line: its first byte other than a blank is an "n" of either case. Every
@@ -98,13 +97,13 @@ int FilesReplaced(const QString& master, const QString& folder, bool splitOnly, 
     int replaced = 0;
     const auto addPopulation = [&](std::string_view nameLine) {
         const std::string base = BaseNameOf(nameLine);
-        if (base.empty() || !OutputNameFault(base + "A.loc", target).empty())
+        if (base.empty() || !NameFaultOf(base, target).empty())
             return;
-        for (const char* suffix : {"A.loc", "F.loc", "M.loc"}) {
-            if (splitOnly && suffix[0] != 'A')
+        for (const PopulationFile file : kPopulationFiles) {
+            if (splitOnly && file != PopulationFile::Integrated)
                 continue;
             std::error_code ec;
-            const std::string name = base + suffix;
+            const std::string name = FileNameOf(base, file);
             if (names.insert(name).second && std::filesystem::is_regular_file(target / PathFromName(name), ec))
                 ++replaced;
         }

@@ -63,14 +63,17 @@ PopulationDetails::Row PopulationDetails::RowAt(std::size_t i, std::size_t& at, 
             type.segType,      std::span<const std::uint32_t>(c, scheme.classes),
             c[scheme.classes], c[scheme.classes + 1],
             m_flags[i],        {}};
-    if (m_flags[i] & kLocusTested) {
-        // As SegregationTest, its p-value remembered for the loci that follow.
-        row.fit = SegregationStatistic(scheme, row.counts);
-        if (row.fit.tested)
-            row.fit.p = memo.UpperTail(row.fit.chiSquare, row.fit.df);
-        row.dominantSetAside = DominantScoresSetAside(scheme, row.counts);
-    }
+    if (m_flags[i] & kLocusTested)
+        SetTest(row, scheme, SegregationStatistic(scheme, row.counts), memo);
     return row;
+}
+
+void PopulationDetails::SetTest(Row& row, const ClassScheme& scheme, const GoodnessOfFit& fit, PValueMemo& memo) {
+    // As SegregationTest, the p-value remembered for the loci that follow.
+    row.fit = fit;
+    if (fit.tested)
+        row.fit.p = memo.UpperTail(fit.chiSquare, fit.df);
+    row.dominantSetAside = DominantScoresSetAside(scheme, row.counts);
 }
 
 std::string_view PopulationDetails::IndividualName(std::size_t individual) const {

@@ -50,6 +50,10 @@ public:
         }
     };
 
+    // Completes a tested locus's row with its test, as the table shows it: the statistic `fit`, its p-value
+    // through `memo`, and the dominant scores the test left out.
+    static void SetTest(Row& row, const ClassScheme& scheme, const GoodnessOfFit& fit, PValueMemo& memo);
+
     // Building, locus by locus in file order. `slots` holds the type's classes, then missing and invalid.
     void AddLocus(std::string_view name, std::size_t typeIndex, std::span<const std::uint32_t> slots,
                   std::uint8_t flags);

@@ -334,11 +334,8 @@ void ReportBuilder::Segregation(std::string_view name, std::size_t typeIndex, Se
                                    slots[kInvalidSlot],
                                    flags,
                                    {}};
-        if (flags & kLocusTested) {
-            row.fit = fit;
-            row.fit.p = m_rowPValues.UpperTail(fit.chiSquare, fit.df);
-            row.dominantSetAside = DominantScoresSetAside(scheme, row.counts);
-        }
+        if (flags & kLocusTested)
+            PopulationDetails::SetTest(row, scheme, fit, m_rowPValues);
         m_rows->Row(m_report.baseName, row);
     }
     if (m_details) {
