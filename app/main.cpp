@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The window's start-up: the application's values, the main window and the About box, then the event loop.
-#include "AboutBox.h"
-#include "Application.h"
-#include "Dialogs.h"
-#include "HelpSystem.h"
-#include "MainWindow.h"
-#include "TerminationCleanup.h"
+#include "core/files/TerminationCleanup.h"
 #include "core/platform/Platform.h"
+#include "ui/base/Application.h"
+#include "ui/base/Dialogs.h"
+#include "ui/help/AboutBox.h"
+#include "ui/help/HelpSystem.h"
+#include "ui/window/MainWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -5,9 +5,9 @@
 // pixel columns), of a repaint, and of a hover, and the bytes the window keeps per locus.
 //   QT_QPA_PLATFORM=offscreen quillmar-benchplot [LOCI]
 
-#include "ReportWindow.h"
-#include "SeriesPlot.h"
 #include "core/report/PopulationReport.h"
+#include "ui/report/ReportWindow.h"
+#include "ui/report/SeriesPlot.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

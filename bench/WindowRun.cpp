@@ -7,10 +7,10 @@
 // time in seconds and that gap in milliseconds. The files go beside the master file, as from the window.
 //   QT_QPA_PLATFORM=offscreen quillmar-benchwindow MASTER
 
-#include "Dialogs.h"
-#include "HelpSystem.h"
-#include "MainWindow.h"
 #include "core/platform/Platform.h"
+#include "ui/base/Dialogs.h"
+#include "ui/help/HelpSystem.h"
+#include "ui/window/MainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

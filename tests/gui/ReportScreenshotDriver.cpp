@@ -4,12 +4,12 @@
 // Checks the master file given as the only argument (nothing is written), shows the population report window
 // with the plots of its first population, hovers over its most distorted locus, and saves what the screen
 // shows of the window to the PNG file given second (scripts/report-screenshot).
-#include "Application.h"
 #include "MemoryHost.h"
-#include "ReportWindow.h"
 #include "ScriptedDialogs.h"
-#include "SeriesPlot.h"
 #include "core/run/SplitRun.h"
+#include "ui/base/Application.h"
+#include "ui/report/ReportWindow.h"
+#include "ui/report/SeriesPlot.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -7,12 +7,12 @@
 // the run's first pause, its bar showing ("paused"), the real confirmation of a second run of the same file
 // over the files of the first ("confirm"), or a queue of the master file and SECOND_MASTER at the second
 // file's first pause ("queue").
-#include "AboutBox.h"
-#include "Application.h"
-#include "Dialogs.h"
-#include "HelpSystem.h"
-#include "MainWindow.h"
 #include "ScriptedDialogs.h"
+#include "ui/base/Application.h"
+#include "ui/base/Dialogs.h"
+#include "ui/help/AboutBox.h"
+#include "ui/help/HelpSystem.h"
+#include "ui/window/MainWindow.h"
 
 #include <QApplication>
 #include <QFileInfo>

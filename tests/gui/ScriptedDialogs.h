@@ -2,7 +2,7 @@
 // A scripted stand-in for the dialog seam, for the window's tests.
 #pragma once
 
-#include "Dialogs.h"
+#include "ui/base/Dialogs.h"
 
 #include <QString>
 #include <QStringList>

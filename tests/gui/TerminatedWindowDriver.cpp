@@ -5,13 +5,13 @@
 // temporary files, so that the run's files have names; splits MASTERFILE with every dialog answered "OK",
 // and as soon as a file of the run appears in OUTPUT_FOLDER (beside the names given as KEEP...), sends
 // itself SIGNAL while the run goes on. Exits 3 when the run ends first.
-#include "AboutBox.h"
-#include "Application.h"
-#include "HelpSystem.h"
-#include "MainWindow.h"
 #include "ScriptedDialogs.h"
-#include "TerminationCleanup.h"
+#include "core/files/TerminationCleanup.h"
 #include "core/platform/Platform.h"
+#include "ui/base/Application.h"
+#include "ui/help/AboutBox.h"
+#include "ui/help/HelpSystem.h"
+#include "ui/window/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>

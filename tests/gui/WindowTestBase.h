@@ -6,12 +6,12 @@
 // as a user drives it (buttons, menu keys, the pause bar), and small helpers to look at what it shows and
 // what it wrote.
 
-#include "HelpSystem.h"
-#include "LineListModel.h"
-#include "ListBox.h"
-#include "MainWindow.h"
-#include "PauseBar.h"
 #include "ScriptedDialogs.h"
+#include "ui/help/HelpSystem.h"
+#include "ui/lists/LineListModel.h"
+#include "ui/lists/ListBox.h"
+#include "ui/run/PauseBar.h"
+#include "ui/window/MainWindow.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

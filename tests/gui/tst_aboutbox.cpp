@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the About box.
-#include "AboutBox.h"
-#include "HelpSystem.h"
-#include "MainWindow.h"
-#include "ProjectInfo.h"
 #include "ScriptedDialogs.h"
+#include "ui/help/AboutBox.h"
+#include "ui/help/HelpSystem.h"
+#include "ui/help/ProjectInfo.h"
+#include "ui/window/MainWindow.h"
 
 #include <QApplication>
 #include <QLabel>

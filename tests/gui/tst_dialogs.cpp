@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the dialog seam's real dialogs and message boxes.
-#include "Dialogs.h"
-#include "MessageText.h"
+#include "ui/base/Dialogs.h"
+#include "ui/base/MessageText.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the usage help: its topics and how the window opens them.
-#include "Application.h"
-#include "HelpSystem.h"
-#include "MainWindow.h"
 #include "ScriptedDialogs.h"
+#include "ui/base/Application.h"
+#include "ui/help/HelpSystem.h"
+#include "ui/window/MainWindow.h"
 
 #include <QApplication>
 #include <QFile>

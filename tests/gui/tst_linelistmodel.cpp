@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the list models, the shared line lists and the text they show.
-#include "Ansi.h"
-#include "LineListModel.h"
-#include "SharedLineList.h"
 #include "core/base/SplitError.h"
+#include "core/lists/SharedLineList.h"
+#include "ui/base/Ansi.h"
+#include "ui/lists/LineListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>

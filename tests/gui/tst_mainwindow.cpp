@@ -3,13 +3,13 @@
 //
 // The main window's controls, menu and layout, and its runs as a user starts them: from the button, the menu,
 // Ctrl+O or a dropped file, the files they write, the failures they show, and leaving the tool.
-#include "Application.h"
-#include "BevelPanel.h"
 #include "MemoryHost.h"
-#include "ReportWindow.h"
 #include "SplitCommand.h"
 #include "WindowTestBase.h"
 #include "core/run/SplitRun.h"
+#include "ui/base/Application.h"
+#include "ui/base/BevelPanel.h"
+#include "ui/report/ReportWindow.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the population report window: its table, plots and saved table.
-#include "Application.h"
-#include "Dialogs.h"
-#include "HelpSystem.h"
-#include "LineListModel.h"
-#include "ListBox.h"
-#include "MainWindow.h"
-#include "ReportWindow.h"
 #include "ScriptedDialogs.h"
-#include "SeriesPlot.h"
+#include "ui/base/Application.h"
+#include "ui/base/Dialogs.h"
+#include "ui/help/HelpSystem.h"
+#include "ui/lists/LineListModel.h"
+#include "ui/lists/ListBox.h"
+#include "ui/report/ReportWindow.h"
+#include "ui/report/SeriesPlot.h"
+#include "ui/window/MainWindow.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The window says what a run will do before it starts: the confirmation, the output folder, a queue of master
 // files, and the save dialogs that open beside the master file being worked on.
-#include "Application.h"
-#include "ReportWindow.h"
-#include "RunConfirmation.h"
-#include "UrlOpener.h"
 #include "WindowTestBase.h"
+#include "ui/base/Application.h"
+#include "ui/help/UrlOpener.h"
+#include "ui/report/ReportWindow.h"
+#include "ui/run/RunConfirmation.h"
 
 #include <QAction>
 #include <QCheckBox>

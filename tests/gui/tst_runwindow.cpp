@@ -4,11 +4,11 @@
 // A run as the window shows it: stopped half-way, paused and looked at, a run that writes nothing, the log
 // that follows the run and can be copied, text as it was written, and a window that stays the user's while the
 // run goes on.
-#include "Application.h"
-#include "FindBar.h"
-#include "ReportWindow.h"
-#include "RunController.h"
 #include "WindowTestBase.h"
+#include "ui/base/Application.h"
+#include "ui/lists/FindBar.h"
+#include "ui/report/ReportWindow.h"
+#include "ui/run/RunController.h"
 
 #include <QAction>
 #include <QCheckBox>

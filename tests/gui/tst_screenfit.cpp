@@ -2,9 +2,9 @@
 // The window on small and high-DPI screens and in fonts wider than designed: it opens wholly on the screen, at
 // its first start and at every later one, and every caption of its button row shows whole. Run on a plain
 // screen and on screens scaled to 125 %, 150 % and 200 % (the offscreen platform's screen configurations).
-#include "CaptionFit.h"
-#include "ScreenFit.h"
 #include "WindowTestBase.h"
+#include "ui/base/CaptionFit.h"
+#include "ui/base/ScreenFit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 // The "Import VCF…" dialog driven as a user would: the real VCF's samples ticked, a preview, the import in the
 // background, and the master file split from the main window as if it had been chosen.
 #include "VcfCommand.h"
-#include "VcfImportDialog.h"
 #include "WindowTestBase.h"
+#include "ui/vcf/VcfImportDialog.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Stop and keys as people expect them: Esc, Enter at a pause, what a stop lets go of, the usual shortcuts,
 // the starting focus, lists that show their focus and a report table that Tab leaves.
-#include "AboutBox.h"
-#include "Application.h"
-#include "ReportWindow.h"
-#include "RunController.h"
 #include "WindowTestBase.h"
+#include "ui/base/Application.h"
+#include "ui/help/AboutBox.h"
+#include "ui/report/ReportWindow.h"
+#include "ui/run/RunController.h"
 
 #include <QAction>
 #include <QCheckBox>

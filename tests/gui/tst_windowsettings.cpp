@@ -3,9 +3,9 @@
 //
 // What the window remembers from one session to the next (the options, the output format, the master files
 // chosen last, its place and size), the "Open recent" menu and the output format menu.
-#include "Application.h"
-#include "RunController.h"
 #include "WindowTestBase.h"
+#include "ui/base/Application.h"
+#include "ui/run/RunController.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 // The window with files as a Windows user has them: master files in folders named outside ASCII (chosen,
 // dropped and remembered in the system's own settings store, the registry on Windows), and files another
 // program holds open (a spreadsheet showing the master file or last run's output).
-#include "Application.h"
 #include "WindowTestBase.h"
+#include "ui/base/Application.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The View menu's choices (fixed-pitch lists, lists that scroll together, zoom, the log one line per row and
 // taller), remembered between sessions, and the lists that say when no file is written for them.
-#include "Application.h"
-#include "BevelPanel.h"
 #include "WindowTestBase.h"
+#include "ui/base/Application.h"
+#include "ui/base/BevelPanel.h"
 
 #include <QAction>
 #include <QCheckBox>

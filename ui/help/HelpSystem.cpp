@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The usage help shown for the help system's requests.
+#include "ui/help/HelpSystem.h"
+
+#include "ui/base/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace quillmar {
+
+HelpSystem::HelpSystem(Dialogs& dialogs, QStringList searchDirs)
+    : m_dialogs(dialogs), m_searchDirs(std::move(searchDirs)) {}
+
+HelpSystem::~HelpSystem() = default;
+
+QString HelpSystem::FileNameFor(const QString& helpFileName) {
+    QString name = QFileInfo(helpFileName).fileName().toLower();
+    if (name.endsWith(QLatin1String(".hlp")))
+        name.chop(4);
+    return name + QLatin1String("-help.html");
+}
+
+QStringList HelpSystem::DefaultSearchDirs() {
+    QStringList dirs;
+    const QString programDir = QCoreApplication::applicationDirPath();
+    dirs << programDir << QDir::cleanPath(programDir + QLatin1String("/../share/quillmar"));
+#ifdef QUILLMAR_DATA_DIR
+    dirs << QStringLiteral(QUILLMAR_DATA_DIR);
+#endif
+    for (const QString& dataDir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        dirs << dataDir + QLatin1String("/quillmar");
+    dirs.removeDuplicates();
+    return dirs;
+}
+
+QString HelpSystem::Find(const QString& helpFileName) const {
+    const QString fileName = FileNameFor(helpFileName);
+    for (const QString& dir : m_searchDirs) {
+        const QFileInfo candidate(QDir(dir), fileName);
+        if (candidate.isFile() && candidate.isReadable())
+            return candidate.absoluteFilePath();
+    }
+    return {};
+}
+
+bool HelpSystem::ShowContents(const QString& helpFileName) {
+    const QString path = Find(helpFileName);
+    if (path.isEmpty()) {
+        m_dialogs.HelpMissing(QStringLiteral("Help"),
+                              QStringLiteral("The help file %1 cannot be found.\n\nIt is read from %2 in one of "
+                                             "these folders:\n%3")
+                                  .arg(helpFileName, FileNameFor(helpFileName), m_searchDirs.join(u'\n')));
+        return false;
+    }
+    if (!m_window) {
+        m_window = std::make_unique<QTextBrowser>();
+        m_window->setObjectName(QStringLiteral("HelpWindow"));
+        m_window->setAttribute(Qt::WA_QuitOnClose, false);
+        m_window->setOpenExternalLinks(true);
+        m_window->resize(640, 560);
+        // Esc and Ctrl+W close it, as they close a help window elsewhere.
+        for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            auto* shortcut = new QShortcut(keys, m_window.get());
+            QObject::connect(shortcut, &QShortcut::activated, m_window.get(), &QWidget::close);
+        }
+    }
+    m_window->setSource(QUrl::fromLocalFile(path));
+    m_window->setWindowTitle(m_window->documentTitle().isEmpty() ? helpFileName : m_window->documentTitle());
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    return true;
+}
+
+bool HelpSystem::JumpToTopic(const QString& contextString) {
+    if (!m_window || m_window->source().isEmpty())
+        return false;
+    QUrl topic = m_window->source();
+    topic.setFragment(contextString);
+    m_window->setSource(topic);
+    return true;
+}
+
+} // namespace quillmar

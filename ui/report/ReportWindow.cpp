@@ -1,0 +1,403 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The "Population report" window: the table of the last run's reports, its plots, copying and saving.
+#include "ui/report/ReportWindow.h"
+
+#include "core/files/OutputFile.h"
+#include "core/report/LocusTable.h"
+#include "ui/base/Dialogs.h"
+#include "ui/report/LocusTableModel.h"
+#include "ui/report/ReportText.h"
+#include "ui/report/SeriesPlot.h"
+#include "ui/run/RunError.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <set>
+#include <stdexcept>
+
+namespace quillmar {
+
+ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs)
+    : QWidget(parent, Qt::Window), m_model(model),
+      m_ownDialogs(dialogs == nullptr ? std::make_unique<QtDialogs>() : nullptr),
+      m_dialogs(dialogs == nullptr ? *m_ownDialogs : *dialogs), m_summary(new QLabel(this)),
+      m_sorted(new QSortFilterProxyModel(this)), m_table(new QTableView(this)), m_plotTitle(new QLabel(this)),
+      m_distortion(new SeriesPlot(this)), m_missingTitle(new QLabel(this)), m_missing(new SeriesPlot(this)),
+      m_loci(new LocusTableModel(this)), m_lociView(new QTableView(this)) {
+    setObjectName(QStringLiteral("ReportForm"));
+    setWindowTitle(QStringLiteral("Population report"));
+    m_summary->setObjectName(QStringLiteral("ReportSummary"));
+    m_table->setObjectName(QStringLiteral("ReportTable"));
+    // Sorted by any column on a click of its header; until then in the order of the run.
+    m_sorted->setSourceModel(&m_model);
+    m_sorted->setSortRole(ReportModel::kSortRole);
+    m_table->setModel(m_sorted);
+    m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_table->setSortingEnabled(true);
+    // The indicator takes room in every header: it shows once the table is sorted, so that the unsorted
+    // table is as narrow as its figures.
+    m_table->horizontalHeader()->setSortIndicatorShown(false);
+    connect(m_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int column) { m_table->horizontalHeader()->setSortIndicatorShown(column >= 0); });
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setWordWrap(false);
+    // Tab goes on to the buttons instead of from cell to cell: the arrows move within the table.
+    m_table->setTabKeyNavigation(false);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_table->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    auto* copy = new QAction(QStringLiteral("&Copy"), m_table);
+    copy->setObjectName(QStringLiteral("CopyRows"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QAction::triggered, this, &ReportWindow::CopySelected);
+    auto* copyAll = new QAction(QStringLiteral("Copy &all"), m_table);
+    copyAll->setObjectName(QStringLiteral("CopyAllRows"));
+    connect(copyAll, &QAction::triggered, this, &ReportWindow::CopyAll);
+    auto* saveReport = new QAction(QStringLiteral("Save &report as..."), m_table);
+    saveReport->setObjectName(QStringLiteral("SaveReport"));
+    connect(saveReport, &QAction::triggered, this, &ReportWindow::SaveReport);
+    m_table->addActions({copy, copyAll, saveReport});
+
+    m_plotTitle->setObjectName(QStringLiteral("DistortionTitle"));
+    m_distortion->setObjectName(QStringLiteral("DistortionPlot"));
+    m_distortion->SetAxes(QStringLiteral("loci in file order"), QStringLiteral("\u2212log\u2081\u2080 p"),
+                          {{2, QStringLiteral("p = 0.01")}, {3, QStringLiteral("p = 0.001")}}, 4, 330);
+    m_missingTitle->setObjectName(QStringLiteral("MissingTitle"));
+    m_missing->setObjectName(QStringLiteral("MissingPlot"));
+    m_missing->setMinimumHeight(90);
+    const double limit = PopulationReport::kDefaultMissingLimit;
+    m_missing->SetAxes(QStringLiteral("individuals in file order"), QStringLiteral("share missing"),
+                       {{limit, Percent(limit)}}, 0.25, 1);
+
+    // Each plot can be saved as a picture, from its context menu.
+    for (SeriesPlot* plot : {m_distortion, m_missing}) {
+        const QString suffix = plot == m_distortion ? QStringLiteral("-segregation") : QStringLiteral("-missing");
+        auto* save = new QAction(QStringLiteral("&Save plot as..."), plot);
+        save->setObjectName(QStringLiteral("SavePlot"));
+        connect(save, &QAction::triggered, this, [this, plot, suffix] { SavePlot(plot, suffix); });
+        plot->addAction(save);
+        plot->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+
+    // The plotted population's loci beside its segregation plot; a click on a point selects its locus there.
+    m_lociView->setObjectName(QStringLiteral("LocusTable"));
+    m_lociView->setModel(m_loci);
+    m_lociView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lociView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lociView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lociView->setWordWrap(false);
+    m_lociView->verticalHeader()->hide();
+    m_lociView->verticalHeader()->setDefaultSectionSize(m_lociView->fontMetrics().height() + 4);
+    m_lociView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_lociView->horizontalHeader()->setStretchLastSection(true);
+    m_lociView->horizontalHeader()->setResizeContentsPrecision(200);
+    connect(m_distortion, &SeriesPlot::ItemClicked, this, &ReportWindow::SelectLocus);
+    auto* lociRow = new QSplitter(Qt::Horizontal, this);
+    lociRow->setObjectName(QStringLiteral("LocusSplitter"));
+    lociRow->setChildrenCollapsible(false);
+    lociRow->addWidget(m_distortion);
+    lociRow->addWidget(m_lociView);
+    lociRow->setStretchFactor(0, 3);
+    lociRow->setStretchFactor(1, 1);
+
+    auto* plots = new QWidget(this);
+    auto* plotLayout = new QVBoxLayout(plots);
+    plotLayout->setContentsMargins(0, 0, 0, 0);
+    plotLayout->addWidget(m_plotTitle);
+    plotLayout->addWidget(lociRow, 3);
+    plotLayout->addWidget(m_missingTitle);
+    plotLayout->addWidget(m_missing, 2);
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("ReportSplitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(m_table);
+    splitter->addWidget(plots);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 2);
+
+    auto* saveTable = new QPushButton(QStringLiteral("Save &table as..."), this);
+    saveTable->setObjectName(QStringLiteral("SaveTableButton"));
+    saveTable->setToolTip(QStringLiteral("Writes one row per locus of every population (class counts, chi-square "
+                                         "test, flags) as tab-separated text, for R or a spreadsheet"));
+    connect(saveTable, &QPushButton::clicked, this, &ReportWindow::SaveLocusTable);
+    auto* saveRows = new QPushButton(QStringLiteral("Save &report as..."), this);
+    saveRows->setObjectName(QStringLiteral("SaveReportButton"));
+    saveRows->setToolTip(QStringLiteral("Writes the table above as tab-separated text"));
+    connect(saveRows, &QPushButton::clicked, this, &ReportWindow::SaveReport);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("CloseButton"));
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(saveTable);
+    buttons->addWidget(saveRows);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    // Tab goes from the report's table to its buttons, as before the table of loci came; that table comes last.
+    m_lociView->setTabKeyNavigation(false);
+    QWidget* const order[] = {m_table, saveTable, saveRows, close, m_lociView};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_summary);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(buttons);
+
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
+
+    connect(&m_model, &ReportModel::Changed, this, &ReportWindow::Update);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { ShowPlots(-1); });
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { ShowPlots(current.isValid() ? ReportRow(current.row()) : -1); });
+    resize(1000, 620);
+    Update();
+}
+
+ReportWindow::~ReportWindow() = default;
+
+void ReportWindow::ShowReport() {
+    FitToTable();
+    show();
+    raise();
+    activateWindow();
+}
+
+QString ReportWindow::Summary() const {
+    return m_summary->text();
+}
+
+void ReportWindow::Update() {
+    const int populations = m_model.rowCount();
+    if (m_model.MasterName().isEmpty()) {
+        m_summary->setText(QStringLiteral("No run yet."));
+    } else {
+        m_summary->setText(QStringLiteral("Last run: %1, %2 %3, %4 with problems")
+                               .arg(m_model.MasterName())
+                               .arg(populations)
+                               .arg(populations == 1 ? QStringLiteral("population") : QStringLiteral("populations"))
+                               .arg(m_model.PopulationsWithProblems()));
+    }
+    // The first population is plotted as soon as it is reported, until the user picks another.
+    if (m_plotted < 0 && populations > 0)
+        m_table->setCurrentIndex(m_sorted->mapFromSource(m_model.index(0, 0)));
+    // The columns are fitted to their contents once the rows of one turn of the event loop are in, not for
+    // every row of a long run.
+    if (!m_resizeQueued) {
+        m_resizeQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_resizeQueued = false;
+                m_table->resizeColumnsToContents();
+                if (isVisible())
+                    FitToTable();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void ReportWindow::ShowPlots(int row) {
+    m_plotted = row >= 0 && row < m_model.rowCount() ? row : -1;
+    m_loci->SetDetails(m_plotted >= 0 ? m_model.Report(m_plotted).details : nullptr);
+    // Wide enough for its columns (judged from its first rows), up to a third of the plot's room.
+    m_lociView->resizeColumnsToContents();
+    int lociWidth = 2 * m_lociView->frameWidth() + m_lociView->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_loci->columnCount(); ++c)
+        lociWidth += m_lociView->columnWidth(c);
+    m_lociView->setMinimumWidth(std::min(lociWidth, std::max(width() / 3, 200)));
+    if (m_plotted < 0) {
+        m_plotTitle->setText(QStringLiteral("Segregation of each locus: choose a population in the table."));
+        m_missingTitle->setText(QStringLiteral("Missing genotypes of each individual"));
+        m_distortion->Clear();
+        m_missing->Clear();
+        return;
+    }
+    const PopulationReport& r = m_model.Report(m_plotted);
+    const QString name = NameInCell(r.baseName);
+    std::shared_ptr<const PopulationDetails> details = r.details;
+    if (!details) {
+        m_plotTitle->setText(QStringLiteral("%1: no locus details were kept.").arg(name));
+        m_distortion->Clear();
+        m_missing->Clear();
+        return;
+    }
+    m_plotTitle->setText(QStringLiteral("%1: segregation test of each locus (%2 of %3 tested); red: distorted at "
+                                        "p < 0.01")
+                             .arg(name, Count(r.testedLoci), Count(r.loci)));
+    m_missingTitle->setText(QStringLiteral("%1: missing genotypes of each individual (%2); red: more than %3")
+                                .arg(name, Count(r.individuals), Percent(r.missingLimit)));
+
+    const PopulationDetails* d = details.get();
+    SeriesPlot::Series loci;
+    loci.owner = details;
+    loci.values = d->MinusLog10P().data();
+    loci.count = d->Loci();
+    loci.marked = [d](std::size_t i) { return (d->Flags(i) & kLocusDistorted01) != 0; };
+    loci.describe = [d](std::size_t i) {
+        const float v = d->MinusLog10P()[i];
+        return QStringLiteral("%1 (locus %2): %3")
+            .arg(NameInCell(d->LocusName(i)), Count(i + 1), PValue(std::isinf(v) ? 0 : std::pow(10.0, -double(v))));
+    };
+    m_distortion->SetSeries(std::move(loci));
+
+    SeriesPlot::Series individuals;
+    individuals.owner = details;
+    individuals.values = d->IndividualMissing().data();
+    individuals.count = d->Individuals();
+    const double limit = r.missingLimit;
+    individuals.marked = [d, limit](std::size_t i) { return d->IndividualMissing()[i] > limit; };
+    individuals.describe = [d](std::size_t i) {
+        return QStringLiteral("%1: %2 missing")
+            .arg(NameInCell(d->IndividualLabel(i)), Percent(d->IndividualMissing()[i]));
+    };
+    m_missing->SetSeries(std::move(individuals));
+}
+
+void ReportWindow::FitToTable() {
+    m_table->resizeColumnsToContents();
+    int tableWidth = 2 * m_table->frameWidth();
+    for (int c = 0; c < m_model.columnCount(); ++c)
+        tableWidth += m_table->columnWidth(c);
+    // Room for ten rows, however few there are yet: a run adds them as it goes.
+    const int rows = 10;
+    const int tableHeight = m_table->horizontalHeader()->sizeHint().height() +
+                            rows * m_table->verticalHeader()->defaultSectionSize() + 2 * m_table->frameWidth() +
+                            (m_model.rowCount() > rows ? 0 : 2);
+    const QMargins margins = layout()->contentsMargins();
+    QSize wanted(tableWidth + margins.left() + margins.right(), 0);
+    // The table above the plots, with room for the plots' own height.
+    wanted.setHeight(tableHeight + 420 + margins.top() + margins.bottom());
+    const QRect screenRect = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    // The window never grows past the screen, nor shrinks below what the user gave it while open.
+    QSize size(std::min(wanted.width(), screenRect.width() * 19 / 20),
+               std::min(wanted.height(), screenRect.height() * 9 / 10));
+    size = size.expandedTo(QSize(640, 480));
+    if (isVisible())
+        size = size.expandedTo(this->size());
+    resize(size);
+    if (auto* splitter = findChild<QSplitter*>(QStringLiteral("ReportSplitter")))
+        splitter->setSizes({tableHeight, std::max(splitter->height() - tableHeight, 240)});
+}
+
+QString ReportWindow::SuggestedPath(const QString& suffix) const {
+    const QString master = m_model.MasterName().isEmpty() ? QStringLiteral("report") : m_model.MasterName();
+    const QString name = QFileInfo(master).completeBaseName() + suffix;
+    // Saved beside the master file of the run the report is of, not wherever the last dialog was left.
+    return m_model.MasterFolder().isEmpty() ? name : QDir(m_model.MasterFolder()).filePath(name);
+}
+
+void ReportWindow::SaveLocusTable() {
+    const QString path =
+        m_dialogs.SaveFile(this, QStringLiteral("Save table as"),
+                           {QStringLiteral("tab-separated values (*.tsv)"), QStringLiteral("any (*.*)")},
+                           SuggestedPath(QStringLiteral("-loci.tsv")));
+    if (path.isEmpty())
+        return;
+    try {
+        LocusTableFile table(std::filesystem::path(path.toStdU16String()));
+        for (int row = 0; row < m_model.rowCount(); ++row)
+            table.Add(m_model.Report(row));
+        table.Commit();
+    } catch (const std::exception& failure) {
+        ShowRunError(m_dialogs, RunErrorMessage(failure));
+    }
+}
+
+void ReportWindow::SaveReport() {
+    const QString path =
+        m_dialogs.SaveFile(this, QStringLiteral("Save report as"),
+                           {QStringLiteral("tab-separated values (*.tsv)"), QStringLiteral("any (*.*)")},
+                           SuggestedPath(QStringLiteral("-report.tsv")));
+    if (path.isEmpty())
+        return;
+    try {
+        const std::filesystem::path target(path.toStdU16String());
+        OutputFile file(target, target.filename().string());
+        const QByteArray text = m_model.AsTabSeparated().toUtf8();
+        file.Write(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+        file.Commit();
+    } catch (const std::exception& failure) {
+        ShowRunError(m_dialogs, RunErrorMessage(failure));
+    }
+}
+
+void ReportWindow::CopySelected() {
+    std::set<int> rows;
+    for (const QModelIndex& i : m_table->selectionModel()->selectedIndexes())
+        rows.insert(ReportRow(i.row()));
+    if (rows.empty() && m_table->currentIndex().isValid())
+        rows.insert(ReportRow(m_table->currentIndex().row()));
+    QApplication::clipboard()->setText(m_model.AsTabSeparated(std::vector<int>(rows.begin(), rows.end())));
+}
+
+int ReportWindow::ReportRow(int tableRow) const {
+    const QModelIndex source = m_sorted->mapToSource(m_sorted->index(tableRow, 0));
+    return source.isValid() ? source.row() : -1;
+}
+
+void ReportWindow::CopyAll() {
+    QApplication::clipboard()->setText(m_model.AsTabSeparated());
+}
+
+void ReportWindow::SavePlot(SeriesPlot* plot, const QString& suffix) {
+    QString path = m_dialogs.SaveFile(this, QStringLiteral("Save plot as"),
+                                      {QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")},
+                                      SuggestedPath(suffix + QStringLiteral(".png")));
+    if (path.isEmpty())
+        return;
+    // The name says the format: ".svg" a drawing of lines and text, anything else a PNG image.
+    const bool svg = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+    if (!svg && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".png");
+    try {
+        const QByteArray bytes = svg ? plot->Svg() : plot->Png();
+        if (bytes.isEmpty())
+            throw std::runtime_error("Cannot draw the plot");
+        const std::filesystem::path target(path.toStdU16String());
+        OutputFile file(target, QFileInfo(path).fileName().toStdString());
+        file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        file.Commit();
+    } catch (const std::exception& failure) {
+        ShowRunError(m_dialogs, RunErrorMessage(failure));
+    }
+}
+
+void ReportWindow::SelectLocus(std::size_t locus) {
+    if (locus >= static_cast<std::size_t>(m_loci->rowCount()))
+        return;
+    const QModelIndex index = m_loci->index(static_cast<int>(locus), 0);
+    m_lociView->setCurrentIndex(index);
+    m_lociView->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_lociView->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+} // namespace quillmar

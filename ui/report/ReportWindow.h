@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The "Population report" window: the last run's report table and the plots of one population.
+#pragma once
+
+#include "ui/report/ReportModel.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QSortFilterProxyModel;
+class QTableView;
+
+namespace quillmar {
+
+class Dialogs;
+class LocusTableModel;
+class SeriesPlot;
+
+// The "Population report" window: the last run's reports in a table, problem cells highlighted, with a
+// line above it naming the run, and under it two plots of the population selected in the table: the
+// segregation test of every locus (-log10 p in file order) and the share of missing genotypes of every
+// individual. The table can be copied (Ctrl+C, or its context menu) and saved as tab-separated text; "Save
+// table as..." writes the per-locus table of every population. Not modal; it follows the model, so it is up
+// to date whenever it is open.
+class ReportWindow : public QWidget {
+    Q_OBJECT
+public:
+    // `dialogs` asks for file names and shows failures; without it the real dialogs are used.
+    explicit ReportWindow(ReportModel& model, QWidget* parent = nullptr, Dialogs* dialogs = nullptr);
+    ~ReportWindow() override;
+
+    // Shows the window, sized to its table, and brings it to the front.
+    void ShowReport();
+
+    QTableView* Table() const { return m_table; }
+    // The population a row of the table shows, as the table is sorted now; -1 when none.
+    int ReportRow(int tableRow) const;
+    QString Summary() const;
+    SeriesPlot* DistortionPlot() const { return m_distortion; }
+    SeriesPlot* MissingPlot() const { return m_missing; }
+    // The loci of the plotted population; a click on a point of the segregation plot selects its row.
+    QTableView* LocusTable() const { return m_lociView; }
+    // The row whose population the plots show; -1 when none.
+    int PlottedRow() const { return m_plotted; }
+
+    // The user's commands, also reachable from the buttons and the table's context menu.
+    void SaveLocusTable();
+    void SaveReport();
+    void CopySelected();
+    void CopyAll();
+    // Saves `plot` as a PNG image or, named ".svg", as SVG; `suffix` follows the master's name in the name
+    // offered.
+    void SavePlot(SeriesPlot* plot, const QString& suffix);
+
+private:
+    void Update();
+    void ShowPlots(int row);
+    void SelectLocus(std::size_t locus);
+    void FitToTable();
+    QString SuggestedPath(const QString& suffix) const;
+
+    ReportModel& m_model;
+    std::unique_ptr<Dialogs> m_ownDialogs;
+    Dialogs& m_dialogs;
+    QLabel* m_summary;
+    QSortFilterProxyModel* m_sorted;
+    QTableView* m_table;
+    QLabel* m_plotTitle;
+    SeriesPlot* m_distortion;
+    QLabel* m_missingTitle;
+    SeriesPlot* m_missing;
+    LocusTableModel* m_loci;
+    QTableView* m_lociView;
+    int m_plotted = -1;
+    bool m_resizeQueued = false;
+};
+
+} // namespace quillmar

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The panel along the main window's bottom: the log, the button that starts a run, the options and Exit.
+#pragma once
+
+#include "ui/base/BevelPanel.h"
+
+class QCheckBox;
+class QProgressBar;
+class QPushButton;
+
+namespace quillmar {
+
+class LineListModel;
+class ListBox;
+
+// Panel4 of the window design: the log aligned to its top, and under it the button that starts (and, during
+// a run, stops) a split, the lowered panel with the three options, and Exit. The run's progress bar sits in
+// the strip between the log and the buttons. The panel builds and places its controls; the main window
+// connects them.
+class RunPanel : public BevelPanel {
+    Q_OBJECT
+public:
+    RunPanel(LineListModel* log, QWidget* parent);
+
+    static constexpr int kHeight = 121;
+    static constexpr int kLogHeight = 68;
+
+    // Makes the log `extra` pixels taller than designed; the panel grows and the controls under the log move
+    // down with it.
+    void SetLogExtraHeight(int extra);
+    int LogExtraHeight() const { return m_extra; }
+
+    ListBox* LogView() const { return m_logView; }
+    QPushButton* SpecifyButton() const { return m_specifyButton; }
+    QCheckBox* AllowInspection() const { return m_allowInspection; }
+    QCheckBox* SplitOnly() const { return m_splitOnly; }
+    QCheckBox* NewCodes() const { return m_newCodes; }
+    QPushButton* ExitButton() const { return m_exitButton; }
+    QProgressBar* Progress() const { return m_progress; }
+
+private:
+    ListBox* m_logView;
+    QPushButton* m_specifyButton;
+    QCheckBox* m_allowInspection;
+    QCheckBox* m_splitOnly;
+    QCheckBox* m_newCodes;
+    QPushButton* m_exitButton;
+    QProgressBar* m_progress;
+    int m_extra = 0;
+};
+
+} // namespace quillmar

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The window's remembered settings, in the user's settings store or for the session alone.
+#include "ui/window/WindowSettings.h"
+
+#include <QFileInfo>
+
+#include <QSettings>
+
+namespace quillmar {
+
+QVariant WindowSettings::Value(const QString& key, const QVariant& fallback) const {
+    if (m_store != nullptr)
+        return m_store->value(key, fallback);
+    return m_session.value(key, fallback);
+}
+
+void WindowSettings::SetValue(const QString& key, const QVariant& value) {
+    if (m_store != nullptr)
+        m_store->setValue(key, value);
+    else
+        m_session.insert(key, value);
+}
+
+OutputFormat WindowSettings::Format() const {
+    const QString name = Value(QStringLiteral("options/outputFormat"), QString()).toString();
+    return FormatNamed(name.toStdString()).value_or(OutputFormat::Joinmap);
+}
+
+void WindowSettings::SetFormat(OutputFormat format) {
+    const std::string_view name = FormatName(format);
+    SetValue(QStringLiteral("options/outputFormat"),
+             QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+void WindowSettings::AddRecentFile(const QString& path) {
+    QStringList recent = RecentFiles();
+    recent.removeAll(path);
+    recent.prepend(path);
+    while (recent.size() > kRecentFiles)
+        recent.removeLast();
+    SetValue(QStringLiteral("files/recent"), recent);
+    SetValue(QStringLiteral("files/lastPath"), path);
+}
+
+void WindowSettings::RemoveRecentFile(const QString& path) {
+    QStringList recent = RecentFiles();
+    recent.removeAll(path);
+    SetValue(QStringLiteral("files/recent"), recent);
+}
+
+QString WindowSettings::OutputFolder(const QString& master) const {
+    return Value(QStringLiteral("files/outputFolders"), QVariantMap()).toMap().value(master).toString();
+}
+
+void WindowSettings::SetOutputFolder(const QString& master, const QString& folder) {
+    QVariantMap folders = Value(QStringLiteral("files/outputFolders"), QVariantMap()).toMap();
+    // The master's own folder is the default: it is not stored, so that moving a project keeps it so.
+    if (folder.isEmpty() || QFileInfo(folder) == QFileInfo(QFileInfo(master).absolutePath()))
+        folders.remove(master);
+    else
+        folders.insert(master, folder);
+    SetValue(QStringLiteral("files/outputFolders"), folders);
+}
+
+} // namespace quillmar
