@@ -366,7 +366,7 @@ private slots:
         for (int c = 0; c < model.columnCount(); ++c) {
             const Figure f = model.FigureAt(c);
             const Qt::Alignment side =
-                f == Figure::Population || f == Figure::MostDistorted ? Qt::AlignLeft : Qt::AlignRight;
+                f == Figure::Population || c == model.ColumnOfCheck("most_distorted") ? Qt::AlignLeft : Qt::AlignRight;
             const auto cell = model.index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
             const auto header = model.headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
             QCOMPARE(cell & Qt::AlignHorizontal_Mask, side);
