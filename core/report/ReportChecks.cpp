@@ -210,8 +210,8 @@ constexpr ReportCheck kChecks[] = {
              const GoodnessOfFit& fit = r.mostDistortedFit;
              FigureText text;
              text.Name(r.mostDistorted)
-                 .Words(" (chi-square " + SignificantText(fit.chiSquare, 3) + ", df " + std::to_string(fit.df) +
-                        ", " + PValueText(fit.p) + ")");
+                 .Words(" (chi-square " + SignificantText(fit.chiSquare, 3) + ", df " + std::to_string(fit.df) + ", " +
+                        PValueText(fit.p) + ")");
              return text;
          },
      .column = 8,
