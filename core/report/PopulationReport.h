@@ -51,8 +51,8 @@ struct PopulationReport {
     std::optional<double> minP;         // loci below this p are problems
     std::size_t lociBelowMinP = 0;
     std::string firstLocusBelowMinP;
-    // The warnings of the run that tell of a fault, given while the population was read or before it (after the
-    // population before it was reported): problems in a check (ReportLimits).
+    // The run's warnings of faults given while it read the population, or after the report of the one before it:
+    // problems in a check (see ReportLimits).
     std::size_t warnings = 0;
     bool warningsAreProblems = false;
     // Locus by locus and individual by individual, when the host kept them (see ReportBuilder::KeepDetails).
@@ -74,7 +74,7 @@ std::string ProblemsLogLine(const PopulationReport& report);
 struct ReportLimits {
     std::optional<double> maxMissing; // a locus or an individual missing more than this share of genotypes
     std::optional<double> minP;       // a locus whose segregation test gives a p below this
-    bool warningsAreProblems = false; // every warning of the run that tells of a fault (a check counts them)
+    bool warningsAreProblems = false; // the run's warnings of faults (a check counts them)
 };
 
 // The number after the "=" of a header line ("NIND = 90"), when it is one.
