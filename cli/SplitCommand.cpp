@@ -95,14 +95,18 @@ public:
     OutputFormat Format() override { return m_options.format; }
     bool WantsReport() override { return m_options.report || m_options.check || m_table != nullptr; }
     bool CheckOnly() override { return m_options.check; }
-    // The table's rows are written as the loci are checked; no locus is kept.
+    // The table's rows are written as the loci are checked; no locus is kept. A check counts the warnings as
+    // problems.
     void PrepareReport(ReportBuilder& builder) override {
-        builder.SetLimits(m_options.limits);
+        ReportLimits limits = m_options.limits;
+        limits.warningsAreProblems = m_options.check;
+        builder.SetLimits(limits);
         builder.KeepDetails(false);
         builder.SendRowsTo(m_table);
     }
     void PopulationReported(const PopulationReport& report) override {
         m_problems += report.Problems();
+        m_warningsSinceReport = 0;
         if (m_options.report || m_options.check) {
             errno = 0;
             PrintReport(m_out, report);
@@ -112,18 +116,20 @@ public:
         if (m_table != nullptr)
             m_table->EndPopulation();
     }
-    // Warnings go to standard error, quiet or not, so that they are never lost in a long log; a check counts
-    // each as a problem.
+    // Warnings go to standard error, quiet or not, so that they are never lost in a long log; the reports count
+    // those of faults.
     void Warning(std::string_view text) override {
         m_out << std::flush;
         m_err << m_options.program << ": " << m_file << ": warning: " << text << '\n' << std::flush;
-        ++m_warnings;
+        ++m_warningsSinceReport;
     }
     std::string GivenPopulationName() override { return m_options.name; }
     std::string HowToNameAPopulation() override { return "with --name NAME"; }
     WrittenFiles* Written() override { return &m_written; }
     bool StopRequested() override { return InterruptSignal() != 0; }
-    std::size_t Problems() const { return m_problems + m_warnings; }
+    // The problems of the reports, and the warnings after the last report, which no report holds: a master file
+    // without a population, or one that ends in populations without a name, fails a check.
+    std::size_t Problems() const { return m_problems + m_warningsSinceReport; }
 
 private:
     const SplitOptions& m_options;
@@ -132,7 +138,7 @@ private:
     std::ostream& m_err;
     WrittenFiles& m_written;
     LocusTableFile* m_table;
-    std::size_t m_warnings = 0;
+    std::size_t m_warningsSinceReport = 0;
     std::size_t m_problems = 0;
     // A check writes nothing, temporary files included.
     std::unique_ptr<LineList> MakeList(const std::filesystem::path& folder) const {

@@ -123,8 +123,7 @@ std::string RandomMaster(std::mt19937& rng) {
         "nind = 2\t\t\t",
         "popt = HAP",
         "NLOC=2",
-        "name = Gr\xC3\xB6\xC3\x9F"
-        "e\t\t",
+        ("name = Gr\xC3\xB6\xC3\x9F" "e\t\t"), // two literals: "\x9Fe" would be one escape
     };
     // clang-format on
     std::uniform_int_distribution<std::size_t> pick(0, std::size(kLines) - 1);

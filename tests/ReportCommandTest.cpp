@@ -205,6 +205,97 @@ TEST(ReportCommandLimits, LimitsMakeFindingsProblems) {
     }
 }
 
+// The problems a check prints add up to its exit status: the warnings it counts as problems are in the report of
+// the population they were given in or before, and comments other programs write before the first population
+// (Stacks writes three "#" lines) are none.
+TEST(ReportCommandCheck, TheStatusAgreesWithTheProblemsPrinted) {
+    const std::string clean = CrLf({"name = pop-c", "nind = 2", "popt = CP", "L1 <abxaa> aa ab"});
+    const std::string stacks = CrLf({"# Stacks v2.64; JoinMap v4.1; June 01, 2024", "#",
+                                     "# populations -P ./ -M popmap -O ./ --map-type CP --map-format joinmap"}) +
+                               clean;
+    const struct {
+        const char* what;
+        std::string master;
+        Lines options;
+        int status;
+        Lines problems; // of each report printed, in order
+        std::string warning;
+    } cases[] = {
+        {"a Stacks export", stacks, {}, 0, {"0"}, "3 lines before the first population ignored (line 1)"},
+        {"lines before the first population",
+         CrLf({"L0 <abxaa> aa ab", "# note"}) + clean,
+         {},
+         1,
+         {"1"},
+         "2 lines before the first population ignored (line 1)"},
+        {"quoted cells",
+         CrLf({"name = pop-c", "nind = 2", "\"L1\" <abxaa> aa ab"}),
+         {},
+         1,
+         {"1"},
+         "cells in double quotes read without their quotes (first at line 3)"},
+        {"a population type other than CP",
+         CrLf({"name = pop-c", "popt = BC1", "L1 <abxaa> aa ab"}),
+         {},
+         1,
+         {"1"},
+         "c: population type BC1 is not CP: its loci are not CP segregation types, so its female and male files "
+         "mean nothing"},
+        {"an unnamed population after the last",
+         clean + CrLf({"name = ", "L2 <abxaa> ab"}),
+         {},
+         1,
+         {"1"},
+         "unnamed population skipped"},
+        {"an unnamed population between two",
+         clean + CrLf({"name = ", "L2 <abxaa> ab", "name = pop-d"}),
+         {},
+         1,
+         {"1", "0"},
+         "unnamed population skipped"},
+        {"text after the end-of-file mark",
+         clean + "\x1a" + CrLf({"L2 <abxaa> ab"}),
+         {},
+         1,
+         {"1"},
+         "text after the end-of-file mark (byte 26) at line 5 ignored"},
+        {"what a format leaves out",
+         clean,
+         {"--format", "rqtl"},
+         1,
+         {"1"},
+         "c: 1 loci without a phase token for their type left out (first L1)"},
+        {"no population",
+         CrLf({"L1 <abxaa> aa ab"}),
+         {},
+         1,
+         {},
+         "no population found in m.loc: 1 locus lines and no NAME line; give them a population name with --name NAME"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string master = (dir / "m.loc").string();
+        WriteBytes(master, c.master);
+        Lines args = c.options;
+        args.insert(args.begin(), "--check");
+        args.push_back(master);
+        const Result r = Split(args);
+        EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out << r.err;
+        EXPECT_EQ(r.err, "quillmar-split: " + master + ": warning: " + c.warning + "\n") << c.what;
+        Lines problems;
+        // "  problems" and its figure, one line of each report.
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("  problems ", 0) == 0)
+                problems.push_back(line.substr(36));
+        EXPECT_EQ(problems, c.problems) << c.what << "\n" << r.out;
+        // The report says how many warnings it counts.
+        const bool counted = c.status == 1 && !c.problems.empty();
+        EXPECT_EQ(r.out.find("  warnings on standard error        1\n") != std::string::npos, counted) << c.what << "\n"
+                                                                                                       << r.out;
+    }
+}
+
 TEST(ReportCommandLimits, UsageErrors) {
     // clang-format off
     const Lines cases[] = {

@@ -115,7 +115,7 @@ void AppendLocusRow(std::string& out, std::string_view population, const Populat
         else
             AppendTest(out, row.fit);
     } else {
-        out.append("\t");
+        out.append("\t\t"); // chisq, df and p empty
     }
     out.push_back('\t');
     AppendNumber(out, row.invalid);

@@ -4,6 +4,7 @@
 
 #include "core/base/Text.h"
 #include "core/report/GenotypeBlocks.h"
+#include "core/report/ReportChecks.h"
 
 #include <algorithm>
 #include <bit>
@@ -183,6 +184,13 @@ void CountMissingForms(std::string_view part, SegType segType, GenotypeCount& co
 
 } // namespace
 
+std::size_t PopulationReport::Problems() const {
+    std::size_t problems = 0;
+    for (const ReportCheck& check : ReportChecks())
+        problems += check.problems(*this);
+    return problems;
+}
+
 std::string ProblemCount(std::size_t problems) {
     return std::to_string(problems) + (problems == 1 ? " problem" : " problems");
 }
@@ -197,6 +205,7 @@ void ReportBuilder::Reset(const std::string& baseName) {
     m_report.minP = m_limits.minP;
     m_report.missingIsProblem = m_limits.maxMissing.has_value();
     m_report.missingLimit = m_limits.maxMissing.value_or(PopulationReport::kDefaultMissingLimit);
+    m_report.warningsAreProblems = m_limits.warningsAreProblems;
     m_names.Clear();
     m_atMinP = CriticalValues(m_limits.minP.value_or(0));
     m_mostDistorted = {};
@@ -355,8 +364,9 @@ void ReportBuilder::IndividualName(std::string_view line) {
     m_individualNameEnds.push_back(m_individualNames.size());
 }
 
-const PopulationReport& ReportBuilder::Finish() {
+const PopulationReport& ReportBuilder::Finish(std::size_t warnings) {
     PopulationReport& r = m_report;
+    r.warnings = warnings;
     // The most distorted locus: the smallest p of the largest statistics of each df, the first on a tie.
     for (std::size_t df = 1; df < m_mostDistorted.size(); ++df) {
         const Candidate& c = m_mostDistorted[df];

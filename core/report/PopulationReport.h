@@ -51,16 +51,18 @@ struct PopulationReport {
     std::optional<double> minP;         // loci below this p are problems
     std::size_t lociBelowMinP = 0;
     std::string firstLocusBelowMinP;
+    // The run's warnings of faults given while it read the population, or after the report of the one before it:
+    // problems in a check (see ReportLimits).
+    std::size_t warnings = 0;
+    bool warningsAreProblems = false;
     // Locus by locus and individual by individual, when the host kept them (see ReportBuilder::KeepDetails).
     std::shared_ptr<const PopulationDetails> details;
 
     static constexpr double kDefaultMissingLimit = 0.2;
 
     bool NlocDiffers() const { return declaredNloc && *declaredNloc != static_cast<long long>(loci); }
-    std::size_t Problems() const {
-        return wrongGenotypeCount + invalidCodes + duplicateNames + unknownTypes + (NlocDiffers() ? 1 : 0) +
-               (badNind ? 1 : 0) + lociBelowMinP + (missingIsProblem ? lociMissing + individualsMissing : 0);
-    }
+    // The problems of every check (see ReportChecks), added up.
+    std::size_t Problems() const;
 };
 
 // "1 problem", "3 problems".
@@ -72,6 +74,7 @@ std::string ProblemsLogLine(const PopulationReport& report);
 struct ReportLimits {
     std::optional<double> maxMissing; // a locus or an individual missing more than this share of genotypes
     std::optional<double> minP;       // a locus whose segregation test gives a p below this
+    bool warningsAreProblems = false; // the run's warnings of faults (a check counts them)
 };
 
 // The number after the "=" of a header line ("NIND = 90"), when it is one.
@@ -113,8 +116,9 @@ public:
     // One line of the population's "individual names:" section (comment removed): the next individual's name.
     void IndividualName(std::string_view line);
 
-    // Works out the figures over the individuals; the report is complete once this returns.
-    const PopulationReport& Finish();
+    // Works out the figures over the individuals; the report is complete once this returns. `warnings`: the
+    // run's warnings of faults that go with the population (see PopulationReport::warnings).
+    const PopulationReport& Finish(std::size_t warnings = 0);
     const PopulationReport& Report() const { return m_report; }
 
 private:

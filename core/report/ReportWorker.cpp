@@ -99,14 +99,14 @@ void ReportWorker::IndividualName(std::string_view line) {
     Put(Call::IndividualName, line);
 }
 
-const PopulationReport& ReportWorker::Finish() {
+const PopulationReport& ReportWorker::Finish(std::size_t warnings) {
     if (m_threaded) {
         if (!m_fill.empty())
             HandOver();
         WaitIdle();
         RethrowFailure();
     }
-    return m_builder.Finish();
+    return m_builder.Finish(warnings);
 }
 
 std::string ReportWorker::NewChunk() {

@@ -44,8 +44,8 @@ public:
     void IndividualName(std::string_view line);
     // See ReportBuilder::MissingFormsAreValid; applies from the next population on.
     void MissingFormsAreValid(bool valid);
-    // Waits for the population's checks and completes its report.
-    const PopulationReport& Finish();
+    // Waits for the population's checks and completes its report (see ReportBuilder::Finish).
+    const PopulationReport& Finish(std::size_t warnings = 0);
 
 private:
     enum class Call : char { Reset, Nind, Nloc, Locus, IndividualName, MissingForms };

@@ -17,6 +17,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace quillmar {
 
@@ -71,8 +72,8 @@ public:
             m_lineNumber = line.lineNumber;
             if (line.unquoted && !m_warnedQuotes) {
                 m_warnedQuotes = true;
-                m_host.Warning("cells in double quotes read without their quotes (first at line " +
-                               std::to_string(m_lineNumber) + ")");
+                Warn("cells in double quotes read without their quotes (first at line " + std::to_string(m_lineNumber) +
+                     ")");
             }
             if ((line.header == HeaderKind::Name || (line.locus && !m_locusInPopulation)) && line.commaSeparated)
                 throw SplitError("The file looks comma-separated (CSV): save it as TAB- or blank-separated text",
@@ -114,23 +115,34 @@ public:
             SavePopulation(true, input.Checksum());
             if (m_host.AllowInspection())
                 m_host.Information("files saved");
-        } else if (m_sawName) {
-            m_host.Warning("unnamed population skipped");
+        } else {
+            WarnOfTextAfterEndMark();
         }
-        if (input.TextAfterEndMark() != 0)
-            m_host.Warning("text after the end-of-file mark (byte 26) at line " +
-                           std::to_string(input.TextAfterEndMark()) + " ignored");
         if (!m_sawName) {
             if (m_lociBeforeFirst > 0)
-                m_host.Warning("no population found in " + std::string(masterName) + ": " +
-                               std::to_string(m_lociBeforeFirst) + " locus lines and no NAME line; give them a " +
-                               "population name " + m_host.HowToNameAPopulation());
+                Warn("no population found in " + std::string(masterName) + ": " + std::to_string(m_lociBeforeFirst) +
+                     " locus lines and no NAME line; give them a " + "population name " +
+                     m_host.HowToNameAPopulation());
             else
-                m_host.Warning("no population found in " + std::string(masterName));
+                Warn("no population found in " + std::string(masterName));
         }
     }
 
 private:
+    // Every warning goes to the host; one that tells of a fault (`fault`) goes with the report of the population
+    // it is given in, or of the next one when it is given between populations, so that a check counts it there.
+    void Warn(const std::string& text, bool fault = true) {
+        m_host.Warning(text);
+        if (fault)
+            ++m_faultsWarned;
+    }
+
+    void WarnOfTextAfterEndMark() {
+        const std::size_t line = m_reading.Input().TextAfterEndMark();
+        if (line != 0)
+            Warn("text after the end-of-file mark (byte 26) at line " + std::to_string(line) + " ignored");
+    }
+
     void UseOptions(bool integratedOnly, bool newCodes, OutputFormat format) {
         m_lines.Start(integratedOnly, newCodes, format);
         // The report names loci as the master file writes them.
@@ -145,6 +157,10 @@ private:
             return;
         if (m_ignoredLines++ == 0)
             m_firstIgnoredLine = m_reading.Input().LineNumber();
+        // Other programs write comments of their own before the first population (Stacks: "# Stacks v2...").
+        const std::string_view text = TrimBlanks(line.whole);
+        if (line.kind != MasterLine::Kind::Data || line.locus || (!text.starts_with('#') && !text.starts_with(';')))
+            ++m_ignoredData;
         if (line.kind != MasterLine::Kind::Data) {
             m_lines.AddNamesLine(line.whole);
         } else if (line.locus) {
@@ -202,19 +218,25 @@ private:
     // A "NAME" line ends the population before it (saved when it has a base name) and begins the next, with
     // the options as they stand now.
     void StartPopulation(const MasterLine& line, bool given = false) {
+        // Only comments before it are no fault.
         if (!m_sawName && m_ignoredLines > 0)
-            m_host.Warning(std::to_string(m_ignoredLines) + " lines before the first population ignored (line " +
-                           std::to_string(m_firstIgnoredLine) + ")");
+            Warn(std::to_string(m_ignoredLines) + " lines before the first population ignored (line " +
+                     std::to_string(m_firstIgnoredLine) + ")",
+                 m_ignoredData > 0);
+        // A population without a name is skipped, with a warning as it starts: after the population before it,
+        // before that one's report.
+        std::string baseName = BaseNameOf(line.text);
+        const bool unnamed = baseName.empty();
         if (!m_baseName.empty()) {
-            SavePopulation(false, m_reading.Input().ChecksumBeforeLastLine());
+            SavePopulation(false, m_reading.Input().ChecksumBeforeLastLine(), unnamed);
             m_host.Repaint(m_host.IntegratedLines());
             m_host.Repaint(m_host.MaleLines());
             m_host.Repaint(m_host.FemaleLines());
             m_host.Repaint(m_host.log());
             if (m_host.AllowInspection())
                 m_host.Information(ShownName(m_baseName) + " saved");
-        } else if (m_sawName) {
-            m_host.Warning("unnamed population skipped");
+        } else if (unnamed) {
+            Warn("unnamed population skipped");
         }
         m_sawName = true;
         m_nameLine = m_lineNumber;
@@ -225,7 +247,7 @@ private:
         m_host.MaleLines().Clear();
         m_host.IntegratedLines().Clear();
         m_host.FemaleLines().Clear();
-        m_baseName = BaseNameOf(line.text);
+        m_baseName = std::move(baseName);
         const bool integratedOnly = m_host.SplitOnly();
         const bool newCodes = m_host.NewCodes();
         if (m_report)
@@ -274,8 +296,9 @@ private:
     }
 
     // `atEnd`: the population ended at the end of the master file; `checksum`: of the population's lines after
-    // its "NAME" line, as the run read them.
-    void SavePopulation(bool atEnd, std::uint64_t checksum) {
+    // its "NAME" line, as the run read them; `unnamedNext`: the population that follows has no name. What is
+    // warned of at the end of the master file, and of an unnamed population next, goes with this report.
+    void SavePopulation(bool atEnd, std::uint64_t checksum, bool unnamedNext = false) {
         m_files.Claim(m_baseName, m_nameLine);
         // Read ahead, the population was planned from lines that were not those split: its files would mix the
         // older master file and the newer one. Nothing of it is put in place.
@@ -285,9 +308,9 @@ private:
                              m_nameLine);
         const bool integratedOnly = m_lines.IntegratedOnly();
         if (!integratedOnly && !m_lines.PopulationType().empty() && m_lines.PopulationType() != "CP")
-            m_host.Warning(ShownName(m_baseName) + ": population type " + ShownName(m_lines.PopulationType()) +
-                           " is not CP: its loci are not CP segregation types, so its female and male files mean "
-                           "nothing");
+            Warn(ShownName(m_baseName) + ": population type " + ShownName(m_lines.PopulationType()) +
+                 " is not CP: its loci are not CP segregation types, so its female and male files mean "
+                 "nothing");
         if (!m_files.CheckOnly()) {
             m_files.RefuseTargets(m_baseName, m_nameLine, integratedOnly);
             // A format that leaves out every locus a file should hold writes none of the population's files:
@@ -325,9 +348,14 @@ private:
         }
         for (const std::string& warning :
              m_lines.Format().PopulationWarnings(ShownName(m_baseName), !m_files.CheckOnly()))
-            m_host.Warning(warning);
+            Warn(warning);
+        if (unnamedNext)
+            Warn("unnamed population skipped");
+        if (atEnd)
+            WarnOfTextAfterEndMark();
         if (m_report)
-            m_host.PopulationReported(m_builder.Finish());
+            m_host.PopulationReported(m_builder.Finish(m_faultsWarned));
+        m_faultsWarned = 0;
     }
 
     SplitHost& m_host;
@@ -348,8 +376,12 @@ private:
     bool m_givenPopulation = false;   // the current population is that one, its header not yet completed
     bool m_locusInPopulation = false; // a locus of the current population has been met
     bool m_warnedQuotes = false;
-    // Lines before the first population when the front end names none: how many, the first, the loci.
+    // Warnings of faults since the last population was reported.
+    std::size_t m_faultsWarned = 0;
+    // Lines before the first population when the front end names none: how many, the first, the loci, those
+    // that are not comments.
     std::size_t m_ignoredLines = 0;
+    std::size_t m_ignoredData = 0;
     std::size_t m_firstIgnoredLine = 0;
     std::size_t m_lociBeforeFirst = 0;
     std::optional<std::uint64_t> m_aheadChecksum; // of the current population as read ahead, when it was

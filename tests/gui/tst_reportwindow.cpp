@@ -288,6 +288,15 @@ private slots:
                                              {"!cp5", "3", "2", "1", "3", "3", "1", "4", "0", "0", "0", "!120", "0"}) +
                                              kNoFindings + Strings({"!1"});
 
+        // A NIND value that is no count is shown as written, a problem; the genotype counts are not checked.
+        PopulationReport badNind = Clean("cp11");
+        badNind.nind.reset();
+        badNind.badNind = "SIX";
+        QTest::newRow("NIND that is no count")
+            << badNind << cleanHeaders
+            << Strings({"!cp11", "3", "2", "1", "3", "3", "1", "!SIX", "not checked", "0", "0", "3", "0"}) +
+                   kNoFindings + Strings({"!1"});
+
         PopulationReport unknown = Clean("cp6");
         unknown.lociByType.push_back({"<HKXHH>", 2});
         unknown.loci = unknown.integratedLoci = 5;
@@ -366,7 +375,7 @@ private slots:
         for (int c = 0; c < model.columnCount(); ++c) {
             const Figure f = model.FigureAt(c);
             const Qt::Alignment side =
-                f == Figure::Population || f == Figure::MostDistorted ? Qt::AlignLeft : Qt::AlignRight;
+                f == Figure::Population || c == model.ColumnOfCheck("most_distorted") ? Qt::AlignLeft : Qt::AlignRight;
             const auto cell = model.index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
             const auto header = model.headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
             QCOMPARE(cell & Qt::AlignHorizontal_Mask, side);
@@ -504,6 +513,22 @@ private slots:
         QCOMPARE(m_form->Reports().rowCount(), 1);
         QCOMPARE(m_form->Reports().MasterName(), QStringLiteral("dup.loc"));
         QCOMPARE(window->Summary(), QStringLiteral("Last run: dup.loc, 1 population, 0 with problems"));
+    }
+
+    // A run of a file whose NIND is no count: the window's report shows the value as written and counts it as
+    // a problem, as the command line's report does.
+    void reportShowsANindThatIsNoCount() {
+        Run(Master(QStringLiteral("six.loc"), "name = pop-six\r\nnind = six\r\npopt = CP\r\nL1 <lmxll> ll lm\r\n"));
+        const ReportModel& model = m_form->Reports();
+        QCOMPARE(model.rowCount(), 1);
+        const QModelIndex nind = model.index(0, model.ColumnOfCheck("nind"));
+        QCOMPARE(model.headerData(nind.column(), Qt::Horizontal).toString(), QStringLiteral("NIND"));
+        QCOMPARE(nind.data().toString(), QStringLiteral("SIX"));
+        QCOMPARE(nind.data(Qt::BackgroundRole).value<QColor>(), ReportModel::ProblemColor());
+        QCOMPARE(model.index(0, model.ColumnOfCheck("genotype_count")).data().toString(),
+                 QStringLiteral("not checked"));
+        QCOMPARE(model.index(0, model.ColumnOf(Figure::Problems)).data().toString(), QStringLiteral("1"));
+        QCOMPARE(Log().last(), QStringLiteral("six: 1 problem, see report"));
     }
 
     // Split only still reports each population: every locus goes to the integrated file only.

@@ -16,23 +16,43 @@ namespace quillmar {
 
 namespace {
 
-// The figures after the type columns, in column order.
-constexpr ReportModel::Figure kTail[] = {ReportModel::Figure::Integrated,     ReportModel::Figure::Female,
-                                         ReportModel::Figure::Male,           ReportModel::Figure::Nind,
-                                         ReportModel::Figure::GenotypeCount,  ReportModel::Figure::InvalidCodes,
-                                         ReportModel::Figure::DuplicateNames, ReportModel::Figure::Nloc,
-                                         ReportModel::Figure::UnknownTypes,   ReportModel::Figure::Distorted01,
-                                         ReportModel::Figure::Distorted001,   ReportModel::Figure::MostDistorted,
-                                         ReportModel::Figure::LociMissing,    ReportModel::Figure::IndividualsMissing,
-                                         ReportModel::Figure::Problems};
+// The split's own figures after the type columns, before the checks.
+constexpr ReportModel::Figure kWritten[] = {ReportModel::Figure::Integrated, ReportModel::Figure::Female,
+                                            ReportModel::Figure::Male};
 constexpr int kHead = 2; // population, loci found
-constexpr int kTailCount = static_cast<int>(std::size(kTail));
+constexpr int kWrittenCount = static_cast<int>(std::size(kWritten));
+
+// The checks the window has a column for, in column order.
+const std::vector<const ReportCheck*>& ShownChecks() {
+    static const std::vector<const ReportCheck*> shown = [] {
+        std::vector<const ReportCheck*> checks;
+        for (const ReportCheck& check : ReportChecks())
+            if (check.column != ReportCheck::kNoColumn)
+                checks.push_back(&check);
+        std::sort(checks.begin(), checks.end(),
+                  [](const ReportCheck* a, const ReportCheck* b) { return a->column < b->column; });
+        return checks;
+    }();
+    return shown;
+}
+
+int ShownCheckCount() {
+    return static_cast<int>(ShownChecks().size());
+}
 
 std::size_t LociOfType(const PopulationReport& r, const std::string& type) {
     for (const auto& [text, n] : r.lociByType)
         if (text == type)
             return n;
     return 0;
+}
+
+// A figure's text for a cell: names as the master file writes them, shortened to fit.
+QString CellText(const FigureText& text) {
+    QString out;
+    for (const FigureText::Piece& piece : text.Pieces())
+        out += piece.name ? NameInCell(piece.text) : QString::fromUtf8(piece.text);
+    return out;
 }
 
 // A cell of tab-separated text: TABs and line ends would break the table.
@@ -87,12 +107,30 @@ ReportModel::Figure ReportModel::FigureAt(int column) const {
         return Figure::Loci;
     if (column < kHead + types)
         return Figure::Type;
-    return kTail[column - kHead - types];
+    if (column < kHead + types + kWrittenCount)
+        return kWritten[column - kHead - types];
+    if (column < kHead + types + kWrittenCount + ShownCheckCount())
+        return Figure::Check;
+    return Figure::Problems;
 }
 
 int ReportModel::ColumnOf(Figure figure) const {
     for (int c = 0; c < columnCount(); ++c)
         if (FigureAt(c) == figure)
+            return c;
+    return -1;
+}
+
+const ReportCheck* ReportModel::CheckAt(int column) const {
+    const int i = column - kHead - static_cast<int>(m_types.size()) - kWrittenCount;
+    if (i < 0 || i >= ShownCheckCount())
+        return nullptr;
+    return ShownChecks()[static_cast<std::size_t>(i)];
+}
+
+int ReportModel::ColumnOfCheck(std::string_view key) const {
+    for (int c = 0; c < columnCount(); ++c)
+        if (const ReportCheck* check = CheckAt(c); check != nullptr && check->key == key)
             return c;
     return -1;
 }
@@ -109,7 +147,7 @@ int ReportModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ReportModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kHead + static_cast<int>(m_types.size()) + kTailCount;
+    return parent.isValid() ? 0 : kHead + static_cast<int>(m_types.size()) + kWrittenCount + ShownCheckCount() + 1;
 }
 
 QString ReportModel::Text(const PopulationReport& r, int column) const {
@@ -126,89 +164,34 @@ QString ReportModel::Text(const PopulationReport& r, int column) const {
         return Count(r.femaleLoci);
     case Figure::Male:
         return Count(r.maleLoci);
-    case Figure::Nind:
-        return r.nind ? QString::number(*r.nind) : QStringLiteral("none");
-    case Figure::GenotypeCount:
-        return r.nind ? CountWithFirst(r.wrongGenotypeCount, NameInCell(r.firstWrongGenotypeCount))
-                      : QStringLiteral("not checked");
-    case Figure::InvalidCodes:
-        return CountWithFirst(r.invalidCodes, NameInCell(r.firstInvalidLocus) + u' ' + NameInCell(r.firstInvalidCode));
-    case Figure::DuplicateNames:
-        return CountWithFirst(r.duplicateNames, NameInCell(r.firstDuplicateName));
-    case Figure::Nloc:
-        return r.declaredNloc ? QString::number(*r.declaredNloc) : QString();
-    case Figure::UnknownTypes:
-        return Count(r.unknownTypes);
-    case Figure::Distorted01:
-        return Count(r.distorted01);
-    case Figure::Distorted001:
-        return Count(r.distorted001);
-    case Figure::MostDistorted:
-        if (r.mostDistorted.empty())
-            return {};
-        return QStringLiteral("%1 (%2)").arg(NameInCell(r.mostDistorted), PValue(r.mostDistortedFit.p));
-    case Figure::LociMissing:
-        return CountWithFirst(r.lociMissing, NameInCell(r.firstLocusMissing));
-    case Figure::IndividualsMissing:
-        return CountWithFirst(r.individualsMissing, NameInCell(r.firstIndividualMissing));
+    case Figure::Check:
+        return CellText(CheckAt(column)->CellOf(r));
     case Figure::Problems:
         return Count(r.Problems());
     }
     return {};
 }
 
-bool ReportModel::ShowsProblem(const PopulationReport& r, int column) const {
+CheckMark ReportModel::MarkAt(const PopulationReport& r, int column) const {
     switch (FigureAt(column)) {
     case Figure::Population:
     case Figure::Problems:
-        return r.Problems() > 0;
-    case Figure::Type:
+        return r.Problems() > 0 ? CheckMark::Problem : CheckMark::None;
+    case Figure::Type: {
         // Loci of a type the splitter does not know are problems; their column says how many.
-        return Classify(m_types[static_cast<std::size_t>(column - kHead)]) == SegType::Unknown &&
-               LociOfType(r, m_types[static_cast<std::size_t>(column - kHead)]) > 0;
-    case Figure::GenotypeCount:
-        return r.wrongGenotypeCount > 0;
-    case Figure::InvalidCodes:
-        return r.invalidCodes > 0;
-    case Figure::DuplicateNames:
-        return r.duplicateNames > 0;
-    case Figure::Nloc:
-        return r.NlocDiffers();
-    case Figure::UnknownTypes:
-        return r.unknownTypes > 0;
-    case Figure::Distorted01:
-    case Figure::Distorted001:
-    case Figure::MostDistorted:
-        return r.lociBelowMinP > 0;
-    case Figure::LociMissing:
-        return r.missingIsProblem && r.lociMissing > 0;
-    case Figure::IndividualsMissing:
-        return r.missingIsProblem && r.individualsMissing > 0;
-    default:
-        return false;
+        const std::string& type = m_types[static_cast<std::size_t>(column - kHead)];
+        return Classify(type) == SegType::Unknown && LociOfType(r, type) > 0 ? CheckMark::Problem : CheckMark::None;
     }
-}
-
-bool ReportModel::ShowsFinding(const PopulationReport& r, int column) const {
-    switch (FigureAt(column)) {
-    case Figure::Distorted01:
-        return r.distorted01 > 0;
-    case Figure::Distorted001:
-        return r.distorted001 > 0;
-    case Figure::MostDistorted:
-        return !r.mostDistorted.empty() && r.mostDistortedFit.p < 0.01;
-    case Figure::LociMissing:
-        return r.lociMissing > 0;
-    case Figure::IndividualsMissing:
-        return r.individualsMissing > 0;
+    case Figure::Check:
+        return CheckAt(column)->mark(r);
     default:
-        return false;
+        return CheckMark::None;
     }
 }
 
 bool ReportModel::IsText(int column) const {
-    const Figure f = FigureAt(column);
-    return f == Figure::Population || f == Figure::MostDistorted;
+    const ReportCheck* check = CheckAt(column);
+    return FigureAt(column) == Figure::Population || (check != nullptr && check->namesLocus);
 }
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const {
@@ -228,14 +211,18 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
         return number ? n : qlonglong{-1};
     }
     case Qt::BackgroundRole:
-        if (ShowsProblem(r, index.column()))
+        switch (MarkAt(r, index.column())) {
+        case CheckMark::Problem:
             return ProblemColor();
-        if (ShowsFinding(r, index.column()))
+        case CheckMark::Finding:
             return FindingColor();
+        case CheckMark::None:
+            break;
+        }
         return {};
     case Qt::ForegroundRole:
         // Dark text on the light highlights, whatever the desktop's colours.
-        if (ShowsProblem(r, index.column()) || ShowsFinding(r, index.column()))
+        if (MarkAt(r, index.column()) != CheckMark::None)
             return QColor(Qt::black);
         return {};
     case Qt::TextAlignmentRole:
@@ -254,7 +241,6 @@ QVariant ReportModel::headerData(int section, Qt::Orientation orientation, int r
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     const bool tip = role == Qt::ToolTipRole;
-    const QString limit = Percent(PopulationReport::kDefaultMissingLimit);
     switch (FigureAt(section)) {
     case Figure::Population:
         return tip ? QStringLiteral("The population's base name") : QStringLiteral("Population");
@@ -272,46 +258,16 @@ QVariant ReportModel::headerData(int section, Qt::Orientation orientation, int r
         return tip ? QStringLiteral("Loci written to the female file") : QStringLiteral("Female");
     case Figure::Male:
         return tip ? QStringLiteral("Loci written to the male file") : QStringLiteral("Male");
-    case Figure::Nind:
-        return tip ? QStringLiteral("The population's NIND value") : QStringLiteral("NIND");
-    case Figure::GenotypeCount:
-        return tip ? QStringLiteral("Loci whose number of genotypes is not the NIND value")
-                   : QStringLiteral("Genotypes\nnot NIND");
-    case Figure::InvalidCodes:
-        return tip ? QStringLiteral("Loci with a genotype code their type does not know")
-                   : QStringLiteral("Invalid\ncodes");
-    case Figure::DuplicateNames:
-        return tip ? QStringLiteral("Loci whose name came earlier in the population")
-                   : QStringLiteral("Duplicate\nnames");
-    case Figure::Nloc:
-        return tip ? QStringLiteral("The file's own NLOC value; highlighted when it is not the loci found")
-                   : QStringLiteral("NLOC\nin file");
-    case Figure::UnknownTypes:
-        return tip ? QStringLiteral("Loci of a segregation type Quillmar does not split")
-                   : QStringLiteral("Unknown\ntype");
-    case Figure::Distorted01:
-        return tip ? QStringLiteral("Loci whose genotype counts depart from the ratio of their type (chi-square "
-                                    "test) with p < 0.01")
-                   : QStringLiteral("Distorted\np < 0.01");
-    case Figure::Distorted001:
-        return tip ? QStringLiteral("Loci whose genotype counts depart from the ratio of their type with p < 0.001")
-                   : QStringLiteral("Distorted\np < 0.001");
-    case Figure::MostDistorted:
-        return tip ? QStringLiteral("The locus with the smallest p of the segregation test, and its p")
-                   : QStringLiteral("Most\ndistorted");
-    case Figure::LociMissing:
-        return tip ? QStringLiteral("Loci with more than %1 of their genotypes missing, and the first of them")
-                         .arg(limit)
-                   : QStringLiteral("Loci > %1\nmissing").arg(limit);
-    case Figure::IndividualsMissing:
-        return tip ? QStringLiteral("Individuals (by name, or by position) missing more than %1 of their "
-                                    "genotypes, and the first of them")
-                         .arg(limit)
-                   : QStringLiteral("Individuals\n> %1 missing").arg(limit);
+    case Figure::Check: {
+        // The window sets no limits: the share of missing data it shows is the report's own.
+        const ReportCheck& check = *CheckAt(section);
+        return QString::fromStdString(
+            WithLimit(tip ? check.tooltip : check.caption, PopulationReport::kDefaultMissingLimit));
+    }
     case Figure::Problems:
-        return tip ? QStringLiteral("Genotype counts, invalid codes, duplicate names, unknown types and a "
-                                    "differing NLOC, added up; distortion and missing data are findings, not "
-                                    "problems")
+        return tip ? QStringLiteral("Genotype counts, invalid codes, duplicate names, unknown types, a NIND value that "
+                                    "is no count and a differing NLOC, added up; distortion and missing data are "
+                                    "findings, not problems")
                    : QStringLiteral("Problems");
     }
     return {};

@@ -3,45 +3,28 @@
 #pragma once
 
 #include "core/report/PopulationReport.h"
+#include "core/report/ReportChecks.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QString>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmar {
 
 // The population reports of the last run as a table: one row a population, one column a figure. The
 // columns are the population, the loci found, one column per segregation type met in the run (in the
-// order the run met them), the loci written to each file, NIND, the three checks of the loci, the file's
-// own NLOC, the loci of unknown type, the findings on segregation distortion and missing data, and the
-// problems. Rows and type columns are announced as the run reports its populations.
+// order the run met them), the loci written to each file, a column for each check of the report that the window
+// shows (see ReportChecks), and the problems. Rows and type columns are announced as the run reports its
+// populations.
 class ReportModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // What a column shows. Type columns lie between Loci and Integrated.
-    enum class Figure {
-        Population,
-        Loci,
-        Type,
-        Integrated,
-        Female,
-        Male,
-        Nind,
-        GenotypeCount,
-        InvalidCodes,
-        DuplicateNames,
-        Nloc,
-        UnknownTypes,
-        Distorted01,
-        Distorted001,
-        MostDistorted,
-        LociMissing,
-        IndividualsMissing,
-        Problems
-    };
+    // What a column shows. Type columns lie between Loci and Integrated, the checks' between Male and Problems.
+    enum class Figure { Population, Loci, Type, Integrated, Female, Male, Check, Problems };
 
     explicit ReportModel(QObject* parent = nullptr);
 
@@ -57,8 +40,13 @@ public:
     int PopulationsWithProblems() const { return m_withProblems; }
     const PopulationReport& Report(int row) const { return m_reports[static_cast<std::size_t>(row)]; }
     Figure FigureAt(int column) const;
-    // The column that shows `figure` (for Type: the first type column, which may not exist).
+    // The column that shows `figure` (for Type: the first type column, which may not exist; for Check: the
+    // first check's).
     int ColumnOf(Figure figure) const;
+    // The check a column shows; null for a column of another figure.
+    const ReportCheck* CheckAt(int column) const;
+    // The column of the check of that key; -1 when the window shows it in no column of its own.
+    int ColumnOfCheck(std::string_view key) const;
     // The type a type column counts, as read (upper case).
     QString TypeAt(int column) const;
 
@@ -85,8 +73,8 @@ signals:
 
 private:
     QString Text(const PopulationReport& r, int column) const;
-    bool ShowsProblem(const PopulationReport& r, int column) const;
-    bool ShowsFinding(const PopulationReport& r, int column) const;
+    // How a cell is highlighted.
+    CheckMark MarkAt(const PopulationReport& r, int column) const;
     bool IsText(int column) const;
 
     QString m_masterName;

@@ -2,6 +2,7 @@
 // How the report's table, plots and tips write names, counts, p-values and shares.
 #include "ui/report/ReportText.h"
 
+#include "core/report/FigureText.h"
 #include "ui/base/Ansi.h"
 
 namespace quillmar {
@@ -17,18 +18,12 @@ QString Count(std::size_t n) {
     return QString::number(static_cast<qulonglong>(n));
 }
 
-QString CountWithFirst(std::size_t n, const QString& first) {
-    if (n == 0)
-        return QStringLiteral("0");
-    return QStringLiteral("%1 (first %2)").arg(Count(n), first);
-}
-
 QString PValue(double p) {
-    return p > 0 ? QStringLiteral("p = %1").arg(QString::number(p, 'g', 2)) : QStringLiteral("p < 1e-308");
+    return QString::fromStdString(PValueText(p));
 }
 
 QString Percent(double share) {
-    return QString::number(share * 100, 'g', 4) + u'%';
+    return QString::fromStdString(PercentText(share));
 }
 
 } // namespace quillmar

@@ -12,11 +12,8 @@ namespace quillmar {
 // Names come from the master file and may be of any length; a cell shows their start.
 QString NameInCell(std::string_view bytes);
 QString Count(std::size_t n);
-// "0", or the count with the first offender: "2 (first L5)".
-QString CountWithFirst(std::size_t n, const QString& first);
-// A p-value as a reader scans it: two significant digits.
+// A p-value and a share as the report writes them (see PValueText and PercentText).
 QString PValue(double p);
-// A share as a percentage: 0.2 is "20%".
 QString Percent(double share);
 
 } // namespace quillmar
