@@ -2,10 +2,12 @@
 // The window says what a run will do before it starts: the confirmation, the output folder, a queue of master
 // files, and the save dialogs that open beside the master file being worked on.
 #include "WindowTestBase.h"
+#include "core/run/MasterFileCheck.h"
 #include "ui/base/Application.h"
 #include "ui/help/UrlOpener.h"
 #include "ui/report/ReportWindow.h"
 #include "ui/run/RunConfirmation.h"
+#include "ui/run/RunController.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,6 +21,16 @@ namespace {
 
 const QByteArray kTwoPopulations = "name = pop-a\r\nnind = 1\r\npopt = CP\r\nL1 <abxcd> ac\r\n"
                                    "name = pop-b\r\nnind = 1\r\npopt = CP\r\nL2 <abxaa> ab\r\n";
+
+// How many files of the names a run of `master` writes are in `folder` already, as the confirmation takes it
+// from its look at the master file.
+int FilesReplaced(const QString& master, const QString& folder, bool splitOnly,
+                  std::uint64_t countLimit = quillmar::kCountLimit) {
+    quillmar::RunOptions options;
+    options.splitOnly = splitOnly;
+    options.outputFolder = quillmar::RunController::FileSystemPath(folder);
+    return quillmar::CheckMasterFile(quillmar::RunController::FileSystemPath(master), options, countLimit).replaced;
+}
 
 class RecordingUrls : public quillmar::UrlOpener {
 public:
@@ -148,16 +160,16 @@ private slots:
         for (const char* base : {"a", "b", "c"})
             for (const char* suffix : {"A.loc", "F.loc", "M.loc"})
                 Master(QLatin1String(base) + QLatin1String(suffix), "older\r\n");
-        QCOMPARE(quillmar::FilesReplaced(path, m_dir->path(), false), replaced);
-        QCOMPARE(quillmar::FilesReplaced(path, m_dir->path(), true), replaced / 3);
+        QCOMPARE(FilesReplaced(path, m_dir->path(), false), replaced);
+        QCOMPARE(FilesReplaced(path, m_dir->path(), true), replaced / 3);
     }
 
     // A master file too large to read before the run is not counted; the confirmation says so.
     void aLargeMasterIsNotCounted() {
         const QString master = Master(QStringLiteral("two.loc"), kTwoPopulations);
         Master(QStringLiteral("aA.loc"), "older\r\n");
-        QCOMPARE(quillmar::FilesReplaced(master, m_dir->path(), false), 1);
-        QCOMPARE(quillmar::FilesReplaced(master, m_dir->path(), false, {}, kTwoPopulations.size() - 1), -1);
+        QCOMPARE(FilesReplaced(master, m_dir->path(), false), 1);
+        QCOMPARE(FilesReplaced(master, m_dir->path(), false, kTwoPopulations.size() - 1), -1);
         const QString text = quillmar::ConfirmationText({{master, m_dir->path(), -1, {}}}, {});
         QVERIFY(text.endsWith(QStringLiteral("\nOutput format: joinmap\nFiles of the same names there already will be "
                                              "replaced (not counted for a file this large).")));
