@@ -26,8 +26,8 @@ public:
 
     LineList& List(PopulationFile file) { return *m_lists[static_cast<std::size_t>(file)]; }
 
-    // A population begins (or, before the first, the run): its counts start afresh, with its options (split
-    // only, new codes, the format).
+    // A population begins (or, before the first, the run): its counts start afresh, with the options that
+    // shape its lines (see SameLines).
     void Start(const RunOptions& options);
     const FileFormat& Format() const { return *m_format; }
     bool IntegratedOnly() const { return m_options.splitOnly; }

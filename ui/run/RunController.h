@@ -54,7 +54,7 @@ public:
     RunController(const RunController&) = delete;
     RunController& operator=(const RunController&) = delete;
 
-    // The options the user chose (allow inspection, split only, new codes, the format); any thread.
+    // The options the user chose in the window; any thread.
     void SetOptions(const RunOptions& options);
     RunOptions Options() const;
 

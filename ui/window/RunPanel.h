@@ -33,7 +33,7 @@ public:
 
     ListBox* LogView() const { return m_logView; }
     QPushButton* SpecifyButton() const { return m_specifyButton; }
-    // The options the check boxes show (allow inspection, split only, new codes); the rest as they come.
+    // The options the check boxes show; the rest as they come.
     RunOptions Choices() const;
     // Shows `options` in the check boxes without a ChoicesChanged.
     void ShowChoices(const RunOptions& options);

@@ -22,8 +22,8 @@ public:
 
     explicit WindowSettings(QSettings* store = nullptr) : m_store(store) {}
 
-    // The options the user chose (allow inspection, split only, new codes, the format); the rest as they
-    // come. What cannot be read gives the designed start.
+    // The options the user chose in the window; the rest as they come. What cannot be read gives the
+    // designed start.
     RunOptions Options() const;
     // Remembers those options; only what changed is written.
     void SetOptions(const RunOptions& options);
