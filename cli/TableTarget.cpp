@@ -3,7 +3,6 @@
 #include "TableTarget.h"
 
 #include "core/base/SplitError.h"
-#include "core/base/Text.h"
 #include "core/files/OutputFile.h"
 #include "core/lists/CountingLineList.h"
 #include "core/platform/Platform.h"
