@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     quillmar::test::MemoryHost host;
     host.allowInspection = false;
     try {
-        quillmar::RunSplit(argv[1], host, argv[2]);
+        host.outputFolder = argv[2];
+        quillmar::RunSplit(argv[1], host);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", quillmar::WithFullStop(e.what()).c_str());
         return 1;

@@ -14,6 +14,7 @@
 #include "core/lists/StreamingLineList.h"
 #include "core/report/LocusTable.h"
 #include "core/report/PopulationReport.h"
+#include "core/run/MasterFileCheck.h"
 #include "core/run/SplitRun.h"
 
 #include <CLI/CLI.hpp>
@@ -80,34 +81,23 @@ private:
 // master file.
 class CommandHost : public SplitHost {
 public:
-    CommandHost(const SplitOptions& options, const std::filesystem::path& folder, const std::string& file,
-                std::ostream& out, std::ostream& err, WrittenFiles& written, LocusTableFile* table)
-        : m_options(options), m_file(file), m_out(out), m_err(err), m_written(written), m_table(table),
-          m_a(MakeList(folder)), m_f(MakeList(folder)), m_m(MakeList(folder)),
-          m_log(out, options.quiet || options.check) {}
+    // `run`: the options of this master file's run, its output folder decided.
+    CommandHost(const SplitCommandOptions& options, const RunOptions& run, const std::string& file, std::ostream& out,
+                std::ostream& err, WrittenFiles& written, LocusTableFile* table)
+        : m_options(options), m_run(run), m_file(file), m_out(out), m_err(err), m_written(written), m_table(table),
+          m_a(MakeList(run.outputFolder)), m_f(MakeList(run.outputFolder)), m_m(MakeList(run.outputFolder)),
+          m_log(out, options.quiet || run.checkOnly) {}
     LineList& IntegratedLines() override { return *m_a; }
     LineList& FemaleLines() override { return *m_f; }
     LineList& MaleLines() override { return *m_m; }
     LineList& log() override { return m_log; }
-    bool AllowInspection() override { return false; }
-    bool SplitOnly() override { return m_options.splitOnly; }
-    bool NewCodes() override { return m_options.newCodes; }
-    OutputFormat Format() override { return m_options.format; }
-    bool WantsReport() override { return m_options.report || m_options.check || m_table != nullptr; }
-    bool CheckOnly() override { return m_options.check; }
-    // The table's rows are written as the loci are checked; no locus is kept. A check counts the warnings as
-    // problems.
-    void PrepareReport(ReportBuilder& builder) override {
-        ReportLimits limits = m_options.limits;
-        limits.warningsAreProblems = m_options.check;
-        builder.SetLimits(limits);
-        builder.KeepDetails(false);
-        builder.SendRowsTo(m_table);
-    }
+    RunOptions Options() override { return m_run; }
+    // The table's rows are written as the loci are checked; no locus is kept.
+    LocusRowSink* LocusRows() override { return m_table; }
     void PopulationReported(const PopulationReport& report) override {
         m_problems += report.Problems();
         m_warningsSinceReport = 0;
-        if (m_options.report || m_options.check) {
+        if (m_options.report || m_run.checkOnly) {
             errno = 0;
             PrintReport(m_out, report);
             m_out << std::flush;
@@ -123,7 +113,6 @@ public:
         m_err << m_options.program << ": " << m_file << ": warning: " << text << '\n' << std::flush;
         ++m_warningsSinceReport;
     }
-    std::string GivenPopulationName() override { return m_options.name; }
     std::string HowToNameAPopulation() override { return "with --name NAME"; }
     WrittenFiles* Written() override { return &m_written; }
     bool StopRequested() override { return InterruptSignal() != 0; }
@@ -132,7 +121,8 @@ public:
     std::size_t Problems() const { return m_problems + m_warningsSinceReport; }
 
 private:
-    const SplitOptions& m_options;
+    const SplitCommandOptions& m_options;
+    const RunOptions m_run;
     const std::string& m_file;
     std::ostream& m_out;
     std::ostream& m_err;
@@ -142,7 +132,7 @@ private:
     std::size_t m_problems = 0;
     // A check writes nothing, temporary files included.
     std::unique_ptr<LineList> MakeList(const std::filesystem::path& folder) const {
-        if (m_options.check)
+        if (m_run.checkOnly)
             return std::make_unique<CountedLines>(m_out, true);
         return std::make_unique<StreamingLineList>(folder);
     }
@@ -170,16 +160,16 @@ CLI::Validator ExistingFolder() {
 
 } // namespace
 
-void AddSplitOptions(CLI::App& app, SplitOptions& options, SplitOptionSet set) {
-    app.add_flag("--split-only", options.splitOnly,
+void AddSplitOptions(CLI::App& app, SplitCommandOptions& options, SplitOptionSet set) {
+    app.add_flag("--split-only", options.run.splitOnly,
                  "Only cut the master file into one integrated file per population, lines as read");
     // A path like "/data/m.loc" is a file on every system, never a Windows-style option.
     app.allow_windows_style_options(false);
     app.add_option("--output-dir", options.outputDir, "Write the files here instead of beside each master file")
         ->check(ExistingFolder());
-    app.add_flag("--new-codes", options.newCodes,
+    app.add_flag("--new-codes", options.run.newCodes,
                  "Recode <abxcd> loci in the new CP codes: <lmxll> for the female, <nnxnp> for the male");
-    options.formatName = FormatName(options.format);
+    options.formatName = FormatName(options.run.format);
     std::vector<std::string> formatNames;
     std::string formatHelp = "Shape of the written files: ";
     for (const OutputFormatEntry& entry : kOutputFormats) {
@@ -195,12 +185,12 @@ void AddSplitOptions(CLI::App& app, SplitOptions& options, SplitOptionSet set) {
         ->capture_default_str();
     app.add_flag("--report", options.report, "Print a check of every population after its log lines");
     if (set == SplitOptionSet::All)
-        app.add_flag("--check", options.check,
+        app.add_flag("--check", options.run.checkOnly,
                      "Only check the master files: print the reports, write nothing; exit 1 when a problem is found");
     app.add_flag("-q,--quiet", options.quiet, "Print no log lines, only failures");
     // A command that writes its master file itself names its populations.
     if (set == SplitOptionSet::All)
-        app.add_option("--name", options.name,
+        app.add_option("--name", options.run.populationName,
                        "Split a file without a NAME line at its start as one population of this name (NIND from\n"
                        "its first locus, POPT CP where the file gives none)");
     app.add_option("--report-table", options.reportTable,
@@ -222,20 +212,25 @@ void AddSplitOptions(CLI::App& app, SplitOptions& options, SplitOptionSet set) {
             ->type_name("P");
 }
 
-void FinishSplitOptions(SplitOptions& options) {
+void FinishSplitOptions(SplitCommandOptions& options) {
+    RunOptions& run = options.run;
     // Limits only change what counts as a problem, which only a report or a check shows.
     for (const CLI::Option* limit : {options.maxMissingOption, options.minPOption})
-        if (limit != nullptr && limit->count() > 0 && !options.report && !options.check)
+        if (limit != nullptr && limit->count() > 0 && !options.report && !run.checkOnly)
             throw CLI::ValidationError(limit->get_name(), "needs --report or --check");
-    options.format = *FormatNamed(options.formatName);
+    run.format = *FormatNamed(options.formatName);
     if (options.maxMissingOption != nullptr && options.maxMissingOption->count() > 0)
-        options.limits.maxMissing = options.maxMissing;
+        run.limits.maxMissing = options.maxMissing;
     if (options.minPOption->count() > 0)
-        options.limits.minP = options.minP;
+        run.limits.minP = options.minP;
+    // A report printed, a check, or the table: each population is checked.
+    run.report = options.report || run.checkOnly || !options.reportTable.empty();
+    // A check counts the run's warnings of faults as problems.
+    run.limits.warningsAreProblems = run.checkOnly;
 }
 
 int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    SplitOptions options;
+    SplitCommandOptions options;
     CLI::App app{"Splits master locus files of CP populations: for every population an integrated file (A.loc),\n"
                  "a female-parent file (F.loc) and a male-parent file (M.loc), written beside the master file.",
                  "quillmar-split"};
@@ -267,7 +262,7 @@ int EndWithoutRun(const CLI::App& app, const CLI::ParseError& error, const std::
     return 0;
 }
 
-int RunSplits(const SplitOptions& options, std::ostream& out, std::ostream& err) {
+int RunSplits(const SplitCommandOptions& options, std::ostream& out, std::ostream& err) {
     int status = 0;
     // One table for the whole command, put in place once every FILE has been checked. Its path is checked
     // before any FILE is read.
@@ -281,7 +276,7 @@ int RunSplits(const SplitOptions& options, std::ostream& out, std::ostream& err)
                 const std::filesystem::path master = PathFromUtf8(file);
                 runs.push_back({master, file, OutputFolderFor(master, PathFromUtf8(options.outputDir))});
             }
-            tablePath = CheckedTablePath(PathFromUtf8(name), name, runs, options.splitOnly, options.check);
+            tablePath = CheckedTablePath(PathFromUtf8(name), name, runs, options.run);
             table.emplace(tablePath);
         } catch (const std::exception& e) {
             err << options.program << ": " << name << ": " << WithFullStop(e.what()) << '\n' << std::flush;
@@ -293,10 +288,22 @@ int RunSplits(const SplitOptions& options, std::ostream& out, std::ostream& err)
     for (const std::string& file : options.files) {
         try {
             const std::filesystem::path master = PathFromUtf8(file);
-            const std::filesystem::path folder = OutputFolderFor(master, PathFromUtf8(options.outputDir));
-            CommandHost host(options, folder, file, out, err, written, table ? &*table : nullptr);
-            RunSplit(master, host, folder);
-            if (options.check && host.Problems() > 0)
+            RunOptions run = options.run;
+            run.outputFolder = OutputFolderFor(master, PathFromUtf8(options.outputDir));
+            // What the window refuses before a run, the command refuses too, with the same words; one of our
+            // own output files is split, as asked, after a warning.
+            const MasterFileCheck check = CheckMasterFile(master, run, std::nullopt);
+            if (!check.refusal.empty())
+                throw SplitError(check.refusal);
+            if (!check.ownOutput.empty()) {
+                out << std::flush;
+                err << options.program << ": " << file << ": warning: " << check.OwnOutputNotice()
+                    << "; split as a master file all the same\n"
+                    << std::flush;
+            }
+            CommandHost host(options, run, file, out, err, written, table ? &*table : nullptr);
+            RunSplit(master, host);
+            if (run.checkOnly && host.Problems() > 0)
                 status = 1;
         } catch (const StandardOutputFailed& e) {
             err << "quillmar-split: " << file << ": " << WithFullStop(e.what()) << '\n' << std::flush;

@@ -2,8 +2,7 @@
 // The command line's entry point, callable in-process with its own output streams.
 #pragma once
 
-#include "core/formats/OutputFormat.h"
-#include "core/report/PopulationReport.h"
+#include "core/run/RunOptions.h"
 
 #include <iosfwd>
 #include <string>
@@ -21,19 +20,22 @@ namespace quillmar {
 // to `out` and failures to `err`. Returns the exit status: 0 all runs succeeded, 1 some run failed, 2 bad usage.
 int RunSplitCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
-// The options of a split, shared by every command that splits master files.
-struct SplitOptions {
+// A command's split options, shared by every command that splits master files: the runs' own options and
+// what the command does around them.
+struct SplitCommandOptions {
+    // A command's runs never pause, and its reports keep no locus-by-locus details.
+    SplitCommandOptions() {
+        run.allowInspection = false;
+        run.keepDetails = false;
+    }
+
     std::string program = "quillmar-split"; // names the command in warnings and failures
-    bool splitOnly = false;
-    bool newCodes = false;
-    bool report = false;
-    bool check = false;
+    // What each run does; its output folder is decided for each master file.
+    RunOptions run;
+    bool report = false; // print each population's report
     bool quiet = false;
     std::string reportTable;
-    ReportLimits limits;
-    OutputFormat format = OutputFormat::Joinmap;
-    std::string outputDir;
-    std::string name; // the population name of a master file without NAME lines
+    std::string outputDir; // as typed; empty: beside each master file
     std::vector<std::string> files;
 
     // As parsed, before FinishSplitOptions().
@@ -48,9 +50,9 @@ struct SplitOptions {
 enum class SplitOptionSet { All, AfterWriting };
 
 // Declares the split's options on `app`, parsed into `options`.
-void AddSplitOptions(CLI::App& app, SplitOptions& options, SplitOptionSet set);
+void AddSplitOptions(CLI::App& app, SplitCommandOptions& options, SplitOptionSet set);
 // Once parsed: checks the options that go together (throws CLI::ValidationError) and fills in the rest.
-void FinishSplitOptions(SplitOptions& options);
+void FinishSplitOptions(SplitCommandOptions& options);
 // The end of a command whose arguments did not parse into a run: prints the help, the version or the usage error
 // CLI11 made of `error`, and returns 0 for an answer that reached standard output, 1 when standard output could
 // not take it (a full disk, a closed pipe), 2 for a usage error.
@@ -58,6 +60,6 @@ int EndWithoutRun(const CLI::App& app, const CLI::ParseError& error, const std::
                   std::ostream& err);
 // Splits every master file of `options.files`, each in its own run, as `quillmar-split` does; returns the exit
 // status.
-int RunSplits(const SplitOptions& options, std::ostream& out, std::ostream& err);
+int RunSplits(const SplitCommandOptions& options, std::ostream& out, std::ostream& err);
 
 } // namespace quillmar

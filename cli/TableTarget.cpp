@@ -3,12 +3,13 @@
 #include "TableTarget.h"
 
 #include "core/base/SplitError.h"
-#include "core/base/Text.h"
 #include "core/files/OutputFile.h"
 #include "core/lists/CountingLineList.h"
 #include "core/platform/Platform.h"
+#include "core/run/OutputNaming.h"
 #include "core/run/SplitRun.h"
 
+#include <optional>
 #include <system_error>
 
 namespace quillmar {
@@ -18,23 +19,27 @@ namespace {
 // Reads a master file as a check does, writing nothing, to learn the base names of its populations.
 class BaseNameHost : public SplitHost {
 public:
-    explicit BaseNameHost(bool splitOnly) : m_splitOnly(splitOnly) {}
+    // `options`: the run's, into `folder`.
+    BaseNameHost(const RunOptions& options, const std::filesystem::path& folder) : m_options(options) {
+        m_options.allowInspection = false;
+        m_options.report = true;
+        m_options.checkOnly = true;
+        m_options.keepDetails = false;
+        m_options.limits = {};
+        m_options.outputFolder = folder;
+    }
     LineList& IntegratedLines() override { return m_a; }
     LineList& FemaleLines() override { return m_f; }
     LineList& MaleLines() override { return m_m; }
     LineList& log() override { return m_log; }
-    bool AllowInspection() override { return false; }
-    bool SplitOnly() override { return m_splitOnly; }
-    bool WantsReport() override { return true; }
-    bool CheckOnly() override { return true; }
-    void PrepareReport(ReportBuilder& builder) override { builder.KeepDetails(false); }
+    RunOptions Options() override { return m_options; }
     void PopulationReported(const PopulationReport& report) override { baseNames.push_back(report.baseName); }
     void Warning(std::string_view) override {}
 
     std::vector<std::string> baseNames;
 
 private:
-    bool m_splitOnly;
+    RunOptions m_options;
     CountingLineList m_a, m_f, m_m, m_log;
 };
 
@@ -45,21 +50,17 @@ bool SamePlace(const std::filesystem::path& a, const std::filesystem::path& b) {
     return a.lexically_normal() == b.lexically_normal();
 }
 
-bool EndsAsAnOutputFile(const std::filesystem::path& table, bool splitOnly) {
-    const std::string name = LowerCase(table.filename().string());
-    for (const char* suffix : {"a.loc", "f.loc", "m.loc"}) {
-        if (name.ends_with(suffix))
-            return true;
-        if (splitOnly)
-            break;
-    }
-    return false;
+// Whether a run may write a file of the table's name: split only writes the integrated files alone.
+bool NamedAsAnOutputFile(const std::filesystem::path& table, bool splitOnly) {
+    const std::optional<OutputFileName> name = OutputFileNameOf(FileNameText(table));
+    return name && (!splitOnly || name->file == PopulationFile::Integrated);
 }
 
 } // namespace
 
 std::filesystem::path CheckedTablePath(const std::filesystem::path& table, const std::string& shownName,
-                                       const std::vector<TableRun>& runs, bool splitOnly, bool checkOnly) {
+                                       const std::vector<TableRun>& runs, const RunOptions& options) {
+    const bool splitOnly = options.splitOnly;
     std::error_code ec;
     std::filesystem::path path = IsAbsolutePath(table) ? table : std::filesystem::absolute(table, ec);
     if (ec)
@@ -68,7 +69,7 @@ std::filesystem::path CheckedTablePath(const std::filesystem::path& table, const
         if (std::filesystem::equivalent(path, run.master, ec) && !ec)
             throw SplitError("Cannot create file " + shownName + ": it is a master file");
     RefuseUnreplaceable(path, path.filename().string());
-    if (checkOnly || !EndsAsAnOutputFile(path, splitOnly))
+    if (options.checkOnly || !NamedAsAnOutputFile(path, splitOnly))
         return path;
     for (const TableRun& run : runs) {
         // A master read once (a FIFO) is not read beforehand: its outputs are compared before the table is
@@ -77,16 +78,16 @@ std::filesystem::path CheckedTablePath(const std::filesystem::path& table, const
         const bool regular = std::filesystem::is_regular_file(run.master, ec2);
         if (!regular || !SamePlace(run.folder, path.parent_path()))
             continue;
-        BaseNameHost host(splitOnly);
+        BaseNameHost host(options, run.folder);
         try {
-            RunSplit(run.master, host, run.folder);
+            RunSplit(run.master, host);
         } catch (const SplitError&) {
             // The run itself meets the failure and reports it; populations before it still count.
         }
-        const char* suffixes[3] = {"A.loc", "F.loc", "M.loc"};
         for (const std::string& base : host.baseNames)
-            for (int i = 0; i < (splitOnly ? 1 : 3); ++i)
-                if (SamePlace(run.folder / PathFromName(base + suffixes[i]), path))
+            for (const PopulationFile file : kPopulationFiles)
+                if ((!splitOnly || file == PopulationFile::Integrated) &&
+                    SamePlace(run.folder / PathFromName(FileNameOf(base, file)), path))
                     throw SplitError("Cannot create file " + shownName + ": it is an output file of " +
                                      run.shownMaster);
     }

@@ -3,6 +3,8 @@
 // that one of the command's runs writes.
 #pragma once
 
+#include "core/run/RunOptions.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,9 +20,10 @@ struct TableRun {
 
 // The table's path made absolute, so that its temporary file is made in its own folder (a file without a
 // name there), checked before anything is written: throws SplitError when it is a master file, a folder, a
-// read-only file, or an output file of one of `runs` (their populations are read to tell, but only when the
-// table's name ends as an output file's does; a check writes none). `shownName` is the name as typed.
+// read-only file, or an output file of one of `runs` made with `options` (their populations are read to tell,
+// but only when the table's name is one an output file may have; a check writes none). `shownName` is the name
+// as typed.
 std::filesystem::path CheckedTablePath(const std::filesystem::path& table, const std::string& shownName,
-                                       const std::vector<TableRun>& runs, bool splitOnly, bool checkOnly);
+                                       const std::vector<TableRun>& runs, const RunOptions& options);
 
 } // namespace quillmar

@@ -120,7 +120,7 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
                  "Write the phase token that gives no phase ({0-}, {-0}, {00}) on every marker, for R/qtl's\n"
                  "reader (the --format rqtl split) which takes no locus without one");
     app.add_flag("--split", split, "Then split the master file as quillmar-split does, with these options:");
-    SplitOptions splitOptions;
+    SplitCommandOptions splitOptions;
     splitOptions.program = kProgram;
     AddSplitOptions(app, splitOptions, SplitOptionSet::AfterWriting);
     app.add_option("VCF", vcf, "The VCF or BCF file")->required();

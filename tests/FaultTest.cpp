@@ -54,7 +54,8 @@ std::string SplitInChild(const fs::path& master, const ChildLimits& limits, cons
         [&] {
             RecordingHost host;
             host.allowInspection = false;
-            RunSplit(master, host, outputFolder);
+            host.outputFolder = outputFolder;
+            RunSplit(master, host);
             return std::string();
         },
         limits);
@@ -328,7 +329,8 @@ TEST(Faults, AFailedWriteLeavesNoPartialFileAndOlderFilesIntactAndSaysWhy) {
             // The reference run, without a limit, tells the full size of every file.
             TempDir reference;
             RecordingHost refHost;
-            RunSplit(dir / "master.loc", refHost, reference.path());
+            refHost.outputFolder = reference.path();
+            RunSplit(dir / "master.loc", refHost);
             const long long base =
                 c.limitFile.empty() ? 0 : static_cast<long long>(fs::file_size(reference / c.limitFile));
             const auto limit = static_cast<std::uint64_t>(base + c.delta);
@@ -470,7 +472,8 @@ TEST(Faults, AMasterFileThatCannotBeOpenedOrReadWritesNothing) {
         } else {
             RecordingHost host;
             try {
-                RunSplit(c.master, host, out.path());
+                host.outputFolder = out.path();
+                RunSplit(c.master, host);
             } catch (const SplitError& e) {
                 message = e.what();
             }
@@ -509,7 +512,8 @@ TEST(Faults, AReadErrorInTheMiddleStopsTheRunAndKeepsEarlierPopulations) {
     RecordingHost host;
     std::string message;
     try {
-        RunSplit(source, "master.loc", host, dir.path());
+        host.outputFolder = dir.path();
+        RunSplit(source, "master.loc", host);
     } catch (const SplitError& e) {
         message = e.what();
     }
@@ -585,7 +589,8 @@ TEST(Faults, AMasterThatCanBeReadOnlyOnceIsSplitInOneReading) {
     host.allowInspection = false;
     std::string message;
     try {
-        RunSplit(dir / "master.loc", host, out.path());
+        host.outputFolder = out.path();
+        RunSplit(dir / "master.loc", host);
     } catch (const SplitError& e) {
         message = e.what();
     }
@@ -729,7 +734,8 @@ TEST(Faults, AMasterRewrittenBetweenTheTwoReadingsWritesNothingOfThatPopulation)
             } host(dir.path());
             host.allowInspection = false;
             try {
-                RunSplit(source, "master.loc", host, dir.path());
+                host.outputFolder = dir.path();
+                RunSplit(source, "master.loc", host);
             } catch (const SplitError& e) {
                 message = e.what();
                 line = e.Line();

@@ -142,7 +142,8 @@ test::ChildResult SplitInChild(const std::function<std::unique_ptr<ByteSource>()
         host.allowInspection = false;
         host.splitOnly = splitOnly;
         auto input = source();
-        RunSplit(*input, "master.loc", host, out);
+        host.outputFolder = out;
+        RunSplit(*input, "master.loc", host);
         return std::string();
     });
 }
@@ -196,7 +197,8 @@ TEST(HostileInput, BinaryDataRunsToItsEndOrAClearMessage) {
         StringByteSource source(data, 4093);
         std::string message;
         try {
-            RunSplit(source, "random.loc", host, dir.path());
+            host.outputFolder = dir.path();
+            RunSplit(source, "random.loc", host);
         } catch (const SplitError& e) {
             message = e.what();
         }
@@ -219,7 +221,8 @@ TEST(HostileInput, NulBytesInsideLinesAreKeptLikeAnyOtherByte) {
     // ("nul" alone is a device name on Windows, refused everywhere.)
     StringByteSource source(CrLf({"name = pop-nuls", "nind = 2\0x"s, "popt = CP", "l\0one <abxcd> ac\0 bd u\0"s,
                                   "l2 <abxaa> \0\0"s, "\0; not a comment"s}));
-    RunSplit(source, "master.loc", host, dir.path());
+    host.outputFolder = dir.path();
+    RunSplit(source, "master.loc", host);
     EXPECT_EQ(ReadBytes(dir / "nulsA.loc"), CrLf({"NAME = POP-NULS", "nloc=2", "NIND = 2\0X"s, "POPT = CP",
                                                   "L\0ONE <ABXCD>   AC\0 BD --"s, "L2 <ABXAA> \0\0"s}));
     EXPECT_EQ(ReadBytes(dir / "nulsF.loc"), CrLf({"NAME = POP-NULS_F", "nloc=2", "NIND = 2\0X"s, "POPT = CP",
@@ -232,7 +235,8 @@ TEST(HostileInput, NulBytesInsideLinesAreKeptLikeAnyOtherByte) {
     StringByteSource named(CrLf({"name = pop-n\0x"s, "l <abxaa> ab"}));
     std::string message;
     try {
-        RunSplit(named, "master.loc", host, other.path());
+        host.outputFolder = other.path();
+        RunSplit(named, "master.loc", host);
     } catch (const SplitError& e) {
         message = e.what();
     }
@@ -320,7 +324,8 @@ TEST(HostileInput, AMillionTinyPopulationsRunInBoundedMemory) {
         counting.counted = &log;
         counting.allowInspection = false;
         auto input = master();
-        RunSplit(*input, "master.loc", counting, dir.path());
+        counting.outputFolder = dir.path();
+        RunSplit(*input, "master.loc", counting);
         // Report what the log saw; the parent checks it.
         return std::to_string(log.created.size()) + " created, " +
                std::to_string(log.others["unnamed population skipped"]) + " skipped, " +
@@ -386,7 +391,8 @@ TEST(HostileInput, BaseNamesOfDotsSeparatorsAndExtremeLengthsStayInTheOutputFold
         std::string message;
         std::size_t line = 0;
         try {
-            RunSplit(sandbox / "in" / "master.loc", host, sandbox / "out");
+            host.outputFolder = sandbox / "out";
+            RunSplit(sandbox / "in" / "master.loc", host);
         } catch (const SplitError& e) {
             message = e.what();
             line = e.Line();

@@ -54,8 +54,8 @@ TEST(LocusSplit, WorkedResultsAndEdges) {
         EXPECT_EQ(s.unknownType, c.unknown) << c.line;
         // What a population read ahead counts for the line agrees with the lines it gives, in both codes.
         for (const bool newCodes : {false, true}) {
-            const LocusSplit n = DivideLocusLine(c.line, SplitOptions{newCodes});
-            const ParentLines p = ParentLinesOf(c.line, SplitOptions{newCodes});
+            const LocusSplit n = DivideLocusLine(c.line, newCodes);
+            const ParentLines p = ParentLinesOf(c.line, newCodes);
             EXPECT_EQ(p.female, n.female.has_value()) << c.line << " new codes " << newCodes;
             EXPECT_EQ(p.male, n.male.has_value()) << c.line << " new codes " << newCodes;
         }

@@ -54,7 +54,7 @@ TEST(NewStyleCodes, EveryTypeTableRowOptionAndToken) {
          "P2 <nnxnp>   {-0} (U) nn np"},
     };
     for (const auto& c : cases) {
-        const LocusSplit s = DivideLocusLine(c.line, SplitOptions{c.newCodes});
+        const LocusSplit s = DivideLocusLine(c.line, c.newCodes);
         EXPECT_EQ(s.integrated, c.integrated) << c.line << " new codes " << c.newCodes;
         EXPECT_EQ(s.female, c.female) << c.line << " new codes " << c.newCodes;
         EXPECT_EQ(s.male, c.male) << c.line << " new codes " << c.newCodes;
@@ -121,7 +121,7 @@ TEST(NewStyleFiles, IndividualNamesFollowTheLociOfEveryFileAndAreNotCounted) {
 TEST(NewStyleReport, CountsEachKindOfProblem) {
     TempDir dir;
     RecordingHost host;
-    host.wantsReport = true;
+    host.report = true;
     host.allowInspection = false;
     ASSERT_EQ(SplitMaster(dir, test::kProblemsMaster, host), "");
     ASSERT_EQ(host.reports.size(), 2u);

@@ -253,7 +253,8 @@ TEST(OutputFormatRun, WritesEachFormatsFilesWithLfLineEnds) {
         host.format = c.format;
         host.splitOnly = c.splitOnly;
         host.allowInspection = false;
-        RunSplit(dir / "master.loc", host, dir.path());
+        host.outputFolder = dir.path();
+        RunSplit(dir / "master.loc", host);
         Lines names{"master.loc"};
         for (const auto& [name, bytes] : c.files) {
             EXPECT_EQ(ReadBytes(dir / name), bytes) << FormatName(c.format) << " " << name;
@@ -281,7 +282,8 @@ TEST(OutputFormatRun, HeaderLinesOutOfPlaceFailAsInTheDefaultFormat) {
             RecordingHost host;
             host.format = format;
             try {
-                RunSplit(dir / "m.loc", host, dir.path());
+                host.outputFolder = dir.path();
+                RunSplit(dir / "m.loc", host);
                 ADD_FAILURE() << "no failure: " << FormatName(format) << " " << c.master;
             } catch (const SplitError& e) {
                 EXPECT_EQ(e.what(), c.message) << FormatName(format);
@@ -296,8 +298,9 @@ TEST(OutputFormatRun, TheReportCountsWhatEachFileReceived) {
     WriteBytes(dir / "master.loc", kMaster);
     RecordingHost host;
     host.format = kCrosslink;
-    host.wantsReport = true;
-    RunSplit(dir / "master.loc", host, dir.path());
+    host.report = true;
+    host.outputFolder = dir.path();
+    RunSplit(dir / "master.loc", host);
     ASSERT_EQ(host.reports.size(), 2u);
     EXPECT_EQ(host.reports[0].loci, 3u);
     EXPECT_EQ(host.reports[0].integratedLoci, 1u);
@@ -310,8 +313,9 @@ TEST(OutputFormatRun, TheReportCountsWhatEachFileReceived) {
         const OutputFormat format = entry.format;
         RecordingHost h;
         h.format = format;
-        h.wantsReport = true;
-        RunSplit(dir / "missing.loc", h, dir.path());
+        h.report = true;
+        h.outputFolder = dir.path();
+        RunSplit(dir / "missing.loc", h);
         ASSERT_EQ(h.reports.size(), 1u);
         EXPECT_EQ(h.reports[0].invalidCodes, format == OutputFormat::Joinmap ? 1u : 0u) << FormatName(format);
         // ... and count as missing, for the locus and for each individual (four of the five are missing).
@@ -325,12 +329,11 @@ TEST(OutputFormatRun, TheReportCountsWhatEachFileReceived) {
 // began with.
 class SwitchingHost : public RecordingHost {
 public:
-    OutputFormat Format() override {
-        return ++m_asked <= 2 ? OutputFormat::Joinmap : kCrosslink; // the run's start, then each population
+    // Once the first population is saved, where the window pauses.
+    void Repaint(LineList& list) override {
+        RecordingHost::Repaint(list);
+        format = kCrosslink;
     }
-
-private:
-    int m_asked = 0;
 };
 
 TEST(OutputFormatRun, EachPopulationInTheFormatItBeganWith) {
@@ -338,7 +341,8 @@ TEST(OutputFormatRun, EachPopulationInTheFormatItBeganWith) {
     WriteBytes(dir / "master.loc", kMaster);
     SwitchingHost host;
     host.allowInspection = false;
-    RunSplit(dir / "master.loc", host, dir.path());
+    host.outputFolder = dir.path();
+    RunSplit(dir / "master.loc", host);
     EXPECT_EQ(ReadBytes(dir / "mixed1M.loc").substr(0, 22), "NAME = POP-MIXED1_M\r\nN");
     EXPECT_EQ(ReadBytes(dir / "mixed2M.loc"), Lf({"Ly1 <nnxnp> {-1} np"}));
 }

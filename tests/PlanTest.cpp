@@ -150,7 +150,8 @@ std::string SplitInto(const std::string& master, std::size_t chunk, test::Memory
                       const std::filesystem::path& folder) {
     StringByteSource source(master, chunk);
     try {
-        RunSplit(source, "m.loc", host, folder);
+        host.outputFolder = folder;
+        RunSplit(source, "m.loc", host);
     } catch (const SplitError& e) {
         return e.what();
     }
@@ -186,7 +187,7 @@ TEST(Plan, EveryPlanForetellsTheSavedListAndStreamingListsWriteTheSameFiles) {
             h->splitOnly = (round / 3) % 2 == 1;
             h->newCodes = round % 4 == 1;
             h->format = kOutputFormats[static_cast<std::size_t>(round) % std::size(kOutputFormats)].format;
-            h->givenName = round % 7 == 3 ? "pop-given" : "";
+            h->populationName = round % 7 == 3 ? "pop-given" : "";
         }
         for (const std::size_t chunk : {std::size_t{5}, SIZE_MAX}) {
             // A second run into the same folder meets older files; plans do not depend on them.
@@ -218,7 +219,8 @@ TEST(Plan, DecodedTextGetsNoPlanAndIsSavedAllTheSame) {
     TempDir dir;
     PlanHost host;
     StringByteSource source(master);
-    RunSplit(source, "m.loc", host, dir.path());
+    host.outputFolder = dir.path();
+    RunSplit(source, "m.loc", host);
     EXPECT_EQ(host.a.saves, 1);
     EXPECT_EQ(host.a.unplanned, 1);
 }

@@ -143,7 +143,7 @@ RunResult RunOver(const std::string& master, bool report = false) {
     TempDir dir;
     RecordingHost host;
     host.allowInspection = false;
-    host.wantsReport = report;
+    host.report = report;
     test::WriteBytes(dir / "m.loc", master);
     RunResult r;
     try {
@@ -214,7 +214,7 @@ TEST(ReadingRulesRun, CommentsNeverActAsData) {
 TEST(ReadingRulesRun, TheReportReadsValuesWithoutTheirComments) {
     TempDir dir;
     RecordingHost host;
-    host.wantsReport = true;
+    host.report = true;
     test::WriteBytes(dir / "m.loc", CrLf({"name = pop-r", "nind = 2 ; two plants", "nloc = 1 ; one locus",
                                           "L1 <abxaa> ab aa ; fine"}));
     RunSplit(dir / "m.loc", host);

@@ -54,7 +54,8 @@ TEST(RealData, FilesWithoutHeaderLinesWriteNothingAndSayWhy) {
     for (const auto& file : files) {
         TempDir out;
         RecordingHost host;
-        ASSERT_NO_THROW(RunSplit(file, host, out.path())) << file;
+        host.outputFolder = out.path();
+        ASSERT_NO_THROW(RunSplit(file, host)) << file;
         EXPECT_TRUE(out.Files().empty()) << file;
         std::size_t loci = 0;
         for (const char c : ReadBytes(file))

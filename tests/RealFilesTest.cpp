@@ -466,5 +466,26 @@ TEST(RealFiles, PublicFilesOfBareLociSplitWithANameAsTheyMeant) {
     }
 }
 
+// The public masters as their repository keeps them, gzip-compressed, are refused with what they are, even
+// with the name they need, and nothing is written: split as bytes they gave three files of compressed data.
+TEST(RealFiles, PublicMastersStillCompressedAreRefused) {
+    for (const char* file :
+         {"crosslink_000_strawberry_RGxHA_group000_phased.loc.gz", "crosslink_rgxha_strawberry_RGxHA.loc.gz"}) {
+        const std::filesystem::path master = kRealData / file;
+        if (!std::filesystem::exists(master))
+            GTEST_SKIP() << "no real data beside the repository";
+        TempDir out;
+        const test::CommandResult r =
+            Command({"--name", "pop-gz", "--output-dir", out.path().string(), master.string()});
+        EXPECT_EQ(r.status, 1) << file;
+        EXPECT_EQ(r.out, "") << file;
+        EXPECT_EQ(r.err,
+                  "quillmar-split: " + master.string() +
+                      ": a gzip-compressed file, not a locus file: unpack it and choose the locus file inside.\n")
+            << file;
+        EXPECT_TRUE(out.Files().empty()) << file;
+    }
+}
+
 } // namespace
 } // namespace quillmar

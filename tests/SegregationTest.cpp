@@ -239,11 +239,12 @@ TEST(SegregationReport, DistortionAndMissingData) {
               "U1 <zzxzz> -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- --", // not followed
               "individual names:", "I01 ; the first", "I02", "I03", "I04", "I05"});
     RecordingHost host;
-    host.wantsReport = true;
+    host.report = true;
     host.allowInspection = false;
     TempDir dir;
     WriteBytes(dir / "m.loc", master);
-    RunSplit(dir / "m.loc", host, dir.path());
+    host.outputFolder = dir.path();
+    RunSplit(dir / "m.loc", host);
     ASSERT_EQ(host.reports.size(), 1u);
     const PopulationReport& r = host.reports[0];
     EXPECT_EQ(r.testedLoci, 5u);
@@ -275,15 +276,13 @@ TEST(SegregationReport, DistortionAndMissingData) {
     EXPECT_EQ(d.IndividualLabel(5), "individual 6");
 
     // Limits make them problems: a locus or individual missing more than 10%, a locus below p 0.001.
-    struct LimitsHost : RecordingHost {
-        void PrepareReport(ReportBuilder& builder) override {
-            builder.SetLimits({0.1, 0.001});
-            builder.KeepDetails(false);
-        }
-    } limited;
-    limited.wantsReport = true;
+    RecordingHost limited;
+    limited.limits = {0.1, 0.001};
+    limited.keepDetails = false;
+    limited.report = true;
     limited.allowInspection = false;
-    RunSplit(dir / "m.loc", limited, dir.path());
+    limited.outputFolder = dir.path();
+    RunSplit(dir / "m.loc", limited);
     ASSERT_EQ(limited.reports.size(), 1u);
     const PopulationReport& l = limited.reports[0];
     EXPECT_FALSE(l.details);
@@ -403,9 +402,10 @@ TEST(SegregationRealData, DistortedLociOfTheSimulatedFile) {
     TempDir dir;
     WriteBytes(dir / "sim.loc", "name = pop-sim\nnind = 200\npopt = CP\n" + test::ReadBytes(file));
     RecordingHost host;
-    host.wantsReport = true;
+    host.report = true;
     host.allowInspection = false;
-    RunSplit(dir / "sim.loc", host, dir.path());
+    host.outputFolder = dir.path();
+    RunSplit(dir / "sim.loc", host);
     ASSERT_EQ(host.reports.size(), 1u);
     const PopulationReport& r = host.reports[0];
     EXPECT_EQ(r.loci, 500u);

@@ -180,6 +180,96 @@ TEST(SplitCommand, PathsAreTakenAsTyped) {
     EXPECT_EQ(slash.err, "quillmar-split: /nonexistent/quillmar/m.loc: File not found.\n");
 }
 
+// What the window refuses before a run, the command refuses in the window's words: a compressed file, or one
+// that is no text, is named with what it is (exit 1), nothing of it is written even under --name, which
+// would make a population of any bytes, and the next file still runs. The files start as their tools write
+// them.
+TEST(SplitCommand, RefusesCompressedAndBinaryMastersInTheWindowsWords) {
+    const std::string unpack = ", not a locus file: unpack it and choose the locus file inside.";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        // gzip -n of "name = pop-a", "L1 <abxaa> ab".
+        {"gzip",
+         std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xcb\x4b\xcc\x4d\x55\xb0\x55\x28\xc8\x2f\xd0\x4d\xe4"
+                     "\xe5\xf2\x31\x54\xb0\x49\x4c\xaa\x48\x4c\xb4\x53\x48\x4c\xe2\xe5\x02\x00\x08\x98\xcf\x21\x1d"
+                     "\x00\x00\x00",
+                     49),
+         "a gzip-compressed file" + unpack},
+        // The end-of-file block bgzip ends every file with (a file of no text at all).
+        {"bgzip",
+         std::string("\x1f\x8b\x08\x04\x00\x00\x00\x00\x00\xff\x06\x00\x42\x43\x02\x00\x1b\x00\x03\x00\x00\x00\x00"
+                     "\x00\x00\x00\x00\x00",
+                     28),
+         "a bgzip-compressed file" + unpack},
+        {"zip", std::string("PK\x03\x04\x0a\x00\x00\x00\x00\x00\x66\x16\x23\x5e\x08\x98\xcf\x21\x1d\x00", 20),
+         "a ZIP archive" + unpack},
+        {"empty zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'), "a ZIP archive" + unpack},
+        {"xz", std::string("\xfd\x37\x7a\x58\x5a\x00\x00\x04\xe6\xd6\xb4\x46\x02\x00\x21\x01\x16\x00\x00\x00", 20),
+         "an xz-compressed file" + unpack},
+        {"program",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\x00\x00\x00\x00\x00",
+                     12),
+         "not a text file."},
+        {"a NUL among text", std::string("name = pop-a\r\nnind\x00 = 1\r\n", 25), "not a text file."},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteBytes(dir / "data.loc", c.bytes);
+        WriteBytes(dir / "good.loc", CrLf({"name = pop-g", "L <abxaa> ab"}));
+        const std::string data = (dir / "data.loc").string(), good = (dir / "good.loc").string();
+        for (const Lines& options : {Lines{}, Lines{"--name", "pop-x"}, Lines{"--check"}}) {
+            Lines args = options;
+            args.insert(args.end(), {data, good});
+            const Result r = Command(args);
+            EXPECT_EQ(r.status, 1) << c.what;
+            EXPECT_EQ(r.err, "quillmar-split: " + data + ": " + c.reason + "\n") << c.what;
+        }
+        EXPECT_EQ(dir.Files(), (Lines{"data.loc", "gA.loc", "gF.loc", "gM.loc", "good.loc"})) << c.what;
+    }
+}
+
+// One of the tool's own output files named as a master file is split as asked, after a warning that names
+// what it is, in any script; its integrated file would replace itself, which the run refuses as it always has.
+// A master file merely named like one is split without a word.
+TEST(SplitCommand, WarnsBeforeSplittingOneOfItsOwnOutputs) {
+    TempDir dir;
+    const struct {
+        std::string name;
+        std::string content;
+        std::string warning; // after "warning: looks like a file Quillmar wrote: "
+        int status;
+    } cases[] = {
+        {"\u00e4pfelA.loc", CrLf({"NAME = POP-\u00c4PFEL", "nloc=1", "L1 <ABXAA> AB"}),
+         "the integrated file of population \u00e4pfel", 1},
+        // The parent's file of a master saved on Windows, its name in the code page there.
+        {"\u00e4pfelF.loc", CrLf({"NAME = POP-\xc4PFEL_F", "nloc=1", "L1 <ABXAA> AB"}),
+         "the female file of population \u00e4pfel", 0},
+        {"orchardA.loc", CrLf({"name = pop-pear", "L1 <abxaa> ab"}), "", 0},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(dir / c.name, c.content);
+        const std::string master = Utf8FromPath(dir / c.name);
+        const Result r = Command({"--quiet", master});
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+        const std::string warning = c.warning.empty()
+                                        ? ""
+                                        : "quillmar-split: " + master +
+                                              ": warning: looks like a file Quillmar wrote: " + c.warning +
+                                              "; split as a master file all the same\n";
+        EXPECT_EQ(r.err.substr(0, warning.size()), warning) << c.name;
+        if (c.status == 1) {
+            EXPECT_EQ(r.err.substr(warning.size()),
+                      "quillmar-split: " + master + ": Cannot create file " + c.name + ": it is the master file.\n");
+        }
+    }
+    EXPECT_EQ(dir.Files(), (Lines{"orchardA.loc", "pearA.loc", "pearF.loc", "pearM.loc", "\u00e4pfelA.loc",
+                                  "\u00e4pfelF.loc", "\u00e4pfel_fA.loc", "\u00e4pfel_fF.loc", "\u00e4pfel_fM.loc"}));
+}
+
 TEST(SplitCommandReport, CheckWritesNothingAndFailsOnProblems) {
     TempDir dir;
     WriteBytes(dir / "bad.loc", test::kProblemsMaster);

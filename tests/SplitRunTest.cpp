@@ -244,7 +244,8 @@ TEST(SplitRun, NeverOverwritesTheMasterFile) {
 
     // Another output folder is the way around it.
     TempDir out;
-    RunSplit(dir / "cp1F.loc", host, out.path());
+    host.outputFolder = out.path();
+    RunSplit(dir / "cp1F.loc", host);
     EXPECT_EQ(out.Files(), (Lines{"cp1A.loc", "cp1F.loc", "cp1M.loc"}));
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the byte-text helpers.
 #include "core/base/Text.h"
+#include "core/run/OutputNaming.h"
 
 #include <gtest/gtest.h>
 

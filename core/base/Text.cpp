@@ -2,10 +2,6 @@
 // Byte-text helpers of the core.
 #include "core/base/Text.h"
 
-#include "core/base/Utf8Text.h"
-
-#include <algorithm>
-
 namespace quillmar {
 
 void UpperCaseInPlace(char* begin, char* end) {
@@ -47,18 +43,6 @@ std::string RemoveSpaces(std::string_view text) {
         if (c != ' ')
             out.push_back(c);
     return out;
-}
-
-std::string BaseNameOf(std::string_view nameLine) {
-    std::string value = ValueAfterEquals(nameLine);
-    const std::size_t dash = value.find('-');
-    if (dash != std::string::npos)
-        value.erase(0, dash + 1);
-    // TABs cannot stand in a file name; spreadsheet exports end header lines with runs of them.
-    std::string base = RemoveSpaces(value);
-    base.erase(std::remove(base.begin(), base.end(), '\t'), base.end());
-    // File names are UTF-8: a name from a Windows export is read in its code page; every letter is lower-cased.
-    return LowerCaseUtf8(AsUtf8Name(base));
 }
 
 std::string_view TrimBlanks(std::string_view text) {

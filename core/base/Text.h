@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Byte-text helpers: blanks and tokens, ASCII case, searching, base names and names as shown.
+// Byte-text helpers: blanks and tokens, ASCII case, searching, and names as shown.
 #pragma once
 
 #include <string>
@@ -59,10 +59,6 @@ std::string ValueAfterEquals(std::string_view line);
 
 // Every space removed; TABs and all other bytes stay, in order.
 std::string RemoveSpaces(std::string_view text);
-
-// The population base name of a "NAME" line: value after "=", the part after its first "-", spaces and TABs
-// removed, in UTF-8 (see AsUtf8Name) and lower case (see LowerCaseUtf8).
-std::string BaseNameOf(std::string_view nameLine);
 
 // The text without blanks at either end.
 std::string_view TrimBlanks(std::string_view text);

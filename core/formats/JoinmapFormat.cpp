@@ -10,7 +10,7 @@ std::string JoinmapFormat::CountLineOf(long long loci, bool atEnd) const {
 
 void JoinmapFormat::BeginPopulation(bool integratedOnly, bool newCodes) {
     m_integratedOnly = integratedOnly;
-    m_options.newCodes = newCodes;
+    m_newCodes = newCodes;
     m_unknownLoci = 0;
 }
 
@@ -21,7 +21,7 @@ const FileLines& JoinmapFormat::LinesOf(std::string_view upper, std::string_view
         m_lines.hasFemale = m_lines.hasMale = false;
         return m_lines;
     }
-    DivideLocusLine(upper, m_split, m_options);
+    DivideLocusLine(upper, m_split, m_newCodes);
     m_lines.integrated = m_split.integrated;
     m_lines.hasIntegrated = true;
     m_lines.hasFemale = m_split.female.has_value();

@@ -34,7 +34,7 @@ public:
 
 private:
     bool m_integratedOnly = false;
-    SplitOptions m_options;
+    bool m_newCodes = false;
     std::size_t m_unknownLoci = 0;
     LocusSplit m_split;
     FileLines m_lines;

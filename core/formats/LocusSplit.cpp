@@ -234,7 +234,7 @@ void CopiedLine(std::optional<std::string>& out, bool present, std::string_view 
 
 } // namespace
 
-void DivideLocusLine(std::string_view line, LocusSplit& out, SplitOptions options) {
+void DivideLocusLine(std::string_view line, LocusSplit& out, bool newCodes) {
     const std::string_view t = SegregationTypeOf(line);
     std::string_view data = line;
     const std::string_view name = CutToken(data);
@@ -244,8 +244,8 @@ void DivideLocusLine(std::string_view line, LocusSplit& out, SplitOptions option
     out.unknownType = row.type == SegType::Unknown;
     StartLine(out.integrated, name, t);
 
-    const Pass femalePass = options.newCodes ? row.femaleNewPass : row.femalePass;
-    const Pass malePass = options.newCodes ? row.maleNewPass : row.malePass;
+    const Pass femalePass = newCodes ? row.femaleNewPass : row.femalePass;
+    const Pass malePass = newCodes ? row.maleNewPass : row.malePass;
     if (!IsRecodingPass(femalePass)) {
         // Copied whole and unexamined, leading blanks and all. An unrecognised type keeps its genotypes in
         // the integrated line too, so no data is lost; it gets no parental line.
@@ -254,8 +254,8 @@ void DivideLocusLine(std::string_view line, LocusSplit& out, SplitOptions option
         CopiedLine(out.male, malePass == Pass::Copy, name, t, data);
         return;
     }
-    const std::string_view femaleType = options.newCodes ? row.femaleNewType : row.femaleType;
-    const std::string_view maleType = options.newCodes ? row.maleNewType : row.maleType;
+    const std::string_view femaleType = newCodes ? row.femaleNewType : row.femaleType;
+    const std::string_view maleType = newCodes ? row.maleNewType : row.maleType;
 
     // The recoded types: three passes over the genotype tokens, re-joined with single spaces, each genotype
     // part starting with one space of its own. The passes are independent, so one walk over the tokens
@@ -311,10 +311,10 @@ void DivideLocusLine(std::string_view line, LocusSplit& out, SplitOptions option
     mp.Finish();
 }
 
-ParentLines ParentLinesOf(std::string_view line, SplitOptions options) {
+ParentLines ParentLinesOf(std::string_view line, bool newCodes) {
     const SegTypeRow& row = RowOf(Classify(SegregationTypeOf(line)));
-    const Pass femalePass = options.newCodes ? row.femaleNewPass : row.femalePass;
-    const Pass malePass = options.newCodes ? row.maleNewPass : row.malePass;
+    const Pass femalePass = newCodes ? row.femaleNewPass : row.femalePass;
+    const Pass malePass = newCodes ? row.maleNewPass : row.malePass;
     std::string_view data = line;
     CutToken(data);
     CutToken(data);
@@ -322,9 +322,9 @@ ParentLines ParentLinesOf(std::string_view line, SplitOptions options) {
     return {has(femalePass), has(malePass)};
 }
 
-LocusSplit DivideLocusLine(std::string_view line, SplitOptions options) {
+LocusSplit DivideLocusLine(std::string_view line, bool newCodes) {
     LocusSplit out;
-    DivideLocusLine(line, out, options);
+    DivideLocusLine(line, out, newCodes);
     return out;
 }
 

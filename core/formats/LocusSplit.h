@@ -21,17 +21,13 @@ struct LocusSplit {
     bool unknownType = false;
 };
 
-struct SplitOptions {
-    // Recode "<ABXCD>" loci as "<lmxll>" (female) and "<nnxnp>" (male) instead of "<ABxAA>"/"<AAxAB>".
-    bool newCodes = false;
-};
-
 // Splits an upper-cased locus line by its segregation type, recoding the multi-allelic types for the
-// female and male files. Pure; never fails.
-LocusSplit DivideLocusLine(std::string_view line, SplitOptions options = {});
+// female and male files; `newCodes` recodes "<ABXCD>" loci as "<lmxll>" (female) and "<nnxnp>" (male)
+// instead of "<ABxAA>"/"<AAxAB>". Pure; never fails.
+LocusSplit DivideLocusLine(std::string_view line, bool newCodes = false);
 
 // The same into a caller's LocusSplit, reusing its strings' memory (the run's hot path).
-void DivideLocusLine(std::string_view line, LocusSplit& out, SplitOptions options = {});
+void DivideLocusLine(std::string_view line, LocusSplit& out, bool newCodes = false);
 
 // Whether DivideLocusLine gives a line a female and a male line, without making them: a recoded type always
 // does where it segregates, a copied type only when the line has a genotype part (a type alone gives none).
@@ -39,6 +35,6 @@ struct ParentLines {
     bool female = false;
     bool male = false;
 };
-ParentLines ParentLinesOf(std::string_view line, SplitOptions options = {});
+ParentLines ParentLinesOf(std::string_view line, bool newCodes = false);
 
 } // namespace quillmar

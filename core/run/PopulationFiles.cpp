@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The files of one population: names, refusals and saving.
+// The files of one population: refusals and saving.
 #include "core/run/PopulationFiles.h"
 
 #include "core/base/SplitError.h"
 #include "core/base/Text.h"
 #include "core/files/OutputFile.h"
-#include "core/files/OutputNames.h"
 #include "core/platform/Platform.h"
 #include "core/run/SplitRun.h"
 
@@ -14,23 +13,9 @@
 
 namespace quillmar {
 
-std::string FileNameOf(std::string_view baseName, PopulationFile file) {
-    static constexpr std::string_view kSuffixes[] = {"A.loc", "F.loc", "M.loc"};
-    std::string name(baseName);
-    name.append(kSuffixes[static_cast<std::size_t>(file)]);
-    return name;
-}
-
-std::string NameFaultOf(std::string_view baseName, const std::filesystem::path& folder) {
-    // The female and male names differ from the integrated one in a letter that makes no device name and
-    // keeps the length: the integrated name speaks for all three.
-    const std::string name = FileNameOf(baseName, PopulationFile::Integrated);
-    const std::string reason = OutputNameFault(name, folder);
-    return reason.empty() ? reason : "Cannot create file " + ShownName(name) + ": " + reason;
-}
-
-PopulationFiles::PopulationFiles(SplitHost& host, std::filesystem::path folder, std::filesystem::path master)
-    : m_host(host), m_folder(std::move(folder)), m_master(std::move(master)), m_checkOnly(host.CheckOnly()),
+PopulationFiles::PopulationFiles(SplitHost& host, std::filesystem::path folder, std::filesystem::path master,
+                                 bool checkOnly)
+    : m_host(host), m_folder(std::move(folder)), m_master(std::move(master)), m_checkOnly(checkOnly),
       m_written(host.Written() != nullptr ? *host.Written() : m_ownWritten) {}
 
 bool PopulationFiles::WillWrite(const std::string& baseName) const {

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The files of one population: their names, the checks that refuse a population before anything of it is
-// written, and saving each list to its file.
+// The files of one population: the checks that refuse a population before anything of it is written, and
+// saving each list to its file.
 #pragma once
 
 #include "core/files/ReplacedFiles.h"
 #include "core/files/WrittenFiles.h"
 #include "core/lists/LineList.h"
+#include "core/run/OutputNaming.h"
 
-#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -18,25 +18,14 @@ namespace quillmar {
 
 class SplitHost;
 
-// The three files of a population, in the order of their lists.
-enum class PopulationFile { Integrated, Female, Male };
-inline constexpr std::array<PopulationFile, 3> kPopulationFiles = {PopulationFile::Integrated, PopulationFile::Female,
-                                                                   PopulationFile::Male};
-
-// A file's name: the population's base name and the file's suffix ("A.loc", "F.loc", "M.loc").
-std::string FileNameOf(std::string_view baseName, PopulationFile file);
-
-// Why the files of a population of this base name cannot be made in `folder` ("Cannot create file NAME:
-// REASON", see OutputNameFault); empty when they can.
-std::string NameFaultOf(std::string_view baseName, const std::filesystem::path& folder);
-
 // Where a run's populations are written, and what it has written: a population is refused when its name
 // cannot be a file name, when an earlier population of the run (or of the command) took its name, or when
 // one of its files would replace the master file, a file written earlier under another name, a read-only
 // file or a folder. Each file saved is logged as created.
 class PopulationFiles {
 public:
-    PopulationFiles(SplitHost& host, std::filesystem::path folder, std::filesystem::path master);
+    // `checkOnly`: the run only checks its populations and writes nothing.
+    PopulationFiles(SplitHost& host, std::filesystem::path folder, std::filesystem::path master, bool checkOnly);
     PopulationFiles(const PopulationFiles&) = delete;
     PopulationFiles& operator=(const PopulationFiles&) = delete;
 

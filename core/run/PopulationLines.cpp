@@ -14,9 +14,8 @@
 
 namespace quillmar {
 
-void PopulationLines::Start(bool integratedOnly, bool newCodes, OutputFormat format) {
-    m_integratedOnly = integratedOnly;
-    m_newCodes = newCodes;
+void PopulationLines::Start(const RunOptions& options) {
+    m_options = options;
     m_headerLines = 0;
     m_namesInA = 0;
     m_namesInParents = 0;
@@ -24,9 +23,9 @@ void PopulationLines::Start(bool integratedOnly, bool newCodes, OutputFormat for
     m_lociSeen = false;
     m_givenName = false;
     m_popt.clear();
-    if (!m_format || m_format->Format() != format)
-        m_format = MakeFileFormat(format);
-    m_format->BeginPopulation(integratedOnly, newCodes);
+    if (!m_format || m_format->Format() != options.format)
+        m_format = MakeFileFormat(options.format);
+    m_format->BeginPopulation(options.splitOnly, options.newCodes);
 }
 
 void PopulationLines::AddNameLine(std::string_view upper, std::string_view asRead) {
@@ -36,11 +35,11 @@ void PopulationLines::AddNameLine(std::string_view upper, std::string_view asRea
     }
     const std::string_view L = m_format->HeaderLineOf("NAME", upper, asRead);
     m_scratch.assign(L);
-    m_scratch.append("_F");
+    m_scratch.append(NameLineSuffixOf(PopulationFile::Female));
     List(PopulationFile::Female).Insert(0, m_scratch);
     List(PopulationFile::Integrated).Insert(0, L);
     m_scratch.assign(L);
-    m_scratch.append("_M");
+    m_scratch.append(NameLineSuffixOf(PopulationFile::Male));
     List(PopulationFile::Male).Insert(0, m_scratch);
     ++m_headerLines;
 }
@@ -81,7 +80,7 @@ void PopulationLines::AddHeaderLine(HeaderKind kind, std::string_view upper, std
 }
 
 void PopulationLines::AddGivenName(std::string_view name) {
-    const std::string asRead = "name = " + std::string(name);
+    const std::string asRead = GivenNameLine(name);
     std::string upper = asRead;
     UpperCaseInPlace(upper.data(), upper.data() + upper.size());
     AddNameLine(upper, asRead);
@@ -112,7 +111,7 @@ void PopulationLines::AddNamesLine(std::string_view line) {
         return;
     List(PopulationFile::Integrated).Append(line);
     ++m_namesInA;
-    if (!m_integratedOnly) {
+    if (!m_options.splitOnly) {
         List(PopulationFile::Female).Append(line);
         List(PopulationFile::Male).Append(line);
         ++m_namesInParents;
@@ -133,7 +132,7 @@ const FileLines& PopulationLines::AddLocus(std::string_view upper, std::string_v
 
 void PopulationLines::CountLocus(std::string_view upper) {
     m_lociSeen = true;
-    const ParentLines parents = ParentLinesOf(upper, SplitOptions{m_newCodes});
+    const ParentLines parents = ParentLinesOf(upper, m_options.newCodes);
     List(PopulationFile::Integrated).Append({});
     if (parents.female)
         List(PopulationFile::Female).Append({});

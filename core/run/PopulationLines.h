@@ -4,9 +4,9 @@
 #pragma once
 
 #include "core/formats/FileFormat.h"
-#include "core/formats/OutputFormat.h"
 #include "core/reading/LineGrammar.h"
-#include "core/run/PopulationFiles.h"
+#include "core/run/OutputNaming.h"
+#include "core/run/RunOptions.h"
 
 #include <cstddef>
 #include <memory>
@@ -26,11 +26,11 @@ public:
 
     LineList& List(PopulationFile file) { return *m_lists[static_cast<std::size_t>(file)]; }
 
-    // A population begins (or, before the first, the run): its counts start afresh, with its options.
-    void Start(bool integratedOnly, bool newCodes, OutputFormat format);
+    // A population begins (or, before the first, the run): its counts start afresh, with the options that
+    // shape its lines (see SameLines).
+    void Start(const RunOptions& options);
     const FileFormat& Format() const { return *m_format; }
-    bool IntegratedOnly() const { return m_integratedOnly; }
-    bool NewCodes() const { return m_newCodes; }
+    bool IntegratedOnly() const { return m_options.splitOnly; }
 
     // The "NAME" line, first in every list, with "_F" and "_M" added in the parents' lists.
     void AddNameLine(std::string_view upper, std::string_view asRead);
@@ -65,8 +65,7 @@ public:
 private:
     LineList* m_lists[3];
     std::unique_ptr<FileFormat> m_format;
-    bool m_integratedOnly = false;
-    bool m_newCodes = false;
+    RunOptions m_options;
     std::size_t m_headerLines = 0;
     std::size_t m_namesInA = 0;
     std::size_t m_namesInParents = 0;

@@ -17,7 +17,7 @@ namespace quillmar {
 // A population read ahead on a thread of its own while the one before it is split.
 struct ReadAhead::Job {
     std::uint64_t offset = 0;
-    AheadOptions options;
+    RunOptions options;
     std::atomic<bool> cancel{false};
     Result result;
     std::thread thread;
@@ -36,11 +36,10 @@ void ReadAhead::Drop() {
     m_next.reset();
 }
 
-std::optional<Foresight> ReadAhead::Population(const LinePosition& start, const AheadOptions& options,
-                                               SplitHost& host) {
+std::optional<Foresight> ReadAhead::Population(const LinePosition& start, const RunOptions& options, SplitHost& host) {
     std::unique_ptr<Job> job = std::move(m_next);
     Result result;
-    if (job && job->offset == start.offset && job->options == options) {
+    if (job && job->offset == start.offset && SameLines(job->options, options)) {
         job->thread.join();
         result = std::move(job->result);
     } else {
@@ -56,7 +55,7 @@ std::optional<Foresight> ReadAhead::Population(const LinePosition& start, const 
     return std::move(result.foresight);
 }
 
-void ReadAhead::ReadNext(const LinePosition& start, const AheadOptions& options) {
+void ReadAhead::ReadNext(const LinePosition& start, const RunOptions& options) {
     std::unique_ptr<ByteSource> source = m_source.OpenAt(start.offset);
     if (!source)
         return;
@@ -77,14 +76,16 @@ void ReadAhead::ReadNext(const LinePosition& start, const AheadOptions& options)
 // The population is put through the same lines as the run puts it, into lists that keep only their first
 // lines and count the rest, up to the next population's "NAME" line or the end of the input. A stop asked for
 // by `host` (reading in the run's thread) ends the run; `cancel` (reading on a thread) ends the reading.
-ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start, const AheadOptions& options,
+ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start, const RunOptions& options,
                                   SplitHost* host, const std::atomic<bool>* cancel) {
     Result result;
     LineReader reader(source, start);
     MasterFileLines lines(reader);
     CountingLineList integrated, female, male;
     PopulationLines population(integrated, female, male);
-    population.Start(false, options.newCodes, options.format);
+    RunOptions before = options;
+    before.splitOnly = false;
+    population.Start(before);
     lines.KeepAsRead(population.Format().WantsAsRead());
     try {
         bool started = false;
@@ -97,13 +98,13 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
             const bool nameLine = line.kind == MasterLine::Kind::Data && line.header == HeaderKind::Name;
             if (!started && !nameLine) {
                 // Only the population the front end names starts without a NAME line.
-                if (options.givenName.empty())
+                if (options.populationName.empty())
                     continue;
                 started = true;
                 // As the run does, the checksum starts after the line that began the population.
                 reader.RestartChecksum();
-                population.Start(options.integratedOnly, options.newCodes, options.format);
-                population.AddGivenName(options.givenName);
+                population.Start(options);
+                population.AddGivenName(options.populationName);
             }
             if (line.kind != MasterLine::Kind::Data) {
                 population.AddNamesLine(line.whole);
@@ -117,7 +118,7 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 }
                 started = true;
                 reader.RestartChecksum();
-                population.Start(options.integratedOnly, options.newCodes, options.format);
+                population.Start(options);
                 population.AddNameLine(line.text, line.asRead);
             } else if (line.header != HeaderKind::None) {
                 population.AddHeaderLine(line.header, line.text, line.asRead);
@@ -140,7 +141,7 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
         foresight.checksum = endedAtName ? reader.ChecksumBeforeLastLine() : reader.Checksum();
         population.PlaceCount(PopulationFile::Integrated, atEnd);
         foresight.heads[0] = integrated.Head();
-        if (!options.integratedOnly) {
+        if (!options.splitOnly) {
             population.PlaceCount(PopulationFile::Female, atEnd);
             population.PlaceCount(PopulationFile::Male, atEnd);
             foresight.heads[1] = female.Head();

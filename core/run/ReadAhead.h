@@ -3,8 +3,8 @@
 // population's first line is written.
 #pragma once
 
-#include "core/formats/OutputFormat.h"
 #include "core/reading/LineReader.h"
+#include "core/run/RunOptions.h"
 
 #include <atomic>
 #include <memory>
@@ -15,17 +15,6 @@
 namespace quillmar {
 
 class SplitHost;
-
-// The options a population is split with, as they stood when it began; a population read ahead with other
-// options is read again.
-struct AheadOptions {
-    bool integratedOnly = false;
-    OutputFormat format = OutputFormat::Joinmap;
-    bool newCodes = false;
-    // The name the front end gives a file without a NAME line at its start (see SplitHost).
-    std::string givenName;
-    bool operator==(const AheadOptions&) const = default;
-};
 
 // What reading a population ahead found: the first lines of each of its files (integrated, female, male),
 // count line placed.
@@ -46,12 +35,13 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // The foresight of the population whose "NAME" line starts at `start`, split with `options`: the one read
-    // on the thread when it read the same with the same options, otherwise read now. Nothing when it cannot
+    // The foresight of the population whose "NAME" line starts at `start`, split with `options` (as they stood
+    // when it began): the one read on the thread when it read the same with options that give the same lines
+    // (see SameLines), otherwise read now. Nothing when it cannot
     // be known (it fails part way, or the bytes cannot be read again): the run then meets the failure, if any,
     // at its own line. The population after it is then read ahead on the thread. A stop asked for by `host`
     // while reading ends the run (RunStopped).
-    std::optional<Foresight> Population(const LinePosition& start, const AheadOptions& options, SplitHost& host);
+    std::optional<Foresight> Population(const LinePosition& start, const RunOptions& options, SplitHost& host);
     // Drops the population being read ahead, if any.
     void Drop();
 
@@ -61,9 +51,9 @@ private:
         std::optional<Foresight> foresight;
         std::optional<LinePosition> next; // where the population after it starts
     };
-    static Result Read(ByteSource& source, const LinePosition& start, const AheadOptions& options, SplitHost* host,
+    static Result Read(ByteSource& source, const LinePosition& start, const RunOptions& options, SplitHost* host,
                        const std::atomic<bool>* cancel);
-    void ReadNext(const LinePosition& start, const AheadOptions& options);
+    void ReadNext(const LinePosition& start, const RunOptions& options);
 
     const ByteSource& m_source;
     std::unique_ptr<Job> m_next; // the next population, being read ahead

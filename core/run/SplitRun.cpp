@@ -10,6 +10,7 @@
 #include "core/reading/LineReader.h"
 #include "core/report/ReportWorker.h"
 #include "core/run/MasterFileLines.h"
+#include "core/run/OutputNaming.h"
 #include "core/run/PopulationFiles.h"
 #include "core/run/PopulationLines.h"
 #include "core/run/ReadAhead.h"
@@ -30,22 +31,30 @@ constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;
 // placing the lines, reading ahead and the files are each a class of their own.
 class Run {
 public:
-    Run(SplitHost& host, LineReader& input, const ByteSource& source, std::filesystem::path outputFolder,
-        std::filesystem::path masterPath)
-        : m_host(host), m_reading(input), m_lines(host.IntegratedLines(), host.FemaleLines(), host.MaleLines()),
-          m_files(host, std::move(outputFolder), std::move(masterPath)), m_ahead(source), m_report(host.WantsReport()),
-          m_givenName(host.GivenPopulationName()) {
-        if (m_report)
-            host.PrepareReport(m_builder.Builder());
+    // `options`: as the host gave them when the run began.
+    Run(SplitHost& host, const RunOptions& options, LineReader& input, const ByteSource& source,
+        std::filesystem::path outputFolder, std::filesystem::path masterPath)
+        : m_host(host), m_options(options), m_reading(input),
+          m_lines(host.IntegratedLines(), host.FemaleLines(), host.MaleLines()),
+          m_files(host, std::move(outputFolder), std::move(masterPath), options.checkOnly), m_ahead(source),
+          m_report(options.report), m_givenName(options.populationName) {
+        if (m_report) {
+            ReportBuilder& builder = m_builder.Builder();
+            builder.SetLimits(options.limits);
+            builder.KeepDetails(options.keepDetails);
+            builder.SendRowsTo(host.LocusRows());
+        }
     }
 
     void Execute(std::string_view masterName) {
         m_masterName = masterName;
         LineReader& input = m_reading.Input();
-        const bool newCodes = m_host.NewCodes();
         std::uint64_t nextProgress = 0;
         m_host.Progress(0, input.Size());
-        UseOptions(false, newCodes, m_host.Format());
+        // Lines before the first population are shown as they would be split, never as split only.
+        RunOptions before = m_options;
+        before.splitOnly = false;
+        UseOptions(before);
         MasterLine line;
         while (m_reading.Next(line)) {
             if (m_host.StopRequested())
@@ -113,7 +122,7 @@ public:
         m_host.Progress(input.BytesRead(), input.Size());
         if (!m_baseName.empty()) {
             SavePopulation(true, input.Checksum());
-            if (m_host.AllowInspection())
+            if (m_host.Options().allowInspection)
                 m_host.Information("files saved");
         } else {
             WarnOfTextAfterEndMark();
@@ -143,8 +152,8 @@ private:
             Warn("text after the end-of-file mark (byte 26) at line " + std::to_string(line) + " ignored");
     }
 
-    void UseOptions(bool integratedOnly, bool newCodes, OutputFormat format) {
-        m_lines.Start(integratedOnly, newCodes, format);
+    void UseOptions(const RunOptions& options) {
+        m_lines.Start(options);
         // The report names loci as the master file writes them.
         m_reading.KeepAsRead(m_lines.Format().WantsAsRead() || m_report);
     }
@@ -174,7 +183,7 @@ private:
     // A file without a NAME line at its start, named by the front end: its population starts here.
     void StartGivenPopulation() {
         MasterLine named;
-        m_givenNameLine = "NAME = " + m_givenName;
+        m_givenNameLine = GivenNameLine(m_givenName);
         UpperCaseInPlace(m_givenNameLine.data(), m_givenNameLine.data() + m_givenNameLine.size());
         named.text = named.asRead = m_givenNameLine;
         named.header = HeaderKind::Name;
@@ -233,7 +242,7 @@ private:
             m_host.Repaint(m_host.MaleLines());
             m_host.Repaint(m_host.FemaleLines());
             m_host.Repaint(m_host.log());
-            if (m_host.AllowInspection())
+            if (m_host.Options().allowInspection)
                 m_host.Information(ShownName(m_baseName) + " saved");
         } else if (unnamed) {
             Warn("unnamed population skipped");
@@ -248,12 +257,14 @@ private:
         m_host.IntegratedLines().Clear();
         m_host.FemaleLines().Clear();
         m_baseName = std::move(baseName);
-        const bool integratedOnly = m_host.SplitOnly();
-        const bool newCodes = m_host.NewCodes();
+        // The options as they stand now, after any pause: a file has one population without a NAME line, the
+        // one named as the run began.
+        m_options = m_host.Options();
+        m_options.populationName = m_givenName;
         if (m_report)
             m_builder.Reset(m_baseName);
         // The format is chosen before the population is read ahead, so that the plan and the files agree.
-        UseOptions(integratedOnly, newCodes, m_host.Format());
+        UseOptions(m_options);
         PlanPopulation();
         if (m_report)
             m_builder.MissingFormsAreValid(m_lines.Format().WritesEveryMissingForm());
@@ -277,8 +288,7 @@ private:
                 return; // no plan: the lists keep their lines until they are saved
             }
             const bool integratedOnly = m_lines.IntegratedOnly();
-            std::optional<Foresight> foresight = m_ahead.Population(
-                *start, {integratedOnly, m_lines.Format().Format(), m_lines.NewCodes(), m_givenName}, m_host);
+            std::optional<Foresight> foresight = m_ahead.Population(*start, m_options, m_host);
             if (!foresight)
                 return;
             m_aheadChecksum = foresight->checksum;
@@ -359,6 +369,7 @@ private:
     }
 
     SplitHost& m_host;
+    RunOptions m_options; // of the current population
     MasterFileLines m_reading;
     PopulationLines m_lines;
     PopulationFiles m_files;
@@ -389,48 +400,23 @@ private:
 
 } // namespace
 
-std::filesystem::path OutputFolderFor(const std::filesystem::path& master, const std::filesystem::path& outputFolder) {
-    std::error_code ec;
-    std::filesystem::path folder = outputFolder.empty() ? master.parent_path() : outputFolder;
-    // A master that is a FIFO or a device, or that is reached through the system's folders of devices and
-    // processes (/dev/stdin, /proc/self/fd/0, whatever they lead to), has no folder of its own: its files go
-    // to the current folder, never into /dev.
-    if (outputFolder.empty() && !master.empty()) {
-        const auto status = std::filesystem::status(master, ec);
-        const bool special = !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
-                             !std::filesystem::is_directory(status);
-        const std::filesystem::path parent = std::filesystem::weakly_canonical(folder.empty() ? "." : folder, ec);
-        const bool systemFolder =
-            !ec && (parent == "/dev" || parent == "/proc" || parent.string().starts_with("/dev/") ||
-                    parent.string().starts_with("/proc/"));
-        if (special || systemFolder)
-            folder.clear();
-    }
-    if (folder.empty())
-        return std::filesystem::current_path(ec);
-    // An absolute path is left as it is: absolute() would spoil a Windows "\\?\" path.
-    if (IsAbsolutePath(folder))
-        return folder;
-    std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
-    return ec ? folder : absolute;
-}
-
-void RunSplit(const std::filesystem::path& path, SplitHost& host, const std::filesystem::path& outputFolder) {
+void RunSplit(const std::filesystem::path& path, SplitHost& host) {
     const auto start = std::filesystem::file_time_type::clock::now();
+    const RunOptions options = host.Options();
     FileByteSource source(path);
     LineReader reader(source);
-    const std::filesystem::path folder = OutputFolderFor(path, outputFolder);
+    const std::filesystem::path folder = OutputFolderFor(path, options.outputFolder);
     // What an earlier run killed while a file had a temporary name left behind goes first.
-    if (!host.CheckOnly())
+    if (!options.checkOnly)
         RemoveLeftoverTemporaryFiles(folder, start);
-    Run run(host, reader, source, folder, path);
+    Run run(host, options, reader, source, folder, path);
     run.Execute(path.filename().string());
 }
 
-void RunSplit(ByteSource& source, std::string_view masterName, SplitHost& host,
-              const std::filesystem::path& outputFolder) {
+void RunSplit(ByteSource& source, std::string_view masterName, SplitHost& host) {
+    const RunOptions options = host.Options();
     LineReader reader(source);
-    Run run(host, reader, source, OutputFolderFor({}, outputFolder), {});
+    Run run(host, options, reader, source, OutputFolderFor({}, options.outputFolder), {});
     run.Execute(masterName);
 }
 

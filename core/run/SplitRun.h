@@ -3,9 +3,9 @@
 #pragma once
 
 #include "core/files/WrittenFiles.h"
-#include "core/formats/OutputFormat.h"
 #include "core/lists/LineList.h"
 #include "core/report/PopulationReport.h"
+#include "core/run/RunOptions.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -14,8 +14,8 @@
 
 namespace quillmar {
 
-// What a front end supplies to a split run: the four line lists, the options (read at the moment each is
-// needed), repainting, the information message and progress.
+// What a front end supplies to a split run: the four line lists, the options, repainting, the information
+// message, progress, and what the run reports.
 class SplitHost {
 public:
     virtual ~SplitHost() = default;
@@ -25,23 +25,14 @@ public:
     virtual LineList& MaleLines() = 0;       // male lines
     virtual LineList& log() = 0;             // NOLINT(readability-identifier-naming): the log list's own name
 
-    virtual bool AllowInspection() = 0;
-    virtual bool SplitOnly() = 0;
-    // Recode "<ABXCD>" loci in the new CP codes ("<lmxll>"/"<nnxnp>").
-    virtual bool NewCodes() { return false; }
+    // The options as they stand now: asked for as the run begins, at the start of each population and at each
+    // information message (see RunOptions for which it takes when). Called on the run's thread.
+    virtual RunOptions Options() = 0;
 
-    // The shape of the written files; read at the start of each population.
-    virtual OutputFormat Format() { return OutputFormat::Joinmap; }
-
-    // Whether the run checks each population and reports it through PopulationReported().
-    virtual bool WantsReport() { return false; }
-    // Check only: populations are read and reported, but no file is written and nothing is logged as created.
-    virtual bool CheckOnly() { return false; }
-    // Sets up the checks once, before the run reads anything: limits, and whether each report keeps its
-    // locus-by-locus details (kept by default, for the window's table and plots).
-    virtual void PrepareReport(ReportBuilder& builder) { builder.KeepDetails(true); }
     // A population has been written (or, checking only, has ended); called before the run moves on.
     virtual void PopulationReported(const PopulationReport& /*report*/) {}
+    // Where the rows of the per-locus table go as the loci are checked; null: nowhere.
+    virtual LocusRowSink* LocusRows() { return nullptr; }
 
     // Brings a list's current contents on screen before a pause.
     virtual void Repaint(LineList& /*list*/) {}
@@ -55,31 +46,23 @@ public:
     // The populations written by earlier runs that this one must not overwrite (the other files of one
     // command); null: only this run's own.
     virtual WrittenFiles* Written() { return nullptr; }
-    // The name of the population a master file starts with when no NAME line opens it (a file of bare loci):
-    // such a file is split as one population of that name, its NIND taken from the first locus's genotype
-    // count and POPT CP where it gives none. Empty: lines before the first NAME line are ignored, with a
-    // warning.
-    virtual std::string GivenPopulationName() { return {}; }
-    // How the user gives such a file a population name, as the warning of a file without one says it (after
-    // "give them a population name "): the command line names its option, a window its own way.
+    // How the user gives a file of bare loci a population name (RunOptions::populationName), as the warning of
+    // a file without one says it (after "give them a population name "): the command line names its option, a
+    // window its own way.
     virtual std::string HowToNameAPopulation() { return "by a \"name = ...\" line before them"; }
     // Asked before every line and every file written: true ends the run with RunStopped.
     virtual bool StopRequested() { return false; }
 };
 
-// Splits the master file at `path`: every population's integrated, male and female files are written into
-// `outputFolder` (the master file's own folder when empty), each file created is logged.
+// Splits the master file at `path` with the host's options: every population's integrated, male and female
+// files are written into the output folder (see OutputFolderFor), each file created is logged.
 // Failures throw SplitError with the message the user sees; files already written stay written and the
 // lists keep what they hold.
-void RunSplit(const std::filesystem::path& path, SplitHost& host, const std::filesystem::path& outputFolder = {});
+void RunSplit(const std::filesystem::path& path, SplitHost& host);
 
-// The same over any byte source (tests, fuzzing). `masterName` is the bare name used in log lines.
+// The same over any byte source (tests, fuzzing). `masterName` is the bare name used in log lines; the
+// options' output folder is taken as it is (the current folder when empty).
 class ByteSource;
-void RunSplit(ByteSource& source, std::string_view masterName, SplitHost& host,
-              const std::filesystem::path& outputFolder);
-
-// The folder a run writes into: `outputFolder` when given, otherwise the master file's own folder (the current
-// folder for a master that is a FIFO or a device); absolute.
-std::filesystem::path OutputFolderFor(const std::filesystem::path& master, const std::filesystem::path& outputFolder);
+void RunSplit(ByteSource& source, std::string_view masterName, SplitHost& host);
 
 } // namespace quillmar

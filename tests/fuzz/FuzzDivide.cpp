@@ -84,7 +84,7 @@ bool OneOf(std::string_view code, std::initializer_list<std::string_view> codes)
 }
 
 void CheckSplit(const std::string& line, bool newCodes) {
-    const LocusSplit split = DivideLocusLine(line, SplitOptions{newCodes});
+    const LocusSplit split = DivideLocusLine(line, newCodes);
 
     std::string_view rest = line;
     const std::string_view name = CutToken(rest);

@@ -431,7 +431,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     StringByteSource source(data, chunk);
     std::string message;
     try {
-        RunSplit(source, "fuzz.loc", host, out);
+        host.outputFolder = out;
+        RunSplit(source, "fuzz.loc", host);
     } catch (const SplitError& e) {
         message = e.what();
         fuzz::Check(!message.empty(), "a failure has a message");

@@ -28,7 +28,7 @@ namespace {
 class CheckHost : public quillmar::test::MemoryHost {
 public:
     explicit CheckHost(quillmar::ReportModel& model) : m_model(model) {
-        wantsReport = true;
+        report = true;
         checkOnly = true;
         allowInspection = false;
     }

@@ -42,7 +42,7 @@ const QStringList kCp1Log = Strings({"cp1A.loc created", "cp1M.loc created", "cp
 // problems.
 class EngineHost : public MemoryHost {
 public:
-    EngineHost() { wantsReport = true; }
+    EngineHost() { report = true; }
     void PopulationReported(const quillmar::PopulationReport& report) override {
         if (report.Problems() > 0)
             Log.Append(report.baseName + ": " + std::to_string(report.Problems()) +

@@ -29,18 +29,13 @@ namespace {
 // The run the window would make of a master file, with the limits the command line sets: a check's.
 class CheckingHost : public quillmar::test::MemoryHost {
 public:
-    explicit CheckingHost(const quillmar::ReportLimits& limits) : m_limits(limits) {
-        wantsReport = true;
+    explicit CheckingHost(const quillmar::ReportLimits& checkLimits) {
+        report = true;
         checkOnly = true;
         allowInspection = false;
+        limits = checkLimits;
+        keepDetails = true;
     }
-    void PrepareReport(quillmar::ReportBuilder& builder) override {
-        builder.SetLimits(m_limits);
-        builder.KeepDetails(true);
-    }
-
-private:
-    quillmar::ReportLimits m_limits;
 };
 
 // A cell as shown: its text, after "!" when it is highlighted as a problem and "?" as a finding.

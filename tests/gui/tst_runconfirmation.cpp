@@ -2,15 +2,23 @@
 // The window says what a run will do before it starts: the confirmation, the output folder, a queue of master
 // files, and the save dialogs that open beside the master file being worked on.
 #include "WindowTestBase.h"
+#include "core/run/MasterFileCheck.h"
 #include "ui/base/Application.h"
 #include "ui/help/UrlOpener.h"
 #include "ui/report/ReportWindow.h"
 #include "ui/run/RunConfirmation.h"
+#include "ui/run/RunController.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QSettings>
+
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using quillmar::ListBox;
 using namespace quillmar::test;
@@ -19,6 +27,16 @@ namespace {
 
 const QByteArray kTwoPopulations = "name = pop-a\r\nnind = 1\r\npopt = CP\r\nL1 <abxcd> ac\r\n"
                                    "name = pop-b\r\nnind = 1\r\npopt = CP\r\nL2 <abxaa> ab\r\n";
+
+// How many files of the names a run of `master` writes are in `folder` already, as the confirmation takes it
+// from its look at the master file.
+int FilesReplaced(const QString& master, const QString& folder, bool splitOnly,
+                  std::uint64_t countLimit = quillmar::kCountLimit) {
+    quillmar::RunOptions options;
+    options.splitOnly = splitOnly;
+    options.outputFolder = quillmar::RunController::FileSystemPath(folder);
+    return quillmar::CheckMasterFile(quillmar::RunController::FileSystemPath(master), options, countLimit).replaced;
+}
 
 class RecordingUrls : public quillmar::UrlOpener {
 public:
@@ -148,16 +166,16 @@ private slots:
         for (const char* base : {"a", "b", "c"})
             for (const char* suffix : {"A.loc", "F.loc", "M.loc"})
                 Master(QLatin1String(base) + QLatin1String(suffix), "older\r\n");
-        QCOMPARE(quillmar::FilesReplaced(path, m_dir->path(), false), replaced);
-        QCOMPARE(quillmar::FilesReplaced(path, m_dir->path(), true), replaced / 3);
+        QCOMPARE(FilesReplaced(path, m_dir->path(), false), replaced);
+        QCOMPARE(FilesReplaced(path, m_dir->path(), true), replaced / 3);
     }
 
     // A master file too large to read before the run is not counted; the confirmation says so.
     void aLargeMasterIsNotCounted() {
         const QString master = Master(QStringLiteral("two.loc"), kTwoPopulations);
         Master(QStringLiteral("aA.loc"), "older\r\n");
-        QCOMPARE(quillmar::FilesReplaced(master, m_dir->path(), false), 1);
-        QCOMPARE(quillmar::FilesReplaced(master, m_dir->path(), false, {}, kTwoPopulations.size() - 1), -1);
+        QCOMPARE(FilesReplaced(master, m_dir->path(), false), 1);
+        QCOMPARE(FilesReplaced(master, m_dir->path(), false, kTwoPopulations.size() - 1), -1);
         const QString text = quillmar::ConfirmationText({{master, m_dir->path(), -1, {}}}, {});
         QVERIFY(text.endsWith(QStringLiteral("\nOutput format: joinmap\nFiles of the same names there already will be "
                                              "replaced (not counted for a file this large).")));
@@ -266,8 +284,13 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("gzip") << QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00", 8)
                               << "a gzip-compressed file, not a locus file: unpack it and choose the locus file inside";
+        QTest::newRow("bgzip")
+            << QByteArray("\x1f\x8b\x08\x04\x00\x00\x00\x00\x00\xff\x06\x00\x42\x43\x02\x00\x1b\x00", 18)
+            << "a bgzip-compressed file, not a locus file: unpack it and choose the locus file inside";
         QTest::newRow("zip") << QByteArray("PK\x03\x04\x14\x00\x00\x00", 8)
                              << "a ZIP archive, not a locus file: unpack it and choose the locus file inside";
+        QTest::newRow("xz") << QByteArray("\xfd\x37\x7a\x58\x5a\x00\x00\x04\xe6\xd6\xb4\x46", 12)
+                            << "an xz-compressed file, not a locus file: unpack it and choose the locus file inside";
         QTest::newRow("program") << QByteArray("\x7f"
                                                "ELF\x02\x01\x01\x00\x00\x00\x00\x00",
                                                12)
@@ -297,6 +320,59 @@ private slots:
         QVERIFY(!m_form->IsRunning());
     }
 
+    // One look at the master file answers every question the window asks before a run (whether it is a master
+    // file, one of the tool's own outputs, a file of bare loci, how many files the run replaces): the file is
+    // opened once, not once for each.
+    void readsTheMasterFileOnceBeforeTheRun() {
+#ifdef Q_OS_LINUX
+        // Loci before its NAME line, and named as its population's integrated file: every question is asked.
+        const QString master = Master(QStringLiteral("orchardA.loc"),
+                                      "L0 <abxaa> ab\r\nname = pop-orchard\r\nnind = 1\r\nL1 <abxaa> ab\r\n");
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        // Each open is followed by its close: consecutive events differ, so none is merged into the one before.
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(master).constData(), IN_OPEN | IN_CLOSE_NOWRITE) >= 0);
+        m_dialogs->confirmAnswers.push_back(true); // split it all the same
+        m_dialogs->textAnswers.push_back(QStringLiteral("pop-bare"));
+        StartRun(QStringLiteral("button"), master, false);
+        std::size_t opens = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+            for (const char* at = events; at < events + n;
+                 at += sizeof(inotify_event) + reinterpret_cast<const inotify_event*>(at)->len)
+                opens += (reinterpret_cast<const inotify_event*>(at)->mask & IN_OPEN) != 0 ? 1 : 0;
+        close(watch);
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("confirm")).size(), 2);
+        QVERIFY(
+            m_dialogs->Texts(QStringLiteral("confirm")).front().startsWith(QStringLiteral("orchardA.loc looks like")));
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("text")).size(), std::size_t{1});
+        QVERIFY(LastConfirmation().contains(QStringLiteral("split as population pop-bare")));
+        QVERIFY(LastConfirmation().endsWith(
+            QStringLiteral("1 file of the same name is there already and will be replaced.")));
+        QCOMPARE(opens, std::size_t{1});
+#else
+        QSKIP("counts the opens through inotify");
+#endif
+    }
+
+    // A FIFO chosen as a master file is not read before its run, which alone can read it, and the confirmation
+    // names the folder that run writes into: the current folder, never the FIFO's own.
+    void aFifoIsLeftToItsRun() {
+#ifdef Q_OS_LINUX
+        const QString fifo = m_dir->filePath(QStringLiteral("pipe.loc"));
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // Opened now, without a writer, it would hold the window here.
+        StartRun(QStringLiteral("button"), fifo, false);
+        QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
+        QVERIFY(LastConfirmation().startsWith(
+            QStringLiteral("Proceeding with splitting of file..\n%1\n\nOutput folder: %2\n")
+                .arg(Native(fifo), Native(QDir::currentPath()))));
+        QVERIFY(!m_form->IsRunning());
+#else
+        QSKIP("makes a FIFO");
+#endif
+    }
+
     // One of the tool's own output files, chosen as a master file, is split only when the user says so.
     void asksBeforeSplittingItsOwnOutput_data() {
         QTest::addColumn<QString>("name");
@@ -313,6 +389,17 @@ private slots:
                "a master file all the same?";
         QTest::newRow("a master named like one")
             << "orchardA.loc" << QByteArray("name = pop-apple1\r\nnind = 1\r\npopt = CP\r\nL1 <abxaa> ab\r\n") << "";
+        // Names outside ASCII, in UTF-8 and in the Windows code page a master file may come in.
+        QTest::newRow("integrated file, UTF-8 name")
+            << QStringLiteral("äpfelA.loc")
+            << QByteArray("NAME = POP-\xc3\x84PFEL\r\nnloc=1\r\nNIND = 1\r\nPOPT = CP\r\nL1 <ABXAA> AB\r\n")
+            << QStringLiteral("äpfelA.loc looks like a file Quillmar wrote: the integrated file of population äpfel.\n"
+                              "Split it as a master file all the same?");
+        QTest::newRow("male file, Windows-1252 name")
+            << QStringLiteral("äpfelM.loc")
+            << QByteArray("NAME = POP-\xc4PFEL_M\r\nnloc=1\r\nNIND = 1\r\nPOPT = CP\r\nL1 <AAXAB> AB\r\n")
+            << QStringLiteral("äpfelM.loc looks like a file Quillmar wrote: the male file of population äpfel.\n"
+                              "Split it as a master file all the same?");
     }
     void asksBeforeSplittingItsOwnOutput() {
         QFETCH(QString, name);
@@ -340,9 +427,9 @@ private slots:
                     .last()
                     .startsWith(QStringLiteral("Proceeding with splitting of file..")));
         // Split again, the integrated file would overwrite itself: the run refuses that as it always has.
-        if (name == QLatin1String("apple1A.loc"))
+        if (name.endsWith(QLatin1String("A.loc")))
             QCOMPARE(m_dialogs->Texts(QStringLiteral("error")),
-                     QStringList{QStringLiteral("Cannot create file apple1A.loc: it is the master file.")});
+                     QStringList{QStringLiteral("Cannot create file %1: it is the master file.").arg(name)});
         else
             QCOMPARE(Files().size(), 4);
     }

@@ -57,13 +57,13 @@ private slots:
         QVERIFY(Find<QCheckBox>("CheckBox1")->isChecked());
         QVERIFY(!Find<QCheckBox>("CheckBox2")->isChecked());
         QVERIFY(!Find<QCheckBox>("CheckBox3")->isChecked());
-        QCOMPARE(Controller()->Format(), OutputFormat::Joinmap);
+        QCOMPARE(Controller()->Options().format, OutputFormat::Joinmap);
 
         QTest::mouseClick(Find<QCheckBox>("CheckBox1"), Qt::LeftButton);
         QTest::mouseClick(Find<QCheckBox>("CheckBox2"), Qt::LeftButton);
         QTest::mouseClick(Find<QCheckBox>("CheckBox3"), Qt::LeftButton);
         Find<QAction>("Format_crosslink")->trigger();
-        QCOMPARE(Controller()->Format(), OutputFormat::Crosslink);
+        QCOMPARE(Controller()->Options().format, OutputFormat::Crosslink);
         const QString master = Fixture("cp1.loc");
         Run(QStringLiteral("button"), master);
         m_form->resize(700, 520);
@@ -77,10 +77,10 @@ private slots:
         QVERIFY(Find<QCheckBox>("CheckBox3")->isChecked());
         QVERIFY(Find<QAction>("Format_crosslink")->isChecked());
         QVERIFY(!Find<QAction>("Format_joinmap")->isChecked());
-        QVERIFY(!Controller()->AllowInspection());
-        QVERIFY(Controller()->SplitOnly());
-        QVERIFY(Controller()->NewCodes());
-        QCOMPARE(Controller()->Format(), OutputFormat::Crosslink);
+        QVERIFY(!Controller()->Options().allowInspection);
+        QVERIFY(Controller()->Options().splitOnly);
+        QVERIFY(Controller()->Options().newCodes);
+        QCOMPARE(Controller()->Options().format, OutputFormat::Crosslink);
         QCOMPARE(m_form->size(), place.size());
         StartRun(QStringLiteral("button"), QString());
         QCOMPARE(m_dialogs->CallsOf(QStringLiteral("open")).front().startPath, master);
@@ -124,7 +124,7 @@ private slots:
         m_settings->setValue(QStringLiteral("window/geometry"), QByteArray("not a geometry"));
         m_settings->setValue(QStringLiteral("files/recent"), 42);
         Reopen();
-        QCOMPARE(Controller()->Format(), OutputFormat::Joinmap);
+        QCOMPARE(Controller()->Options().format, OutputFormat::Joinmap);
         QVERIFY(Find<QAction>("Format_joinmap")->isChecked());
         QCOMPARE(m_form->centralWidget()->size(), QSize(585, 401));
     }

@@ -9,13 +9,14 @@
 #include "ui/base/Ansi.h"
 #include "ui/run/RunError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMetaObject>
 
 namespace quillmar {
 
 // What a run asks of the window, answered on the run's own thread: the lists are shared with the window, the
-// options are the controller's copies of the window's, and everything the window must show is posted to it.
+// options are a copy of the controller's, and everything the window must show is posted to it.
 class RunController::Host final : public SplitHost {
 public:
     explicit Host(RunController& controller) : m_c(controller) {}
@@ -25,13 +26,19 @@ public:
     LineList& MaleLines() override { return m_c.m_lists.male; }
     LineList& log() override { return m_c.m_lists.log; }
 
-    bool AllowInspection() override { return m_c.m_allowInspection; }
-    bool SplitOnly() override { return m_c.m_splitOnly; }
-    bool NewCodes() override { return m_c.m_newCodes; }
-    OutputFormat Format() override { return m_c.m_format; }
+    // The user's choices as they stand now, with the run's folder and population name. Every population is
+    // checked, its details kept for the report window.
+    RunOptions Options() override {
+        RunOptions options = m_c.Options();
+        options.outputFolder = m_c.m_runFolder;
+        options.populationName = m_c.m_populationName;
+        options.report = true;
+        options.checkOnly = false;
+        options.keepDetails = true;
+        return options;
+    }
 
-    // Every population is checked; one with problems gets a log line pointing to the report window.
-    bool WantsReport() override { return true; }
+    // A population with problems gets a log line pointing to the report window.
     void PopulationReported(const PopulationReport& report) override {
         if (const std::size_t problems = report.Problems(); problems > 0)
             log().Append(ShownName(report.baseName) + ": " + std::to_string(problems) +
@@ -51,7 +58,6 @@ public:
             m_c.m_stopCheckHook();
         return m_c.m_stop;
     }
-    std::string GivenPopulationName() override { return m_c.m_populationName; }
     std::string HowToNameAPopulation() override { return "by giving a population name when the window asks for one"; }
 
 private:
@@ -85,6 +91,24 @@ std::filesystem::path RunController::FileSystemPath(const QString& path) {
 #endif
 }
 
+void RunController::SetOptions(const RunOptions& options) {
+    const std::lock_guard lock(m_optionsMutex);
+    m_options = options;
+}
+
+RunOptions RunController::Options() const {
+    const std::lock_guard lock(m_optionsMutex);
+    return m_options;
+}
+
+QString RunController::PathText(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return QDir::fromNativeSeparators(QString::fromStdWString(path.native()));
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
 std::size_t RunController::FilesSaved() const {
     return m_lists.integrated.FilesSaved() + m_lists.female.FilesSaved() + m_lists.male.FilesSaved();
 }
@@ -103,20 +127,21 @@ void RunController::Start(const QString& path, const QString& outputFolder, cons
     m_stoppedAtPause = false;
     m_savedAtStart = FilesSaved();
     m_populationName = populationName.toUtf8().toStdString();
+    const std::filesystem::path master = FileSystemPath(path);
+    m_runFolder =
+        OutputFolderFor(master, outputFolder.isEmpty() ? std::filesystem::path() : FileSystemPath(outputFolder));
     const unsigned serial = ++m_serial;
-    m_thread = std::thread(&RunController::Work, this, FileSystemPath(path),
-                           outputFolder.isEmpty() ? std::filesystem::path() : FileSystemPath(outputFolder), serial);
+    m_thread = std::thread(&RunController::Work, this, master, serial);
 }
 
-void RunController::Work(std::filesystem::path path, std::filesystem::path outputFolder, unsigned serial) {
+void RunController::Work(std::filesystem::path path, unsigned serial) {
     Outcome outcome;
     try {
         Host host(*this);
         // Lines that are not written straight into their files wait beside them, on the same disk.
-        const std::filesystem::path folder = OutputFolderFor(path, outputFolder);
         for (SharedLineList* list : {&m_lists.integrated, &m_lists.female, &m_lists.male})
-            list->SetScratchFolder(folder);
-        RunSplit(path, host, folder);
+            list->SetScratchFolder(m_runFolder);
+        RunSplit(path, host);
     } catch (const RunStopped&) {
         outcome.kind = Outcome::Kind::Stopped;
         const std::lock_guard lock(m_mutex);

@@ -2,8 +2,8 @@
 // The window's runs of RunSplit on a thread of their own.
 #pragma once
 
-#include "core/formats/OutputFormat.h"
 #include "core/report/PopulationReport.h"
+#include "core/run/RunOptions.h"
 
 #include <QObject>
 #include <QString>
@@ -23,7 +23,8 @@ class SharedLineList;
 
 // Runs splits for the window: the same RunSplit the command line uses, on a thread of its own, so that the
 // window stays free to repaint, scroll and take a Stop. The run works on the window's four line lists and
-// reads the options as it needs them; the window sets the options whenever the user changes one.
+// takes a copy of the options whenever it asks for them (at each population's start); the window sets them
+// whenever the user changes one.
 //
 // With "allow inspection" on, the run waits at each of its information messages until Continue() or Stop();
 // the window meanwhile shows the message (Paused). Stop() ends the run at its next line or file written:
@@ -53,14 +54,9 @@ public:
     RunController(const RunController&) = delete;
     RunController& operator=(const RunController&) = delete;
 
-    void SetAllowInspection(bool on) { m_allowInspection = on; }
-    void SetSplitOnly(bool on) { m_splitOnly = on; }
-    void SetNewCodes(bool on) { m_newCodes = on; }
-    void SetFormat(OutputFormat format) { m_format = format; }
-    bool AllowInspection() const { return m_allowInspection; }
-    bool SplitOnly() const { return m_splitOnly; }
-    bool NewCodes() const { return m_newCodes; }
-    OutputFormat Format() const { return m_format; }
+    // The options the user chose in the window; any thread.
+    void SetOptions(const RunOptions& options);
+    RunOptions Options() const;
 
     // Starts a run of the master file at `path`, writing into `outputFolder` (the master's own folder when
     // empty); nothing happens while a run is going.
@@ -92,6 +88,8 @@ public:
 
     // The path a QString names, as the file system functions take it.
     static std::filesystem::path FileSystemPath(const QString& path);
+    // A path as the window's QStrings name it: FileSystemPath() read back.
+    static QString PathText(const std::filesystem::path& path);
 
 signals:
     void Paused(const QString& message);
@@ -101,7 +99,7 @@ signals:
 private:
     class Host;
 
-    void Work(std::filesystem::path path, std::filesystem::path outputFolder, unsigned serial);
+    void Work(std::filesystem::path path, unsigned serial);
     // On the run's thread: waits at an information message. Throws RunStopped when stopped there.
     void Pause(const std::string& message);
     void Finish(unsigned serial);
@@ -109,10 +107,8 @@ private:
 
     Lists m_lists;
     std::function<void()> m_stopCheckHook;
-    std::atomic<bool> m_allowInspection{true};
-    std::atomic<bool> m_splitOnly{false};
-    std::atomic<bool> m_newCodes{false};
-    std::atomic<OutputFormat> m_format{OutputFormat::Joinmap};
+    mutable std::mutex m_optionsMutex;
+    RunOptions m_options; // guarded by m_optionsMutex
     std::atomic<bool> m_stop{false};
     std::atomic<std::uint64_t> m_done{0};
     std::atomic<std::uint64_t> m_total{0};
@@ -132,7 +128,9 @@ private:
     bool m_finalPause = false;
     unsigned m_serial = 0;
     QString m_pauseMessage;
-    std::string m_populationName; // given for the run being started (UTF-8)
+    // Of the run being started, set before its thread starts and read there.
+    std::filesystem::path m_runFolder;
+    std::string m_populationName; // UTF-8
     Outcome m_outcome;
 };
 

@@ -2,6 +2,7 @@
 // The main window: its menu, its columns and run panel wired to the run, drops, keys and the run's states.
 #include "ui/window/MainWindow.h"
 
+#include "core/run/MasterFileCheck.h"
 #include "ui/base/Application.h"
 #include "ui/base/BevelPanel.h"
 #include "ui/base/CaptionFit.h"
@@ -170,12 +171,7 @@ void MainWindow::BuildMenu() {
         item->setData(static_cast<int>(format));
         m_formats->addAction(item);
     }
-    connect(m_formats, &QActionGroup::triggered, this, [this](QAction* item) {
-        const auto format = static_cast<OutputFormat>(item->data().toInt());
-        m_controller->SetFormat(format);
-        m_settings.SetFormat(format);
-        ShowFormat();
-    });
+    connect(m_formats, &QActionGroup::triggered, this, &MainWindow::ApplyChoices);
     m_outputFolderAction = file->addAction(QStringLiteral("Output fol&der..."), this, &MainWindow::chooseOutputFolder);
     m_outputFolderAction->setObjectName(QStringLiteral("Outputfolder1"));
     m_outputFolderAction->setToolTip(QStringLiteral("Where the files of the current master file go"));
@@ -252,29 +248,13 @@ void MainWindow::BuildControls() {
     m_client->SetAlign(m_buttonRow, BevelPanel::Align::Bottom);
     m_logView = m_buttonRow->LogView();
     m_specifyButton = m_buttonRow->SpecifyButton();
-    m_allowInspection = m_buttonRow->AllowInspection();
-    m_splitOnly = m_buttonRow->SplitOnly();
-    m_newCodes = m_buttonRow->NewCodes();
     m_exitButton = m_buttonRow->ExitButton();
     m_progress = m_buttonRow->Progress();
     m_view = new ViewMenu(m_viewItems, this, m_settings, {m_fView, m_aView, m_mView, m_logView});
     connect(m_view, &ViewMenu::TallerLogChanged, this, &MainWindow::SetTallerLog);
     connect(m_specifyButton, &QPushButton::clicked, this, &MainWindow::chooseMasterFile);
 
-    // The run reads the options as it needs them; each change is passed on and remembered at once.
-    connect(m_allowInspection, &QCheckBox::toggled, this, [this](bool on) {
-        m_controller->SetAllowInspection(on);
-        m_settings.SetAllowInspection(on);
-    });
-    connect(m_splitOnly, &QCheckBox::toggled, this, [this](bool on) {
-        m_controller->SetSplitOnly(on);
-        m_settings.SetSplitOnly(on);
-        ShowListNotes();
-    });
-    connect(m_newCodes, &QCheckBox::toggled, this, [this](bool on) {
-        m_controller->SetNewCodes(on);
-        m_settings.SetNewCodes(on);
-    });
+    connect(m_buttonRow, &RunPanel::ChoicesChanged, this, &MainWindow::ApplyChoices);
 
     // A close-kind button closes its window; closing the main window ends the tool.
     connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
@@ -339,20 +319,25 @@ void MainWindow::BuildListActions() {
 }
 
 void MainWindow::ApplySettings() {
-    m_allowInspection->setChecked(m_settings.AllowInspection());
-    m_splitOnly->setChecked(m_settings.SplitOnly());
-    m_newCodes->setChecked(m_settings.NewCodes());
-    m_controller->SetAllowInspection(m_allowInspection->isChecked());
-    m_controller->SetSplitOnly(m_splitOnly->isChecked());
-    m_controller->SetNewCodes(m_newCodes->isChecked());
-    const OutputFormat format = m_settings.Format();
+    const RunOptions stored = m_settings.Options();
+    m_buttonRow->ShowChoices(stored);
     for (QAction* item : m_formats->actions())
-        if (static_cast<OutputFormat>(item->data().toInt()) == format)
+        if (static_cast<OutputFormat>(item->data().toInt()) == stored.format)
             item->setChecked(true);
-    m_controller->SetFormat(format);
+    m_controller->SetOptions(Choices());
     ShowFormat();
     UpdateRecentMenu();
     m_view->ApplySettings();
+    ShowListNotes();
+}
+
+// The run takes the options as they stand at each population's start; each change is passed on and
+// remembered at once.
+void MainWindow::ApplyChoices() {
+    const RunOptions options = Choices();
+    m_controller->SetOptions(options);
+    m_settings.SetOptions(options);
+    ShowFormat();
     ShowListNotes();
 }
 
@@ -360,7 +345,7 @@ void MainWindow::ApplySettings() {
 // lines that belong to no file. While the run reads a population ahead, before any of its lines are listed,
 // the lists say that instead of standing blank.
 void MainWindow::ShowListNotes() {
-    const bool splitOnly = m_splitOnly->isChecked();
+    const bool splitOnly = m_buttonRow->Choices().splitOnly;
     const QString ahead = m_readingAhead ? QStringLiteral("Reading the next population ahead\u2026") : QString();
     m_aView->SetNote(ahead);
     m_fView->SetNote(splitOnly ? QStringLiteral("Split only: no female file is written.") : ahead);
@@ -383,7 +368,7 @@ void MainWindow::ShowReadingAhead() {
 }
 
 void MainWindow::ShowFormat() {
-    m_formatStatus->setText(QStringLiteral("Output format: %1").arg(FormatShown(m_controller->Format())));
+    m_formatStatus->setText(QStringLiteral("Output format: %1").arg(FormatShown(Choices().format)));
 }
 
 void MainWindow::UpdateRecentMenu() {
@@ -506,11 +491,15 @@ void MainWindow::importVcf() {
 
 QString MainWindow::OutputFolderOf(const QString& master) const {
     const QString folder = m_settings.OutputFolder(master);
-    return folder.isEmpty() ? QFileInfo(master).absolutePath() : folder;
+    return RunController::PathText(OutputFolderFor(RunController::FileSystemPath(QFileInfo(master).absoluteFilePath()),
+                                                   RunController::FileSystemPath(folder)));
 }
 
-RunChoices MainWindow::Choices() const {
-    return {m_allowInspection->isChecked(), m_splitOnly->isChecked(), m_newCodes->isChecked(), m_controller->Format()};
+RunOptions MainWindow::Choices() const {
+    RunOptions options = m_buttonRow->Choices();
+    const QAction* format = m_formats->checkedAction();
+    options.format = format != nullptr ? static_cast<OutputFormat>(format->data().toInt()) : OutputFormat::Joinmap;
+    return options;
 }
 
 void MainWindow::SetCurrentMaster(const QString& path) {
@@ -527,24 +516,30 @@ void MainWindow::ConfirmAndRun(const QStringList& paths) {
     std::vector<MasterPlan> plans;
     for (const QString& path : paths) {
         m_settings.AddRecentFile(path);
-        MasterPlan plan{QFileInfo(path).absoluteFilePath(), OutputFolderOf(path), 0, {}};
-        // Files that are no master file are refused before anything is read into the lists.
-        if (const QString reason = NotAMasterReason(path); !reason.isEmpty()) {
-            AppendLog("failed: " + QFileInfo(path).fileName().toStdString() + ": " + reason.toStdString());
-            ShowRunError(m_dialogs, (QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason).toStdString());
-            continue;
-        }
-        // One of the tool's own output files chosen by mistake would be split again: ask first.
-        if (const QString own = OwnOutputDescription(path); !own.isEmpty()) {
-            if (!m_dialogs.Confirm(QStringLiteral("Confirm"),
-                                   QStringLiteral("%1 looks like a file Quillmar wrote: %2.\nSplit it as a master "
-                                                  "file all the same?")
-                                       .arg(QFileInfo(path).fileName(), own)))
-                continue;
-        }
+        MasterPlan plan{QFileInfo(path).absoluteFilePath(), {}, 0, {}};
         try {
+            // One look at the file answers every question below.
+            RunOptions options = Choices();
+            options.outputFolder = RunController::FileSystemPath(m_settings.OutputFolder(path));
+            const MasterFileCheck check =
+                CheckMasterFile(RunController::FileSystemPath(plan.path), options, kCountLimit);
+            plan.folder = RunController::PathText(check.folder);
+            // Files that are no master file are refused before anything is read into the lists.
+            if (!check.refusal.empty()) {
+                AppendLog("failed: " + QFileInfo(path).fileName().toStdString() + ": " + check.refusal);
+                ShowRunError(m_dialogs,
+                             (QDir::toNativeSeparators(path) + QStringLiteral(": ")).toStdString() + check.refusal);
+                continue;
+            }
+            // One of the tool's own output files chosen by mistake would be split again: ask first.
+            if (!check.ownOutput.empty() &&
+                !m_dialogs.Confirm(
+                    QStringLiteral("Confirm"),
+                    QStringLiteral("%1 %2.\nSplit it as a master file all the same?")
+                        .arg(QFileInfo(path).fileName(), QString::fromStdString(check.OwnOutputNotice()))))
+                continue;
             // A file of bare loci is split as one population only under a name the user gives.
-            if (StartsWithoutNameLine(plan.path)) {
+            if (check.bareLoci) {
                 plan.populationName = m_dialogs.AskText(
                     this, QStringLiteral("Population name"),
                     QStringLiteral("%1 has loci but no NAME line.\nName its population to split it as one population "
@@ -554,7 +549,7 @@ void MainWindow::ConfirmAndRun(const QStringList& paths) {
                 if (plan.populationName.isEmpty())
                     continue;
             }
-            plan.replaced = FilesReplaced(plan.path, plan.folder, m_splitOnly->isChecked(), plan.populationName);
+            plan.replaced = check.ReplacedWith(plan.populationName.toStdString());
         } catch (const std::exception& failure) {
             const std::string message = RunErrorMessage(failure);
             // A file that is gone is not offered again.
@@ -671,8 +666,7 @@ void MainWindow::SetBusy(bool busy) {
 // The options apply from the next population on; they can change between runs and at a pause, not in the
 // middle of a population.
 void MainWindow::SetOptionsEnabled(bool enabled) {
-    for (QCheckBox* option : {m_allowInspection, m_splitOnly, m_newCodes})
-        option->setEnabled(enabled);
+    m_buttonRow->SetChoicesEnabled(enabled);
     m_formatMenu->setEnabled(enabled);
 }
 

@@ -135,7 +135,9 @@ private:
     void StartNext();
     void StartRun(const MasterPlan& plan);
     QString OutputFolderOf(const QString& master) const;
-    RunChoices Choices() const;
+    // The options the user chose: the check boxes and the format.
+    RunOptions Choices() const;
+    void ApplyChoices();
     void SetCurrentMaster(const QString& path);
     void ShowFormat();
     void SetTallerLog(bool on);
@@ -176,9 +178,6 @@ private:
     ListBox* m_mView = nullptr;
     ListBox* m_findTarget = nullptr;
     QPushButton* m_specifyButton = nullptr;
-    QCheckBox* m_allowInspection = nullptr;
-    QCheckBox* m_splitOnly = nullptr;
-    QCheckBox* m_newCodes = nullptr;
     QPushButton* m_exitButton = nullptr;
     QProgressBar* m_progress = nullptr;
     PauseBar* m_pauseBar = nullptr;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
 
 namespace quillmar {
@@ -70,6 +71,29 @@ RunPanel::RunPanel(LineListModel* log, QWidget* parent)
     m_progress->setTextVisible(false);
     m_progress->setRange(0, 1000);
     m_progress->hide();
+
+    for (QCheckBox* option : {m_allowInspection, m_splitOnly, m_newCodes})
+        connect(option, &QCheckBox::toggled, this, &RunPanel::ChoicesChanged);
+}
+
+RunOptions RunPanel::Choices() const {
+    RunOptions options;
+    options.allowInspection = m_allowInspection->isChecked();
+    options.splitOnly = m_splitOnly->isChecked();
+    options.newCodes = m_newCodes->isChecked();
+    return options;
+}
+
+void RunPanel::ShowChoices(const RunOptions& options) {
+    const QSignalBlocker blocker(this);
+    m_allowInspection->setChecked(options.allowInspection);
+    m_splitOnly->setChecked(options.splitOnly);
+    m_newCodes->setChecked(options.newCodes);
+}
+
+void RunPanel::SetChoicesEnabled(bool enabled) {
+    for (QCheckBox* option : {m_allowInspection, m_splitOnly, m_newCodes})
+        option->setEnabled(enabled);
 }
 
 void RunPanel::SetLogExtraHeight(int extra) {

@@ -2,6 +2,7 @@
 // The panel along the main window's bottom: the log, the button that starts a run, the options and Exit.
 #pragma once
 
+#include "core/run/RunOptions.h"
 #include "ui/base/BevelPanel.h"
 
 class QCheckBox;
@@ -32,11 +33,18 @@ public:
 
     ListBox* LogView() const { return m_logView; }
     QPushButton* SpecifyButton() const { return m_specifyButton; }
-    QCheckBox* AllowInspection() const { return m_allowInspection; }
-    QCheckBox* SplitOnly() const { return m_splitOnly; }
-    QCheckBox* NewCodes() const { return m_newCodes; }
+    // The options the check boxes show; the rest as they come.
+    RunOptions Choices() const;
+    // Shows `options` in the check boxes without a ChoicesChanged.
+    void ShowChoices(const RunOptions& options);
+    // The check boxes take changes, or not.
+    void SetChoicesEnabled(bool enabled);
     QPushButton* ExitButton() const { return m_exitButton; }
     QProgressBar* Progress() const { return m_progress; }
+
+signals:
+    // The user changed an option.
+    void ChoicesChanged();
 
 private:
     ListBox* m_logView;

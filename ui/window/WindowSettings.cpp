@@ -21,15 +21,29 @@ void WindowSettings::SetValue(const QString& key, const QVariant& value) {
         m_session.insert(key, value);
 }
 
-OutputFormat WindowSettings::Format() const {
+RunOptions WindowSettings::Options() const {
+    RunOptions options;
+    options.allowInspection = Value(QStringLiteral("options/allowInspection"), true).toBool();
+    options.splitOnly = Value(QStringLiteral("options/splitOnly"), false).toBool();
+    options.newCodes = Value(QStringLiteral("options/newCodes"), false).toBool();
     const QString name = Value(QStringLiteral("options/outputFormat"), QString()).toString();
-    return FormatNamed(name.toStdString()).value_or(OutputFormat::Joinmap);
+    options.format = FormatNamed(name.toStdString()).value_or(OutputFormat::Joinmap);
+    return options;
 }
 
-void WindowSettings::SetFormat(OutputFormat format) {
-    const std::string_view name = FormatName(format);
-    SetValue(QStringLiteral("options/outputFormat"),
-             QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+void WindowSettings::SetOptions(const RunOptions& options) {
+    const RunOptions stored = Options();
+    if (options.allowInspection != stored.allowInspection)
+        SetValue(QStringLiteral("options/allowInspection"), options.allowInspection);
+    if (options.splitOnly != stored.splitOnly)
+        SetValue(QStringLiteral("options/splitOnly"), options.splitOnly);
+    if (options.newCodes != stored.newCodes)
+        SetValue(QStringLiteral("options/newCodes"), options.newCodes);
+    if (options.format != stored.format) {
+        const std::string_view name = FormatName(options.format);
+        SetValue(QStringLiteral("options/outputFormat"),
+                 QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    }
 }
 
 void WindowSettings::AddRecentFile(const QString& path) {

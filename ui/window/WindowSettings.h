@@ -2,7 +2,7 @@
 // What the window remembers from one session to the next.
 #pragma once
 
-#include "core/formats/OutputFormat.h"
+#include "core/run/RunOptions.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,15 +22,11 @@ public:
 
     explicit WindowSettings(QSettings* store = nullptr) : m_store(store) {}
 
-    bool AllowInspection() const { return Value(QStringLiteral("options/allowInspection"), true).toBool(); }
-    bool SplitOnly() const { return Value(QStringLiteral("options/splitOnly"), false).toBool(); }
-    bool NewCodes() const { return Value(QStringLiteral("options/newCodes"), false).toBool(); }
-    void SetAllowInspection(bool on) { SetValue(QStringLiteral("options/allowInspection"), on); }
-    void SetSplitOnly(bool on) { SetValue(QStringLiteral("options/splitOnly"), on); }
-    void SetNewCodes(bool on) { SetValue(QStringLiteral("options/newCodes"), on); }
-
-    OutputFormat Format() const;
-    void SetFormat(OutputFormat format);
+    // The options the user chose in the window; the rest as they come. What cannot be read gives the
+    // designed start.
+    RunOptions Options() const;
+    // Remembers those options; only what changed is written.
+    void SetOptions(const RunOptions& options);
 
     // The master file chosen last (the file dialog starts there), and the last few, newest first.
     QString LastPath() const { return Value(QStringLiteral("files/lastPath"), QString()).toString(); }

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// One look at a master file before its run: what the file is, and what the run would replace.
+#pragma once
+
+#include "core/run/RunOptions.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmar {
+
+// Beyond this size a master file is not read before its run to count the files it replaces: the window
+// would wait for it.
+inline constexpr std::uint64_t kCountLimit = std::uint64_t{256} << 20;
+
+// What one look at a master file found (see CheckMasterFile).
+struct MasterFileCheck {
+    // Why the file cannot be a master file: a compressed file (gzip, bgzip, ZIP, xz) or no text at all, in
+    // the words both front ends show after the file's name. Empty when it may be one; nothing else is then
+    // looked at.
+    std::string refusal;
+    // What the file is when it looks like one a run wrote ("the female file of population apple1"): its name
+    // is a base name with "A.loc", "F.loc" or "M.loc", and its first NAME line, among its first lines, names
+    // that population. Empty otherwise.
+    std::string ownOutput;
+    // The file's loci start before any NAME line (a file of bare loci, cut out of a larger export): it is
+    // split only as a population the user names.
+    bool bareLoci = false;
+    // The base names of the NAME lines read, in the order of the file, each once: every one of the file's
+    // when `wholeRead`.
+    std::vector<std::string> populations;
+    bool wholeRead = false;
+    // The folder the run writes into (see OutputFolderFor).
+    std::filesystem::path folder;
+    // How many files of the names the run writes are in that folder already; -1: not counted.
+    int replaced = -1;
+    // False for a FIFO or a device, which can be read only once and so is left to its run: nothing above
+    // but the folder is known.
+    bool looked = false;
+
+    // The output file names the count took into account, there or not.
+    std::set<std::string> countedNames;
+    bool splitOnly = false;
+
+    // "looks like a file Quillmar wrote: ..." for an own output file; empty otherwise.
+    std::string OwnOutputNotice() const;
+    // The count with the files of a population the user names for a file of bare loci added; -1 when not
+    // counted.
+    int ReplacedWith(std::string_view populationName) const;
+};
+
+// Looks once at the master file at `path` before its run with `options` (the split only, output folder and
+// population name of that run): its first bytes, then its lines as the run reads them up to its first NAME
+// or locus line (its first lines, for a file named as an output file). Given a `countLimit`, a regular file
+// no larger is read on through its NAME lines to count the files the run would replace, up to the moment
+// every file in the folder with an output file's name is named; otherwise the count is left out. Throws what
+// opening or reading the file throws (SplitError "File not found", ...).
+MasterFileCheck CheckMasterFile(const std::filesystem::path& path, const RunOptions& options,
+                                std::optional<std::uint64_t> countLimit);
+
+} // namespace quillmar
