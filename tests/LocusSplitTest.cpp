@@ -38,11 +38,12 @@ TEST(LocusSplit, WorkedResultsAndEdges) {
         {"Q9 <ABXCD>", "Q9 <ABXCD>  ", "Q9 <ABxAA>  ", "Q9 <AAxAB>  "},
         // Trailing blanks give one empty token in every pass; TABs and runs become single spaces.
         {"R1 <ABXAC> AC\t\tBC  ", "R1 <ABXAC>   AC BC ", "R1 <ABxAA>   Aa Ba ", "R1 <AAxAB>   Ab ab "},
-        // Every row of the tables, and codes they leave alone.
+        // Every row of the tables; a code they do not know is written "--" in both parents' lines, and kept in
+        // the integrated line.
         {"R2 <ABXCD> AC BC AD BD AU BU UC UD AA XY", "R2 <ABXCD>   AC BC AD BD -- -- -- -- AA XY",
-         "R2 <ABxAA>   Aa Ba Aa Ba Aa Ba -- -- AA XY", "R2 <AAxAB>   Aa aa Ab ab -- -- aa ab AA XY"},
+         "R2 <ABxAA>   Aa Ba Aa Ba Aa Ba -- -- -- --", "R2 <AAxAB>   Aa aa Ab ab -- -- aa ab -- --"},
         {"R3 <ABXAC> AC BC AU BU BA UA UC AA U A", "R3 <ABXAC>   AC BC -- -- BA -- -- AA -- A",
-         "R3 <ABxAA>   Aa Ba Aa Ba BA -- -- AA -- A", "R3 <AAxAB>   Ab ab -- -- aA aA ab AA U A"},
+         "R3 <ABxAA>   Aa Ba Aa Ba BA -- -- AA -- --", "R3 <AAxAB>   Ab ab -- -- aA aA ab AA -- --"},
         // The type comes from the first "<" and ">" anywhere, not from the second token.
         {"N<A> <ABXAA> AA", "N<A> <A> AA", absent, absent, true},
     };

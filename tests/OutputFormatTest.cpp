@@ -7,7 +7,7 @@
 #include "core/base/SplitError.h"
 #include "core/base/Text.h"
 #include "core/formats/FileFormat.h"
-#include "core/formats/FormatWriter.h"
+#include "core/formats/RqtlFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +33,13 @@ struct LocusCase {
     std::optional<std::string> integrated, female, male;
 };
 
-void Check(FormatWriter& writer, const LocusCase& c) {
+void Check(FileFormat& writer, const LocusCase& c) {
     std::string upper = c.line;
     UpperCaseInPlace(upper.data(), upper.data() + upper.size());
-    FormatLines out;
-    writer.Locus(upper, c.line, out);
-    const auto got = [](bool has, const std::string& line) { return has ? std::optional(line) : std::nullopt; };
+    const FileLines& out = writer.LinesOf(upper, c.line);
+    const auto got = [](bool has, std::string_view line) {
+        return has ? std::optional(std::string(line)) : std::nullopt;
+    };
     EXPECT_EQ(got(out.hasIntegrated, out.integrated), c.integrated) << FormatName(c.format) << ": " << c.line;
     EXPECT_EQ(got(out.hasFemale, out.female), c.female) << FormatName(c.format) << ": " << c.line;
     EXPECT_EQ(got(out.hasMale, out.male), c.male) << FormatName(c.format) << ": " << c.line;
@@ -97,9 +98,9 @@ TEST(OutputFormatWriter, EveryTypeAndCodeInEachFormat) {
     };
     // clang-format on
     for (const LocusCase& c : cases) {
-        FormatWriter writer(c.format);
-        writer.StartPopulation(false);
-        Check(writer, c);
+        const auto writer = MakeFileFormat(c.format);
+        writer->BeginPopulation(false, false);
+        Check(*writer, c);
     }
 }
 
@@ -111,9 +112,9 @@ TEST(OutputFormatWriter, SplitOnlyWritesTheIntegratedLineAlone) {
         {kCrosslink, "a4 <hkxhk> hk", "a4 <hkxhk> {00} hk", absent, absent},
     };
     for (const LocusCase& c : cases) {
-        FormatWriter writer(c.format);
-        writer.StartPopulation(true);
-        Check(writer, c);
+        const auto writer = MakeFileFormat(c.format);
+        writer->BeginPopulation(true, false);
+        Check(*writer, c);
     }
 }
 
@@ -151,18 +152,17 @@ TEST(OutputFormatWriter, WarnsOfWhatItLeavesOutOrWritesAsMissing) {
           "p: 2 loci whose genotype count is not the first locus's 2 (first l2)"}},
     };
     for (const auto& c : cases) {
-        FormatWriter writer(c.format);
-        writer.StartPopulation(false);
-        FormatLines out;
+        const auto writer = MakeFileFormat(c.format);
+        writer->BeginPopulation(false, false);
         for (const std::string& line : c.loci) {
             std::string upper = line;
             UpperCaseInPlace(upper.data(), upper.data() + upper.size());
-            writer.Locus(upper, line, out);
+            writer->LinesOf(upper, line);
         }
-        EXPECT_EQ(writer.Warnings("p"), c.warnings) << FormatName(c.format) << " " << c.loci[0];
+        EXPECT_EQ(writer->PopulationWarnings("p", true), c.warnings) << FormatName(c.format) << " " << c.loci[0];
         // A new population counts afresh.
-        writer.StartPopulation(false);
-        EXPECT_EQ(writer.Warnings("p"), Lines{});
+        writer->BeginPopulation(false, false);
+        EXPECT_EQ(writer->PopulationWarnings("p", true), Lines{});
     }
 }
 
@@ -180,9 +180,9 @@ TEST(OutputFormatWriter, HeaderLinesAreKeywordEqualsValue) {
     for (const auto& c : cases) {
         std::string upper = c.line;
         UpperCaseInPlace(upper.data(), upper.data() + upper.size());
-        EXPECT_EQ(FormatWriter::HeaderLine(c.keyword, upper, c.line), c.expected) << c.line;
+        EXPECT_EQ(RqtlFormat::HeaderLine(c.keyword, upper, c.line), c.expected) << c.line;
     }
-    EXPECT_EQ(FormatWriter::CountLine(12), "nloc = 12");
+    EXPECT_EQ(RqtlFormat::CountLine(12), "nloc = 12");
 }
 
 // Every format of the list is made by its own class and found by its name: a format added to the list but not
