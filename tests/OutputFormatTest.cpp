@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Tests of the output formats for R/qtl and Crosslink, and of the list of formats.
+// Tests of the output formats, their warnings, and the list of formats.
 //
 // The rqtl and crosslink formats: every row of the type table and of its codes, phase tokens, the missing
-// forms, names as read, what each format leaves out and says so; then whole runs in each format.
+// forms, names as read, what each format leaves out and says so; then whole runs in each format, the default
+// one's warnings of codes a type does not know among them.
 #include "TestSupport.h"
 #include "core/base/SplitError.h"
 #include "core/base/Text.h"
@@ -19,6 +20,7 @@ namespace {
 using test::CrLf;
 using test::ReadBytes;
 using test::RecordingHost;
+using test::SplitMaster;
 using test::TempDir;
 using test::WriteBytes;
 using Lines = std::vector<std::string>;
@@ -318,6 +320,54 @@ TEST(OutputFormatRun, TheReportCountsWhatEachFileReceived) {
         const bool missing = format != OutputFormat::Joinmap;
         EXPECT_EQ(h.reports[0].lociMissing, missing ? 1u : 0u) << FormatName(format);
         EXPECT_EQ(h.reports[0].individualsMissing, missing ? 4u : 0u) << FormatName(format);
+    }
+}
+
+// The default format: a code that a recoding table does not know ("ab" in <abxcd>, where it would read as a
+// heterozygote) is written "--" in the female and male files and kept in the integrated file; a code not valid
+// for a copied type ("mm" in <lmxll>) stays in every file as read. Both are warned of, with their first locus.
+// Split only copies the lines unexamined, and a run that only checks reports them instead: neither warns.
+TEST(OutputFormatRun, TheDefaultFormatWarnsOfCodesATypeDoesNotKnow) {
+    const std::string master =
+        CrLf({"name = pop-mix", "nind = 4", "popt = CP", "M7 <abxcd> ac bd ab bc", "M8 <abxcd> ab xx ad uu",
+              "L1 <lmxll> ll mm lm mm", "name = pop-fine", "nind = 1", "F1 <abxaa> ab"});
+    const Lines header = {"NIND = 4", "POPT = CP"};
+    const auto file = [&](const std::string& name, const Lines& loci) {
+        Lines lines = {name, "NLOC=" + std::to_string(loci.size())};
+        lines.insert(lines.end(), header.begin(), header.end());
+        lines.insert(lines.end(), loci.begin(), loci.end());
+        return CrLf(lines);
+    };
+    TempDir dir;
+    RecordingHost host;
+    host.allowInspection = false;
+    ASSERT_EQ(SplitMaster(dir, master, host), "");
+    EXPECT_EQ(
+        ReadBytes(dir / "mixA.loc"),
+        file("NAME = POP-MIX", {"M7 <ABXCD>   AC BD AB BC", "M8 <ABXCD>   AB XX AD --", "L1 <LMXLL> LL MM LM MM"}));
+    EXPECT_EQ(
+        ReadBytes(dir / "mixF.loc"),
+        file("NAME = POP-MIX_F", {"M7 <ABxAA>   Aa Ba -- Ba", "M8 <ABxAA>   -- -- Aa --", "L1 <LMXLL> LL MM LM MM"}));
+    EXPECT_EQ(ReadBytes(dir / "mixM.loc"),
+              file("NAME = POP-MIX_M", {"M7 <AAxAB>   Aa ab -- aa", "M8 <AAxAB>   -- -- Ab --"}));
+    EXPECT_EQ(host.warnings,
+              (Lines{"mix: 3 genotype codes not valid for their type written as -- in the female and male files "
+                     "(first M7 AB)",
+                     "mix: 2 genotype codes not valid for their type (first L1 MM)"}));
+
+    for (const bool splitOnly : {true, false}) {
+        TempDir other;
+        RecordingHost h;
+        h.allowInspection = false;
+        h.splitOnly = splitOnly;
+        h.checkOnly = !splitOnly;
+        h.wantsReport = !splitOnly;
+        ASSERT_EQ(SplitMaster(other, master, h), "");
+        EXPECT_EQ(h.warnings, Lines{}) << (splitOnly ? "split only" : "check only");
+        if (!splitOnly) {
+            ASSERT_EQ(h.reports.size(), 2u);
+            EXPECT_EQ(h.reports[0].invalidCodes, 3u);
+        }
     }
 }
 
