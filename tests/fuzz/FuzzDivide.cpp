@@ -165,9 +165,9 @@ void CheckSplit(const std::string& line, bool newCodes) {
         // The two-allele recoding: a code becomes "--" exactly when the allele from that parent is missing or
         // the type does not know the code; otherwise it is two letters, the female code keeping its first
         // letter (the female allele).
-        const bool known = g != "--" && IsValidGenotype(Classify(type), g);
-        const bool femaleMissing = !known || g[0] == 'U';
-        const bool maleMissing = !known || g[1] == 'U';
+        const bool isCode = g != "--" && IsValidGenotype(Classify(type), g);
+        const bool femaleMissing = !isCode || g[0] == 'U';
+        const bool maleMissing = !isCode || g[1] == 'U';
         if (femaleMissing)
             fuzz::Check(f[k] == "--", "female code -- when the female allele is missing or unknown", line);
         else
