@@ -6,6 +6,7 @@
 #include "core/base/Text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace quillmar {
@@ -77,36 +78,49 @@ const PairMeanings& PairMeaningsOf(SegType type) {
     return tables[static_cast<std::size_t>(type)];
 }
 
-// Writes a blank and a genotype's code in the letters of `shape`: each parent the line carries gives its
-// allele, the other the first of its pair.
-void PutCode(std::string& s, Meaning m, const LineShape& shape) {
+constexpr std::size_t kMeanings = kInvalid + 1;
+
+// The code of a meaning in the letters of `shape`: each parent the line carries gives its allele, the other the
+// first of its pair.
+std::array<char, 2> CodeOf(Meaning m, const LineShape& shape) {
     const SegTypeRow& letters = *shape.letters;
-    s.push_back(' ');
-    if (m == kInvalid) {
-        s.append("--");
-        return;
-    }
+    if (m == kInvalid)
+        return {'-', '-'};
     if (m == kDominantFirst || m == kDominantSecond) {
-        if (shape.dominant) {
-            s.push_back(LowerChar(letters.femaleAlleles[m == kDominantFirst ? 0 : 1]));
-            s.push_back('-');
-        } else {
-            s.append("--");
-        }
-        return;
+        if (!shape.dominant)
+            return {'-', '-'};
+        return {LowerChar(letters.femaleAlleles[m == kDominantFirst ? 0 : 1]), '-'};
     }
     const unsigned char f = FemaleOf(m);
     const unsigned char g = MaleOf(m);
-    if ((shape.female && f == kUnknownAllele) || (shape.male && g == kUnknownAllele)) {
-        s.append("--");
-        return;
-    }
+    if ((shape.female && f == kUnknownAllele) || (shape.male && g == kUnknownAllele))
+        return {'-', '-'};
     char a = LowerChar(letters.femaleAlleles[shape.female ? f : 0]);
     char b = LowerChar(letters.maleAlleles[shape.male ? g : 0]);
     if (!shape.femaleFirst && b < a)
         std::swap(a, b);
-    s.push_back(a);
-    s.push_back(b);
+    return {a, b};
+}
+
+// Appends a blank and the code of each genotype: the codes of a line are worked out once per meaning and
+// written as three bytes each into room made ahead.
+void PutCodes(std::string& s, const std::vector<Meaning>& genotypes, const LineShape& shape) {
+    char slots[kMeanings][4];
+    for (std::size_t m = 0; m < kMeanings; ++m) {
+        const std::array<char, 2> code = CodeOf(static_cast<Meaning>(m), shape);
+        slots[m][0] = ' ';
+        slots[m][1] = code[0];
+        slots[m][2] = code[1];
+        slots[m][3] = ' ';
+    }
+    const std::size_t base = s.size();
+    s.resize(base + 3 * genotypes.size() + 1);
+    char* p = s.data() + base;
+    for (const Meaning m : genotypes) {
+        std::memcpy(p, slots[m], 4);
+        p += 3;
+    }
+    s.resize(base + 3 * genotypes.size());
 }
 
 } // namespace
@@ -223,8 +237,7 @@ const FileLines& TestcrossFormat::LinesOf(std::string_view upper, std::string_vi
         s.push_back(shape.female ? (phase[0] != 0 ? phase[0] : '0') : '-');
         s.push_back(shape.male ? (phase[1] != 0 ? phase[1] : '0') : '-');
         s.push_back('}');
-        for (const Meaning m : m_genotypes)
-            PutCode(s, m, shape);
+        PutCodes(s, m_genotypes, shape);
         *lines[i] = s;
         *present[i] = true;
         written = true;
