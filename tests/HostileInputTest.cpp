@@ -225,10 +225,11 @@ TEST(HostileInput, NulBytesInsideLinesAreKeptLikeAnyOtherByte) {
     RunSplit(source, "master.loc", host);
     EXPECT_EQ(ReadBytes(dir / "nulsA.loc"), CrLf({"NAME = POP-NULS", "nloc=2", "NIND = 2\0X"s, "POPT = CP",
                                                   "L\0ONE <ABXCD>   AC\0 BD --"s, "L2 <ABXAA> \0\0"s}));
+    // The recoded per-parent lines write "--" for the codes their tables do not know, "AC\0" and "U\0".
     EXPECT_EQ(ReadBytes(dir / "nulsF.loc"), CrLf({"NAME = POP-NULS_F", "nloc=2", "NIND = 2\0X"s, "POPT = CP",
-                                                  "L\0ONE <ABxAA>   AC\0 Ba --"s, "L2 <ABXAA> \0\0"s}));
+                                                  "L\0ONE <ABxAA>   -- Ba --"s, "L2 <ABXAA> \0\0"s}));
     EXPECT_EQ(ReadBytes(dir / "nulsM.loc"),
-              CrLf({"NAME = POP-NULS_M", "nloc=1", "NIND = 2\0X"s, "POPT = CP", "L\0ONE <AAxAB>   AC\0 ab U\0"s}));
+              CrLf({"NAME = POP-NULS_M", "nloc=1", "NIND = 2\0X"s, "POPT = CP", "L\0ONE <AAxAB>   -- ab --"s}));
 
     // A NUL byte cannot stand in a file name: the message shows it as "\0"; nothing is written.
     TempDir other;

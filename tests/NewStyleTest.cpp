@@ -34,17 +34,17 @@ TEST(NewStyleCodes, EveryTypeTableRowOptionAndToken) {
         {"M2 <NNXNP> {-1}  NN NP", false, "M2 <NNXNP> {-1}  NN NP", absent, "M2 <NNXNP> {-1}  NN NP"},
         {"M3 <HKXHK> {01} HH HK KH KK --", false, "M3 <HKXHK> {01} HH HK KH KK --", "M3 <HKXHK> {01} HH HK KH KK --",
          "M3 <HKXHK> {01} HH HK KH KK --"},
-        // Every row of both tables, both letter orders, and tokens outside them.
+        // Every row of both tables, both letter orders, and tokens outside them ("--" in both parents' lines).
         {"E1 <EFXEG> EE EG EF FG FU GE FE GF UF GU UG UU -- E- X", false,
          "E1 <EFXEG>   EE EG EF FG -- GE FE GF -- -- -- -- -- E- X",
-         "E1 <lmxll>   ll ll lm lm lm ll lm lm lm -- -- -- -- -- X",
-         "E1 <nnxnp>   nn np nn np -- np nn np -- np np -- -- -- X"},
-        // "<ABXCD>" the new way, and the same line the old way.
+         "E1 <lmxll>   ll ll lm lm lm ll lm lm lm -- -- -- -- -- --",
+         "E1 <nnxnp>   nn np nn np -- np nn np -- np np -- -- -- --"},
+        // "<ABXCD>" the new way, which reads "CA" as "AC", and the same line the old way, which does not.
         {"C1 <ABXCD> AC AD AU BC BD BU CA UC UD DB UU -- X", true, "C1 <ABXCD>   AC AD -- BC BD -- CA -- -- DB -- -- X",
-         "C1 <lmxll>   ll ll ll lm lm lm ll -- -- lm -- -- X", "C1 <nnxnp>   nn np -- nn np -- nn nn np np -- -- X"},
+         "C1 <lmxll>   ll ll ll lm lm lm ll -- -- lm -- -- --", "C1 <nnxnp>   nn np -- nn np -- nn nn np np -- -- --"},
         {"C1 <ABXCD> AC AD AU BC BD BU CA UC UD DB UU -- X", false,
-         "C1 <ABXCD>   AC AD -- BC BD -- CA -- -- DB -- -- X", "C1 <ABxAA>   Aa Aa Aa Ba Ba Ba CA -- -- DB -- -- X",
-         "C1 <AAxAB>   Aa Ab -- aa ab -- CA aa ab DB -- -- X"},
+         "C1 <ABXCD>   AC AD -- BC BD -- CA -- -- DB -- -- X", "C1 <ABxAA>   Aa Aa Aa Ba Ba Ba -- -- -- -- -- -- --",
+         "C1 <AAxAB>   Aa Ab -- aa ab -- -- aa ab -- -- -- --"},
         // The option touches "<ABXCD>" only.
         {"C2 <ABXAC> AC BA", true, "C2 <ABXAC>   AC BA", "C2 <ABxAA>   Aa BA", "C2 <AAxAB>   Ab aA"},
         // Phase tokens keep each parent's phase; classification tokens pass unchanged everywhere.

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Tests of the output formats for R/qtl and Crosslink, and of the list of formats.
+// Tests of the output formats, their warnings, and the list of formats.
 //
 // The rqtl and crosslink formats: every row of the type table and of its codes, phase tokens, the missing
-// forms, names as read, what each format leaves out and says so; then whole runs in each format.
+// forms, names as read, what each format leaves out and says so; then whole runs in each format, the default
+// one's warnings of codes a type does not know among them.
 #include "TestSupport.h"
 #include "core/base/SplitError.h"
 #include "core/base/Text.h"
 #include "core/formats/FileFormat.h"
-#include "core/formats/FormatWriter.h"
+#include "core/formats/RqtlFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ namespace {
 using test::CrLf;
 using test::ReadBytes;
 using test::RecordingHost;
+using test::SplitMaster;
 using test::TempDir;
 using test::WriteBytes;
 using Lines = std::vector<std::string>;
@@ -33,12 +35,13 @@ struct LocusCase {
     std::optional<std::string> integrated, female, male;
 };
 
-void Check(FormatWriter& writer, const LocusCase& c) {
+void Check(FileFormat& writer, const LocusCase& c) {
     std::string upper = c.line;
     UpperCaseInPlace(upper.data(), upper.data() + upper.size());
-    FormatLines out;
-    writer.Locus(upper, c.line, out);
-    const auto got = [](bool has, const std::string& line) { return has ? std::optional(line) : std::nullopt; };
+    const FileLines& out = writer.LinesOf(upper, c.line);
+    const auto got = [](bool has, std::string_view line) {
+        return has ? std::optional(std::string(line)) : std::nullopt;
+    };
     EXPECT_EQ(got(out.hasIntegrated, out.integrated), c.integrated) << FormatName(c.format) << ": " << c.line;
     EXPECT_EQ(got(out.hasFemale, out.female), c.female) << FormatName(c.format) << ": " << c.line;
     EXPECT_EQ(got(out.hasMale, out.male), c.male) << FormatName(c.format) << ": " << c.line;
@@ -97,9 +100,9 @@ TEST(OutputFormatWriter, EveryTypeAndCodeInEachFormat) {
     };
     // clang-format on
     for (const LocusCase& c : cases) {
-        FormatWriter writer(c.format);
-        writer.StartPopulation(false);
-        Check(writer, c);
+        const auto writer = MakeFileFormat(c.format);
+        writer->BeginPopulation(false, false);
+        Check(*writer, c);
     }
 }
 
@@ -111,9 +114,9 @@ TEST(OutputFormatWriter, SplitOnlyWritesTheIntegratedLineAlone) {
         {kCrosslink, "a4 <hkxhk> hk", "a4 <hkxhk> {00} hk", absent, absent},
     };
     for (const LocusCase& c : cases) {
-        FormatWriter writer(c.format);
-        writer.StartPopulation(true);
-        Check(writer, c);
+        const auto writer = MakeFileFormat(c.format);
+        writer->BeginPopulation(true, false);
+        Check(*writer, c);
     }
 }
 
@@ -151,18 +154,17 @@ TEST(OutputFormatWriter, WarnsOfWhatItLeavesOutOrWritesAsMissing) {
           "p: 2 loci whose genotype count is not the first locus's 2 (first l2)"}},
     };
     for (const auto& c : cases) {
-        FormatWriter writer(c.format);
-        writer.StartPopulation(false);
-        FormatLines out;
+        const auto writer = MakeFileFormat(c.format);
+        writer->BeginPopulation(false, false);
         for (const std::string& line : c.loci) {
             std::string upper = line;
             UpperCaseInPlace(upper.data(), upper.data() + upper.size());
-            writer.Locus(upper, line, out);
+            writer->LinesOf(upper, line);
         }
-        EXPECT_EQ(writer.Warnings("p"), c.warnings) << FormatName(c.format) << " " << c.loci[0];
+        EXPECT_EQ(writer->PopulationWarnings("p", true), c.warnings) << FormatName(c.format) << " " << c.loci[0];
         // A new population counts afresh.
-        writer.StartPopulation(false);
-        EXPECT_EQ(writer.Warnings("p"), Lines{});
+        writer->BeginPopulation(false, false);
+        EXPECT_EQ(writer->PopulationWarnings("p", true), Lines{});
     }
 }
 
@@ -180,9 +182,9 @@ TEST(OutputFormatWriter, HeaderLinesAreKeywordEqualsValue) {
     for (const auto& c : cases) {
         std::string upper = c.line;
         UpperCaseInPlace(upper.data(), upper.data() + upper.size());
-        EXPECT_EQ(FormatWriter::HeaderLine(c.keyword, upper, c.line), c.expected) << c.line;
+        EXPECT_EQ(RqtlFormat::HeaderLine(c.keyword, upper, c.line), c.expected) << c.line;
     }
-    EXPECT_EQ(FormatWriter::CountLine(12), "nloc = 12");
+    EXPECT_EQ(RqtlFormat::CountLine(12), "nloc = 12");
 }
 
 // Every format of the list is made by its own class and found by its name: a format added to the list but not
@@ -322,6 +324,54 @@ TEST(OutputFormatRun, TheReportCountsWhatEachFileReceived) {
         const bool missing = format != OutputFormat::Joinmap;
         EXPECT_EQ(h.reports[0].lociMissing, missing ? 1u : 0u) << FormatName(format);
         EXPECT_EQ(h.reports[0].individualsMissing, missing ? 4u : 0u) << FormatName(format);
+    }
+}
+
+// The default format: a code that a recoding table does not know ("ab" in <abxcd>, where it would read as a
+// heterozygote) is written "--" in the female and male files and kept in the integrated file; a code not valid
+// for a copied type ("mm" in <lmxll>) stays in every file as read. Both are warned of, with their first locus.
+// Split only copies the lines unexamined, and a run that only checks reports them instead: neither warns.
+TEST(OutputFormatRun, TheDefaultFormatWarnsOfCodesATypeDoesNotKnow) {
+    const std::string master =
+        CrLf({"name = pop-mix", "nind = 4", "popt = CP", "M7 <abxcd> ac bd ab bc", "M8 <abxcd> ab xx ad uu",
+              "L1 <lmxll> ll mm lm mm", "name = pop-fine", "nind = 1", "F1 <abxaa> ab"});
+    const Lines header = {"NIND = 4", "POPT = CP"};
+    const auto file = [&](const std::string& name, const Lines& loci) {
+        Lines lines = {name, "NLOC=" + std::to_string(loci.size())};
+        lines.insert(lines.end(), header.begin(), header.end());
+        lines.insert(lines.end(), loci.begin(), loci.end());
+        return CrLf(lines);
+    };
+    TempDir dir;
+    RecordingHost host;
+    host.allowInspection = false;
+    ASSERT_EQ(SplitMaster(dir, master, host), "");
+    EXPECT_EQ(
+        ReadBytes(dir / "mixA.loc"),
+        file("NAME = POP-MIX", {"M7 <ABXCD>   AC BD AB BC", "M8 <ABXCD>   AB XX AD --", "L1 <LMXLL> LL MM LM MM"}));
+    EXPECT_EQ(
+        ReadBytes(dir / "mixF.loc"),
+        file("NAME = POP-MIX_F", {"M7 <ABxAA>   Aa Ba -- Ba", "M8 <ABxAA>   -- -- Aa --", "L1 <LMXLL> LL MM LM MM"}));
+    EXPECT_EQ(ReadBytes(dir / "mixM.loc"),
+              file("NAME = POP-MIX_M", {"M7 <AAxAB>   Aa ab -- aa", "M8 <AAxAB>   -- -- Ab --"}));
+    EXPECT_EQ(host.warnings,
+              (Lines{"mix: 3 genotype codes not valid for their type written as -- in the female and male files "
+                     "(first M7 AB)",
+                     "mix: 2 genotype codes not valid for their type (first L1 MM)"}));
+
+    for (const bool splitOnly : {true, false}) {
+        TempDir other;
+        RecordingHost h;
+        h.allowInspection = false;
+        h.splitOnly = splitOnly;
+        h.checkOnly = !splitOnly;
+        h.report = !splitOnly;
+        ASSERT_EQ(SplitMaster(other, master, h), "");
+        EXPECT_EQ(h.warnings, Lines{}) << (splitOnly ? "split only" : "check only");
+        if (!splitOnly) {
+            ASSERT_EQ(h.reports.size(), 2u);
+            EXPECT_EQ(h.reports[0].invalidCodes, 3u);
+        }
     }
 }
 

@@ -1,21 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Makes the output format of each name.
+// Makes the output format of each name, from the list of formats.
 #include "core/formats/FileFormat.h"
-
-#include "core/formats/FormatWriter.h"
-#include "core/formats/JoinmapFormat.h"
 
 namespace quillmar {
 
 std::unique_ptr<FileFormat> MakeFileFormat(OutputFormat format) {
-    switch (format) {
-    case OutputFormat::Rqtl:
-    case OutputFormat::Crosslink:
-        return std::make_unique<FormatWriter>(format);
-    case OutputFormat::Joinmap:
-        break;
-    }
-    return std::make_unique<JoinmapFormat>();
+    for (const OutputFormatEntry& entry : kOutputFormats)
+        if (entry.format == format)
+            return entry.make();
+    return kOutputFormats[0].make();
 }
 
 } // namespace quillmar

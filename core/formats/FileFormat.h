@@ -69,7 +69,7 @@ public:
     virtual std::vector<std::string> PopulationWarnings(std::string_view shownBaseName, bool written) const = 0;
 };
 
-// The format of that name.
+// The format of that name (made by its row of kOutputFormats).
 std::unique_ptr<FileFormat> MakeFileFormat(OutputFormat format);
 
 } // namespace quillmar

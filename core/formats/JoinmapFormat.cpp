@@ -2,7 +2,13 @@
 // The default output format. LinesOf is the run's hot path: one call per locus line.
 #include "core/formats/JoinmapFormat.h"
 
+#include "core/base/Text.h"
+
 namespace quillmar {
+
+std::unique_ptr<FileFormat> MakeJoinmapFormat() {
+    return std::make_unique<JoinmapFormat>();
+}
 
 std::string JoinmapFormat::CountLineOf(long long loci, bool atEnd) const {
     return (atEnd ? "nloc=" : "NLOC=") + std::to_string(loci);
@@ -12,6 +18,8 @@ void JoinmapFormat::BeginPopulation(bool integratedOnly, bool newCodes) {
     m_integratedOnly = integratedOnly;
     m_newCodes = newCodes;
     m_unknownLoci = 0;
+    m_recodedAsMissing = {};
+    m_invalidKept = {};
 }
 
 const FileLines& JoinmapFormat::LinesOf(std::string_view upper, std::string_view /*asRead*/) {
@@ -32,13 +40,25 @@ const FileLines& JoinmapFormat::LinesOf(std::string_view upper, std::string_view
         m_lines.male = *m_split.male;
     if (m_split.unknownType)
         ++m_unknownLoci;
+    if (m_split.recodedAsMissing + m_split.invalidKept > 0) {
+        std::string_view rest = upper;
+        const std::string_view name = CutToken(rest);
+        m_recodedAsMissing.Add(name, m_split.recodedAsMissing, m_split.firstRecodedAsMissing);
+        m_invalidKept.Add(name, m_split.invalidKept, m_split.firstInvalidKept);
+    }
     return m_lines;
 }
 
 std::vector<std::string> JoinmapFormat::PopulationWarnings(std::string_view shownBaseName, bool written) const {
-    if (!written || m_integratedOnly || m_unknownLoci == 0)
+    if (!written || m_integratedOnly)
         return {};
-    return {std::string(shownBaseName) + ": " + std::to_string(m_unknownLoci) + " loci of unknown type"};
+    std::vector<std::string> out;
+    if (m_unknownLoci > 0)
+        out.push_back(std::string(shownBaseName) + ": " + std::to_string(m_unknownLoci) + " loci of unknown type");
+    m_recodedAsMissing.Warn(out, shownBaseName,
+                            std::string(kInvalidCodesWarning) + " written as -- in the female and male files");
+    m_invalidKept.Warn(out, shownBaseName, kInvalidCodesWarning);
+    return out;
 }
 
 } // namespace quillmar

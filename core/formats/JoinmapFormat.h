@@ -5,6 +5,7 @@
 
 #include "core/formats/FileFormat.h"
 #include "core/formats/LocusSplit.h"
+#include "core/formats/WarningCount.h"
 
 #include <cstddef>
 
@@ -29,13 +30,17 @@ public:
     // "Split only" copies the line as read (upper-cased) to the integrated file.
     const FileLines& LinesOf(std::string_view upper, std::string_view asRead) override;
     bool LinesFollowType() const override { return !m_integratedOnly; }
-    // The loci of a type it does not know, which went to the integrated file alone.
+    // The loci of a type it does not know, which went to the integrated file alone, and the genotype codes not
+    // valid for their type: those the female and male files write "--", and the others, kept. Split only
+    // copies the lines unexamined and warns of nothing; a run that only checks gets the report instead.
     std::vector<std::string> PopulationWarnings(std::string_view shownBaseName, bool written) const override;
 
 private:
     bool m_integratedOnly = false;
     bool m_newCodes = false;
     std::size_t m_unknownLoci = 0;
+    WarningCount m_recodedAsMissing;
+    WarningCount m_invalidKept;
     LocusSplit m_split;
     FileLines m_lines;
 };

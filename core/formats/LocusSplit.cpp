@@ -1,109 +1,58 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The joinmap split of a locus line: the recoding tables of the multi-allelic types and the line writer
-// that fills a parent's genotype part token by token (the run's hot path).
+// The joinmap split of a locus line: the line writer that fills a parent's genotype part token by token
+// through the type table's recoding tables, and counts the codes a type does not know (the run's hot path).
 #include "core/formats/LocusSplit.h"
 
 #include "core/base/Text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
-#include <iterator>
+#include <memory>
 #include <utility>
 
 namespace quillmar {
 
 namespace {
 
-// The number of code tables: one per recoding pass the table uses.
-constexpr int PassCount() {
-    int n = static_cast<int>(Pass::Integrated) + 1;
-    for (const SegTypeRow& r : kTypeTable)
-        for (const Pass p : {r.femalePass, r.malePass, r.femaleNewPass, r.maleNewPass})
-            if (IsRecodingPass(p) && static_cast<int>(p) + 1 > n)
-                n = static_cast<int>(p) + 1;
+// The tables below hold every two-byte code of letters and "-", by CodeIndex: each byte's number (the
+// letters 1 to 26, "-" 27, any other byte 0) times 32 plus the other's.
+constexpr std::size_t kCodes = 32 * 32;
+constexpr auto kByteNumbers = [] {
+    std::array<std::uint8_t, 256> n{};
+    for (int c = 'A'; c <= 'Z'; ++c)
+        n[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A' + 1);
+    n[static_cast<std::size_t>('-')] = 27;
     return n;
+}();
+constexpr std::size_t CodeIndex(char a, char b) {
+    return kByteNumbers[static_cast<unsigned char>(a)] * 32u + kByteNumbers[static_cast<unsigned char>(b)];
 }
-constexpr int kPasses = PassCount();
-
-constexpr unsigned Key(char a, char b) {
-    return (static_cast<unsigned>(static_cast<unsigned char>(a)) << 8) | static_cast<unsigned char>(b);
+// CodeIndex of every two bytes, by their value as the first plus 256 times the second, so that the hot loops
+// find a code's index in one look-up. Made once, when first asked for (too many steps for a constant).
+using BytesIndex = std::array<std::uint16_t, 65536>;
+const BytesIndex& CodeIndexOfBytes() {
+    static const auto table = [] {
+        auto t = std::make_unique<BytesIndex>();
+        for (std::size_t v = 0; v < t->size(); ++v)
+            (*t)[v] = static_cast<std::uint16_t>(CodeIndex(static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)));
+        return t;
+    }();
+    return *table;
 }
-
-// The original recoding tables: exact codes, tested on two-byte tokens. Every right side holds a lower-case
-// letter and every left side is upper case, so at most one row can apply to a token.
-constexpr std::string_view OldTable(Pass pass, std::string_view g) {
-    if (g.size() != 2)
-        return g;
-    const unsigned k = Key(g[0], g[1]);
-    switch (pass) {
-    case Pass::FemaleAC:
-        if (k == Key('A', 'C') || k == Key('A', 'U'))
-            return "Aa";
-        if (k == Key('B', 'C') || k == Key('B', 'U'))
-            return "Ba";
-        return g;
-    case Pass::FemaleCD:
-        if (k == Key('A', 'C') || k == Key('A', 'D') || k == Key('A', 'U'))
-            return "Aa";
-        if (k == Key('B', 'C') || k == Key('B', 'D') || k == Key('B', 'U'))
-            return "Ba";
-        return g;
-    case Pass::MaleAC:
-        if (k == Key('A', 'C'))
-            return "Ab";
-        if (k == Key('B', 'A') || k == Key('U', 'A'))
-            return "aA";
-        if (k == Key('B', 'C') || k == Key('U', 'C'))
-            return "ab";
-        return g;
-    case Pass::MaleCD:
-        if (k == Key('A', 'C'))
-            return "Aa";
-        if (k == Key('A', 'D'))
-            return "Ab";
-        if (k == Key('B', 'C') || k == Key('U', 'C'))
-            return "aa";
-        if (k == Key('B', 'D') || k == Key('U', 'D'))
-            return "ab";
-        return g;
-    default:
-        return g;
-    }
+inline std::size_t CodeIndex(const BytesIndex& index, const char* code) {
+    return index[static_cast<unsigned char>(code[0]) | (std::size_t{static_cast<unsigned char>(code[1])} << 8)];
 }
-
-// The new-style tables, by the allele from the parent; the order of the two letters is free.
-constexpr std::string_view NewTable(Pass pass, std::string_view g) {
-    if (g.size() != 2)
-        return {};
-    const auto is = [&](char a, char b) { return (g[0] == a && g[1] == b) || (g[0] == b && g[1] == a); };
-    switch (pass) {
-    case Pass::FemaleCDNew:
-        if (is('A', 'C') || is('A', 'D') || is('A', 'U'))
-            return "ll";
-        if (is('B', 'C') || is('B', 'D') || is('B', 'U'))
-            return "lm";
-        return {};
-    case Pass::MaleCDNew:
-        if (is('A', 'C') || is('B', 'C') || is('U', 'C'))
-            return "nn";
-        if (is('A', 'D') || is('B', 'D') || is('U', 'D'))
-            return "np";
-        return {};
-    case Pass::FemaleEG:
-        if (is('E', 'E') || is('E', 'G'))
-            return "ll";
-        if (is('E', 'F') || is('F', 'G') || is('F', 'U'))
-            return "lm";
-        return {};
-    case Pass::MaleEG:
-        if (is('E', 'E') || is('E', 'F'))
-            return "nn";
-        if (is('E', 'G') || is('F', 'G') || is('G', 'U'))
-            return "np";
-        return {};
-    default:
-        return {};
-    }
+// The code of an index, when both its numbers stand for a byte.
+constexpr bool CodeAt(std::size_t k, char (&code)[2]) {
+    const std::size_t a = k / 32, b = k % 32;
+    const auto byte = [](std::size_t n) { return n == 27 ? '-' : static_cast<char>('A' + n - 1); };
+    if (a == 0 || b == 0 || a > 27 || b > 27)
+        return false;
+    code[0] = byte(a);
+    code[1] = byte(b);
+    return true;
 }
 
 constexpr bool Holds(std::string_view g, char c) {
@@ -113,54 +62,166 @@ constexpr bool Holds(std::string_view g, char c) {
     return false;
 }
 
-// One genotype token through one pass (phase and classification tokens are handled by the caller).
-constexpr std::string_view Transform(Pass pass, std::string_view g) {
-    switch (pass) {
-    case Pass::Integrated:
-        return Holds(g, 'U') ? std::string_view("--") : g;
-    case Pass::FemaleAC:
-    case Pass::FemaleCD: {
-        const std::string_view f = OldTable(pass, g);
-        return !f.empty() && f[0] == 'U' ? std::string_view("--") : f;
-    }
-    case Pass::MaleAC:
-    case Pass::MaleCD: {
-        const std::string_view m = OldTable(pass, g);
-        return m.size() >= 2 && m[1] == 'U' ? std::string_view("--") : m;
-    }
-    default: {
-        const std::string_view r = NewTable(pass, g);
-        if (!r.empty())
-            return r;
-        return Holds(g, 'U') || Holds(g, '-') ? std::string_view("--") : g;
-    }
-    }
+// The integrated line of a recoded type: a code holding "U" becomes "--"; every other token stays as read.
+constexpr std::string_view IntegratedCode(std::string_view g) {
+    return Holds(g, 'U') ? std::string_view("--") : g;
 }
 
-// Every pass's result for every two-letter token of upper-case letters, looked up without branches
-// (genotype codes alternate at random, so a branch per code would mostly be mispredicted).
-// Index: (first letter & 31) * 32 + (second letter & 31).
-struct PairTables {
-    char code[kPasses][1024][2]{};
+// What a genotype token is for the counts, besides its codes.
+enum CodeFlag : std::uint8_t {
+    kRecodedAsMissing = 1, // not valid for the type, and a parent's recoding table does not know it
+    kInvalidKept = 2,      // not valid for the type, kept as read or read in either letter order
+    kNotInTables = 4,      // a byte that is no letter and no "-": the token is looked at one by one
 };
 
-constexpr PairTables MakePairTables() {
-    PairTables t;
-    for (int p = 0; p < kPasses; ++p) {
-        for (char a = 'A'; a <= 'Z'; ++a) {
-            for (char b = 'A'; b <= 'Z'; ++b) {
-                const char gs[2] = {a, b};
-                const std::string_view r = Transform(static_cast<Pass>(p), std::string_view(gs, 2));
-                const std::size_t k = PairIndex(std::string_view(gs, 2));
-                t.code[p][k][0] = r[0];
-                t.code[p][k][1] = r[1];
-            }
-        }
+constexpr std::uint8_t FlagsOf(const SegTypeRow& row, bool newCodes, std::string_view g) {
+    if (g.empty() || IsPhaseToken(g) || IsClassificationToken(g) || IsValidGenotype(row.type, g))
+        return 0;
+    const Pass female = newCodes ? row.femaleNewPass : row.femalePass;
+    const Pass male = newCodes ? row.maleNewPass : row.malePass;
+    if (IsRecodingPass(female)) {
+        bool femaleKnows = false, maleKnows = false;
+        Recode(RecodingOf(female), g, &femaleKnows);
+        Recode(RecodingOf(male), g, &maleKnows);
+        if (!femaleKnows || !maleKnows)
+            return kRecodedAsMissing;
+    }
+    return kInvalidKept;
+}
+
+// One code of a pass's table: a blank, the code, and a spare byte, so that a slot is written in one move.
+using Slot = std::array<char, 4>;
+using SlotTable = std::array<Slot, kCodes>;
+using FlagTable = std::array<std::uint8_t, kCodes>;
+
+// The slots of recoding `p` for every code; p == kRecodingCount: the integrated line's. The tables are made as
+// Recode and IntegratedCode read each code, straight from the recoding table's rows (a test holds the two
+// readings together).
+constexpr SlotTable MakeSlots(std::size_t p) {
+    SlotTable t{};
+    for (std::size_t k = 0; k < kCodes; ++k) {
+        char code[2] = {'-', '-'};
+        const bool isCode = CodeAt(k, code);
+        const std::string_view r =
+            p < kRecodingCount || !isCode ? std::string_view("--") : IntegratedCode(std::string_view(code, 2));
+        t[k] = {' ', r[0], r[1], ' '};
+    }
+    if (p == kRecodingCount)
+        return t;
+    for (std::string_view rows = kRecodings[p].codes; rows.size() >= 5; rows.remove_prefix(rows.size() > 5 ? 6 : 5)) {
+        const Slot slot = {' ', rows[3], rows[4], ' '};
+        t[CodeIndex(rows[0], rows[1])] = slot;
+        if (kRecodings[p].eitherOrder)
+            t[CodeIndex(rows[1], rows[0])] = slot;
     }
     return t;
 }
 
-constexpr PairTables kPairs = MakePairTables();
+// The flags of every code, as FlagsOf reads each.
+constexpr FlagTable MakeFlags(const SegTypeRow& row, bool newCodes) {
+    FlagTable t{};
+    const Pass female = newCodes ? row.femaleNewPass : row.femalePass;
+    const Pass male = newCodes ? row.maleNewPass : row.malePass;
+    const bool recoded = IsRecodingPass(female);
+    for (std::size_t k = 0; k < kCodes; ++k) {
+        char code[2];
+        t[k] = !CodeAt(k, code)               ? std::uint8_t{kNotInTables}
+               : row.type == SegType::Unknown ? std::uint8_t{0}
+               : recoded                      ? std::uint8_t{kRecodedAsMissing}
+                                              : std::uint8_t{kInvalidKept};
+    }
+    if (row.type == SegType::Unknown)
+        return t;
+    // The valid codes: each class's, "UU" where it is missing, "--".
+    t[CodeIndex('-', '-')] = 0;
+    if (row.uuMissing)
+        t[CodeIndex('U', 'U')] = 0;
+    for (std::size_t i = 0; i < ClassCount(row); ++i)
+        for (std::string_view codes = row.classes[i].codes; codes.size() >= 2;
+             codes.remove_prefix(codes.size() > 2 ? 3 : 2)) {
+            const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+            t[CodeIndex(upper(codes[0]), upper(codes[1]))] = 0;
+        }
+    if (!recoded)
+        return t;
+    // An invalid code that both tables know (in either letter order) is kept, not written as missing.
+    std::array<unsigned char, kCodes> known{};
+    for (const Pass pass : {female, male})
+        for (std::string_view rows = RecodingOf(pass).codes; rows.size() >= 5;
+             rows.remove_prefix(rows.size() > 5 ? 6 : 5)) {
+            known[CodeIndex(rows[0], rows[1])] |= pass == female ? 1 : 2;
+            if (RecodingOf(pass).eitherOrder)
+                known[CodeIndex(rows[1], rows[0])] |= pass == female ? 1 : 2;
+        }
+    for (std::size_t k = 0; k < kCodes; ++k)
+        if (t[k] == kRecodedAsMissing && known[k] == 3)
+            t[k] = kInvalidKept;
+    return t;
+}
+
+// Each table is a constant of its own, so that no one evaluation grows past the compilers' step limits.
+template <std::size_t P> constexpr SlotTable kSlotsOf = MakeSlots(P);
+template <std::size_t T, bool NewCodes> constexpr FlagTable kFlagsOf = MakeFlags(kTypeTable[T], NewCodes);
+
+template <std::size_t... P> constexpr std::array<const SlotTable*, sizeof...(P)> SlotTables(std::index_sequence<P...>) {
+    return {&kSlotsOf<P>...};
+}
+template <bool NewCodes, std::size_t... T>
+constexpr std::array<const FlagTable*, sizeof...(T)> FlagTables(std::index_sequence<T...>) {
+    return {&kFlagsOf<T, NewCodes>...};
+}
+
+constexpr auto kSlots = SlotTables(std::make_index_sequence<kRecodingCount + 1>{});
+constexpr const SlotTable& kIntegratedSlots = *kSlots[kRecodingCount];
+constexpr std::array<std::array<const FlagTable*, kTypeCount>, 2> kFlags = {
+    FlagTables<false>(std::make_index_sequence<kTypeCount>{}),
+    FlagTables<true>(std::make_index_sequence<kTypeCount>{}),
+};
+
+// Counts a token whose flags say it is not valid for the type.
+void Note(std::uint8_t flags, std::string_view g, LocusSplit& out) {
+    if (flags & kRecodedAsMissing) {
+        if (out.recodedAsMissing++ == 0)
+            out.firstRecodedAsMissing = g;
+    } else if (flags & kInvalidKept) {
+        if (out.invalidKept++ == 0)
+            out.firstInvalidKept = g;
+    }
+}
+
+// The bulk of a genotype part is codes of two bytes, each followed by one blank: they are looked up in the
+// tables while at least three bytes are left. `visit(k, f)` takes each such code at `c` by its index and flags;
+// the walk stops at the first other token (or a flag of kNotInTables), which the caller reads as a token.
+template <class Visit>
+inline const char* WalkShortCodes(const char* c, const char* e, const FlagTable& flags, Visit visit) {
+    if (e - c < 3)
+        return c;
+    const BytesIndex& index = CodeIndexOfBytes();
+    for (const char* const last = e - 3; c <= last && c[2] == ' '; c += 3) {
+        const std::size_t k = CodeIndex(index, c);
+        const std::uint8_t f = flags[k];
+        if (f >= kNotInTables)
+            break;
+        visit(c, k, f);
+    }
+    return c;
+}
+
+// The genotype codes of a copied type, counted without being changed.
+void CountCopiedCodes(const SegTypeRow& row, const FlagTable& flags, std::string_view data, LocusSplit& out) {
+    const char* c = data.data();
+    const char* const e = c + data.size();
+    while (c != e) {
+        c = WalkShortCodes(c, e, flags, [&](const char* at, std::size_t, std::uint8_t f) {
+            if (f != 0)
+                Note(f, std::string_view(at, 2), out);
+        });
+        if (c == e)
+            break;
+        const std::string_view g = NextToken(c, e);
+        Note(FlagsOf(row, false, g), g, out);
+    }
+}
 
 // One genotype part being written: a cursor into room made ahead in its string.
 class Part {
@@ -185,10 +246,9 @@ public:
         std::memcpy(m_p, token.data(), token.size());
         m_p += token.size();
     }
-    void PutSlot(const char (&slot)[2]) {
-        m_p[0] = ' ';
-        m_p[1] = slot[0];
-        m_p[2] = slot[1];
+    // A blank and a code from a table, in one move of four bytes (the last one is written over next).
+    void PutSlot(const Slot& slot) {
+        std::memcpy(m_p, slot.data(), 4);
         m_p += 3;
     }
     // A phase token in a parent's line keeps only that parent's phase: "{x-}" for the female, "{-y}" for
@@ -242,16 +302,21 @@ void DivideLocusLine(std::string_view line, LocusSplit& out, bool newCodes) {
 
     const SegTypeRow& row = RowOf(Classify(t));
     out.unknownType = row.type == SegType::Unknown;
+    out.recodedAsMissing = out.invalidKept = 0;
+    out.firstRecodedAsMissing = out.firstInvalidKept = {};
     StartLine(out.integrated, name, t);
+    const FlagTable& flags = *kFlags[newCodes ? 1 : 0][static_cast<std::size_t>(row.type)];
 
     const Pass femalePass = newCodes ? row.femaleNewPass : row.femalePass;
     const Pass malePass = newCodes ? row.maleNewPass : row.malePass;
     if (!IsRecodingPass(femalePass)) {
-        // Copied whole and unexamined, leading blanks and all. An unrecognised type keeps its genotypes in
-        // the integrated line too, so no data is lost; it gets no parental line.
+        // Copied whole, leading blanks and all. An unrecognised type keeps its genotypes in the integrated
+        // line too, so no data is lost; it gets no parental line.
         out.integrated.append(data);
         CopiedLine(out.female, femalePass == Pass::Copy, name, t, data);
         CopiedLine(out.male, malePass == Pass::Copy, name, t, data);
+        if (!out.unknownType)
+            CountCopiedCodes(row, flags, data, out);
         return;
     }
     const std::string_view femaleType = newCodes ? row.femaleNewType : row.femaleType;
@@ -269,30 +334,36 @@ void DivideLocusLine(std::string_view line, LocusSplit& out, bool newCodes) {
     std::string& M = *out.male;
     StartLine(F, name, femaleType);
     StartLine(M, name, maleType);
-    // Each part is written through a pointer into room made ahead: typically as long as the genotype part
-    // itself (two-letter codes stay two letters), grown only when a token needs more.
+    // Each part is written through a pointer into room made ahead: as long as the genotype part itself and
+    // a little more, since a code of two bytes and its blank give three; a token that gives more than it
+    // takes makes room for the rest of the line first, so that room is always left for the common tokens.
     Part ip(I, data.size() + 16), fp(F, data.size() + 16), mp(M, data.size() + 16);
     ip.Put(' ');
     fp.Put(' ');
     mp.Put(' ');
-    const auto& femaleCodes = kPairs.code[static_cast<int>(femalePass)];
-    const auto& maleCodes = kPairs.code[static_cast<int>(malePass)];
-    const auto& integratedCodes = kPairs.code[static_cast<int>(Pass::Integrated)];
+    const Recoding& femaleRecoding = RecodingOf(femalePass);
+    const Recoding& maleRecoding = RecodingOf(malePass);
+    const SlotTable& femaleSlots = *kSlots[static_cast<std::size_t>(femalePass)];
+    const SlotTable& maleSlots = *kSlots[static_cast<std::size_t>(malePass)];
     const char* c = data.data();
     const char* const e = c + data.size();
     while (c != e) {
+        c = WalkShortCodes(c, e, flags, [&](const char* at, std::size_t k, std::uint8_t f) {
+            ip.PutSlot(kIntegratedSlots[k]);
+            fp.PutSlot(femaleSlots[k]);
+            mp.PutSlot(maleSlots[k]);
+            if (f != 0)
+                Note(f, std::string_view(at, 2), out);
+        });
+        if (c == e)
+            break;
         const std::string_view g = NextToken(c, e);
         // A token of k bytes gives at most max(k, 4) + 1 bytes in each part.
-        const std::size_t need = std::max<std::size_t>(g.size(), 4) + 1;
+        const std::size_t need = std::max<std::size_t>(g.size(), 4) + 1 + static_cast<std::size_t>(e - c) + 4;
         ip.Ensure(need);
         fp.Ensure(need);
         mp.Ensure(need);
-        if (IsUpperPair(g)) {
-            const std::size_t k = PairIndex(g);
-            ip.PutSlot(integratedCodes[k]);
-            fp.PutSlot(femaleCodes[k]);
-            mp.PutSlot(maleCodes[k]);
-        } else if (IsPhaseToken(g)) {
+        if (IsPhaseToken(g)) {
             ip.PutToken(g);
             fp.PutPhase(g, true);
             mp.PutPhase(g, false);
@@ -301,9 +372,10 @@ void DivideLocusLine(std::string_view line, LocusSplit& out, bool newCodes) {
             fp.PutToken(g);
             mp.PutToken(g);
         } else {
-            ip.PutToken(Transform(Pass::Integrated, g));
-            fp.PutToken(Transform(femalePass, g));
-            mp.PutToken(Transform(malePass, g));
+            ip.PutToken(IntegratedCode(g));
+            fp.PutToken(Recode(femaleRecoding, g));
+            mp.PutToken(Recode(maleRecoding, g));
+            Note(FlagsOf(row, newCodes, g), g, out);
         }
     }
     ip.Finish();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The joinmap split of one locus line: its integrated line and the female and male lines it gives, the
-// multi-allelic types recoded for each parent.
+// multi-allelic types recoded for each parent, and the genotype codes not valid for the type.
 #pragma once
 
 #include "core/types/SegregationTypes.h"
@@ -19,11 +19,19 @@ struct LocusSplit {
     std::optional<std::string> male;
     // The segregation type was not one of the recognised ones: the line went to the integrated file only.
     bool unknownType = false;
+    // Genotype codes not valid for the type (see IsValidGenotype), each count with the first such code (a view
+    // into the line): those that a recoding table does not know, which the female and male lines write "--";
+    // and the others, kept as read (the copied types) or read in either letter order (the newer tables).
+    std::size_t recodedAsMissing = 0;
+    std::string_view firstRecodedAsMissing;
+    std::size_t invalidKept = 0;
+    std::string_view firstInvalidKept;
 };
 
 // Splits an upper-cased locus line by its segregation type, recoding the multi-allelic types for the
-// female and male files; `newCodes` recodes "<ABXCD>" loci as "<lmxll>" (female) and "<nnxnp>" (male)
-// instead of "<ABxAA>"/"<AAxAB>". Pure; never fails.
+// female and male files through the type table's recoding tables, and counts the codes the type does not
+// know; `newCodes` recodes "<ABXCD>" loci as "<lmxll>" (female) and "<nnxnp>" (male) instead of
+// "<ABxAA>"/"<AAxAB>". Pure; never fails.
 LocusSplit DivideLocusLine(std::string_view line, bool newCodes = false);
 
 // The same into a caller's LocusSplit, reusing its strings' memory (the run's hot path).

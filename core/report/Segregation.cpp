@@ -14,100 +14,33 @@ namespace quillmar {
 
 namespace {
 
-constexpr std::size_t kTypes = static_cast<std::size_t>(SegType::Unknown) + 1;
-
-// A type's classes: each class its codes (upper case, every letter order the type accepts) and its weight in
-// the ratio (0 for a partly classified class).
-struct ClassCodes {
-    std::string_view label;
-    std::array<std::string_view, 2> codes;
-    int weight;
-};
-
-struct TypeClasses {
-    SegType type;
-    std::size_t count;
-    std::array<ClassCodes, kMaxClasses> classes;
-    bool uuMissing; // "uu", both alleles unknown, is a missing genotype
-};
-
-constexpr TypeClasses kClasses[] = {
-    {SegType::ABxAA, 2, {{{"aa", {"AA"}, 1}, {"ab", {"AB"}, 1}}}, false},
-    {SegType::AAxAB, 2, {{{"aa", {"AA"}, 1}, {"ab", {"AB"}, 1}}}, false},
-    {SegType::LMxLL, 2, {{{"ll", {"LL"}, 1}, {"lm", {"LM"}, 1}}}, false},
-    {SegType::NNxNP, 2, {{{"nn", {"NN"}, 1}, {"np", {"NP"}, 1}}}, false},
-    {SegType::ABxAB,
-     5,
-     {{{"aa", {"AA"}, 1}, {"ab", {"AB"}, 2}, {"bb", {"BB"}, 1}, {"a-", {"A-"}, 0}, {"b-", {"B-"}, 0}}},
-     false},
-    {SegType::HKxHK,
-     5,
-     {{{"hh", {"HH"}, 1}, {"hk", {"HK", "KH"}, 2}, {"kk", {"KK"}, 1}, {"h-", {"H-"}, 0}, {"k-", {"K-"}, 0}}},
-     false},
-    {SegType::ABxAC,
-     8,
-     {{{"aa", {"AA"}, 1},
-       {"ac", {"AC"}, 1},
-       {"ba", {"BA"}, 1},
-       {"bc", {"BC"}, 1},
-       {"au", {"AU"}, 0},
-       {"bu", {"BU"}, 0},
-       {"ua", {"UA"}, 0},
-       {"uc", {"UC"}, 0}}},
-     true},
-    {SegType::ABxCD,
-     8,
-     {{{"ac", {"AC"}, 1},
-       {"ad", {"AD"}, 1},
-       {"bc", {"BC"}, 1},
-       {"bd", {"BD"}, 1},
-       {"au", {"AU"}, 0},
-       {"bu", {"BU"}, 0},
-       {"uc", {"UC"}, 0},
-       {"ud", {"UD"}, 0}}},
-     true},
-    {SegType::EFxEG,
-     6,
-     {{{"ee", {"EE"}, 1},
-       {"ef", {"EF", "FE"}, 1},
-       {"eg", {"EG", "GE"}, 1},
-       {"fg", {"FG", "GF"}, 1},
-       {"fu", {"FU", "UF"}, 0},
-       {"gu", {"GU", "UG"}, 0}}},
-     true},
-};
-
-const TypeClasses* ClassesOf(SegType type) {
-    for (const TypeClasses& t : kClasses)
-        if (t.type == type)
-            return &t;
-    return nullptr;
-}
+constexpr std::size_t kTypes = kTypeCount;
 
 std::array<ClassScheme, kTypes> MakeSchemes() {
     std::array<ClassScheme, kTypes> schemes{};
     for (std::size_t ti = 0; ti < kTypes; ++ti) {
         ClassScheme& s = schemes[ti];
-        const TypeClasses* t = ClassesOf(static_cast<SegType>(ti));
-        if (t == nullptr) {
+        const SegTypeRow& row = kTypeTable[ti];
+        const std::size_t count = ClassCount(row);
+        if (count == 0) {
             s.classes = 1;
             s.labels[0] = "";
             continue;
         }
         int total = 0;
-        for (std::size_t i = 0; i < t->count; ++i) {
-            s.labels[i] = t->classes[i].label;
-            if (t->classes[i].weight > 0)
+        for (std::size_t i = 0; i < count; ++i) {
+            s.labels[i] = row.classes[i].Label();
+            if (row.classes[i].weight > 0)
                 ++s.full;
-            total += t->classes[i].weight;
+            total += row.classes[i].weight;
         }
-        s.classes = t->count;
-        for (std::size_t i = 0; i < t->count; ++i)
-            s.ratio[i] = static_cast<double>(t->classes[i].weight) / total;
+        s.classes = count;
+        for (std::size_t i = 0; i < count; ++i)
+            s.ratio[i] = static_cast<double>(row.classes[i].weight) / total;
         // Dominant scores: "x-" is told from the homozygote of the other allele.
         int d = 0;
-        for (std::size_t i = s.full; i < t->count; ++i) {
-            const std::string_view label = t->classes[i].label;
+        for (std::size_t i = s.full; i < count; ++i) {
+            const std::string_view label = s.labels[i];
             if (label.size() != 2 || label[1] != '-' || d == 2)
                 continue;
             s.dominant[d] = static_cast<int>(i);
@@ -130,16 +63,13 @@ const std::array<ClassScheme, kTypes>& Schemes() {
 std::uint8_t SlotFromClasses(SegType type, std::string_view code) {
     if (code == "--")
         return kMissingSlot;
-    const TypeClasses* t = ClassesOf(type);
-    if (t == nullptr)
+    const SegTypeRow& row = RowOf(type);
+    if (ClassCount(row) == 0)
         return 0;
-    if (t->uuMissing && code == "UU")
+    if (row.uuMissing && code == "UU")
         return kMissingSlot;
-    for (std::size_t i = 0; i < t->count; ++i)
-        for (const std::string_view known : t->classes[i].codes)
-            if (!known.empty() && code == known)
-                return static_cast<std::uint8_t>(i);
-    return kInvalidSlot;
+    const int c = ClassOf(row, code);
+    return c >= 0 ? static_cast<std::uint8_t>(c) : kInvalidSlot;
 }
 
 // The boost policy for our calls: double precision throughout (no promotion to long double, which is slow and

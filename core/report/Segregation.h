@@ -15,17 +15,15 @@
 
 namespace quillmar {
 
-// The most genotype classes a type has: four fully classified ones and four partly classified ones.
-constexpr std::size_t kMaxClasses = 8;
 // What a genotype code counts as, besides its class: slots after the classes.
 constexpr std::uint8_t kMissingSlot = kMaxClasses;     // "--" (and "uu" in the multi-allelic types)
 constexpr std::uint8_t kInvalidSlot = kMaxClasses + 1; // a code the type does not know
 constexpr std::size_t kSlots = kMaxClasses + 2;
 
-// The genotype classes of a segregation type. The first `full` classes are fully classified genotypes,
-// tested against `ratio`; the others are partly classified (one allele unknown, or a dominant score) and only
-// counted. Labels are lower case, as the codes are usually written; a class takes its code in either letter
-// order where the type's codes do ("kh" is "hk").
+// The genotype classes of a segregation type, as the type table gives them. The first `full` classes are fully
+// classified genotypes, tested against `ratio`; the others are partly classified (one allele unknown, or a
+// dominant score) and only counted. Labels are lower case, as the codes are usually written; a class takes its
+// code in either letter order where the type's codes do ("kh" is "hk").
 struct ClassScheme {
     std::size_t classes = 0;
     std::size_t full = 0;

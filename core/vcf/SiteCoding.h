@@ -3,6 +3,8 @@
 // segregation type and the code of every progeny genotype.
 #pragma once
 
+#include "core/types/SegregationTypes.h"
+
 #include <array>
 #include <optional>
 #include <string_view>
@@ -28,10 +30,11 @@ public:
     static std::optional<SiteCoding> For(AllelePair female, AllelePair male);
 
     // "<lmxll>", "<nnxnp>", "<hkxhk>", "<efxeg>" or "<abxcd>".
-    std::string_view Type() const { return m_type; }
+    std::string_view Type() const { return TypeName(m_type); }
     // The phase token of the type that gives no phase: every parent's first allele in phase 0.
     std::string_view NeutralPhase() const {
-        return m_type == "<lmxll>" ? "{0-}" : m_type == "<nnxnp>" ? "{-0}" : "{00}";
+        const SegTypeRow& row = RowOf(m_type);
+        return !row.male ? "{0-}" : !row.female ? "{-0}" : "{00}";
     }
     // The code of a called progeny genotype; empty when the parents cannot produce it.
     std::string_view Code(AllelePair child) const {
@@ -42,15 +45,17 @@ public:
     }
 
 private:
-    // One parent heterozygous (alleles `x` < `y`), the other homozygous for `c`.
-    void OneParent(int x, int y, int c, std::string_view first, std::string_view second);
-    void Add(AllelePair child, std::string_view code) {
+    // One parent heterozygous (alleles `x` < `y`), the other homozygous for `c`: the type's first two
+    // classes.
+    void OneParent(int x, int y, int c);
+    // The child of the type's next class (its classes in the table's order).
+    void Add(AllelePair child) {
         m_children[static_cast<std::size_t>(m_count)] = child;
-        m_codes[static_cast<std::size_t>(m_count)] = code;
+        m_codes[static_cast<std::size_t>(m_count)] = RowOf(m_type).classes[static_cast<std::size_t>(m_count)].Label();
         ++m_count;
     }
 
-    std::string_view m_type;
+    SegType m_type = SegType::Unknown;
     std::array<AllelePair, 4> m_children{};
     std::array<std::string_view, 4> m_codes{};
     int m_count = 0;

@@ -8,16 +8,16 @@
 // - a female line only for the types that segregate in the female, a male line only for those that
 //   segregate in the male, none for any other type, and each carries its parent's type;
 // - for the recoded types, the three genotype parts hold the same number of codes as the line; phase and
-//   classification tokens keep their place; in the two-allele recoding a code becomes "--" exactly when
-//   the allele from that parent is missing ("U"), otherwise it keeps its length, and the female code its
-//   first letter.
+//   classification tokens keep their place; a parent's line holds only codes of its type and "--"; in the
+//   two-allele recoding a code becomes "--" exactly when the allele from that parent is missing ("U") or
+//   the type does not know the code, otherwise it is two letters, the female code keeping its first letter.
 // And the writer of the other output formats (rqtl, crosslink), with the letters' case as read:
 // - every line it writes is the name as read, a type, a four-byte phase token that fits the type, and one
 //   two-letter code per genotype of the line, in the codes of that type;
 // - a female (male) line only for the types that segregate in the female (male), none for an unknown type.
 #include "FuzzSupport.h"
 #include "core/base/Text.h"
-#include "core/formats/FormatWriter.h"
+#include "core/formats/FileFormat.h"
 #include "core/formats/LocusSplit.h"
 
 #include <cstdint>
@@ -153,24 +153,30 @@ void CheckSplit(const std::string& line, bool newCodes) {
         }
         fuzz::Check(Contains(g, "U") ? i[k] == "--" : i[k] == g,
                     "integrated code: as read, or -- when an allele is missing", line);
-        if (lm) {
-            fuzz::Check(OneOf(f[k], {"ll", "lm", "--"}) || f[k] == g, "female code: ll, lm, -- or as read", line);
-            fuzz::Check(OneOf(m[k], {"nn", "np", "--"}) || m[k] == g, "male code: nn, np, -- or as read", line);
+        if (g.empty()) {
+            fuzz::Check(f[k].empty() && m[k].empty(), "an empty token stays empty", line);
             continue;
         }
-        // The two-allele recoding: a code becomes "--" exactly when the allele from that parent is missing;
-        // otherwise it keeps its length, and the female code its first letter (the female allele).
-        const bool femaleMissing = !g.empty() && g[0] == 'U';
-        const bool maleMissing = g.size() >= 2 && g[1] == 'U';
+        if (lm) {
+            fuzz::Check(OneOf(f[k], {"ll", "lm", "--"}), "female code: ll, lm or --", line);
+            fuzz::Check(OneOf(m[k], {"nn", "np", "--"}), "male code: nn, np or --", line);
+            continue;
+        }
+        // The two-allele recoding: a code becomes "--" exactly when the allele from that parent is missing or
+        // the type does not know the code; otherwise it is two letters, the female code keeping its first
+        // letter (the female allele).
+        const bool isCode = g != "--" && IsValidGenotype(Classify(type), g);
+        const bool femaleMissing = !isCode || g[0] == 'U';
+        const bool maleMissing = !isCode || g[1] == 'U';
         if (femaleMissing)
-            fuzz::Check(f[k] == "--", "female code -- when the female allele is missing", line);
+            fuzz::Check(f[k] == "--", "female code -- when the female allele is missing or unknown", line);
         else
-            fuzz::Check(f[k].size() == g.size() && (g.empty() || f[k][0] == g[0]),
-                        "female code keeps the female allele", line);
+            fuzz::Check(f[k].size() == 2 && f[k][0] == g[0] && f[k] != "--", "female code keeps the female allele",
+                        line);
         if (maleMissing)
-            fuzz::Check(m[k] == "--", "male code -- when the male allele is missing", line);
+            fuzz::Check(m[k] == "--", "male code -- when the male allele is missing or unknown", line);
         else
-            fuzz::Check(m[k].size() == g.size(), "male code keeps its length", line);
+            fuzz::Check(m[k].size() == 2 && m[k] != "--", "male code of two letters", line);
     }
 }
 
@@ -230,10 +236,9 @@ void CheckFormats(const std::string& asRead, const std::string& line) {
     const TypeRule rule = RuleOf(TypeOf(line));
     for (const OutputFormat format : {OutputFormat::Rqtl, OutputFormat::Crosslink}) {
         for (const bool integratedOnly : {false, true}) {
-            FormatWriter writer(format);
-            writer.StartPopulation(integratedOnly);
-            FormatLines out;
-            writer.Locus(line, asRead, out);
+            const auto writer = MakeFileFormat(format);
+            writer->BeginPopulation(integratedOnly, false);
+            const FileLines& out = writer->LinesOf(line, asRead);
             if (out.hasIntegrated)
                 CheckFormatLine(out.integrated, name, genotypes, false, format, line);
             fuzz::Check(!out.hasFemale || (rule.female && !integratedOnly),
@@ -244,7 +249,7 @@ void CheckFormats(const std::string& asRead, const std::string& line) {
                 CheckFormatLine(out.female, name, genotypes, true, format, line);
             if (out.hasMale)
                 CheckFormatLine(out.male, name, genotypes, true, format, line);
-            (void)writer.Warnings("p");
+            (void)writer->PopulationWarnings("p", true);
         }
     }
 }

@@ -432,6 +432,8 @@ private slots:
         QCOMPARE(log.mid(0, 2) + log.mid(3),
                  Strings({"Log of splitting:", "", "goodA.loc created", "goodM.loc created", "goodF.loc created",
                           "badA.loc created", "badM.loc created", "badF.loc created", "bad: 1 loci of unknown type",
+                          "bad: 1 genotype codes not valid for their type written as -- in the female and male "
+                          "files (first B2 ZZ)",
                           "bad: 5 problems, see report"}));
 
         ReportWindow* window = OpenReport();

@@ -249,11 +249,11 @@ void CheckRqtlFiles(const Master& master, const Master::Population& pop, const T
             const SegTypeRow& row = RowOfType(typeOf.at(name));
             if (!(female ? row.female : row.male))
                 continue;
-            const bool both = row.twoAlleleType == "<hkxhk>";
+            const bool both = row.twoAllele == SegType::HKxHK;
             expected.emplace_back(name, both ? codes : ParentAlleles(codes, female));
         }
         for (auto& [name, codes] : got)
-            if (typeOf.count(name) != 0 && RowOfType(typeOf.at(name)).twoAlleleType != "<hkxhk>")
+            if (typeOf.count(name) != 0 && RowOfType(typeOf.at(name)).twoAllele != SegType::HKxHK)
                 codes = ParentAlleles(codes, female);
         EXPECT_EQ(got, expected) << master.what << " " << base << " " << kind;
     }

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The base of the output formats that other mapping programs read as they stand (R/qtl's "mapqtl" reader,
+// Crosslink): each genotype read for its meaning from the type table, the per-parent files in the
+// pseudo-testcross codes, and the counts of what a program cannot hold.
+#pragma once
+
+#include "core/formats/FileFormat.h"
+#include "core/formats/WarningCount.h"
+#include "core/types/SegregationTypes.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmar {
+
+// One file's line of a locus in such a format: left out, or its type, the type whose letters its codes are
+// written in, and the parents whose alleles and phase it carries (the other parent's allele is written as
+// that type's first).
+struct LineShape {
+    bool present = false;
+    std::string_view type;
+    const SegTypeRow* letters = nullptr;
+    bool female = false;
+    bool male = false;
+    // A heterozygote with the female's allele first ("kh" beside "hk"); otherwise in allele order.
+    bool femaleFirst = false;
+    // Dominant scores are written ("h-"); otherwise as "--", and counted.
+    bool dominant = false;
+};
+// Integrated, female, male.
+using LineShapes = std::array<LineShape, 3>;
+
+// Every genotype is read for what it means in the master file (the allele each parent gave) and written in
+// the codes the program reads; the per-parent files hold pseudo-testcross loci (<lmxll> ll/lm, <nnxnp>
+// nn/np, <hkxhk> where both parents segregate in two alleles). Locus names are taken from the line as read.
+// What a program cannot hold is left out or written as missing and counted, for the population's warnings.
+// Each program's class says which lines a locus gives, which names and phases the program reads, and which
+// warnings it gives.
+class TestcrossFormat : public FileFormat {
+public:
+    bool WantsAsRead() const override { return true; }
+    bool LfLineEnds() const override { return true; }
+    // Neither program reads an individual names section; every missing form is written "--".
+    bool KeepsNamesSection() const override { return false; }
+    bool WritesEveryMissingForm() const override { return true; }
+    // With `integratedOnly` ("Split only") only the integrated file is written, and only what it leaves out is
+    // counted. The new codes option changes nothing: the per-parent files are always in the pseudo-testcross
+    // codes.
+    void BeginPopulation(bool integratedOnly, bool newCodes) final;
+    // The lines of one locus line; `upper` is the line upper-cased, `asRead` the same bytes as read. The
+    // genotypes are read once for all three lines (the hot path).
+    const FileLines& LinesOf(std::string_view upper, std::string_view asRead) final;
+    // The population's NIND value.
+    void SetNind(long long nind) override { m_nind = nind; }
+    // "R/qtl reads none of its 7 loci: no phase tokens".
+    std::string WhyEmpty(std::size_t file) const override;
+
+protected:
+    // The program's name, as WhyEmpty gives it.
+    virtual std::string_view ProgramName() const = 0;
+    // Counts afresh for a new population.
+    virtual void ResetCounts() = 0;
+    // Whether the program reads a locus of this name; one it does not read is left out of every file (see
+    // LeftOut), and counted by the program's class.
+    virtual bool ReadsName(std::string_view /*name*/) { return true; }
+    // The lines of a locus of `row` named `name` (as read). With Split only, the per-parent lines are left out
+    // by the base.
+    virtual LineShapes ShapesOf(const SegTypeRow& row, std::string_view name) = 0;
+    // Whether the program reads no line without the master's phase of each parent the line carries: such a
+    // line is left out; otherwise phase 0 is written where the master gives none.
+    virtual bool NeedsPhase() const = 0;
+    // A locus written in at least one file, with its number of genotypes and its longest line.
+    virtual void Written(std::string_view /*name*/, std::size_t /*genotypes*/, std::size_t /*longestLine*/) {}
+
+    // The pseudo-testcross line of a parent (`female`, or the male) of a locus of `row` that segregates in it.
+    static LineShape TestcrossLine(const SegTypeRow& row, bool female, bool femaleFirst, bool dominant);
+    // The locus is left out of `file` (0 integrated, 1 female, 2 male) for `why`, which WhyEmpty gives when it
+    // is the first locus left out of a file that would then hold none.
+    void LeftOut(std::size_t file, std::string_view why);
+
+    // Split only.
+    bool IntegratedOnly() const { return m_integratedOnly; }
+    long long Nind() const { return m_nind; }
+    std::size_t FirstCount() const { return m_firstCount; }
+
+    // The counts every such format keeps; each program's class chooses the warnings it gives.
+    WarningCount m_unknownType;
+    WarningCount m_noPhase;      // loci without the phase a line needs, left out of that line's file
+    WarningCount m_invalidCodes; // genotype codes not valid for their type, written as "--"
+    WarningCount m_dominant;     // dominant scores written as "--"
+    // Loci written with another number of genotypes than the first: neither program reads such a file.
+    WarningCount m_otherCount;
+
+private:
+    bool m_integratedOnly = false;
+    std::size_t m_firstCount = 0;
+    bool m_wroteLocus = false;
+    long long m_nind = -1; // none given
+    // The files the current locus belongs in.
+    bool m_wants[3] = {};
+    // Per file: loci that belong in it, lines written, and why the first locus left out of it was left out.
+    std::size_t m_wanted[3] = {};
+    std::size_t m_got[3] = {};
+    std::string_view m_whyLeftOut[3];
+    std::vector<unsigned char> m_genotypes; // the meanings of the locus's genotypes, in order
+    std::string m_made[3];
+    FileLines m_lines;
+};
+
+} // namespace quillmar
