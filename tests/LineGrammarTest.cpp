@@ -25,7 +25,8 @@ TEST(LineGrammar, HeaderLinesAreToldByTheirFirstWord) {
         {"RENAMED <ABXAB> AA AB -- AB", HeaderKind::None}, // a locus whose name holds NAME
         {"APOPT1 <ABXAA> AA AB", HeaderKind::None},        // ... and POPT
         {"NAME <ABXAB> AA AB", HeaderKind::None},          // a locus named NAME
-        {"NIND = <ABXAA> AA AB", HeaderKind::None},        // a type after the first word: a locus line
+        {"NIND = <ABXAA> AA AB", HeaderKind::Nind},        // a header line whatever its value holds
+        {"NAME = CROSS <A X B>", HeaderKind::Name},
         {"INDIVIDUAL NAMES:", HeaderKind::None},
         {"NIND 90", HeaderKind::None}, // no "="
         {"; NAME = X", HeaderKind::None},
@@ -33,7 +34,7 @@ TEST(LineGrammar, HeaderLinesAreToldByTheirFirstWord) {
     for (const auto& c : cases)
         EXPECT_EQ(HeaderKindOf(c.line), c.kind) << c.line;
     EXPECT_TRUE(IsLocusLine("RENAMED <ABXAB> AA AB -- AB"));
-    EXPECT_TRUE(IsLocusLine("NAME = POP<1>X")); // a type after the first word
+    EXPECT_FALSE(IsLocusLine("NAME = POP<1>X")); // a NAME line whatever its value holds
     EXPECT_EQ(HeaderValue("NAME = RGXH_ALL\t\t\t \t"), "RGXH_ALL");
     EXPECT_EQ(HeaderValue("NIND"), "");
 }

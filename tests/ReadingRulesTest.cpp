@@ -193,7 +193,7 @@ TEST(ReadingRulesRun, CommentsNeverActAsData) {
         {"names section lines are copied as read, comments and all",
          CrLf({"name = pop-n", "L1 <abxaa> ab", "individual names: ; two", "plant1 ; first", "plant2"}),
          {{"nA.loc",
-           CrLf({"NAME = POP-N", "nloc=1", "L1 <ABXAA> AB", "INDIVIDUAL NAMES: ; TWO", "PLANT1 ; FIRST", "PLANT2"})}},
+           CrLf({"NAME = POP-N", "nloc=1", "L1 <ABXAA> AB", "individual names: ; two", "plant1 ; first", "plant2"})}},
          {}},
     };
     for (const auto& c : cases) {

@@ -96,8 +96,8 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 throw RunStopped();
             const bool nameLine = line.kind == MasterLine::Kind::Data && line.header == HeaderKind::Name;
             if (!started && !nameLine) {
-                // Only the population the front end names starts without a NAME line.
-                if (options.givenName.empty())
+                // Only the population the front end names starts without a NAME line, at a locus.
+                if (options.givenName.empty() || line.kind != MasterLine::Kind::Data || !line.locus)
                     continue;
                 started = true;
                 // As the run does, the checksum starts after the line that began the population.
@@ -106,7 +106,7 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 population.AddGivenName(options.givenName);
             }
             if (line.kind != MasterLine::Kind::Data) {
-                population.AddNamesLine(line.whole);
+                population.AddNamesLine(line.wholeAsRead);
                 continue;
             }
             if (nameLine) {

@@ -7,6 +7,7 @@
 #include "core/reading/LineGrammar.h"
 #include "core/reading/LineReader.h"
 #include "core/reading/LocusFileRules.h"
+#include "core/run/MasterFileLines.h"
 #include "core/run/PopulationFiles.h"
 #include "core/run/SplitRun.h"
 #include "ui/run/RunController.h"
@@ -27,12 +28,16 @@ namespace quillmar {
 bool StartsWithoutNameLine(const QString& master) {
     FileByteSource source(RunController::FileSystemPath(master));
     LineReader input(source);
-    std::string_view line;
-    while (ReadSignificantLine(input, line)) {
-        const std::string_view stripped = WithoutInlineComment(line);
-        if (HeaderKindOf(stripped) == HeaderKind::Name)
+    input.LeaveOutChecksum();
+    // The lines as a run reads them: quoted cells, types without brackets, names sections.
+    MasterFileLines lines(input);
+    MasterLine line;
+    while (lines.Next(line)) {
+        if (line.kind != MasterLine::Kind::Data)
+            continue;
+        if (line.header == HeaderKind::Name)
             return false;
-        if (IsLocusLine(stripped))
+        if (line.locus)
             return true;
     }
     return false;
@@ -140,7 +145,7 @@ QString NotAMasterReason(const QString& path) {
         return QStringLiteral("a ZIP archive, not a locus file: unpack it and choose the locus file inside");
     const std::string_view bytes(start.constData(), static_cast<std::size_t>(start.size()));
     const TextEncoding encoding = DetectEncoding(bytes);
-    if (encoding != TextEncoding::Utf16LE && encoding != TextEncoding::Utf16BE && start.contains('\0'))
+    if (!IsUtf16(encoding) && start.contains('\0'))
         return QStringLiteral("not a text file");
     return {};
 }
