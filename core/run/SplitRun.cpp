@@ -57,7 +57,9 @@ public:
             const bool data = line.kind == MasterLine::Kind::Data;
             if (!m_sawName && !(data && line.header == HeaderKind::Name)) {
                 // Lines before the first population: a locus starts the population the front end names, if it
-                // names one; every other line is ignored.
+                // names one; every other line is ignored. A first locus there is checked as a population's is.
+                if (data && line.locus && m_lociBeforeFirst == 0)
+                    RefuseCommaSeparated(line);
                 if (m_givenName.empty() || !(data && line.locus)) {
                     IgnoreBeforeFirstPopulation(line);
                     continue;
@@ -197,7 +199,7 @@ private:
 
     // A line before the first population that does not start the population the front end names: it reaches
     // no file, and is counted for the warning. Loci and names still show in the lists, as they always have,
-    // until the first NAME line empties them. A first locus with commas between its cells refuses the file.
+    // until the first NAME line empties them.
     void IgnoreBeforeFirstPopulation(const MasterLine& line) {
         const bool data = line.kind == MasterLine::Kind::Data;
         if (TrimBlanks(line.text).empty() && data)
@@ -207,8 +209,6 @@ private:
         if (!data) {
             m_lines.AddNamesLine(line.wholeAsRead);
         } else if (line.locus) {
-            if (m_lociBeforeFirst == 0)
-                RefuseCommaSeparated(line);
             ++m_lociBeforeFirst;
             std::string_view locus, asRead;
             m_reading.WholeLocus(line, locus, asRead);
