@@ -140,8 +140,8 @@ TEST(PlatformNames, AFileWrittenEarlierUnderAnotherNameIsADuplicate) {
 TEST(PlatformNames, NamesThatDifferOnlyInCaseAreOneFileWhereTheFileSystemIgnoresCase) {
     TempDir dir;
     // Base names are lower-cased, but two lower-case letters can still share their capital: the Greek sigma
-    // "σ" and the final sigma "ς" (both "Σ") are two names, one file where the file system ignores case.
-    // ("Äpfel" and "äpfel" are one name: both give "äpfel".)
+    // "σ" and the final sigma "ς" (both "Σ") are two names, and one file where the file system compares names
+    // by their capitals. (Letters that differ only in case are one name: "Äpfel" and "äpfel" give "äpfel".)
     WriteBytes(dir / "master.loc",
                CrLf({"name = pop-\xCF\x83pfel", "l <abxaa> ab", "name = pop-\xCF\x82pfel", "m <abxaa> aa"}));
     WriteBytes(dir.path() / PathFromName("\xCF\x83probe"), "");

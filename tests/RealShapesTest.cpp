@@ -104,6 +104,12 @@ TEST(RealShapes, TypesWithoutAngleBracketsAreTypes) {
     EXPECT_NE(report.out.find("  loci found                        2\n"), std::string::npos) << report.out;
     EXPECT_EQ(report.files.at("gF.loc"),
               CrLf({"NAME = POP-G_F", "nloc=2", "NIND = 2", "POPT = CP", "M0 <LMXLL> LL LM", "M1 <LMXLL> LL LM"}));
+    // A ">" in the name leaves the line without a type it can read, as it does with the brackets written.
+    const Outcome inName = Split(CrLf({"name = pop-n", "a>b nnxnp nn np"}));
+    EXPECT_EQ(inName.err, Warning("segregation types written without angle brackets read as types (first at line 2: "
+                                  "nnxnp as <nnxnp>)") +
+                              Warning("n: 1 loci of unknown type"));
+    EXPECT_EQ(inName.files, Split(CrLf({"name = pop-n", "a>b <nnxnp> nn np"})).files);
     // A second token that is no type of the table, or a line that has a type already, is left as it is.
     const Outcome other = Split(CrLf({"name = pop-o", "m0 abxzz ll lm", "m1 <lmxll> nnxnp lm"}));
     EXPECT_EQ(other.err, Warning("1 lines that are neither loci nor header lines ignored (first at line 2)"));

@@ -140,6 +140,34 @@ bool IsColumnHeaderRow(std::string_view line) {
                             IsTypeColumnTitle(line.substr(start, end - start)));
 }
 
+bool UnquoteCells(std::string_view upper, std::string_view asRead, std::string& upperOut, std::string& asReadOut) {
+    // The cells are those of the upper-cased line; the line as read is cut where it is.
+    const auto unquote = [](std::string_view in, std::string_view shape, std::string& out) {
+        out.clear();
+        out.reserve(in.size());
+        std::size_t i = 0;
+        while (i < shape.size()) {
+            if (IsBlank(shape[i])) {
+                out.push_back(in[i++]);
+                continue;
+            }
+            std::size_t j = i;
+            while (j < shape.size() && !IsBlank(shape[j]))
+                ++j;
+            if (j - i >= 2 && shape[i] == '"' && shape[j - 1] == '"' &&
+                shape.substr(i + 1, j - i - 2).find('"') == std::string_view::npos)
+                out.append(in.substr(i + 1, j - i - 2));
+            else
+                out.append(in.substr(i, j - i));
+            i = j;
+        }
+    };
+    unquote(upper, upper, upperOut);
+    if (!asRead.empty())
+        unquote(asRead, upper, asReadOut);
+    return upperOut.size() != upper.size();
+}
+
 Tidied TidyLine(std::string_view upper, std::string_view asRead, std::string& upperOut, std::string& asReadOut) {
     Tidied result;
     const bool quotes = Contains(upper, "\"");
@@ -169,33 +197,10 @@ Tidied TidyLine(std::string_view upper, std::string_view asRead, std::string& up
     if (!quotes && !angle && BareTypeOf(upper).empty())
         return result;
     // The same edits on both lines, so that they stay byte for byte alike but for the case of letters.
-    const auto unquote = [](std::string_view in, std::string_view shape, std::string& out) {
-        out.clear();
-        out.reserve(in.size());
-        std::size_t i = 0;
-        while (i < shape.size()) {
-            if (IsBlank(shape[i])) {
-                out.push_back(in[i++]);
-                continue;
-            }
-            std::size_t j = i;
-            while (j < shape.size() && !IsBlank(shape[j]))
-                ++j;
-            if (j - i >= 2 && shape[i] == '"' && shape[j - 1] == '"' &&
-                shape.substr(i + 1, j - i - 2).find('"') == std::string_view::npos)
-                out.append(in.substr(i + 1, j - i - 2));
-            else
-                out.append(in.substr(i, j - i));
-            i = j;
-        }
-    };
     std::string upperLine(upper);
     std::string readLine(asRead);
     if (quotes) {
-        unquote(upper, upper, upperOut);
-        if (!asRead.empty())
-            unquote(asRead, upper, asReadOut);
-        result.unquoted = upperOut.size() != upper.size();
+        result.unquoted = UnquoteCells(upper, asRead, upperOut, asReadOut);
         upperLine = upperOut;
         readLine = asRead.empty() ? std::string() : asReadOut;
     }

@@ -48,6 +48,11 @@ struct Tidied {
     bool bracketed = false; // its type was written without angle brackets (see BareTypeOf)
 };
 
+// The line with every cell that is wrapped in double quotes (and holds none inside) without them, into
+// `upperOut` and, when `asRead` is not empty, `asReadOut`: `upper` and `asRead` are the same line upper-cased
+// and as read, cut into cells alike. True when some cell lost its quotes.
+bool UnquoteCells(std::string_view upper, std::string_view asRead, std::string& upperOut, std::string& asReadOut);
+
 // Tidies a significant line read from the master: a cell wrapped in double quotes (none inside) loses them; a
 // type written without its angle brackets gets them ("m1 nnxnp nn np" reads as "m1 <nnxnp> nn np"); in a
 // locus line the type is set apart by blanks from a name or genotype glued to it ("L1<lmxll>ll lm" reads as

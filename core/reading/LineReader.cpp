@@ -266,8 +266,7 @@ bool LineReader::ReadRawLine(char*& data, std::size_t& size) {
         }
         scanned = m_end - m_begin;
         if (scanned > m_longestLine)
-            throw SplitError("Line too long: no line end within " + std::to_string(m_longestLine) + " bytes",
-                             m_line + 1);
+            throw LineTooLong(m_line + 1);
         if (!Fill()) {
             m_stopped = true;
             if (m_begin == m_end)
@@ -297,6 +296,10 @@ bool LineReader::ReadRawLine(char*& data, std::size_t& size) {
     }
     data = m_buffer.data() + stop - size;
     return true;
+}
+
+SplitError LineReader::LineTooLong(std::size_t lineNumber) const {
+    return SplitError("Line too long: no line end within " + std::to_string(m_longestLine) + " bytes", lineNumber);
 }
 
 bool LineReader::ReadLine(char*& data, std::size_t& size) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/base/ByteBuffer.h"
+#include "core/base/SplitError.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -125,6 +126,8 @@ public:
     // The most bytes a line may hold (kLongestLine unless a test set another); a locus wrapped over several
     // lines may hold no more.
     std::size_t LongestLine() const { return m_longestLine; }
+    // The failure of a line (or a wrapped locus) at `lineNumber` that holds more than that.
+    SplitError LineTooLong(std::size_t lineNumber) const;
 
 private:
     bool ReadRawLine(char*& data, std::size_t& size);

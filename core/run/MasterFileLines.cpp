@@ -3,7 +3,6 @@
 // searches, and a line is copied only when its locus is wrapped or it is kept as read.
 #include "core/run/MasterFileLines.h"
 
-#include "core/base/SplitError.h"
 #include "core/base/Text.h"
 #include "core/reading/LineReader.h"
 #include "core/reading/LocusFileRules.h"
@@ -108,21 +107,21 @@ std::size_t MasterFileLines::WholeLocus(const MasterLine& line, std::string_view
             m_pendingLine = L;
             break;
         }
-        if (more.empty())
-            continue;
         std::string_view moreAsRead = keep ? AsRead(L, more) : more;
-        const Tidied tidied = TidyLine(more, keep ? moreAsRead : std::string_view(), m_moreTidied, m_moreTidiedAsRead);
-        if (tidied.changed) {
+        // Genotypes only: their quotes go, nothing else of a locus line's tidying applies.
+        if (Contains(more, "\"") &&
+            UnquoteCells(more, keep ? moreAsRead : std::string_view(), m_moreTidied, m_moreTidiedAsRead)) {
             more = m_moreTidied;
             moreAsRead = keep ? std::string_view(m_moreTidiedAsRead) : more;
-            if (tidied.unquoted && unquotedLine == 0)
+            if (unquotedLine == 0)
                 unquotedLine = m_input.LineNumber();
         }
+        if (more.empty())
+            continue;
         while (!m_joined.empty() && IsBlank(m_joined.back()))
             m_joined.pop_back();
         if (m_joined.size() + 1 + more.size() > longest)
-            throw SplitError("Line too long: no line end within " + std::to_string(longest) + " bytes",
-                             line.lineNumber);
+            throw m_input.LineTooLong(line.lineNumber);
         m_joined.push_back(' ');
         m_joined.append(more);
         if (keep) {

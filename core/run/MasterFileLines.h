@@ -22,8 +22,8 @@ struct MasterLine {
     };
     Kind kind = Kind::Data;
     std::string_view whole;       // the line as the reader gave it, inline comment and all
-    std::string_view wholeAsRead; // `whole` as read (not upper-cased) for the lines of a names section, which
-                                  // are copied so; when lines are kept as read, for every line
+    std::string_view wholeAsRead; // `whole` as read (not upper-cased) when the line was kept so, as the lines
+                                  // of a names section always are; `whole` otherwise
     std::string_view text;        // the line without its inline comment: what every test looks at
     std::string_view asRead;      // `text` as read (not upper-cased) when lines are kept as read; `text` otherwise
     bool keptAsRead = false;

@@ -158,9 +158,11 @@ private:
         if (m_warnedBrackets)
             return;
         m_warnedBrackets = true;
-        const std::string type = LowerCase(SegregationTypeOf(line.text));
+        // The brackets added are the line's first "<" and the ">" five letters after it (a ">" before them, in
+        // the name, may leave the line without a type it can read, as it would with the brackets written).
+        const std::string type = LowerCase(line.text.substr(line.text.find('<'), 7));
         std::string text = "segregation types written without angle brackets read as types (first at line ";
-        text.append(std::to_string(line.lineNumber)).append(": ").append(type, 1, type.size() - 2);
+        text.append(std::to_string(line.lineNumber)).append(": ").append(type, 1, 5);
         text.append(" as ").append(type).append(")");
         m_host.Warning(text);
     }
