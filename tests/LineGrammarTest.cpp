@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The master file's line grammar on single lines: header lines by their first word, comma-separated lines,
-// the tidying of quoted cells and glued types, and names in UTF-8 whatever their code page.
+// the tidying of quoted cells, types without brackets and glued types, column-header rows, and names in UTF-8
+// whatever their code page, lower-cased in every script.
 #include "core/reading/LineGrammar.h"
+#include "core/base/LowerCaseTable.h"
+#include "core/base/Text.h"
 #include "core/base/Utf8Text.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +28,8 @@ TEST(LineGrammar, HeaderLinesAreToldByTheirFirstWord) {
         {"RENAMED <ABXAB> AA AB -- AB", HeaderKind::None}, // a locus whose name holds NAME
         {"APOPT1 <ABXAA> AA AB", HeaderKind::None},        // ... and POPT
         {"NAME <ABXAB> AA AB", HeaderKind::None},          // a locus named NAME
-        {"NIND = <ABXAA> AA AB", HeaderKind::None},        // a type after the first word: a locus line
+        {"NIND = <ABXAA> AA AB", HeaderKind::Nind},        // a header line whatever its value holds
+        {"NAME = CROSS <A X B>", HeaderKind::Name},
         {"INDIVIDUAL NAMES:", HeaderKind::None},
         {"NIND 90", HeaderKind::None}, // no "="
         {"; NAME = X", HeaderKind::None},
@@ -33,7 +37,7 @@ TEST(LineGrammar, HeaderLinesAreToldByTheirFirstWord) {
     for (const auto& c : cases)
         EXPECT_EQ(HeaderKindOf(c.line), c.kind) << c.line;
     EXPECT_TRUE(IsLocusLine("RENAMED <ABXAB> AA AB -- AB"));
-    EXPECT_TRUE(IsLocusLine("NAME = POP<1>X")); // a type after the first word
+    EXPECT_FALSE(IsLocusLine("NAME = POP<1>X")); // a NAME line whatever its value holds
     EXPECT_EQ(HeaderValue("NAME = RGXH_ALL\t\t\t \t"), "RGXH_ALL");
     EXPECT_EQ(HeaderValue("NIND"), "");
 }
@@ -48,7 +52,11 @@ TEST(LineGrammar, CommaSeparatedLinesAreSeen) {
         {"L1,<LMXLL>,LL,LM", true},
         {"L1,<LMXLL>,{0-},LL", true},
         {"L1 <LMXLL> LL LM,", true},
+        {"\"L1\",\"<LMXLL>\",\"LL\",\"LM\"", true}, // quoted cells
+        {"\"NAME = POP-A\",\"\"", true},
+        {"L1,\"<LMXLL>\",LL", true},
         {"NAME = POP-A,B", false}, // a comma inside a value
+        {"A1 <ABXCD> \"(AC,AD,BC,BD)\" AC", false},
         {"48180 <ABXCD> {00} (AC,AD,BC,BD) AC BD", false},
         {"L1 <LMXLL> LL LM", false},
     };
@@ -71,6 +79,9 @@ TEST(LineGrammar, QuotedCellsAndGluedTypesAreTidied) {
         {"L6 <lmxll> ll 5\" lm", "", false},
         {"name = pop", "", false},
         {"L7 <lmxll> ll lm", "", false},
+        {"m1 nnxnp {-1} nn np", "m1 <nnxnp> {-1} nn np", false}, // a type without its brackets
+        {"m2\tLmXll\tll", "m2\t<LmXll>\tll", false},
+        {"\"m3\" \"efxeg\" \"ee\"", "m3 <efxeg> ee", true},
     };
     for (const auto& c : cases) {
         std::string upper = c.asRead;
@@ -97,6 +108,36 @@ TEST(LineGrammar, QuotedCellsAndGluedTypesAreTidied) {
     const Tidied glued = TidyLine("\"L5\"<LMXLL>\"LL\"", "\"L5\"<lmxll>\"ll\"", u, r);
     EXPECT_TRUE(glued.changed);
     EXPECT_EQ(r, "\"L5\" <lmxll> \"ll\"");
+}
+
+// A second token that is a type of the table without its brackets is a type; nothing else is.
+TEST(LineGrammar, TypesWithoutBracketsAndColumnHeaderRows) {
+    const struct {
+        std::string line; // upper-cased
+        std::string bare;
+        bool columnHeaderRow;
+    } cases[] = {
+        {"M1 NNXNP {-1} NN NP", "NNXNP", false},
+        {"M1\tABXCD\tAC", "ABXCD", false},
+        {"  M1  HKXHK", "HKXHK", false},
+        {"M1 ABXZZ LL", "", false},      // no type of the table
+        {"M1 <LMXLL> NNXNP", "", false}, // a type already
+        {"NNXNP LL LM", "", false},      // a type first is no locus name and type
+        {"NAME = LMXLL", "", false},     // a header line
+        {"NLOC = 3 LMXLL", "", false},   // ... whatever its value holds
+        {"M1 LMXLL,LL", "", false},      // the second token is more than a type
+        {"LOCUS TYPE PHASE IND1 IND2", "", true},
+        {"MARKER\tSEG\tG1", "", true},
+        {"ID X", "", true},
+        {"X1 TYPE", "", true},
+        {"LOCUS", "", false}, // one cell only
+        {"L1 <LMXLL> LL LM", "", false},
+        {"NAME = LOCUS TYPE", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BareTypeOf(c.line), c.bare) << c.line;
+        EXPECT_EQ(IsColumnHeaderRow(c.line), c.columnHeaderRow) << c.line;
+    }
 }
 
 TEST(LineGrammar, GenotypesAreCountedWithoutPhaseAndClass) {
@@ -131,9 +172,34 @@ TEST(Utf8Text, NamesOfOtherCodePagesAndLowerCase) {
          "B",
          "a\xC4"
          "b"}, // a stray byte stays
+        // clang-format off
+        {"\xC8\x98\xC8\x9A",         "\xC8\x99\xC8\x9B"},         // ȘȚ
+        {"\xD2\x90\xCE\x86",         "\xD2\x91\xCE\xAC"},         // ҐΆ
+        {"\xE1\xBA\x9E",             "\xC3\x9F"},                 // ẞ
+        {"\xE1\xBB\xA8\xE1\xBA\xA0", "\xE1\xBB\xA9\xE1\xBA\xA1"}, // ỨẠ (Vietnamese)
+        {"\xEF\xBC\xA1\xEF\xBC\xBA", "\xEF\xBD\x81\xEF\xBD\x9A"}, // ＡＺ (full width)
+        {"\xC7\x85\xC7\x88",         "\xC7\x86\xC7\x89"},         // ǅǈ (title case)
+        {"\xC4\xB0",                 "i"},                        // İ: one code point for one
+        {"\xF0\x90\x90\x80",         "\xF0\x90\x90\xA8"},         // 𐐀 (Deseret, beyond 16 bits)
+        {"\xE2\x84\xAA\xE2\x84\xA6", "k\xCF\x89"},                // the Kelvin and Ohm signs
+        {"\xC3\x9F\xC5\x89\xE2\x82\xAC", "\xC3\x9F\xC5\x89\xE2\x82\xAC"}, // ßŉ€: no simple mapping
+        // clang-format on
     };
     for (const auto& c : cases)
         EXPECT_EQ(LowerCaseUtf8(c.upper), c.lower) << c.upper;
+    // Every code point: one code point for one, and a lower-case one stays as it is.
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const char32_t lower = SimpleLowerCase(c);
+        ASSERT_EQ(SimpleLowerCase(lower), lower) << std::hex << static_cast<unsigned>(c);
+        ASSERT_FALSE(lower >= 0xD800 && lower <= 0xDFFF) << std::hex << static_cast<unsigned>(c);
+        std::string utf8;
+        AppendUtf8(utf8, c);
+        std::string expected;
+        AppendUtf8(expected, lower);
+        ASSERT_EQ(LowerCaseUtf8(utf8), expected) << std::hex << static_cast<unsigned>(c);
+    }
 }
 
 } // namespace

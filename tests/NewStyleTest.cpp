@@ -91,7 +91,7 @@ TEST(NewStyleFiles, IndividualNamesFollowTheLociOfEveryFileAndAreNotCounted) {
               "individual names:", "plant_1", "plant<2>", "nameless_3", "name = pop-second", "nind = 1", "popt = CP",
               "S1 <nnxnp> np", "  Individual Names:\t", "x1"});
     ASSERT_EQ(SplitMaster(dir, master, host), "");
-    const Lines names = {"INDIVIDUAL NAMES:", "PLANT_1", "PLANT<2>", "NAMELESS_3"};
+    const Lines names = {"individual names:", "plant_1", "plant<2>", "nameless_3"}; // as written
     const auto with = [](Lines lines, const Lines& tail) {
         lines.insert(lines.end(), tail.begin(), tail.end());
         return CrLf(lines);
@@ -106,15 +106,15 @@ TEST(NewStyleFiles, IndividualNamesFollowTheLociOfEveryFileAndAreNotCounted) {
               with({"NAME = POP-NAMED_M", "NLOC=2", "NIND = 2", "POPT = CP", "N1 <HKXHK> HH HK", "N2 <AAxAB>   Ab aA"},
                    names));
     EXPECT_EQ(ReadBytes(dir / "secondF.loc"),
-              CrLf({"NAME = POP-SECOND_F", "nloc=0", "NIND = 1", "POPT = CP", "  INDIVIDUAL NAMES:\t", "X1"}));
+              CrLf({"NAME = POP-SECOND_F", "nloc=0", "NIND = 1", "POPT = CP", "  Individual Names:\t", "x1"}));
     EXPECT_EQ(ReadBytes(dir / "secondM.loc"), CrLf({"NAME = POP-SECOND_M", "nloc=1", "NIND = 1", "POPT = CP",
-                                                    "S1 <NNXNP> NP", "  INDIVIDUAL NAMES:\t", "X1"}));
+                                                    "S1 <NNXNP> NP", "  Individual Names:\t", "x1"}));
 
     RecordingHost splitOnly;
     splitOnly.splitOnly = true;
     ASSERT_EQ(SplitMaster(dir, master, splitOnly), "");
     EXPECT_EQ(ReadBytes(dir / "secondA.loc"), CrLf({"NAME = POP-SECOND", "nloc=1", "NIND = 1", "POPT = CP",
-                                                    "S1 <NNXNP> NP", "  INDIVIDUAL NAMES:\t", "X1"}));
+                                                    "S1 <NNXNP> NP", "  Individual Names:\t", "x1"}));
     EXPECT_EQ(splitOnly.F.Lines(), (Lines{"NAME = POP-SECOND_F", "NIND = 1", "POPT = CP"}));
 }
 

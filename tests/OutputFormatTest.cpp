@@ -213,6 +213,9 @@ const std::string kMaster = CrLf({"; two crosses", "Name = pop-Mixed1 ; first cr
                                   "  ba", "Lx3 <abxcd> ac bd bc", "individual names:", "Plant1", "Plant2", "Plant3",
                                   "name = pop-Mixed2", "nind = 1", "popt = CP", "Ly1 <aaxab> {-1} ab"});
 
+// The first population's NLOC line promises more loci than it has.
+const std::string kNlocWarning = "mixed1: the NLOC line says 9 loci, 3 found";
+
 TEST(OutputFormatRun, WritesEachFormatsFilesWithLfLineEnds) {
     const struct {
         OutputFormat format;
@@ -231,13 +234,13 @@ TEST(OutputFormatRun, WritesEachFormatsFilesWithLfLineEnds) {
           {"mixed2A.loc", Lf({"name = pop-Mixed2", "nloc = 1", "nind = 1", "popt = CP", "Ly1 <aaxab> {-1} ab"})},
           {"mixed2F.loc", Lf({"name = pop-Mixed2_F", "nloc = 0", "nind = 1", "popt = CP"})},
           {"mixed2M.loc", Lf({"name = pop-Mixed2_M", "nloc = 1", "nind = 1", "popt = CP", "Ly1 <nnxnp> {-1} np"})}},
-         {"mixed1: 1 loci without a phase token for their type left out (first Lx3)"}},
+         {kNlocWarning, "mixed1: 1 loci without a phase token for their type left out (first Lx3)"}},
         {kRqtl,
          true,
          {{"mixed1A.loc", Lf({"name = pop-Mixed1", "nloc = 2", "nind = 3", "popt = CP", "Lx1 <abxaa> {0-} ab aa ab",
                               "Lx2 <abxac> {01} aa ac ab"})},
           {"mixed2A.loc", Lf({"name = pop-Mixed2", "nloc = 1", "nind = 1", "popt = CP", "Ly1 <aaxab> {-1} ab"})}},
-         {"mixed1: 1 loci without a phase token for their type left out (first Lx3)"}},
+         {kNlocWarning, "mixed1: 1 loci without a phase token for their type left out (first Lx3)"}},
         {kCrosslink,
          false,
          {{"mixed1A.loc", Lf({"Lx1 <lmxll> {0-} lm ll lm"})},
@@ -246,7 +249,7 @@ TEST(OutputFormatRun, WritesEachFormatsFilesWithLfLineEnds) {
           {"mixed2A.loc", Lf({"Ly1 <nnxnp> {-1} np"})},
           {"mixed2F.loc", ""},
           {"mixed2M.loc", Lf({"Ly1 <nnxnp> {-1} np"})}},
-         {"mixed1: 2 multi-allelic loci left out of the integrated file (first Lx2)"}},
+         {kNlocWarning, "mixed1: 2 multi-allelic loci left out of the integrated file (first Lx2)"}},
     };
     for (const auto& c : cases) {
         TempDir dir;

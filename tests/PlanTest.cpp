@@ -124,6 +124,19 @@ std::string RandomMaster(std::mt19937& rng) {
         "popt = HAP",
         "NLOC=2",
         ("name = Gr\xC3\xB6\xC3\x9F" "e\t\t"), // two literals: "\x9Fe" would be one escape
+        // Spreadsheet and export shapes: types without brackets, column-header rows and other lines that are
+        // neither loci nor header lines, quoted wrapped genotypes, names sections in mixed case, NAME values
+        // that hold a type, every letter of a name lower-cased.
+        "m20 lmxll ll lm",
+        "\"m21\" \"nnxnp\" {-0} nn \"np\"",
+        "m22\thkxhk\thh\tkk",
+        "locus\ttype\tg1\tg2",
+        "a note",
+        "\"ll\" \"lm\"",
+        "Individual Names:",
+        "Plant_a ; first",
+        "name = F1 <a x b> -d",
+        "name = pop-\xC8\x98iria",
     };
     // clang-format on
     std::uniform_int_distribution<std::size_t> pick(0, std::size(kLines) - 1);
@@ -170,6 +183,10 @@ TEST(Plan, EveryPlanForetellsTheSavedListAndStreamingListsWriteTheSameFiles) {
               "L3 <hkxhk> hh hk", "L10 <lmxll>", "L11 <nnxnp>", "L12 <abxab>", "L13 <abxcd>", "L4 <lmxll> ll ll"}),
         CrLf({"name = pop-g", "nind = 2", "nloc = 1", "popt = CP", "L1 <lmxll> ll lm", "L2 <nnxnp> nn np",
               "L3 <hkxhk> hh hk", "L5<lmxll>ll lm", "\"L6\" \"<nnxnp>\" \"nn\" np", "L7 <abxaa>ab aa"}),
+        // Lines before the first locus (a population named from outside starts there), types without brackets,
+        // quoted wrapped genotypes, a names section as written.
+        CrLf({"title", "nind = 2", "m1 nnxnp nn np", "m2 lmxll ll lm", "m3 hkxhk hh hk", "L2 <lmxll>", "\"ll\" \"lm\"",
+              "m4 efxeg ee fg", "Individual Names:", "Plant_1", "plant_2"}),
     };
     int saves = 0, unplanned = 0;
     for (int round = 0; round < 400; ++round) {

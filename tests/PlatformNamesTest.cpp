@@ -139,22 +139,23 @@ TEST(PlatformNames, AFileWrittenEarlierUnderAnotherNameIsADuplicate) {
 
 TEST(PlatformNames, NamesThatDifferOnlyInCaseAreOneFileWhereTheFileSystemIgnoresCase) {
     TempDir dir;
-    // Base names keep the case of letters of the scripts they are not lower-cased in (Armenian here): "ա" and
-    // "Ա" are two names. ("Äpfel" and "äpfel" are one: both give "äpfel".)
+    // Base names are lower-cased, but two lower-case letters can still share their capital: the Greek sigma
+    // "σ" and the final sigma "ς" (both "Σ") are two names, and one file where the file system compares names
+    // by their capitals. (Letters that differ only in case are one name: "Äpfel" and "äpfel" give "äpfel".)
     WriteBytes(dir / "master.loc",
-               CrLf({"name = pop-\xD5\xA1pfel", "l <abxaa> ab", "name = pop-\xD4\xB1pfel", "m <abxaa> aa"}));
-    WriteBytes(dir.path() / PathFromName("\xD5\xA1probe"), "");
-    const bool ignoresCase = fs::exists(dir.path() / PathFromName("\xD4\xB1probe"));
-    fs::remove(dir.path() / PathFromName("\xD5\xA1probe"));
+               CrLf({"name = pop-\xCF\x83pfel", "l <abxaa> ab", "name = pop-\xCF\x82pfel", "m <abxaa> aa"}));
+    WriteBytes(dir.path() / PathFromName("\xCF\x83probe"), "");
+    const bool ignoresCase = fs::exists(dir.path() / PathFromName("\xCF\x82probe"));
+    fs::remove(dir.path() / PathFromName("\xCF\x83probe"));
     RecordingHost host;
     host.allowInspection = false;
     const std::string message = SplitFile(dir / "master.loc", host);
-    const std::string lower = "\xD5\xA1pfel", upper = "\xD4\xB1pfel";
+    const std::string first = "\xCF\x83pfel", second = "\xCF\x82pfel";
     if (ignoresCase) {
-        EXPECT_EQ(message, "Duplicate population name " + upper);
-        EXPECT_EQ(NamesIn(dir.path()), Spelled({lower + "A.loc", lower + "F.loc", lower + "M.loc", "master.loc"}));
-        EXPECT_EQ(ReadBytes(dir.path() / PathFromName(upper + "A.loc")),
-                  CrLf({"NAME = POP-\xD5\xA1PFEL", "NLOC=1", "L <ABXAA> AB"}));
+        EXPECT_EQ(message, "Duplicate population name " + second);
+        EXPECT_EQ(NamesIn(dir.path()), Spelled({first + "A.loc", first + "F.loc", first + "M.loc", "master.loc"}));
+        EXPECT_EQ(ReadBytes(dir.path() / PathFromName(second + "A.loc")),
+                  CrLf({"NAME = POP-\xCF\x83PFEL", "NLOC=1", "L <ABXAA> AB"}));
     } else {
         EXPECT_EQ(message, "");
         EXPECT_EQ(NamesIn(dir.path()).size(), 7u);

@@ -8,6 +8,7 @@
 #include "core/reading/LineReader.h"
 #include "core/reading/LocusFileRules.h"
 #include "core/reading/Utf16Source.h"
+#include "core/run/MasterFileLines.h"
 #include "core/run/SplitRun.h"
 
 #include <gtest/gtest.h>
@@ -63,15 +64,28 @@ TEST(ReadingRules, EncodingIsToldByTheFirstBytes) {
         {"\xEF\xBB\xBFname", TextEncoding::Utf8Bom}, {"\xFF\xFEn\0"s, TextEncoding::Utf16LE},
         {"\xFE\xFF\0n"s, TextEncoding::Utf16BE},      {"name", TextEncoding::Plain},
         {"\xEF\xBB", TextEncoding::Plain},            {"", TextEncoding::Plain},
+        // Without a mark: a NUL in every other position.
+        {"n\0a\0"s, TextEncoding::Utf16LENoMark},       {"\0n\0a"s, TextEncoding::Utf16BENoMark},
+        {"n\0"s, TextEncoding::Utf16LENoMark},          {"\xFC\0"s "x\0"s, TextEncoding::Utf16LENoMark},
+        {"n\0a\x05"s, TextEncoding::Plain},             {"x\0y\r\n"s, TextEncoding::Plain},
+        {std::string(8, '\0'), TextEncoding::Plain},    {"n"s, TextEncoding::Plain},
+        {"\0"s, TextEncoding::Plain},
     };
     // clang-format on
     for (const auto& [start, encoding] : cases)
         EXPECT_EQ(DetectEncoding(start), encoding) << start;
+    // Only the first bytes are looked at.
+    std::string le;
+    for (std::size_t i = 0; i < kEncodingSample / 2; ++i)
+        le += "a\0"s;
+    EXPECT_EQ(DetectEncoding(le + "bc"), TextEncoding::Utf16LENoMark);
+    EXPECT_EQ(DetectEncoding(std::string(kEncodingSample, 'a') + "\0b\0"s), TextEncoding::Plain);
+    EXPECT_EQ(DetectEncoding("a" + le), TextEncoding::Plain);
 }
 
-// UTF-16 of an ASCII-and-beyond text, little or big endian, with its byte-order mark.
-std::string Utf16(const std::u16string& text, bool bigEndian) {
-    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+// UTF-16 of an ASCII-and-beyond text, little or big endian, with its byte-order mark or without.
+std::string Utf16(const std::u16string& text, bool bigEndian, bool mark = true) {
+    std::string out = !mark ? "" : bigEndian ? "\xFE\xFF" : "\xFF\xFE";
     for (const char16_t u : text) {
         const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
         out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
@@ -105,10 +119,35 @@ TEST(ReadingRulesReader, ByteOrderMarksAndUtf16AreReadAsUtf8) {
          {"a\xEF\xBF\xBD"
           "b"}},
         {Utf16(u"a", true) + "\xDC\x00"s + "\x00"s, {"a\xEF\xBF\xBD\xEF\xBF\xBD"}},
+        // Without a mark, told by its NUL bytes.
+        {Utf16(u"; c\r\nname = pop-m\u00FCller\r\n", false, false), {"; c", "name = pop-m\xC3\xBCller"}},
+        {Utf16(u"; c\r\nname = pop-m\u00FCller\r\n", true, false), {"; c", "name = pop-m\xC3\xBCller"}},
+        {Utf16(u"x", false, false), {"x"}},
     };
     for (const auto& c : cases)
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, SIZE_MAX})
             EXPECT_EQ(AllLines(c.data, chunk), c.lines) << "chunk " << chunk;
+}
+
+// The bytes looked at to tell the encoding are read again as lines, with their offsets; a read error while
+// they are taken comes where the reading passes them.
+TEST(ReadingRulesReader, TheBytesThatTellTheEncodingAreReadAsLines) {
+    const std::string text = "; c\r\n" + std::string(3 * kEncodingSample, 'x') + "\r\nname = a\r\n";
+    for (const std::string& data : {text, "\xEF\xBB\xBF" + text}) {
+        StringByteSource source(data, 7);
+        LineReader reader(source, 8);
+        std::string_view line;
+        std::vector<std::uint64_t> starts;
+        std::vector<std::string> lines;
+        while (reader.ReadLine(line)) {
+            lines.emplace_back(line);
+            starts.push_back(reader.LastLineStart()->offset);
+        }
+        EXPECT_EQ(lines, (Lines{"; c", std::string(3 * kEncodingSample, 'x'), "name = a"}));
+        const std::uint64_t mark = data.size() - text.size();
+        EXPECT_EQ(starts, (std::vector<std::uint64_t>{mark, mark + 5, mark + 7 + 3 * kEncodingSample}));
+        EXPECT_EQ(reader.BytesRead(), data.size());
+    }
 }
 
 TEST(ReadingRulesReader, TextAfterTheEndMarkIsFoundAndItsLineKnown) {
@@ -193,7 +232,7 @@ TEST(ReadingRulesRun, CommentsNeverActAsData) {
         {"names section lines are copied as read, comments and all",
          CrLf({"name = pop-n", "L1 <abxaa> ab", "individual names: ; two", "plant1 ; first", "plant2"}),
          {{"nA.loc",
-           CrLf({"NAME = POP-N", "nloc=1", "L1 <ABXAA> AB", "INDIVIDUAL NAMES: ; TWO", "PLANT1 ; FIRST", "PLANT2"})}},
+           CrLf({"NAME = POP-N", "nloc=1", "L1 <ABXAA> AB", "individual names: ; two", "plant1 ; first", "plant2"})}},
          {}},
     };
     for (const auto& c : cases) {
@@ -274,6 +313,68 @@ TEST(ReadingRulesRun, FailuresCarryTheLineThatCausedThem) {
             EXPECT_EQ(e.Reason(), c.reason) << c.message;
         }
     }
+}
+
+// An endless source: a locus line without genotypes, then genotypes on every line after it, never an end.
+class EndlessWrappedLocus : public ByteSource {
+public:
+    std::size_t Read(char* buffer, std::size_t size) override {
+        std::size_t n = 0;
+        for (; n < size; ++n, ++m_at) {
+            const std::string_view head = "name = pop-e\r\nL1 <lmxll>\r\n", row = "ll lm\r\n";
+            buffer[n] = m_at < head.size() ? head[m_at] : row[(m_at - head.size()) % row.size()];
+        }
+        return n;
+    }
+
+private:
+    std::size_t m_at = 0;
+};
+
+// A locus wrapped over many lines is held to the longest line as a line is, with the message of a long line
+// at the locus's first line; one of that length is read.
+TEST(ReadingRulesRun, AWrappedLocusIsHeldToTheLongestLine) {
+    const auto whole = [](ByteSource& source, std::size_t longest, std::string& message, std::size_t& at) {
+        LineReader reader(source, 8);
+        reader.SetLongestLine(longest);
+        MasterFileLines lines(reader);
+        MasterLine line;
+        std::string locus;
+        message.clear();
+        at = 0;
+        try {
+            while (lines.Next(line)) {
+                if (line.locus) {
+                    std::string_view l, asRead;
+                    lines.WholeLocus(line, l, asRead);
+                    locus = l;
+                }
+            }
+        } catch (const SplitError& e) {
+            message = e.what();
+            at = e.Line();
+        }
+        return locus;
+    };
+    std::string message;
+    std::size_t at = 0;
+    // "L1 <LMXLL>" and 9 pieces of " LL LM": 64 bytes.
+    std::string master = "name = pop-w\r\nL1 <lmxll>\r\n";
+    for (int i = 0; i < 9; ++i)
+        master += "  ll lm\r\n";
+    for (const std::size_t chunk : {std::size_t{3}, SIZE_MAX}) {
+        StringByteSource fits(master, chunk);
+        EXPECT_EQ(whole(fits, 64, message, at).size(), 64u);
+        EXPECT_EQ(message, "");
+        StringByteSource longer(master, chunk);
+        whole(longer, 63, message, at);
+        EXPECT_EQ(message, "Line too long: no line end within 63 bytes");
+        EXPECT_EQ(at, 2u);
+    }
+    EndlessWrappedLocus endless;
+    whole(endless, 4096, message, at);
+    EXPECT_EQ(message, "Line too long: no line end within 4096 bytes");
+    EXPECT_EQ(at, 2u);
 }
 
 TEST(ReadingRulesRun, StopEndsTheRunBetweenLinesAndKeepsWhatWasWritten) {

@@ -235,8 +235,10 @@ TEST(RealFiles, BareLociSplitUnderTheNameGiven) {
                          "bareA.loc created\nbareM.loc created\nbareF.loc created\n");
     EXPECT_EQ(named.files.at("bareF.loc"),
               CrLf({"NAME = POP-BARE_F", "nloc=1", "NIND = 3", "POPT = CP", "L1 <LMXLL> {0-} LL LM LM"}));
-    // What the file gives is kept: its own NIND line, here before the loci.
+    // The population starts at its first locus: a NIND line before it is ignored, with the warning, and the
+    // locus gives the count.
     const Outcome given = SplitMaster(CrLf({"nind = 3", "L1 <lmxll> ll lm lm"}), {"--name", "b"});
+    EXPECT_EQ(given.err, kWarning + "1 lines before the first population ignored (line 1)\n");
     EXPECT_EQ(given.files.at("bA.loc"), CrLf({"NAME = B", "nloc=1", "NIND = 3", "POPT = CP", "L1 <LMXLL> LL LM LM"}));
 }
 

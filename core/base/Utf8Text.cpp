@@ -2,6 +2,7 @@
 // UTF-8 checks, Windows-1252 decoding and letter-by-letter lower-casing of names.
 #include "core/base/Utf8Text.h"
 
+#include "core/base/LowerCaseTable.h"
 #include "core/base/Text.h"
 
 #include <array>
@@ -58,28 +59,6 @@ char32_t Decode(std::string_view s, std::size_t length) {
     char32_t c = at(0) & (length == 2 ? 0x1Fu : length == 3 ? 0x0Fu : 0x07u);
     for (std::size_t i = 1; i < length; ++i)
         c = (c << 6) | (at(i) & 0x3Fu);
-    return c;
-}
-
-// The lower-case letter of an upper-case one in the scripts names are written in; the character itself
-// otherwise.
-char32_t LowerLetter(char32_t c) {
-    if (c < 0x80)
-        return static_cast<char32_t>(LowerChar(static_cast<char>(c)));
-    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F))
-        return c + 0x20;
-    if (c >= 0x400 && c <= 0x40F)
-        return c + 0x50;
-    if (c == 0x130)
-        return 'i'; // capital I with dot above
-    if (c == 0x178)
-        return 0xFF; // capital Y with diaeresis
-    // Latin Extended-A: pairs, the capital first; they run even-odd up to U+0137 and from U+014A, odd-even
-    // from U+0139 to U+0148 and from U+0179 to U+017E.
-    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
-        return (c % 2 == 0) ? c + 1 : c;
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
-        return (c % 2 == 1) ? c + 1 : c;
     return c;
 }
 
@@ -149,7 +128,7 @@ std::string LowerCaseUtf8(std::string_view text) {
             ++i;
             continue;
         }
-        AppendUtf8(out, LowerLetter(Decode(text.substr(i), n)));
+        AppendUtf8(out, SimpleLowerCase(Decode(text.substr(i), n)));
         i += n;
     }
     return out;

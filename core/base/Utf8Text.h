@@ -21,9 +21,9 @@ std::string AsUtf8Name(std::string_view text);
 // their bytes.
 std::string MixedBytesAsUtf8(std::string_view bytes);
 
-// A UTF-8 text lower-cased letter by letter: ASCII, the Latin-1 and Latin Extended-A letters, Greek and
-// Cyrillic ("ÄPFEL" gives "äpfel", "GRÖßE" gives "größe"). Everything else, and any byte that is not part of
-// a well-formed character, stays as it is.
+// A UTF-8 text lower-cased character by character by the Unicode simple lower-case mapping (see
+// SimpleLowerCase: "ÄPFEL" gives "äpfel", "ȘIRIA" gives "șiria"), the same on every system. Characters without
+// a lower case, and any byte that is not part of a well-formed character, stay as they are.
 std::string LowerCaseUtf8(std::string_view text);
 
 } // namespace quillmar

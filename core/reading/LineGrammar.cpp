@@ -5,6 +5,8 @@
 #include "core/base/Text.h"
 #include "core/types/SegregationTypes.h"
 
+#include <utility>
+
 namespace quillmar {
 
 namespace {
@@ -22,10 +24,28 @@ std::size_t SkipBlanks(std::string_view line, std::size_t from) {
     return from;
 }
 
-// Whether the line has a segregation type that starts after `wordEnd`.
-bool HasTypeAfter(std::string_view line, std::size_t wordEnd) {
-    const std::string_view type = SegregationTypeOf(line);
-    return !type.empty() && static_cast<std::size_t>(type.data() - line.data()) >= wordEnd;
+// Where the token that starts at or after `from` begins and ends (CutToken's tokens); both line.size() when
+// there is none.
+std::pair<std::size_t, std::size_t> TokenAt(std::string_view line, std::size_t from) {
+    const std::size_t start = SkipBlanks(line, from);
+    std::size_t end = start;
+    while (end < line.size() && !IsBlank(line[end]))
+        ++end;
+    return {start, end};
+}
+
+// The titles a spreadsheet gives its first two columns, upper-cased: the locus names and their types.
+bool IsLocusColumnTitle(std::string_view cell) {
+    for (const std::string_view title : {"LOCUS", "LOCI", "MARKER", "MARKERS", "NAME", "ID"})
+        if (cell == title)
+            return true;
+    return false;
+}
+bool IsTypeColumnTitle(std::string_view cell) {
+    for (const std::string_view title : {"TYPE", "SEGREGATION", "SEGTYPE", "SEG", "CLASS"})
+        if (cell == title)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -48,7 +68,7 @@ HeaderKind HeaderKindOf(std::string_view line) {
     if (kind == HeaderKind::None)
         return kind;
     const std::size_t eq = SkipBlanks(line, end);
-    if (eq == line.size() || line[eq] != '=' || HasTypeAfter(line, end))
+    if (eq == line.size() || line[eq] != '=')
         return HeaderKind::None;
     return kind;
 }
@@ -89,11 +109,63 @@ bool LooksCommaSeparated(std::string_view line) {
             if (j >= trimmed.size())
                 continue;
             const char c = trimmed[j];
-            if (c == ',' || c == '=' || (j > i && c == '<') || (j < i && c == '>'))
+            if (c == ',' || c == '=' || c == '"' || (j > i && c == '<') || (j < i && c == '>'))
                 return true;
         }
     }
     return false;
+}
+
+std::string_view BareTypeOf(std::string_view line) {
+    if (Contains(line, "<") || HeaderKindOf(line) != HeaderKind::None)
+        return {};
+    const auto [nameStart, nameEnd] = TokenAt(line, 0);
+    const auto [start, end] = TokenAt(line, nameEnd);
+    // A type's text is its five letters; the type table knows them with their brackets.
+    if (nameStart == nameEnd || end - start != 5)
+        return {};
+    char bracketed[7] = {'<', 0, 0, 0, 0, 0, '>'};
+    line.copy(bracketed + 1, 5, start);
+    if (Classify(std::string_view(bracketed, 7)) == SegType::Unknown)
+        return {};
+    return line.substr(start, 5);
+}
+
+bool IsColumnHeaderRow(std::string_view line) {
+    if (Contains(line, "<") || HeaderKindOf(line) != HeaderKind::None)
+        return false;
+    const auto [nameStart, nameEnd] = TokenAt(line, 0);
+    const auto [start, end] = TokenAt(line, nameEnd);
+    return start != end && (IsLocusColumnTitle(line.substr(nameStart, nameEnd - nameStart)) ||
+                            IsTypeColumnTitle(line.substr(start, end - start)));
+}
+
+bool UnquoteCells(std::string_view upper, std::string_view asRead, std::string& upperOut, std::string& asReadOut) {
+    // The cells are those of the upper-cased line; the line as read is cut where it is.
+    const auto unquote = [](std::string_view in, std::string_view shape, std::string& out) {
+        out.clear();
+        out.reserve(in.size());
+        std::size_t i = 0;
+        while (i < shape.size()) {
+            if (IsBlank(shape[i])) {
+                out.push_back(in[i++]);
+                continue;
+            }
+            std::size_t j = i;
+            while (j < shape.size() && !IsBlank(shape[j]))
+                ++j;
+            if (j - i >= 2 && shape[i] == '"' && shape[j - 1] == '"' &&
+                shape.substr(i + 1, j - i - 2).find('"') == std::string_view::npos)
+                out.append(in.substr(i + 1, j - i - 2));
+            else
+                out.append(in.substr(i, j - i));
+            i = j;
+        }
+    };
+    unquote(upper, upper, upperOut);
+    if (!asRead.empty())
+        unquote(asRead, upper, asReadOut);
+    return upperOut.size() != upper.size();
 }
 
 Tidied TidyLine(std::string_view upper, std::string_view asRead, std::string& upperOut, std::string& asReadOut) {
@@ -115,43 +187,35 @@ Tidied TidyLine(std::string_view upper, std::string_view asRead, std::string& up
         if (q < line.size() && !IsBlank(line[q]))
             gluedAfter = q;
     };
-    if (!quotes) {
+    // Lines with a "<" and nothing quoted, almost every line of a master file, only need a look for glue.
+    const bool angle = Contains(upper, "<");
+    if (!quotes && angle) {
         findGlue(upper);
         if (gluedBefore == std::string_view::npos && gluedAfter == std::string_view::npos)
             return result;
     }
+    if (!quotes && !angle && BareTypeOf(upper).empty())
+        return result;
     // The same edits on both lines, so that they stay byte for byte alike but for the case of letters.
-    const auto unquote = [](std::string_view in, std::string_view shape, std::string& out) {
-        out.clear();
-        out.reserve(in.size());
-        std::size_t i = 0;
-        while (i < shape.size()) {
-            if (IsBlank(shape[i])) {
-                out.push_back(in[i++]);
-                continue;
-            }
-            std::size_t j = i;
-            while (j < shape.size() && !IsBlank(shape[j]))
-                ++j;
-            if (j - i >= 2 && shape[i] == '"' && shape[j - 1] == '"' &&
-                shape.substr(i + 1, j - i - 2).find('"') == std::string_view::npos)
-                out.append(in.substr(i + 1, j - i - 2));
-            else
-                out.append(in.substr(i, j - i));
-            i = j;
-        }
-    };
     std::string upperLine(upper);
     std::string readLine(asRead);
     if (quotes) {
-        unquote(upper, upper, upperOut);
-        if (!asRead.empty())
-            unquote(asRead, upper, asReadOut);
-        result.unquoted = upperOut.size() != upper.size();
+        result.unquoted = UnquoteCells(upper, asRead, upperOut, asReadOut);
         upperLine = upperOut;
         readLine = asRead.empty() ? std::string() : asReadOut;
-        findGlue(upperLine);
     }
+    // A type without its brackets ("M1 NNXNP NN NP") gets them, and the line is a locus line like any other.
+    if (const std::string_view bare = BareTypeOf(upperLine); !bare.empty()) {
+        const auto p = static_cast<std::size_t>(bare.data() - upperLine.data());
+        for (std::string* line : {&upperLine, &readLine}) {
+            if (line->empty())
+                continue;
+            line->insert(p + bare.size(), 1, '>');
+            line->insert(p, 1, '<');
+        }
+        result.bracketed = true;
+    }
+    findGlue(upperLine);
     const auto unglue = [&](const std::string& in, std::string& out) {
         out.clear();
         out.reserve(in.size() + 2);

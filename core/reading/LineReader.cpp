@@ -3,6 +3,7 @@
 #include "core/reading/LineReader.h"
 
 #include "core/reading/LocusFileRules.h"
+#include "core/reading/PrefixedSource.h"
 #include "core/reading/Utf16Source.h"
 
 #include "core/base/SplitError.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 
 namespace quillmar {
 
@@ -113,40 +115,44 @@ std::optional<LinePosition> LineReader::LastLineStart() const {
 }
 
 std::uint64_t LineReader::BytesRead() const {
-    return m_utf16 ? m_utf16->RawBytesRead() + 2 : m_bytesRead;
+    return m_utf16 ? m_utf16->RawBytesRead() + m_markSize : m_bytesRead;
 }
 
-// Looks at the first bytes for a byte-order mark: a UTF-8 one is skipped, a UTF-16 one puts a decoder
-// between the source and the reader.
+// Takes the first bytes to tell the encoding by (see DetectEncoding): a UTF-8 byte-order mark is skipped, UTF-16
+// puts a decoder between the source and the reader. The bytes taken are read again through a source that
+// hands them out first, so that lines, offsets and read errors are as if they had not been looked at.
 void LineReader::StartInput() {
     m_started = true;
-    if (m_buffer.size() < 4)
-        m_buffer.Grow(4, 0); // room to tell a byte-order mark
-    while (m_end < 3 && !m_sourceDone) {
-        const std::size_t n = m_source->Read(m_buffer.data() + m_end, m_buffer.size() - m_end);
-        if (n == 0)
-            m_sourceDone = true;
-        m_end += n;
-        m_bytesRead += n;
+    std::string start(kEncodingSample, '\0');
+    std::size_t got = 0;
+    std::exception_ptr error;
+    try {
+        while (got < start.size()) {
+            const std::size_t n = m_source->Read(start.data() + got, start.size() - got);
+            if (n == 0)
+                break;
+            got += n;
+        }
+    } catch (const SplitError&) {
+        error = std::current_exception();
     }
-    const TextEncoding encoding = DetectEncoding(std::string_view(m_buffer.data(), m_end));
-    if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) {
-        std::string pending(m_buffer.data() + 2, m_end - 2);
-        m_utf16 = std::make_unique<Utf16Source>(*m_source, encoding == TextEncoding::Utf16BE, std::move(pending));
+    start.resize(got);
+    const TextEncoding encoding = DetectEncoding(start);
+    m_markSize = ByteOrderMarkSize(encoding);
+    m_prefixed = std::make_unique<PrefixedSource>(*m_source, start.substr(m_markSize), std::move(error));
+    m_source = m_prefixed.get();
+    if (IsUtf16(encoding)) {
+        m_utf16 = std::make_unique<Utf16Source>(*m_source, IsBigEndian(encoding), std::string());
         m_source = m_utf16.get();
-        m_begin = m_end = 0;
-        m_sourceDone = false;
         return;
     }
-    m_begin = ByteOrderMarkSize(encoding);
+    // The mark is part of the file: offsets count it.
+    m_bytesRead = m_markSize;
 }
 
 bool LineReader::Fill() {
-    if (!m_started) {
+    if (!m_started)
         StartInput();
-        if (m_end > m_begin)
-            return true;
-    }
     if (m_sourceDone)
         return false;
     // Keep the partial line at the front; grow only when a single line fills the whole buffer.
@@ -260,8 +266,7 @@ bool LineReader::ReadRawLine(char*& data, std::size_t& size) {
         }
         scanned = m_end - m_begin;
         if (scanned > m_longestLine)
-            throw SplitError("Line too long: no line end within " + std::to_string(m_longestLine) + " bytes",
-                             m_line + 1);
+            throw LineTooLong(m_line + 1);
         if (!Fill()) {
             m_stopped = true;
             if (m_begin == m_end)
@@ -293,6 +298,10 @@ bool LineReader::ReadRawLine(char*& data, std::size_t& size) {
     return true;
 }
 
+SplitError LineReader::LineTooLong(std::size_t lineNumber) const {
+    return SplitError("Line too long: no line end within " + std::to_string(m_longestLine) + " bytes", lineNumber);
+}
+
 bool LineReader::ReadLine(char*& data, std::size_t& size) {
     if (!ReadRawLine(data, size))
         return false;
@@ -320,7 +329,7 @@ bool ReadSignificantLine(LineReader& input, std::string_view& line, std::string*
     char* data = nullptr;
     std::size_t size = 0;
     while (input.ReadLine(data, size)) {
-        if (size == 0 || IsCommentLine(std::string_view(data, size)))
+        if (!IsSignificantLine(std::string_view(data, size)))
             continue;
         if (asRead != nullptr)
             asRead->assign(data, size);

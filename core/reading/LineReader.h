@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/base/ByteBuffer.h"
+#include "core/base/SplitError.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -64,6 +65,7 @@ private:
     bool m_regular = false;
 };
 
+class PrefixedSource;
 class Utf16Source;
 
 // Where a line starts in the master file, so that a second reader can start there: the byte offset in the
@@ -76,8 +78,8 @@ struct LinePosition {
 
 // Splits the bytes into lines. A line ends at CR LF, a lone CR or a lone LF; byte 26 ends the input.
 // Lines are handed out as views into a reused block buffer that grows only for a line longer than a block.
-// A UTF-8 byte-order mark at the start is skipped; a file that starts with a UTF-16 byte-order mark is read
-// as its text in UTF-8.
+// A UTF-8 byte-order mark at the start is skipped; a file in UTF-16 (told by its byte-order mark, or without
+// one by its NUL bytes: see DetectEncoding) is read as its text in UTF-8.
 class LineReader {
 public:
     static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
@@ -121,6 +123,11 @@ public:
 
     // For tests: a shorter longest line than kLongestLine.
     void SetLongestLine(std::size_t bytes) { m_longestLine = bytes; }
+    // The most bytes a line may hold (kLongestLine unless a test set another); a locus wrapped over several
+    // lines may hold no more.
+    std::size_t LongestLine() const { return m_longestLine; }
+    // The failure of a line (or a wrapped locus) at `lineNumber` that holds more than that.
+    SplitError LineTooLong(std::size_t lineNumber) const;
 
 private:
     bool ReadRawLine(char*& data, std::size_t& size);
@@ -129,7 +136,9 @@ private:
     void ScanAfterEndMark();
 
     ByteSource* m_source;
+    std::unique_ptr<PrefixedSource> m_prefixed; // the first bytes, taken to tell the encoding, then the source
     std::unique_ptr<Utf16Source> m_utf16;
+    std::size_t m_markSize = 0; // of the byte-order mark
     bool m_started = false;
     std::size_t m_line = 0;
     std::size_t m_textAfterMark = 0;

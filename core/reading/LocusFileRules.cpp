@@ -37,6 +37,19 @@ bool StartsNamesSection(std::string_view L) {
     return TrimBlanks(L) == "INDIVIDUAL NAMES:";
 }
 
+bool MayStartNamesSection(std::string_view L) {
+    constexpr std::string_view kOpening = "individual names:";
+    std::size_t i = 0;
+    while (i < L.size() && IsBlank(L[i]))
+        ++i;
+    if (L.size() - i < kOpening.size())
+        return false;
+    for (std::size_t k = 0; k < kOpening.size(); ++k)
+        if (LowerChar(L[i + k]) != kOpening[k])
+            return false;
+    return true;
+}
+
 bool EndsNamesSection(std::string_view L) {
     return HeaderKindOf(L) == HeaderKind::Name;
 }
@@ -58,6 +71,24 @@ bool CanContinueLocus(std::string_view L) {
              Contains(L, "=") || StartsNamesSection(L));
 }
 
+namespace {
+
+// Whether every byte at the positions `first`, first + 2, ... of `sample` is NUL and some other byte is not.
+bool NulsEveryOtherByte(std::string_view sample, std::size_t first) {
+    bool text = false;
+    for (std::size_t i = 0; i < sample.size(); ++i) {
+        if (i % 2 == first % 2) {
+            if (sample[i] != '\0')
+                return false;
+        } else if (sample[i] != '\0') {
+            text = true;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 TextEncoding DetectEncoding(std::string_view s) {
     if (s.size() >= 3 && s.substr(0, 3) == "\xEF\xBB\xBF")
         return TextEncoding::Utf8Bom;
@@ -65,6 +96,11 @@ TextEncoding DetectEncoding(std::string_view s) {
         return TextEncoding::Utf16LE;
     if (s.size() >= 2 && s.substr(0, 2) == "\xFE\xFF")
         return TextEncoding::Utf16BE;
+    const std::string_view sample = s.substr(0, kEncodingSample);
+    if (sample.size() >= 2 && NulsEveryOtherByte(sample, 1))
+        return TextEncoding::Utf16LENoMark;
+    if (sample.size() >= 2 && NulsEveryOtherByte(sample, 0))
+        return TextEncoding::Utf16BENoMark;
     return TextEncoding::Plain;
 }
 
@@ -76,9 +112,20 @@ std::size_t ByteOrderMarkSize(TextEncoding encoding) {
     case TextEncoding::Utf16BE:
         return 2;
     case TextEncoding::Plain:
+    case TextEncoding::Utf16LENoMark:
+    case TextEncoding::Utf16BENoMark:
         break;
     }
     return 0;
+}
+
+bool IsUtf16(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ||
+           encoding == TextEncoding::Utf16LENoMark || encoding == TextEncoding::Utf16BENoMark;
+}
+
+bool IsBigEndian(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf16BE || encoding == TextEncoding::Utf16BENoMark;
 }
 
 } // namespace quillmar

@@ -19,6 +19,11 @@
 
 namespace quillmar {
 
+// Whether a population's NLOC value, when it has one that is a number, differs from the loci it has.
+inline bool NlocDiffers(std::optional<long long> declaredNloc, std::size_t loci) {
+    return declaredNloc && *declaredNloc != static_cast<long long>(loci);
+}
+
 // What a run found in one population: a check of the file before a day is spent mapping it.
 struct PopulationReport {
     std::string baseName;
@@ -60,7 +65,7 @@ struct PopulationReport {
 
     static constexpr double kDefaultMissingLimit = 0.2;
 
-    bool NlocDiffers() const { return declaredNloc && *declaredNloc != static_cast<long long>(loci); }
+    bool NlocDiffers() const { return quillmar::NlocDiffers(declaredNloc, loci); }
     // The problems of every check (see ReportChecks), added up.
     std::size_t Problems() const;
 };

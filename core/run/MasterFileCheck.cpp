@@ -10,6 +10,7 @@
 #include "core/reading/LineGrammar.h"
 #include "core/reading/LineReader.h"
 #include "core/reading/LocusFileRules.h"
+#include "core/run/MasterFileLines.h"
 #include "core/run/OutputNaming.h"
 
 #include <algorithm>
@@ -63,8 +64,7 @@ std::string RefusalOf(std::string_view start) {
         break;
     }
     const TextEncoding encoding = DetectEncoding(start);
-    if (encoding != TextEncoding::Utf16LE && encoding != TextEncoding::Utf16BE &&
-        start.find('\0') != std::string_view::npos)
+    if (!IsUtf16(encoding) && start.find('\0') != std::string_view::npos)
         return "not a text file";
     return {};
 }
@@ -198,20 +198,23 @@ MasterFileCheck CheckMasterFile(const std::filesystem::path& path, const RunOpti
     bool startKnown = false;
     bool nameSeen = false;
     bool atEnd = true;
-    std::string_view line;
-    while (ReadSignificantLine(input, line)) {
-        const std::string_view stripped = WithoutInlineComment(line);
-        if (HeaderKindOf(stripped) == HeaderKind::Name) {
-            std::string base = BaseNameOf(stripped);
-            if (!nameSeen && ownName && input.LineNumber() <= kHeaderLines)
+    // The lines as a run reads them: quoted cells, types without brackets, names sections.
+    MasterFileLines lines(input);
+    MasterLine line;
+    while (lines.Next(line)) {
+        if (line.kind != MasterLine::Kind::Data)
+            continue;
+        if (line.header == HeaderKind::Name) {
+            std::string base = BaseNameOf(line.text);
+            if (!nameSeen && ownName && line.lineNumber <= kHeaderLines)
                 check.ownOutput = OwnOutputOf(*ownName, base);
             startKnown = nameSeen = true;
             addPopulation(std::move(base));
-        } else if (!startKnown && IsLocusLine(stripped)) {
+        } else if (!startKnown && line.locus) {
             startKnown = true;
             check.bareLoci = true;
         }
-        if (startKnown && (nameSeen || !ownName || input.LineNumber() >= kHeaderLines)) {
+        if (startKnown && (nameSeen || !ownName || line.lineNumber >= kHeaderLines)) {
             atEnd = false;
             break;
         }

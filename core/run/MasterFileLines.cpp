@@ -10,8 +10,21 @@
 namespace quillmar {
 
 bool MasterFileLines::Read(std::string_view& line) {
-    m_haveAsRead = m_keepAsRead;
-    return ReadSignificantLine(m_input, line, m_haveAsRead ? &m_asRead : nullptr);
+    char* data = nullptr;
+    std::size_t size = 0;
+    while (m_input.ReadLine(data, size)) {
+        const std::string_view read(data, size);
+        if (!IsSignificantLine(read))
+            continue;
+        // The lines of a names section are copied as read: they are kept from the line that may open one.
+        m_haveAsRead = m_keepAsRead || m_inNames || MayStartNamesSection(read);
+        if (m_haveAsRead)
+            m_asRead.assign(read);
+        UpperCaseInPlace(data, data + size);
+        line = read;
+        return true;
+    }
+    return false;
 }
 
 // The bytes as read of `part`, a piece of the line `line` last read (upper-cased); `part` itself when the line
@@ -31,11 +44,15 @@ bool MasterFileLines::Next(MasterLine& line) {
         return false;
     }
     line.whole = L;
+    line.wholeAsRead = AsRead(L, L);
     // Every test looks at the line without its inline comment, and that is the line used and copied; only the
-    // lines of a names section are copied as read.
+    // lines of a names section are copied as read, whole.
     line.text = WithoutInlineComment(L);
+    line.asRead = AsRead(L, line.text);
+    line.keptAsRead = m_haveAsRead;
+    line.lineNumber = m_input.LineNumber();
     line.header = HeaderKind::None;
-    line.locus = line.unquoted = false;
+    line.locus = line.unquoted = line.bracketed = false;
     line.commaSeparated = Contains(line.text, ",") && LooksCommaSeparated(line.text);
     if (m_inNames) {
         if (!EndsNamesSection(line.text)) {
@@ -49,15 +66,13 @@ bool MasterFileLines::Next(MasterLine& line) {
         return true;
     }
     line.kind = MasterLine::Kind::Data;
-    line.asRead = AsRead(L, line.text);
-    line.keptAsRead = m_haveAsRead;
-    line.lineNumber = m_input.LineNumber();
     const Tidied tidied =
         TidyLine(line.text, m_haveAsRead ? line.asRead : std::string_view(), m_tidied, m_tidiedAsRead);
     if (tidied.changed) {
         line.text = m_tidied;
         line.asRead = m_haveAsRead ? std::string_view(m_tidiedAsRead) : line.text;
         line.unquoted = tidied.unquoted;
+        line.bracketed = tidied.bracketed;
     }
     line.header = HeaderKindOf(line.text);
     line.locus = line.header == HeaderKind::None && Contains(line.text, "<");
@@ -71,38 +86,53 @@ bool MasterFileLines::Next(MasterLine& line) {
     return true;
 }
 
-void MasterFileLines::WholeLocus(const MasterLine& line, std::string_view& locus, std::string_view& asRead) {
+std::size_t MasterFileLines::WholeLocus(const MasterLine& line, std::string_view& locus, std::string_view& asRead) {
     locus = line.text;
     asRead = line.asRead;
     if (!HasNoGenotypes(locus))
-        return;
-    // Exports wrap long loci: the genotypes follow on lines of their own.
-    const bool keep = line.keptAsRead;
+        return 0;
+    // Exports wrap long loci: the genotypes follow on lines of their own. Their cells are read as those of any
+    // line (quotes taken off), and the locus they make is held to the length of the longest line.
+    const bool keep = line.keptAsRead && m_keepAsRead;
+    const std::size_t longest = m_input.LongestLine();
+    std::size_t unquotedLine = 0;
     m_joined.assign(locus);
     if (keep)
         m_joinedAsRead.assign(asRead);
     std::string_view L;
     while (Read(L)) {
-        const std::string_view more = TrimBlanks(WithoutInlineComment(L));
+        std::string_view more = TrimBlanks(WithoutInlineComment(L));
         if (!CanContinueLocus(more)) {
             m_pending = true;
             m_pendingLine = L;
             break;
         }
+        std::string_view moreAsRead = keep ? AsRead(L, more) : more;
+        // Genotypes only: their quotes go, nothing else of a locus line's tidying applies.
+        if (Contains(more, "\"") &&
+            UnquoteCells(more, keep ? moreAsRead : std::string_view(), m_moreTidied, m_moreTidiedAsRead)) {
+            more = m_moreTidied;
+            moreAsRead = keep ? std::string_view(m_moreTidiedAsRead) : more;
+            if (unquotedLine == 0)
+                unquotedLine = m_input.LineNumber();
+        }
         if (more.empty())
             continue;
         while (!m_joined.empty() && IsBlank(m_joined.back()))
             m_joined.pop_back();
+        if (m_joined.size() + 1 + more.size() > longest)
+            throw m_input.LineTooLong(line.lineNumber);
         m_joined.push_back(' ');
         m_joined.append(more);
         if (keep) {
             m_joinedAsRead.resize(m_joined.size() - more.size());
             m_joinedAsRead.back() = ' ';
-            m_joinedAsRead.append(AsRead(L, more));
+            m_joinedAsRead.append(moreAsRead);
         }
     }
     locus = m_joined;
     asRead = keep ? std::string_view(m_joinedAsRead) : locus;
+    return unquotedLine;
 }
 
 } // namespace quillmar

@@ -21,9 +21,11 @@ struct MasterLine {
         Data,       // any other line: header keywords, a locus, or neither
     };
     Kind kind = Kind::Data;
-    std::string_view whole;  // the line as the reader gave it, inline comment and all
-    std::string_view text;   // the line without its inline comment: what every test looks at
-    std::string_view asRead; // `text` as read (not upper-cased) when lines are kept as read; `text` otherwise
+    std::string_view whole;       // the line as the reader gave it, inline comment and all
+    std::string_view wholeAsRead; // `whole` as read (not upper-cased) when the line was kept so, as the lines
+                                  // of a names section always are; `whole` otherwise
+    std::string_view text;        // the line without its inline comment: what every test looks at
+    std::string_view asRead;      // `text` as read (not upper-cased) when lines are kept as read; `text` otherwise
     bool keptAsRead = false;
     std::size_t lineNumber = 0;
     // What a data line is: a header line (by its first word, see HeaderKindOf), a locus line, or neither.
@@ -31,14 +33,16 @@ struct MasterLine {
     bool locus = false;
     // Some cell of the line was wrapped in double quotes, which were taken off.
     bool unquoted = false;
+    // The line's type was written without its angle brackets, which were added (see BareTypeOf).
+    bool bracketed = false;
     // The line as read has commas between cells (see LooksCommaSeparated).
     bool commaSeparated = false;
 };
 
 // Reads a master file's significant lines (see ReadSignificantLine) and tells what each holds. A names
-// section runs from its "individual names:" line to the next NAME line; its lines are taken as they are. Data
-// lines are tidied (see TidyLine: quoted cells, glued types); a header line loses the blanks after its value.
-// Views stay valid until the next call.
+// section runs from its "individual names:" line to the next NAME line; its lines are taken as they are, and
+// kept as read. Data lines are tidied (see TidyLine: quoted cells, types without brackets, glued types); a
+// header line loses the blanks after its value. Views stay valid until the next call.
 class MasterFileLines {
 public:
     explicit MasterFileLines(LineReader& input) : m_input(input) {}
@@ -50,8 +54,11 @@ public:
 
     bool Next(MasterLine& line);
     // The locus of a data line that holds one, with the genotypes that exports wrap onto the following lines
-    // joined to it (single blanks between the pieces). The line after the locus is kept for Next().
-    void WholeLocus(const MasterLine& line, std::string_view& locus, std::string_view& asRead);
+    // joined to it (single blanks between the pieces, their cells unquoted as any line's). The line after the
+    // locus is kept for Next(). Returns the number of the first wrapped line whose quotes were taken off, 0
+    // when none. A locus longer than the longest line (LineReader::LongestLine), however it is wrapped,
+    // throws SplitError as a long line does, with the number of its first line.
+    std::size_t WholeLocus(const MasterLine& line, std::string_view& locus, std::string_view& asRead);
 
 private:
     bool Read(std::string_view& line);
@@ -68,6 +75,8 @@ private:
     std::string m_joinedAsRead;
     std::string m_tidied;
     std::string m_tidiedAsRead;
+    std::string m_moreTidied; // a wrapped line of genotypes, tidied
+    std::string m_moreTidiedAsRead;
 };
 
 } // namespace quillmar

@@ -97,8 +97,8 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 throw RunStopped();
             const bool nameLine = line.kind == MasterLine::Kind::Data && line.header == HeaderKind::Name;
             if (!started && !nameLine) {
-                // Only the population the front end names starts without a NAME line.
-                if (options.populationName.empty())
+                // Only the population the front end names starts without a NAME line, at a locus.
+                if (options.populationName.empty() || line.kind != MasterLine::Kind::Data || !line.locus)
                     continue;
                 started = true;
                 // As the run does, the checksum starts after the line that began the population.
@@ -107,7 +107,7 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 population.AddGivenName(options.populationName);
             }
             if (line.kind != MasterLine::Kind::Data) {
-                population.AddNamesLine(line.whole);
+                population.AddNamesLine(line.wholeAsRead);
                 continue;
             }
             if (nameLine) {

@@ -8,6 +8,7 @@
 #include "core/platform/Platform.h"
 #include "core/reading/LineGrammar.h"
 #include "core/reading/LineReader.h"
+#include "core/report/PopulationReport.h"
 #include "core/report/ReportWorker.h"
 #include "core/run/MasterFileLines.h"
 #include "core/run/OutputNaming.h"
@@ -63,30 +64,32 @@ public:
                 m_host.Progress(input.BytesRead(), input.Size());
                 nextProgress = input.BytesRead() + kProgressStep;
             }
-            if (!m_sawName && !(line.kind == MasterLine::Kind::Data && line.header == HeaderKind::Name)) {
-                // Lines before the first population: the population the front end names, or nothing.
-                if (m_givenName.empty()) {
+            const bool data = line.kind == MasterLine::Kind::Data;
+            if (!m_sawName && !(data && line.header == HeaderKind::Name)) {
+                // Lines before the first population: a locus starts the population the front end names, if it
+                // names one; every other line is ignored. A first locus there is checked as a population's is.
+                if (data && line.locus && m_lociBeforeFirst == 0)
+                    RefuseCommaSeparated(line);
+                if (m_givenName.empty() || !(data && line.locus)) {
                     IgnoreBeforeFirstPopulation(line);
                     continue;
                 }
                 m_lineNumber = line.lineNumber;
                 StartGivenPopulation();
             }
-            if (line.kind != MasterLine::Kind::Data) {
-                m_lines.AddNamesLine(line.whole);
+            if (!data) {
+                m_lines.AddNamesLine(line.wholeAsRead);
                 if (m_report && line.kind == MasterLine::Kind::Names)
                     m_builder.IndividualName(line.text);
                 continue;
             }
             m_lineNumber = line.lineNumber;
-            if (line.unquoted && !m_warnedQuotes) {
-                m_warnedQuotes = true;
-                Warn("cells in double quotes read without their quotes (first at line " + std::to_string(m_lineNumber) +
-                     ")");
-            }
-            if ((line.header == HeaderKind::Name || (line.locus && !m_locusInPopulation)) && line.commaSeparated)
-                throw SplitError("The file looks comma-separated (CSV): save it as TAB- or blank-separated text",
-                                 m_lineNumber);
+            if (line.unquoted)
+                WarnQuotes(m_lineNumber);
+            if (line.bracketed)
+                WarnBracketed(line);
+            if (line.header == HeaderKind::Name || (line.locus && !m_locusInPopulation))
+                RefuseCommaSeparated(line);
             switch (line.header) {
             case HeaderKind::Name:
                 StartPopulation(line);
@@ -97,14 +100,18 @@ public:
                 AddHeaderLine(line);
                 break;
             case HeaderKind::None:
+                if (!line.locus)
+                    NeitherLocusNorHeader(line);
                 break;
             }
             if (line.locus) {
                 std::string_view locus, asRead;
-                m_reading.WholeLocus(line, locus, asRead);
+                if (const std::size_t unquoted = m_reading.WholeLocus(line, locus, asRead); unquoted != 0)
+                    WarnQuotes(unquoted);
                 if (!m_locusInPopulation)
                     CompleteGivenHeader(locus);
                 m_locusInPopulation = true;
+                ++m_loci;
                 const FileLines& got = m_lines.AddLocus(locus, asRead);
                 if (m_report) {
                     const std::string_view type = SegregationTypeOf(locus);
@@ -158,25 +165,82 @@ private:
         m_reading.KeepAsRead(m_lines.Format().WantsAsRead() || m_report);
     }
 
-    // A line before the first population, when the front end names none: it reaches no file, and is counted
-    // for the warning. Loci and names still show in the lists, as they always have, until the first NAME line
-    // empties them.
+    // One warning per file for cells in double quotes, wherever they were met.
+    void WarnQuotes(std::size_t lineNumber) {
+        if (m_warnedQuotes)
+            return;
+        m_warnedQuotes = true;
+        Warn("cells in double quotes read without their quotes (first at line " + std::to_string(lineNumber) + ")");
+    }
+
+    // One warning per file for types written without their angle brackets, naming the first.
+    void WarnBracketed(const MasterLine& line) {
+        if (m_warnedBrackets)
+            return;
+        m_warnedBrackets = true;
+        // The brackets added are the line's first "<" and the ">" five letters after it (a ">" before them, in
+        // the name, may leave the line without a type it can read, as it would with the brackets written).
+        const std::string type = LowerCase(line.text.substr(line.text.find('<'), 7));
+        std::string text = "segregation types written without angle brackets read as types (first at line ";
+        text.append(std::to_string(line.lineNumber)).append(": ").append(type, 1, 5);
+        text.append(" as ").append(type).append(")");
+        Warn(text);
+    }
+
+    // A NAME line or a first locus line with commas between its cells: the file was saved as comma-separated
+    // values, and no line of it can be read as its cells.
+    static void RefuseCommaSeparated(const MasterLine& line) {
+        if (line.commaSeparated)
+            throw SplitError("The file looks comma-separated (CSV): save it as TAB- or blank-separated text",
+                             line.lineNumber);
+    }
+
+    // Where lines that were ignored stand: "(line 3)" or "(first at line 3)", and the column-header row among
+    // them, if any.
+    static std::string IgnoredAt(std::string_view lead, std::size_t first, std::size_t columnHeaderRow) {
+        std::string at = "(";
+        at.append(lead).append(std::to_string(first));
+        if (columnHeaderRow == first)
+            at += ": a column-header row";
+        else if (columnHeaderRow != 0)
+            at += "; a column-header row at line " + std::to_string(columnHeaderRow);
+        return at + ")";
+    }
+
+    // A line of a population that is neither a header line nor a locus (a column-header row, a note, genotypes
+    // continued after a locus line that had some already): it reaches no file and is counted for the
+    // population's warning. Lines of blanks only are nothing.
+    void NeitherLocusNorHeader(const MasterLine& line) {
+        if (TrimBlanks(line.text).empty())
+            return;
+        if (m_strayLines++ == 0)
+            m_firstStrayLine = line.lineNumber;
+        if (m_strayColumnHeaderRow == 0 && IsColumnHeaderRow(line.text))
+            m_strayColumnHeaderRow = line.lineNumber;
+    }
+
+    // A line before the first population that does not start the population the front end names: it reaches
+    // no file, and is counted for the warning. Loci and names still show in the lists, as they always have,
+    // until the first NAME line empties them.
     void IgnoreBeforeFirstPopulation(const MasterLine& line) {
-        if (TrimBlanks(line.text).empty() && line.kind == MasterLine::Kind::Data)
+        const bool data = line.kind == MasterLine::Kind::Data;
+        if (TrimBlanks(line.text).empty() && data)
             return;
         if (m_ignoredLines++ == 0)
-            m_firstIgnoredLine = m_reading.Input().LineNumber();
+            m_firstIgnoredLine = line.lineNumber;
         // Other programs write comments of their own before the first population (Stacks: "# Stacks v2...").
         const std::string_view text = TrimBlanks(line.whole);
-        if (line.kind != MasterLine::Kind::Data || line.locus || (!text.starts_with('#') && !text.starts_with(';')))
+        if (!data || line.locus || (!text.starts_with('#') && !text.starts_with(';')))
             ++m_ignoredData;
-        if (line.kind != MasterLine::Kind::Data) {
-            m_lines.AddNamesLine(line.whole);
+        if (!data) {
+            m_lines.AddNamesLine(line.wholeAsRead);
         } else if (line.locus) {
             ++m_lociBeforeFirst;
             std::string_view locus, asRead;
             m_reading.WholeLocus(line, locus, asRead);
             m_lines.AddLocus(locus, asRead);
+        } else if (m_ignoredColumnHeaderRow == 0 && line.header == HeaderKind::None && IsColumnHeaderRow(line.text)) {
+            m_ignoredColumnHeaderRow = line.lineNumber;
         }
     }
 
@@ -218,6 +282,8 @@ private:
                                  ShownName(m_baseName),
                              m_lineNumber);
         m_lines.AddHeaderLine(line.header, line.text, line.asRead);
+        if (line.header == HeaderKind::Nloc)
+            m_declaredNloc = NumberAfterEquals(line.text);
         if (m_report && line.header == HeaderKind::Nind)
             m_builder.Nind(line.text);
         if (m_report && line.header == HeaderKind::Nloc)
@@ -229,8 +295,8 @@ private:
     void StartPopulation(const MasterLine& line, bool given = false) {
         // Only comments before it are no fault.
         if (!m_sawName && m_ignoredLines > 0)
-            Warn(std::to_string(m_ignoredLines) + " lines before the first population ignored (line " +
-                     std::to_string(m_firstIgnoredLine) + ")",
+            Warn(std::to_string(m_ignoredLines) + " lines before the first population ignored " +
+                     IgnoredAt("line ", m_firstIgnoredLine, m_ignoredColumnHeaderRow),
                  m_ignoredData > 0);
         // A population without a name is skipped, with a warning as it starts: after the population before it,
         // before that one's report.
@@ -251,6 +317,9 @@ private:
         m_nameLine = m_lineNumber;
         m_givenPopulation = given;
         m_locusInPopulation = false;
+        m_loci = 0;
+        m_declaredNloc.reset();
+        m_strayLines = m_firstStrayLine = m_strayColumnHeaderRow = 0;
         m_reading.Input().RestartChecksum();
         m_aheadChecksum.reset();
         m_host.MaleLines().Clear();
@@ -316,6 +385,13 @@ private:
             throw SplitError("Cannot create file " + ShownName(FileNameOf(m_baseName, PopulationFile::Integrated)) +
                                  ": the master file changed while it was read",
                              m_nameLine);
+        if (m_strayLines > 0)
+            Warn(std::to_string(m_strayLines) + " lines that are neither loci nor header lines ignored " +
+                 IgnoredAt("first at line ", m_firstStrayLine, m_strayColumnHeaderRow));
+        // A run with a report shows a NLOC value that does not match there.
+        if (!m_report && NlocDiffers(m_declaredNloc, m_loci))
+            Warn(ShownName(m_baseName) + ": the NLOC line says " + std::to_string(*m_declaredNloc) + " loci, " +
+                 std::to_string(m_loci) + " found");
         const bool integratedOnly = m_lines.IntegratedOnly();
         if (!integratedOnly && !m_lines.PopulationType().empty() && m_lines.PopulationType() != "CP")
             Warn(ShownName(m_baseName) + ": population type " + ShownName(m_lines.PopulationType()) +
@@ -384,17 +460,25 @@ private:
     // A file without a NAME line at its start is split as the population the front end names, if any.
     const std::string m_givenName;
     std::string m_givenNameLine;
-    bool m_givenPopulation = false;   // the current population is that one, its header not yet completed
-    bool m_locusInPopulation = false; // a locus of the current population has been met
+    bool m_givenPopulation = false;          // the current population is that one, its header not yet completed
+    bool m_locusInPopulation = false;        // a locus of the current population has been met
+    std::size_t m_loci = 0;                  // of the current population
+    std::optional<long long> m_declaredNloc; // its NLOC value
+    // Its lines that are neither loci nor header lines: how many, the first, the first column-header row.
+    std::size_t m_strayLines = 0;
+    std::size_t m_firstStrayLine = 0;
+    std::size_t m_strayColumnHeaderRow = 0;
     bool m_warnedQuotes = false;
+    bool m_warnedBrackets = false;
     // Warnings of faults since the last population was reported.
     std::size_t m_faultsWarned = 0;
-    // Lines before the first population when the front end names none: how many, the first, the loci, those
-    // that are not comments.
+    // Lines before the first population that start none: how many, the first, the loci, those that are not
+    // comments, the first column-header row.
     std::size_t m_ignoredLines = 0;
     std::size_t m_ignoredData = 0;
     std::size_t m_firstIgnoredLine = 0;
     std::size_t m_lociBeforeFirst = 0;
+    std::size_t m_ignoredColumnHeaderRow = 0;
     std::optional<std::uint64_t> m_aheadChecksum; // of the current population as read ahead, when it was
 };
 

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The fuzz target of a whole split run, checked against a small model.
 //
-// Fuzzes a whole split run into a fresh output folder. The first byte sets "split only" (bit 0) and the
-// size of the pieces in which the master file arrives (bits 1-3); the rest is the master file.
+// Fuzzes a whole split run into a fresh output folder. The first byte sets "split only" (bit 0), the size
+// of the pieces in which the master file arrives (bits 1-3) and whether a population name is given for bare
+// loci (bit 4); the rest is the master file.
 //
 // Alongside the run, a small model follows the significant lines and keeps, for each list, what each line
 // must be: a header line exactly, or a locus line that must start with its locus name and the type its file
-// may carry. It follows the master file's grammar on its own: header lines by their first word in any order,
-// quoted cells, glued types, lines before the first population, comma-separated lines. It also knows which
-// failure, if any, ends the run. After the run:
+// may carry. It follows the master file's grammar on its own: header lines by their first word in any order
+// whatever their value holds, quoted cells (wrapped genotypes too), types without brackets, glued types,
+// lines before the first population and the population a given name opens at a locus there, names sections
+// copied as read, comma-separated lines. It also knows which failure, if any, ends the run. After the run:
 // - the run ended with exactly the model's message (or none);
 // - the output folder holds exactly the files of the populations saved before that point, each logged as
 //   created, and nothing else (no temporary file); nothing appeared beside it or in the current folder;
@@ -49,30 +51,36 @@ using ExpectedList = std::vector<Expected>;
 
 class Model {
 public:
-    explicit Model(bool splitOnly) : m_splitOnly(splitOnly) {}
+    Model(bool splitOnly, std::string givenName) : m_splitOnly(splitOnly), m_givenName(std::move(givenName)) {}
 
-    // Follows the significant lines; returns the failure message, or "" when the run completes.
-    std::string Follow(const std::vector<std::string>& lines) {
+    // Follows the significant lines as read; returns the failure message, or "" when the run completes.
+    std::string Follow(const std::vector<std::string>& asRead) {
+        std::vector<std::string> lines;
+        for (const std::string& line : asRead)
+            lines.push_back(fuzz::Upper(line));
         try {
             bool inNames = false;
+            bool locusBefore = false; // a locus came before the first population
             for (std::size_t i = 0; i < lines.size();) {
-                const std::string& read = lines[i++];
+                const std::string& read = lines[i];
+                const std::string& original = asRead[i++];
                 // Every test looks at the line without its inline comment; only a names section's lines are
-                // copied as read. A names section runs to the next NAME line; its lines are no loci.
+                // copied, as read. A names section runs to the next NAME line; its lines are no loci.
                 const std::string untidied = WithoutComment(read);
                 if (inNames) {
                     if (HeaderOf(untidied) != "NAME") {
-                        NamesLine(read);
+                        NamesLine(original);
                         continue;
                     }
                     inNames = false;
                 } else if (Trim(untidied) == "INDIVIDUAL NAMES:") {
                     inNames = true;
-                    NamesLine(read);
+                    NamesLine(original);
                     continue;
                 }
-                // Quoted cells lose their quotes; a type glued to a neighbour is set apart.
-                std::string L = Unglue(Unquote(untidied));
+                // Quoted cells lose their quotes; a type without its brackets gets them; a type glued to a
+                // neighbour is set apart.
+                std::string L = Unglue(Bracket(Unquote(untidied)));
                 const std::string header = HeaderOf(L);
                 const bool isLocus = header.empty() && Contains(L, "<");
                 if (!header.empty())
@@ -80,9 +88,9 @@ public:
                         L.pop_back(); // the blanks after a header value are not part of it
                 std::string locus = L;
                 if (isLocus && NoGenotypes(locus)) {
-                    // A wrapped locus: its genotypes follow on lines without markers.
+                    // A wrapped locus: its genotypes follow on lines without markers, their quotes taken off.
                     while (i < lines.size()) {
-                        const std::string more(Trim(WithoutComment(lines[i])));
+                        const std::string more = Unquote(Trim(WithoutComment(lines[i])));
                         if (HoldsMarkerOrEquals(more) || more == "INDIVIDUAL NAMES:")
                             break;
                         ++i;
@@ -93,16 +101,31 @@ public:
                         locus += ' ' + more;
                     }
                 }
-                // Lines before the first population reach no file.
-                if (!m_started && header != "NAME")
-                    continue;
+                // Lines before the first population reach no file, but a first locus there is refused as a
+                // population's is, and starts the population of the name given, if any.
+                if (!m_started && header != "NAME") {
+                    if (isLocus && !locusBefore && CommaSeparated(untidied))
+                        throw std::string(kCommaSeparated);
+                    locusBefore = locusBefore || isLocus;
+                    if (!isLocus || m_givenName.empty())
+                        continue;
+                    Name(fuzz::Upper("NAME = " + m_givenName));
+                    m_given = true;
+                }
                 if ((header == "NAME" || (isLocus && !m_lociSeen)) && CommaSeparated(untidied))
-                    throw std::string("The file looks comma-separated (CSV): save it as TAB- or blank-separated text");
-                if (header == "NAME")
+                    throw std::string(kCommaSeparated);
+                if (header == "NAME") {
                     Name(L);
-                else if (!header.empty())
+                    m_given = false;
+                } else if (!header.empty()) {
                     Header(header, L);
+                }
                 if (isLocus) {
+                    if (m_given && !m_lociSeen) {
+                        // A population named from outside: NIND from its first locus, POPT CP.
+                        Header("NIND", "NIND = " + std::to_string(GenotypeCount(locus)));
+                        Header("POPT", "POPT = CP");
+                    }
                     m_lociSeen = true;
                     Locus(locus);
                 }
@@ -119,8 +142,11 @@ public:
     std::map<std::string, ExpectedList> written;
 
 private:
-    // The keyword of a header line: its first word is NAME, NIND, POPT or NLOC, followed by "=", and no type
-    // "<...>" stands after that word. Empty for any other line.
+    static constexpr const char* kCommaSeparated =
+        "The file looks comma-separated (CSV): save it as TAB- or blank-separated text";
+
+    // The keyword of a header line: its first word is NAME, NIND, POPT or NLOC, followed by "=", whatever
+    // comes after. Empty for any other line.
     static std::string HeaderOf(std::string_view L) {
         const std::string_view t = Trim(L);
         std::size_t end = 0;
@@ -132,11 +158,49 @@ private:
         const std::string_view rest = Trim(t.substr(end));
         if (rest.empty() || rest[0] != '=')
             return {};
-        const std::size_t p = L.find('<'), q = L.find('>');
-        const std::size_t wordEnd = static_cast<std::size_t>(t.data() - L.data()) + end;
-        if (p != std::string_view::npos && q != std::string_view::npos && q >= p && p >= wordEnd)
-            return {};
         return word;
+    }
+    // The blank-separated words of a line.
+    static std::vector<std::string_view> Words(std::string_view L) {
+        std::vector<std::string_view> words;
+        for (std::size_t i = 0; i < L.size();) {
+            if (IsBlankChar(L[i])) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < L.size() && !IsBlankChar(L[j]))
+                ++j;
+            words.push_back(L.substr(i, j - i));
+            i = j;
+        }
+        return words;
+    }
+    // A line that is no header line and holds no "<", whose second word is one of the nine types without
+    // brackets: the brackets go around that word.
+    static std::string Bracket(std::string L) {
+        if (Contains(L, "<") || !HeaderOf(L).empty())
+            return L;
+        const std::vector<std::string_view> words = Words(L);
+        if (words.size() < 2)
+            return L;
+        for (const char* type : {"ABXAA", "AAXAB", "ABXAB", "ABXAC", "ABXCD", "LMXLL", "NNXNP", "HKXHK", "EFXEG"}) {
+            if (words[1] != type)
+                continue;
+            const auto at = static_cast<std::size_t>(words[1].data() - L.data());
+            L.insert(at + 5, ">");
+            L.insert(at, "<");
+            break;
+        }
+        return L;
+    }
+    // The genotypes of a locus: its words after the name and the type that are no phase or class token.
+    static std::size_t GenotypeCount(std::string_view locus) {
+        const std::vector<std::string_view> words = Words(locus);
+        std::size_t n = 0;
+        for (std::size_t k = 2; k < words.size(); ++k)
+            n += words[k][0] != '{' && words[k][0] != '(';
+        return n;
     }
     // Cells wrapped in double quotes, with none inside, lose them.
     static std::string Unquote(std::string_view L) {
@@ -172,14 +236,16 @@ private:
             L.insert(p, " ");
         return L;
     }
-    // Commas between cells: next to another comma, an "=", a "<" before it or a ">" after it, or at the end.
+    // Commas between cells: next to another comma, an "=", a double quote, a "<" before it or a ">" after it,
+    // or at the end.
     static bool CommaSeparated(std::string_view L) {
         const std::string_view t = Trim(L);
         if (!t.empty() && t.back() == ',')
             return true;
         for (std::size_t k = 0; k < t.size(); ++k)
-            if (t[k] == ',' && ((k > 0 && (t[k - 1] == ',' || t[k - 1] == '=' || t[k - 1] == '>')) ||
-                                (k + 1 < t.size() && (t[k + 1] == ',' || t[k + 1] == '=' || t[k + 1] == '<'))))
+            if (t[k] == ',' &&
+                ((k > 0 && (t[k - 1] == ',' || t[k - 1] == '=' || t[k - 1] == '"' || t[k - 1] == '>')) ||
+                 (k + 1 < t.size() && (t[k + 1] == ',' || t[k + 1] == '=' || t[k + 1] == '"' || t[k + 1] == '<'))))
                 return true;
         return false;
     }
@@ -369,7 +435,9 @@ private:
     }
 
     bool m_splitOnly;
-    bool m_started = false;       // a NAME line came
+    std::string m_givenName;      // for a file of bare loci
+    bool m_given = false;         // the population is that one
+    bool m_started = false;       // a population started
     bool m_lociSeen = false;      // a locus of the population came
     std::set<std::string> m_seen; // its header lines
     std::string m_base;
@@ -421,13 +489,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     const bool splitOnly = (bytes[0] & 1) != 0;
     const std::size_t chunk = (bytes[0] & 14) == 14 ? SIZE_MAX : std::size_t{1} << ((bytes[0] >> 1) & 7);
+    const std::string givenName = (bytes[0] & 16) != 0 ? "pop-given" : "";
     const std::string data(reinterpret_cast<const char*>(bytes) + 1, size - 1);
 
-    Model model(splitOnly);
-    const std::string expectedMessage = model.Follow(fuzz::PlainSignificantLines(data));
+    Model model(splitOnly, givenName);
+    const std::string expectedMessage = model.Follow(fuzz::PlainSignificantLinesAsRead(data));
 
     test::MemoryHost host;
     host.splitOnly = splitOnly;
+    host.givenName = givenName;
     StringByteSource source(data, chunk);
     std::string message;
     try {

@@ -44,16 +44,38 @@ inline void PutUtf8(std::string& out, unsigned c) {
     }
 }
 
+// Whether the first 1024 bytes (or all, when fewer) are UTF-16 without a byte-order mark: at least two, a
+// NUL at every position of the parity of `nul` (1: little-endian, 0: big-endian), and not only NULs.
+inline bool Utf16WithoutMark(std::string_view data, std::size_t nul) {
+    const std::string_view sample = data.substr(0, 1024);
+    if (sample.size() < 2)
+        return false;
+    bool other = false;
+    for (std::size_t i = 0; i < sample.size(); ++i) {
+        if (i % 2 == nul && sample[i] != '\0')
+            return false;
+        if (i % 2 != nul && sample[i] != '\0')
+            other = true;
+    }
+    return other;
+}
+
 // The text of a master file as the reader sees it: a UTF-8 byte-order mark dropped, UTF-16 (told by its
-// byte-order mark) decoded to UTF-8 one code unit at a time, broken surrogates and an odd last byte as U+FFFD.
+// byte-order mark, or by NUL bytes in every other position of its first bytes) decoded to UTF-8 one code unit
+// at a time, broken surrogates and an odd last byte as U+FFFD.
 inline std::string PlainText(std::string_view data) {
     if (data.substr(0, 3) == "\xEF\xBB\xBF")
         return std::string(data.substr(3));
-    const bool le = data.substr(0, 2) == "\xFF\xFE", be = data.substr(0, 2) == "\xFE\xFF";
+    bool le = data.substr(0, 2) == "\xFF\xFE", be = data.substr(0, 2) == "\xFE\xFF";
+    const std::size_t mark = le || be ? 2 : 0;
+    if (!le && !be) {
+        le = Utf16WithoutMark(data, 1);
+        be = !le && Utf16WithoutMark(data, 0);
+    }
     if (!le && !be)
         return std::string(data);
     std::vector<unsigned> units;
-    for (std::size_t i = 2; i + 1 < data.size(); i += 2) {
+    for (std::size_t i = mark; i + 1 < data.size(); i += 2) {
         const unsigned b0 = static_cast<unsigned char>(data[i]), b1 = static_cast<unsigned char>(data[i + 1]);
         units.push_back(be ? (b0 << 8 | b1) : (b1 << 8 | b0));
     }
@@ -67,7 +89,7 @@ inline std::string PlainText(std::string_view data) {
             PutUtf8(out, u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
         }
     }
-    if (data.size() % 2 == 1)
+    if ((data.size() - mark) % 2 == 1)
         PutUtf8(out, 0xFFFD);
     return out;
 }
@@ -115,15 +137,23 @@ inline std::string Upper(std::string text) {
     return text;
 }
 
-// The significant lines, upper-cased: every line that is not empty and whose first byte other than a blank
-// is not ";".
-inline std::vector<std::string> PlainSignificantLines(std::string_view data) {
+// The significant lines as read: every line that is not empty and whose first byte other than a blank is
+// not ";".
+inline std::vector<std::string> PlainSignificantLinesAsRead(std::string_view data) {
     std::vector<std::string> out;
     for (std::string& line : PlainLines(data)) {
         const std::size_t first = line.find_first_not_of(" \t");
         if (!line.empty() && !(first != std::string::npos && line[first] == ';'))
-            out.push_back(Upper(std::move(line)));
+            out.push_back(std::move(line));
     }
+    return out;
+}
+
+// The same, upper-cased.
+inline std::vector<std::string> PlainSignificantLines(std::string_view data) {
+    std::vector<std::string> out = PlainSignificantLinesAsRead(data);
+    for (std::string& line : out)
+        line = Upper(std::move(line));
     return out;
 }
 

@@ -300,6 +300,7 @@ private slots:
         for (const char c : QByteArray("name = pop-u\r\nnind = 1\r\npopt = CP\r\n"))
             utf16 += QByteArray(1, c) + QByteArray(1, '\0');
         QTest::newRow("UTF-16 text") << utf16 << "";
+        QTest::newRow("UTF-16 text without a byte-order mark") << utf16.mid(2) << "";
     }
     void refusesWhatIsNoMasterFile() {
         QFETCH(QByteArray, content);
@@ -477,6 +478,23 @@ private slots:
                 QStringLiteral("3 files of the same names are there already and will be replaced.")));
         }
         QCOMPARE(Files(), files);
+    }
+
+    // Bare loci whose types are written without their angle brackets (a spreadsheet export) are bare loci:
+    // the window asks for their population's name.
+    void aFileOfTypesWithoutBracketsIsSplitUnderTheNameGiven() {
+        const QString master =
+            Master(QStringLiteral("grape.loc"), "locus\ttype\tg1\tg2\r\nm1\tnnxnp\tnn\tnp\r\nm2\tlmxll\tll\tlm\r\n");
+        m_dialogs->textAnswers.push_back(QStringLiteral("grape"));
+        m_dialogs->openAnswers.push_back(master);
+        m_dialogs->confirmAnswers.push_back(true);
+        QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
+        const auto asked = m_dialogs->CallsOf(QStringLiteral("text"));
+        QCOMPARE(asked.size(), 1u);
+        QVERIFY(asked.front().text.startsWith(QStringLiteral("grape.loc has loci but no NAME line.")));
+        FinishRun();
+        QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("grapeM.loc"))),
+                 QByteArray("NAME = GRAPE_M\r\nnloc=1\r\nNIND = 2\r\nPOPT = CP\r\nM1 <NNXNP> NN\tNP\r\n"));
     }
 
     // "Save table as...", "Save report as..." and "Save log as..." start beside the master file of the run,
