@@ -107,7 +107,7 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 population.AddGivenName(options.populationName);
             }
             if (line.kind != MasterLine::Kind::Data) {
-                population.AddNamesLine(line.wholeAsRead);
+                population.AddNamesLine(line.wholeAsRead, line.IndividualName());
                 continue;
             }
             if (nameLine) {
@@ -131,7 +131,7 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 // follows from its type.
                 if (population.CanCountByType() && !integrated.KeepsNextLine() && !female.KeepsNextLine() &&
                     !male.KeepsNextLine())
-                    population.CountLocus(locus);
+                    population.CountLocus(locus, asRead);
                 else
                     population.AddLocus(locus, asRead);
             }
@@ -141,7 +141,7 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
         foresight.checksum = endedAtName ? reader.ChecksumBeforeLastLine() : reader.Checksum();
         population.PlaceCount(PopulationFile::Integrated, atEnd);
         foresight.heads[0] = integrated.Head();
-        if (!options.splitOnly) {
+        if (!options.IntegratedOnly()) {
             population.PlaceCount(PopulationFile::Female, atEnd);
             population.PlaceCount(PopulationFile::Male, atEnd);
             foresight.heads[1] = female.Head();

@@ -37,6 +37,10 @@ struct RunOptions {
     // is split as one population of this name, its NIND taken from the first locus's genotype count and POPT
     // CP where it gives none. Empty: lines before the first NAME line are ignored, with a warning.
     std::string populationName;
+
+    // Whether a population gets its integrated file alone: split only, or a format that writes no female and
+    // male files.
+    bool IntegratedOnly() const { return splitOnly || !FormatWritesParentFiles(format); }
 };
 
 // Whether a population split with `a` is given the same lines as with `b`: a population read ahead with other

@@ -231,7 +231,7 @@ private slots:
             QVERIFY(item->actionGroup() != nullptr && item->actionGroup()->isExclusive());
             formats << item->text() + (item->isChecked() ? QStringLiteral(" *") : QString());
         }
-        QCOMPARE(formats, Strings({"&joinmap *", "&rqtl", "&crosslink"}));
+        QCOMPARE(formats, Strings({"&joinmap *", "&rqtl", "&crosslink", "&onemap", "&lepmap3", "&mappoly"}));
     }
 
     // layoutColumns: w = W div 3 per column, female, integrated, male from the left, H - 121 high.
