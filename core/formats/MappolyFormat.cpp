@@ -113,7 +113,7 @@ bool MappolyFormat::KeptByReadCsv(std::string_view name) {
     return true;
 }
 
-void MappolyFormat::AddWarnings(std::vector<std::string>& out, std::string_view shownBaseName) const {
+void MappolyFormat::AddWarnings(std::vector<std::string>& out, std::string_view shownBaseName, bool /*written*/) const {
     WarningCount changed;
     std::set<std::string_view> seen(std::begin(kColumns), std::end(kColumns));
     for (const std::string& name : NamesSection())

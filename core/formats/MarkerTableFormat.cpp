@@ -259,7 +259,7 @@ std::string MarkerTableFormat::WhyRefused(std::size_t /*file*/) const {
     return {};
 }
 
-std::vector<std::string> MarkerTableFormat::PopulationWarnings(std::string_view shownBaseName, bool /*written*/) const {
+std::vector<std::string> MarkerTableFormat::PopulationWarnings(std::string_view shownBaseName, bool written) const {
     std::vector<std::string> out;
     const std::string missing(MissingText());
     m_unknownType.Warn(out, shownBaseName, "loci of unknown type left out");
@@ -271,15 +271,15 @@ std::vector<std::string> MarkerTableFormat::PopulationWarnings(std::string_view 
     m_dominantLost.Warn(out, shownBaseName, "dominant scores written as " + missing);
     m_partlyLost.Warn(out, shownBaseName,
                       "genotypes that give one parent's allele only written as " + missing + " in the integrated file");
-    AddWarnings(out, shownBaseName);
+    AddWarnings(out, shownBaseName, written);
     return out;
 }
 
 std::vector<std::string> MarkerTableFormat::PopulationNotes(std::string_view shownBaseName) const {
     std::vector<std::string> out;
     m_tokensDropped.Warn(out, shownBaseName,
-                         "loci whose phase or classification tokens were dropped (" + std::string(ProgramName()) +
-                             " reads none)");
+                         "loci written without their phase or classification tokens, which " +
+                             std::string(ProgramName()) + " does not read");
     return out;
 }
 

@@ -105,8 +105,9 @@ protected:
     // The first lines of a file of `loci` loci, from the individuals' names in order.
     virtual std::vector<std::string> HeadOf(std::size_t file, long long loci,
                                             const std::vector<std::string>& names) const = 0;
-    // The program's own warnings, after the shared ones.
-    virtual void AddWarnings(std::vector<std::string>& /*out*/, std::string_view /*shownBaseName*/) const {}
+    // The program's own warnings, after the shared ones; `written`: the files were written, not only checked.
+    virtual void AddWarnings(std::vector<std::string>& /*out*/, std::string_view /*shownBaseName*/,
+                             bool /*written*/) const {}
     // The locus of `name` is left out of `file` for `why` (see WhyEmpty).
     void LeftOut(std::size_t file, std::string_view why);
 
@@ -114,6 +115,8 @@ protected:
     const std::string& BaseName() const { return m_baseName; }
     // Split only.
     bool IntegratedOnly() const { return m_integratedOnly; }
+    // The lines given to a file (0 integrated, 1 female, 2 male) so far.
+    std::size_t LinesIn(std::size_t file) const { return m_got[file]; }
     // The names of the population's individual names section, in order; empty when it has none.
     const std::vector<std::string>& NamesSection() const { return m_names; }
 

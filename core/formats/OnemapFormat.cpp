@@ -150,4 +150,14 @@ std::vector<std::string> OnemapFormat::HeadOf(std::size_t /*file*/, long long lo
     return {"data type outcross", counts, line};
 }
 
+void OnemapFormat::AddWarnings(std::vector<std::string>& out, std::string_view shownBaseName, bool written) const {
+    constexpr std::string_view kFiles[] = {"integrated", "female", "male"};
+    if (!written || IntegratedOnly() || LinesIn(0) == 0)
+        return;
+    for (std::size_t file = 1; file < 3; ++file)
+        if (LinesIn(file) == 0)
+            out.push_back(std::string(shownBaseName) + ": its " + std::string(kFiles[file]) +
+                          " file holds no marker, and OneMap reads no file without one");
+}
+
 } // namespace quillmar
