@@ -80,20 +80,21 @@ void LocusGenotypes::Read(const SegTypeRow& row, std::string_view data) {
 }
 
 std::size_t LocusGenotypes::CountIn(std::string_view data) {
-    std::size_t n = 0;
-    const char* c = data.data();
-    const char* const e = c + data.size();
-    while (c != e) {
-        // Two bytes and a blank: one genotype, unless it opens a phase or classification token.
-        if (e - c >= 3 && c[2] == ' ' && !IsBlank(c[0]) && !IsBlank(c[1]) && c[0] != '{' && c[0] != '(') {
-            ++n;
-            c += 3;
-            continue;
-        }
-        const std::string_view g = NextToken(c, e);
-        if (!g.empty() && !IsPhaseToken(g) && !IsClassificationToken(g))
-            ++n;
-    }
+    // Every token starts where a byte that is no blank follows a blank (or the start), and is a genotype unless
+    // it opens a phase or classification token: counted over the bytes in one pass without branches, which the
+    // compiler makes wide.
+    const auto* const c = reinterpret_cast<const unsigned char*>(data.data());
+    const auto blank = [](unsigned char b) {
+        return static_cast<unsigned>(b == ' ') | static_cast<unsigned>(b == '\t');
+    };
+    const auto genotypeStart = [&](unsigned before, unsigned char b) {
+        return before & (blank(b) ^ 1u) & static_cast<unsigned>(b != '{') & static_cast<unsigned>(b != '(');
+    };
+    if (data.empty())
+        return 0;
+    std::size_t n = genotypeStart(1u, c[0]);
+    for (std::size_t i = 1; i < data.size(); ++i)
+        n += genotypeStart(blank(c[i - 1]), c[i]);
     return n;
 }
 

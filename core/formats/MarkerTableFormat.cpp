@@ -80,7 +80,8 @@ long long MarkerTableFormat::Individuals() const {
     return m_nind >= 0 ? m_nind : m_firstCount;
 }
 
-bool MarkerTableFormat::Files(const SegTypeRow& row, std::string_view name, std::size_t genotypes) {
+bool MarkerTableFormat::Files(const SegTypeRow& row, std::string_view name, std::size_t genotypes,
+                              std::uint64_t nameHash) {
     ++m_locusNumber;
     m_wants[0] = true;
     m_wants[1] = !m_integratedOnly && row.female;
@@ -101,11 +102,11 @@ bool MarkerTableFormat::Files(const SegTypeRow& row, std::string_view name, std:
             LeftOut(i, "other genotype counts than its individuals'");
         return false;
     }
-    if (m_refused.empty()) {
+    if (m_refused.empty() && nameHash != 0) {
         if (const std::string_view fault = MarkerNameFault(name); !fault.empty())
             m_refused = std::string(ProgramName()) + " cannot take the marker name \"" + ShownName(name) +
                         "\": " + std::string(fault);
-        else if (NeedsUniqueMarkerNames() && !m_markerNames.Insert(std::hash<std::string_view>{}(name)))
+        else if (NeedsUniqueMarkerNames() && !m_markerNames.Insert(nameHash))
             m_refused =
                 std::string(ProgramName()) + " reads no file with two markers named \"" + ShownName(name) + "\"";
     }
@@ -129,7 +130,8 @@ LocusFiles MarkerTableFormat::FilesOf(std::string_view upper, std::string_view a
     const std::string_view name =
         asRead.substr(static_cast<std::size_t>(upperName.data() - upper.data()), upperName.size());
     CutToken(data);
-    if (!Files(row, name, row.type == SegType::Unknown ? 0 : LocusGenotypes::CountIn(data)))
+    // Only the run itself refuses names: the files a locus has a line in do not depend on them.
+    if (!Files(row, name, row.type == SegType::Unknown ? 0 : LocusGenotypes::CountIn(data), 0))
         return {};
     return {m_has[0], m_has[1], m_has[2]};
 }
@@ -161,9 +163,13 @@ const FileLines& MarkerTableFormat::LinesOf(std::string_view upper, std::string_
     const std::string_view name =
         asRead.substr(static_cast<std::size_t>(upperName.data() - upper.data()), upperName.size());
     CutToken(data);
+    // The name's place in the set of names met is fetched while the genotypes are read.
+    const std::uint64_t nameHash = std::hash<std::string_view>{}(name) | 1;
+    if (NeedsUniqueMarkerNames())
+        m_markerNames.Prefetch(nameHash);
     if (row.type != SegType::Unknown)
         m_genotypes.Read(row, data);
-    if (!Files(row, name, row.type == SegType::Unknown ? 0 : m_genotypes.Count()))
+    if (!Files(row, name, row.type == SegType::Unknown ? 0 : m_genotypes.Count(), nameHash))
         return m_lines;
 
     bool* present[3] = {&m_lines.hasIntegrated, &m_lines.hasFemale, &m_lines.hasMale};

@@ -125,8 +125,9 @@ protected:
 
 private:
     struct Slots;
-    // The locus's files, once its type and name are known; false when it is in none (see LeftOut).
-    bool Files(const SegTypeRow& row, std::string_view name, std::size_t genotypes);
+    // The locus's files, once its type, name and number of genotypes are known; false when it is in none (see
+    // LeftOut). `nameHash`: of the name, for the check of names met before; 0 where names are not checked.
+    bool Files(const SegTypeRow& row, std::string_view name, std::size_t genotypes, std::uint64_t nameHash);
     const Slots& SlotsOf(const SegTypeRow& row, std::size_t file, std::size_t form);
     // The number of individuals every line has: NIND, else the first locus's count; -1 while neither is known.
     long long Individuals() const;
