@@ -497,7 +497,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     test::MemoryHost host;
     host.splitOnly = splitOnly;
-    host.givenName = givenName;
+    host.populationName = givenName;
     StringByteSource source(data, chunk);
     std::string message;
     try {
