@@ -127,14 +127,14 @@ std::string_view OnemapFormat::MarkerNameFault(std::string_view name) const {
         return "a leading *";
     if (name.find(',') != std::string_view::npos)
         return "a comma";
-    if (name.find_first_of("\"'") != std::string_view::npos)
-        return "a quote";
     return {};
 }
 
 std::string_view OnemapFormat::IndividualNameFault(std::string_view name) const {
     if (name.find_first_of(" \t") != std::string_view::npos)
         return "a blank";
+    if (name.starts_with('"') || name.starts_with('\''))
+        return "a leading quote";
     return MarkerNameFault(name);
 }
 

@@ -24,8 +24,9 @@ private:
     LineForm MakeForm(const SegTypeRow& row, std::size_t file, std::size_t form) const override;
     // "*NAME".
     void StartLine(std::string& line, std::string_view name, std::size_t number) const override;
-    // OneMap reads its fields with R's scan: a blank ends a name, a quote opens a quoted field; a leading "*"
-    // and a comma are what its marker lines are told by.
+    // OneMap reads its fields with R's scan: a blank ends an individual's name, a quote at its start opens a
+    // quoted field (a marker's name follows its "*"); a leading "*" and a comma are what OneMap's marker lines
+    // are told by.
     std::string_view MarkerNameFault(std::string_view name) const override;
     std::string_view IndividualNameFault(std::string_view name) const override;
     bool NeedsUniqueMarkerNames() const override { return true; }

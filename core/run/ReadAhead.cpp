@@ -127,8 +127,8 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 std::string_view locus, asRead;
                 lines.WholeLocus(line, locus, asRead);
                 population.CompleteGivenHeader(locus);
-                // Lines are only counted where their text does not matter: which files a locus has a line in
-                // follows from its type.
+                // Lines are only counted where their text does not matter: the format tells which files a locus
+                // has a line in without making the lines.
                 if (population.CanCountByType() && !integrated.KeepsNextLine() && !female.KeepsNextLine() &&
                     !male.KeepsNextLine())
                     population.CountLocus(locus, asRead);
