@@ -341,7 +341,8 @@ TEST(MarkerTableFormatRun, RefusesWhatItsProgramCannotRead) {
     } cases[] = {
         {kOnemap, {"L,1 <abxaa> ab aa"}, "OneMap cannot take the marker name \"L,1\": a comma"},
         {kOnemap, {"*L1 <abxaa> ab aa"}, "OneMap cannot take the marker name \"*L1\": a leading *"},
-        {kOnemap, {"L1 <abxaa> ab aa", "individual names:", "p1", "'p2"},
+        {kOnemap,
+         {"L1 <abxaa> ab aa", "individual names:", "p1", "'p2"},
          "OneMap cannot take the individual name \"'p2\": a leading quote"},
         {kOnemap,
          {"L1 <abxaa> ab aa", "individual names:", "plant 1", "p2"},
