@@ -88,6 +88,9 @@ TEST(RealFiles, HeaderLinesInEveryOrderAndPaddedGiveTheSameFiles) {
         {"joinmap", "expected", {"twopops.loc"}},
         {"rqtl", "expected-rqtl", {"phased.loc"}},
         {"crosslink", "expected-crosslink", {"phased.loc", "twopops.loc"}},
+        {"onemap", "expected-onemap", {"twopops.loc"}},
+        {"lepmap3", "expected-lepmap3", {"twopops.loc"}},
+        {"mappoly", "expected-mappoly", {"twopops.loc"}},
     };
     std::vector<int> order{0, 1, 2};
     do {
