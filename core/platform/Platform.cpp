@@ -169,6 +169,33 @@ std::FILE* OpenForReading(const std::filesystem::path& path) {
 #endif
 }
 
+std::FILE* OpenStandardInput() {
+    // A handle of its own on the descriptor, so that closing it leaves the process's standard input open.
+#if defined(_WIN32)
+    const int fd = _dup(_fileno(stdin));
+    if (fd < 0)
+        return nullptr;
+    _setmode(fd, _O_BINARY);
+    std::FILE* file = _fdopen(fd, "rb");
+    if (file == nullptr) {
+        const int saved = errno;
+        _close(fd);
+        errno = saved;
+    }
+#else
+    const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+#endif
+    return file;
+}
+
 int OpenReadDescriptor(const std::filesystem::path& path) {
 #if defined(_WIN32)
     int fd = -1;

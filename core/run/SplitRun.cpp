@@ -8,6 +8,7 @@
 #include "core/platform/Platform.h"
 #include "core/reading/LineGrammar.h"
 #include "core/reading/LineReader.h"
+#include "core/reading/MasterFileSource.h"
 #include "core/report/PopulationReport.h"
 #include "core/report/ReportWorker.h"
 #include "core/run/MasterFileLines.h"
@@ -33,9 +34,9 @@ constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;
 class Run {
 public:
     // `options`: as the host gave them when the run began.
-    Run(SplitHost& host, const RunOptions& options, LineReader& input, const ByteSource& source,
+    Run(SplitHost& host, const RunOptions& options, LineReader& input, ByteSource& source,
         std::filesystem::path outputFolder, std::filesystem::path masterPath)
-        : m_host(host), m_options(options), m_reading(input),
+        : m_host(host), m_options(options), m_source(source), m_reading(input),
           m_lines(host.IntegratedLines(), host.FemaleLines(), host.MaleLines()),
           m_files(host, std::move(outputFolder), std::move(masterPath), options.checkOnly), m_ahead(source),
           m_report(options.report), m_givenName(options.populationName) {
@@ -398,6 +399,10 @@ private:
                  " is not CP: its loci are not CP segregation types, so its female and male files mean "
                  "nothing");
         if (!m_files.CheckOnly()) {
+            // Files put in place before the end of the master file rest on bytes whose soundness some sources
+            // tell only at the end.
+            if (!atEnd)
+                m_source.ConfirmWhole();
             m_files.RefuseTargets(m_baseName, m_nameLine, integratedOnly);
             // A format that leaves out every locus a file should hold writes none of the population's files:
             // an empty file would replace a good one.
@@ -446,6 +451,7 @@ private:
 
     SplitHost& m_host;
     RunOptions m_options; // of the current population
+    ByteSource& m_source;
     MasterFileLines m_reading;
     PopulationLines m_lines;
     PopulationFiles m_files;
@@ -487,14 +493,19 @@ private:
 void RunSplit(const std::filesystem::path& path, SplitHost& host) {
     const auto start = std::filesystem::file_time_type::clock::now();
     const RunOptions options = host.Options();
-    FileByteSource source(path);
+    // What the look before a run refuses, the run refuses too: a stream is looked at by its run alone.
+    MasterFileSource source(path);
+    if (!source.Refusal().empty())
+        throw SplitError(source.Refusal());
+    if (!options.checkOnly)
+        source.CheckWholeInBackground();
     LineReader reader(source);
     const std::filesystem::path folder = OutputFolderFor(path, options.outputFolder);
     // What an earlier run killed while a file had a temporary name left behind goes first.
     if (!options.checkOnly)
         RemoveLeftoverTemporaryFiles(folder, start);
     Run run(host, options, reader, source, folder, path);
-    run.Execute(path.filename().string());
+    run.Execute(IsStandardInputName(path) ? std::string("standard input") : path.filename().string());
 }
 
 void RunSplit(ByteSource& source, std::string_view masterName, SplitHost& host) {

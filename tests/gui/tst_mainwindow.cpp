@@ -343,7 +343,7 @@ private slots:
         Run(QStringLiteral("button"), master);
         QCOMPARE(m_dialogs->CallsOf(QStringLiteral("open")).size(), std::size_t{1});
         const auto open = m_dialogs->CallsOf(QStringLiteral("open")).front();
-        QCOMPARE(open.filters, Strings({"joinmap style locus (*.loc)", "any (*.*)"}));
+        QCOMPARE(open.filters, Strings({"joinmap style locus (*.loc *.loc.gz)", "any (*.*)"}));
         QCOMPARE(open.startPath, QString());
         const auto confirms = m_dialogs->CallsOf(QStringLiteral("confirm"));
         QCOMPARE(confirms.size(), std::size_t{1});

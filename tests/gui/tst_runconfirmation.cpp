@@ -278,15 +278,28 @@ private slots:
     }
 
     // A file that is no master file is named in the error box with what it is, and in the log, before anything
-    // is asked or listed; text in UTF-16 is text.
+    // is asked or listed; text in UTF-16 is text, and a gzip file is read as the text it holds, the read failing
+    // on a stream cut short.
     void refusesWhatIsNoMasterFile_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("gzip") << QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00", 8)
-                              << "a gzip-compressed file, not a locus file: unpack it and choose the locus file inside";
-        QTest::newRow("bgzip")
+        QTest::newRow("gzip cut short")
+            << QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00", 8)
+            << "Cannot read the compressed file: its gzip stream ends early, the file is cut short";
+        QTest::newRow("bgzip cut short")
             << QByteArray("\x1f\x8b\x08\x04\x00\x00\x00\x00\x00\xff\x06\x00\x42\x43\x02\x00\x1b\x00", 18)
-            << "a bgzip-compressed file, not a locus file: unpack it and choose the locus file inside";
+            << "Cannot read the compressed file: its gzip stream ends early, the file is cut short";
+        // gzip -n of "name = pop-u", "nind = 1", "popt = CP".
+        QTest::newRow("gzip text") << QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff\xcb\x4b\xcc\x4d\x55\xb0"
+                                                 "\x55\x28\xc8\x2f\xd0\x2d\xe5\xe5\xca\xcb\xcc\x4b\x01\xf2\x0c\x79"
+                                                 "\xb9\x80\x02\x25\x40\x96\x73\x00\x2f\x17\x00\x45\x6f\x36\x50\x23"
+                                                 "\x00\x00\x00",
+                                                 51)
+                                   << "";
+        QTest::newRow("VCF")
+            << QByteArray("##fileformat=VCFv4.2\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\n")
+            << "a VCF file, not a locus file: quillmar-vcf (in the window, File > Import VCF...) writes "
+               "a master file from it";
         QTest::newRow("zip") << QByteArray("PK\x03\x04\x14\x00\x00\x00", 8)
                              << "a ZIP archive, not a locus file: unpack it and choose the locus file inside";
         QTest::newRow("xz") << QByteArray("\xfd\x37\x7a\x58\x5a\x00\x00\x04\xe6\xd6\xb4\x46", 12)

@@ -469,8 +469,9 @@ void MainWindow::chooseMasterFile() {
         stopRun();
         return;
     }
-    const QStringList paths = m_dialogs.OpenFiles(
-        this, {QStringLiteral("joinmap style locus (*.loc)"), QStringLiteral("any (*.*)")}, m_settings.LastPath());
+    const QStringList paths =
+        m_dialogs.OpenFiles(this, {QStringLiteral("joinmap style locus (*.loc *.loc.gz)"), QStringLiteral("any (*.*)")},
+                            m_settings.LastPath());
     if (paths.isEmpty())
         return;
     ConfirmAndRun(paths);
@@ -540,12 +541,16 @@ void MainWindow::ConfirmAndRun(const QStringList& paths) {
                 continue;
             // A file of bare loci is split as one population only under a name the user gives.
             if (check.bareLoci) {
+                // Named after the file, without the ".gz" of a compressed one.
+                QString stem = QFileInfo(path).fileName();
+                if (stem.endsWith(QStringLiteral(".gz"), Qt::CaseInsensitive))
+                    stem.chop(3);
                 plan.populationName = m_dialogs.AskText(
                     this, QStringLiteral("Population name"),
                     QStringLiteral("%1 has loci but no NAME line.\nName its population to split it as one population "
                                    "(NIND from its first locus, POPT CP), or cancel to leave the file out:")
                         .arg(QFileInfo(path).fileName()),
-                    QStringLiteral("pop-") + QFileInfo(path).completeBaseName());
+                    QStringLiteral("pop-") + QFileInfo(stem).completeBaseName());
                 if (plan.populationName.isEmpty())
                     continue;
             }
