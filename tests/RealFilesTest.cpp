@@ -285,7 +285,8 @@ TEST(RealFiles, WhatCannotBeSplitAsItStandsIsSaid) {
          CrLf({"name = pop-r", "nind = 2", "popt = CP", "L1 <lmxll> ll lm", "L2 <abxab> aa ab"}),
          {"--format", "rqtl"},
          1,
-         "quillmar-split: m.loc:1: Cannot create file rA.loc: R/qtl reads none of its 2 loci: no phase tokens.\n",
+         "quillmar-split: m.loc:1: Cannot create file rA.loc: R/qtl reads none of its 2 loci: 2 without a phase "
+         "token; --phase-tokens writes the token that claims no phase where a locus has none.\n",
          {}},
         {"R/qtl and genotype counts",
          CrLf({"name = pop-r", "nind = 2", "popt = CP", "L1 <lmxll> {0-} ll lm lm"}),
@@ -331,7 +332,8 @@ TEST(RealFiles, NoEmptyFileReplacesAnOlderOne) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "quillmar-split: " + file +
                          ":1: Cannot create file apple1A.loc: R/qtl reads none of its 1 "
-                         "locus: no phase tokens.\n");
+                         "locus: 1 without a phase token; --phase-tokens writes the token that claims no phase "
+                         "where a locus has none.\n");
     EXPECT_EQ(ReadBytes(dir / "apple1A.loc"), older);
     EXPECT_EQ(dir.Files(), (Lines{"apple1A.loc", "apple1F.loc", "apple1M.loc", "m.loc"}));
 }

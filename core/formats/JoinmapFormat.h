@@ -8,6 +8,7 @@
 #include "core/formats/WarningCount.h"
 
 #include <cstddef>
+#include <string>
 
 namespace quillmar {
 
@@ -27,6 +28,9 @@ public:
     bool WritesEveryMissingForm() const override { return false; }
 
     void BeginPopulation(bool integratedOnly, bool newCodes) override;
+    // A locus without a phase token gets the one that claims no phase, after its type: in the integrated file
+    // as it is, in each parent's file that parent's part of it.
+    void WritePhaseTokens(bool write) override { m_writePhaseTokens = write; }
     // "Split only" copies the line as read (upper-cased) to the integrated file.
     const FileLines& LinesOf(std::string_view upper, std::string_view asRead) override;
     bool LinesFollowType() const override { return !m_integratedOnly; }
@@ -38,6 +42,8 @@ public:
 private:
     bool m_integratedOnly = false;
     bool m_newCodes = false;
+    bool m_writePhaseTokens = false;
+    std::string m_withPhase; // a locus line with the phase token added
     std::size_t m_unknownLoci = 0;
     WarningCount m_recodedAsMissing;
     WarningCount m_invalidKept;

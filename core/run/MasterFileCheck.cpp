@@ -95,16 +95,35 @@ std::string MasterFileCheck::OwnOutputNotice() const {
     return ownOutput.empty() ? std::string() : "looks like a file Quillmar wrote: " + ownOutput;
 }
 
-int MasterFileCheck::ReplacedWith(std::string_view populationName) const {
-    if (replaced < 0 || populationName.empty())
+int MasterFileCheck::ReplacedWith(std::string_view populationName, const std::vector<PopulationRename>& renames) const {
+    if (replaced < 0 || (populationName.empty() && renames.empty()))
         return replaced;
+    if (renames.empty()) {
+        MasterFileCheck more = *this;
+        ReplacedCount(more).Add(BaseNameOf(GivenNameLine(populationName)));
+        return more.replaced;
+    }
+    // Renamed populations leave the files of their old names alone: counted afresh, from every population.
+    if (!wholeRead)
+        return -1;
     MasterFileCheck more = *this;
-    ReplacedCount(more).Add(BaseNameOf(GivenNameLine(populationName)));
+    more.replaced = 0;
+    more.countedNames.clear();
+    ReplacedCount count(more);
+    if (!populationName.empty())
+        count.Add(BaseNameOf(GivenNameLine(populationName)));
+    for (const std::string& base : populations) {
+        std::string named = base;
+        for (const PopulationRename& rename : renames)
+            if (BaseNameOf(GivenNameLine(rename.from)) == base)
+                named = BaseNameOf(GivenNameLine(rename.to));
+        count.Add(named);
+    }
     return more.replaced;
 }
 
 MasterFileCheck CheckMasterFile(const std::filesystem::path& path, const RunOptions& options,
-                                std::optional<std::uint64_t> countLimit) {
+                                std::optional<std::uint64_t> countLimit, bool everyName) {
     MasterFileCheck check;
     check.folder = OutputFolderFor(path, options.outputFolder);
     check.splitOnly = options.splitOnly;
@@ -130,6 +149,11 @@ MasterFileCheck CheckMasterFile(const std::filesystem::path& path, const RunOpti
     if (counting)
         check.replaced = 0;
     ReplacedCount count(check);
+    // The base names the run gives: a renamed population's is its new name's.
+    const auto runBaseOf = [&options](std::string_view nameLine) {
+        const PopulationRename* rename = RenameOf(options.renames, nameLine);
+        return BaseNameOf(rename != nullptr ? GivenNameLine(rename->to) : nameLine);
+    };
     std::set<std::string> seen;
     const auto addPopulation = [&](std::string base) {
         if (counting)
@@ -160,7 +184,7 @@ MasterFileCheck CheckMasterFile(const std::filesystem::path& path, const RunOpti
             if (!nameSeen && ownName && line.lineNumber <= kHeaderLines)
                 check.ownOutput = OwnOutputOf(*ownName, base);
             startKnown = nameSeen = true;
-            addPopulation(std::move(base));
+            addPopulation(runBaseOf(line.text));
         } else if (!startKnown && line.locus) {
             startKnown = true;
             check.bareLoci = true;
@@ -172,12 +196,12 @@ MasterFileCheck CheckMasterFile(const std::filesystem::path& path, const RunOpti
     }
     // Then every NAME line, as the run reads them: one that ends an "individual names:" section too; no other
     // line names a population. Once each file in the folder that could be replaced is named by a population
-    // read so far, the rest of the file cannot add to the count and is not read.
-    if (!atEnd && counting) {
+    // read so far, the rest of the file cannot add to the count and is not read (unless every name is asked for).
+    if (!atEnd && (counting || everyName)) {
         char* data = nullptr;
         std::size_t size = 0;
         atEnd = false;
-        while (static_cast<std::size_t>(check.replaced) < replaceable) {
+        while (everyName || static_cast<std::size_t>(check.replaced) < replaceable) {
             if (!input.ReadLine(data, size)) {
                 atEnd = true;
                 break;
@@ -187,7 +211,7 @@ MasterFileCheck CheckMasterFile(const std::filesystem::path& path, const RunOpti
             UpperCaseInPlace(data, data + size);
             const std::string_view stripped = WithoutInlineComment(std::string_view(data, size));
             if (HeaderKindOf(stripped) == HeaderKind::Name)
-                addPopulation(BaseNameOf(stripped));
+                addPopulation(runBaseOf(stripped));
         }
     }
     check.wholeRead = atEnd;

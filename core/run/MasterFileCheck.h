@@ -49,9 +49,10 @@ struct MasterFileCheck {
 
     // "looks like a file Quillmar wrote: ..." for an own output file; empty otherwise.
     std::string OwnOutputNotice() const;
-    // The count with the files of a population the user names for a file of bare loci added; -1 when not
-    // counted.
-    int ReplacedWith(std::string_view populationName) const;
+    // The count with the files of a population the user names for a file of bare loci added, and with the
+    // populations the user renames under their new names; -1 when not counted (or, with renames, when not every
+    // population was read).
+    int ReplacedWith(std::string_view populationName, const std::vector<PopulationRename>& renames = {}) const;
 };
 
 // Looks once at the master file at `path` before its run with `options` (the split only, output folder and
@@ -59,9 +60,10 @@ struct MasterFileCheck {
 // or locus line (its first lines, for a file named as an output file). Given a `countLimit`, a regular file
 // no larger (a compressed one whose text is likely no larger) is read on through its NAME lines to count the
 // files the run would replace, up to the moment every file in the folder with an output file's name is named;
-// otherwise the count is left out. Throws what opening or reading the file throws (SplitError "File not
+// otherwise the count is left out. With `everyName`, every NAME line is read, whatever the count (the
+// populations are then all listed). Throws what opening or reading the file throws (SplitError "File not
 // found", a damaged gzip stream, ...).
 MasterFileCheck CheckMasterFile(const std::filesystem::path& path, const RunOptions& options,
-                                std::optional<std::uint64_t> countLimit);
+                                std::optional<std::uint64_t> countLimit, bool everyName = false);
 
 } // namespace quillmar

@@ -19,6 +19,7 @@
 #include "core/types/SegregationTypes.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -39,7 +40,7 @@ public:
         : m_host(host), m_options(options), m_source(source), m_reading(input),
           m_lines(host.IntegratedLines(), host.FemaleLines(), host.MaleLines()),
           m_files(host, std::move(outputFolder), std::move(masterPath), options.checkOnly), m_ahead(source),
-          m_report(options.report), m_givenName(options.populationName) {
+          m_report(options.report), m_givenName(options.populationName), m_renames(options.renames) {
         if (m_report) {
             ReportBuilder& builder = m_builder.Builder();
             builder.SetLimits(options.limits);
@@ -128,6 +129,13 @@ public:
             }
         }
         m_host.Progress(input.BytesRead(), input.Size());
+        // A rename that names no population of the file (it may name one of another file of the command) is
+        // told, with the last population's report.
+        for (const PopulationRename& rename : m_renames)
+            if (m_renamed.count(&rename) == 0)
+                Warn("no population " + ShownName(BaseNameOf(GivenNameLine(rename.from))) + " to split as " +
+                         ShownName(rename.to),
+                     false);
         if (!m_baseName.empty()) {
             SavePopulation(true, input.Checksum());
             if (m_host.Options().allowInspection)
@@ -299,9 +307,11 @@ private:
             Warn(std::to_string(m_ignoredLines) + " lines before the first population ignored " +
                      IgnoredAt("line ", m_firstIgnoredLine, m_ignoredColumnHeaderRow),
                  m_ignoredData > 0);
+        // A population the front end renames is split under its new name (a given one keeps the name given).
+        const PopulationRename* rename = given ? nullptr : RenameOf(m_renames, line.text);
+        std::string baseName = BaseNameOf(rename != nullptr ? GivenNameLine(rename->to) : line.text);
         // A population without a name is skipped, with a warning as it starts: after the population before it,
         // before that one's report.
-        std::string baseName = BaseNameOf(line.text);
         const bool unnamed = baseName.empty();
         if (!m_baseName.empty()) {
             SavePopulation(false, m_reading.Input().ChecksumBeforeLastLine(), unnamed);
@@ -331,6 +341,7 @@ private:
         // one named as the run began.
         m_options = m_host.Options();
         m_options.populationName = m_givenName;
+        m_options.renames = m_renames;
         if (m_report)
             m_builder.Reset(m_baseName);
         // The format is chosen before the population is read ahead, so that the plan and the files agree.
@@ -342,6 +353,11 @@ private:
             m_lines.AddGivenName(m_givenName);
         else
             m_lines.AddNameLine(line.text, line.asRead);
+        if (rename != nullptr) {
+            m_renamed.insert(rename);
+            m_host.log().Append(m_masterName + ": population " + ShownName(BaseNameOf(line.text)) + " split as " +
+                                ShownName(rename->to));
+        }
     }
 
     // Lists that write straight into their files are told, before the population's first line, what their
@@ -409,10 +425,14 @@ private:
             for (const PopulationFile file : kPopulationFiles) {
                 if (integratedOnly && file != PopulationFile::Integrated)
                     continue;
-                const std::string why = m_lines.WhyEmpty(file);
-                if (!why.empty())
-                    throw SplitError("Cannot create file " + ShownName(FileNameOf(m_baseName, file)) + ": " + why,
-                                     m_nameLine);
+                std::string why = m_lines.WhyEmpty(file);
+                if (why.empty())
+                    continue;
+                // Loci left out only for want of a phase token would be read with the token that claims none.
+                if (m_lines.Format().LeavesOutForPhase(static_cast<std::size_t>(file)))
+                    why += "; " + m_host.HowToWritePhaseTokens();
+                throw SplitError("Cannot create file " + ShownName(FileNameOf(m_baseName, file)) + ": " + why,
+                                 m_nameLine);
             }
             const PopulationFile order[] = {PopulationFile::Integrated, PopulationFile::Male, PopulationFile::Female};
             const std::size_t files = integratedOnly ? 1 : 3;
@@ -466,6 +486,9 @@ private:
     // A file without a NAME line at its start is split as the population the front end names, if any.
     const std::string m_givenName;
     std::string m_givenNameLine;
+    // The populations the front end renames, and those of them met.
+    const std::vector<PopulationRename> m_renames;
+    std::set<const PopulationRename*> m_renamed;
     bool m_givenPopulation = false;          // the current population is that one, its header not yet completed
     bool m_locusInPopulation = false;        // a locus of the current population has been met
     std::size_t m_loci = 0;                  // of the current population

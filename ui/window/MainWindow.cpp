@@ -152,6 +152,8 @@ void MainWindow::BuildMenu() {
     m_specify->setShortcut(QKeySequence::Open);
     // Its shortcut belongs to the window, whether or not the menu has been opened.
     addAction(m_specify);
+    file->addAction(QStringLiteral("Split with population &names..."), this, &MainWindow::chooseMasterFileNaming)
+        ->setObjectName(QStringLiteral("SplitWithNames1"));
     file->addAction(QStringLiteral("Import &VCF…"), this, &MainWindow::importVcf)
         ->setObjectName(QStringLiteral("ImportVCF1"));
     m_recentMenu = file->addMenu(QStringLiteral("Open &recent"));
@@ -172,6 +174,13 @@ void MainWindow::BuildMenu() {
         m_formats->addAction(item);
     }
     connect(m_formats, &QActionGroup::triggered, this, &MainWindow::ApplyChoices);
+    m_formatMenu->addSeparator();
+    m_phaseTokens = m_formatMenu->addAction(QStringLiteral("&Phase tokens where none"));
+    m_phaseTokens->setObjectName(QStringLiteral("PhaseTokens1"));
+    m_phaseTokens->setCheckable(true);
+    m_phaseTokens->setToolTip(
+        QStringLiteral("Write the phase token that claims no phase ({0-}, {-0}, {00}) on every locus without one"));
+    connect(m_phaseTokens, &QAction::triggered, this, &MainWindow::ApplyChoices);
     m_outputFolderAction = file->addAction(QStringLiteral("Output fol&der..."), this, &MainWindow::chooseOutputFolder);
     m_outputFolderAction->setObjectName(QStringLiteral("Outputfolder1"));
     m_outputFolderAction->setToolTip(QStringLiteral("Where the files of the current master file go"));
@@ -324,6 +333,7 @@ void MainWindow::ApplySettings() {
     for (QAction* item : m_formats->actions())
         if (static_cast<OutputFormat>(item->data().toInt()) == stored.format)
             item->setChecked(true);
+    m_phaseTokens->setChecked(stored.phaseTokens);
     m_controller->SetOptions(Choices());
     ShowFormat();
     UpdateRecentMenu();
@@ -469,12 +479,23 @@ void MainWindow::chooseMasterFile() {
         stopRun();
         return;
     }
-    const QStringList paths =
-        m_dialogs.OpenFiles(this, {QStringLiteral("joinmap style locus (*.loc *.loc.gz)"), QStringLiteral("any (*.*)")},
-                            m_settings.LastPath());
+    const QStringList paths = m_dialogs.OpenFiles(this, MasterFilters(), m_settings.LastPath());
     if (paths.isEmpty())
         return;
     ConfirmAndRun(paths);
+}
+
+void MainWindow::chooseMasterFileNaming() {
+    if (IsRunning())
+        return;
+    const QStringList paths = m_dialogs.OpenFiles(this, MasterFilters(), m_settings.LastPath());
+    if (paths.isEmpty())
+        return;
+    ConfirmAndRun(paths, true);
+}
+
+QStringList MainWindow::MasterFilters() {
+    return {QStringLiteral("joinmap style locus (*.loc *.loc.gz)"), QStringLiteral("any (*.*)")};
 }
 
 // A VCF's master file, once written, is split as if it had been chosen; the import's summary goes to the log.
@@ -500,6 +521,7 @@ RunOptions MainWindow::Choices() const {
     RunOptions options = m_buttonRow->Choices();
     const QAction* format = m_formats->checkedAction();
     options.format = format != nullptr ? static_cast<OutputFormat>(format->data().toInt()) : OutputFormat::Joinmap;
+    options.phaseTokens = m_phaseTokens->isChecked();
     return options;
 }
 
@@ -512,18 +534,25 @@ void MainWindow::SetCurrentMaster(const QString& path) {
 
 // What follows choosing files, in the file dialog, from the recent files or by dropping them: each becomes
 // the last path chosen, a file that cannot be read is named in the error box, and the rest run one after
-// the other once the user confirms them together.
-void MainWindow::ConfirmAndRun(const QStringList& paths) {
+// the other once the user confirms them together. Populations of one name in two of the files would write
+// the same files: the later one is asked another name. With `askNames`, every population is asked its name.
+void MainWindow::ConfirmAndRun(const QStringList& paths, bool askNames) {
     std::vector<MasterPlan> plans;
+    std::map<std::string, QString> claimed; // base names of the files before, by the file that has them
     for (const QString& path : paths) {
         m_settings.AddRecentFile(path);
-        MasterPlan plan{QFileInfo(path).absoluteFilePath(), {}, 0, {}};
+        MasterPlan plan{QFileInfo(path).absoluteFilePath(), {}, 0, {}, {}};
+        // Named after the file, without the ".gz" of a compressed one.
+        QString stem = QFileInfo(path).fileName();
+        if (stem.endsWith(QStringLiteral(".gz"), Qt::CaseInsensitive))
+            stem.chop(3);
+        stem = QFileInfo(stem).completeBaseName();
         try {
             // One look at the file answers every question below.
             RunOptions options = Choices();
             options.outputFolder = RunController::FileSystemPath(m_settings.OutputFolder(path));
             const MasterFileCheck check =
-                CheckMasterFile(RunController::FileSystemPath(plan.path), options, kCountLimit);
+                CheckMasterFile(RunController::FileSystemPath(plan.path), options, kCountLimit, askNames);
             plan.folder = RunController::PathText(check.folder);
             // Files that are no master file are refused before anything is read into the lists.
             if (!check.refusal.empty()) {
@@ -541,20 +570,18 @@ void MainWindow::ConfirmAndRun(const QStringList& paths) {
                 continue;
             // A file of bare loci is split as one population only under a name the user gives.
             if (check.bareLoci) {
-                // Named after the file, without the ".gz" of a compressed one.
-                QString stem = QFileInfo(path).fileName();
-                if (stem.endsWith(QStringLiteral(".gz"), Qt::CaseInsensitive))
-                    stem.chop(3);
                 plan.populationName = m_dialogs.AskText(
                     this, QStringLiteral("Population name"),
                     QStringLiteral("%1 has loci but no NAME line.\nName its population to split it as one population "
                                    "(NIND from its first locus, POPT CP), or cancel to leave the file out:")
                         .arg(QFileInfo(path).fileName()),
-                    QStringLiteral("pop-") + QFileInfo(stem).completeBaseName());
+                    QStringLiteral("pop-") + stem);
                 if (plan.populationName.isEmpty())
                     continue;
             }
-            plan.replaced = check.ReplacedWith(plan.populationName.toStdString());
+            if (!NamePopulations(check, stem, askNames, claimed, plan))
+                continue;
+            plan.replaced = check.ReplacedWith(plan.populationName.toStdString(), plan.renames);
         } catch (const std::exception& failure) {
             const std::string message = RunErrorMessage(failure);
             // A file that is gone is not offered again.
@@ -574,6 +601,55 @@ void MainWindow::ConfirmAndRun(const QStringList& paths) {
         return;
     m_queue.Assign(plans);
     StartNext();
+}
+
+bool MainWindow::NamePopulations(const MasterFileCheck& check, const QString& stem, bool askEach,
+                                 std::map<std::string, QString>& claimed, MasterPlan& plan) {
+    const QString file = QFileInfo(plan.path).fileName();
+    // The given population of a file of bare loci first, then those of its NAME lines.
+    std::vector<std::string> bases;
+    if (!plan.populationName.isEmpty())
+        bases.push_back(BaseNameOf(GivenNameLine(plan.populationName.toStdString())));
+    bases.insert(bases.end(), check.populations.begin(), check.populations.end());
+    for (std::size_t i = 0; i < bases.size(); ++i) {
+        const bool given = i == 0 && !plan.populationName.isEmpty();
+        const std::string& base = bases[i];
+        std::string now = base;
+        // A name the user gives: the given population's name, or a rename ("-" first, so that the rename names
+        // exactly this base name).
+        const auto rename = [&](const QString& name) {
+            if (given)
+                plan.populationName = name;
+            else
+                plan.renames.push_back({"-" + base, name.toStdString()});
+            now = BaseNameOf(GivenNameLine(name.toStdString()));
+        };
+        if (askEach && !given) {
+            const QString name = m_dialogs.AskText(
+                this, QStringLiteral("Population name"),
+                QStringLiteral("Population %1 of %2:\nsplit it under this name or another, or cancel to leave the "
+                               "file out:")
+                    .arg(QString::fromStdString(base), file),
+                QString::fromStdString(base));
+            if (name.isEmpty())
+                return false;
+            if (BaseNameOf(GivenNameLine(name.toStdString())) != base)
+                rename(name);
+        }
+        while (claimed.count(now) > 0) {
+            const QString name = m_dialogs.AskText(
+                this, QStringLiteral("Population name"),
+                QStringLiteral("%1 and %2 both hold population %3: their files would replace each other's.\nName "
+                               "the population of %2 to keep them apart, or cancel to leave the file out:")
+                    .arg(claimed[now], file, QString::fromStdString(now)),
+                QStringLiteral("pop-") + stem);
+            if (name.isEmpty())
+                return false;
+            rename(name);
+        }
+        claimed[now] = file;
+    }
+    return true;
 }
 
 void MainWindow::StartNext() {
@@ -643,7 +719,7 @@ void MainWindow::StartRun(const MasterPlan& plan) {
     m_reports->Clear(plan.path);
     SetCurrentMaster(plan.path);
     SetBusy(true);
-    m_controller->Start(plan.path, plan.folder, plan.populationName);
+    m_controller->Start(plan.path, plan.folder, plan.populationName, plan.renames);
 }
 
 void MainWindow::SetBusy(bool busy) {

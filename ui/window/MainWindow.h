@@ -11,6 +11,9 @@
 #include <QString>
 #include <QTimer>
 
+#include <map>
+#include <string>
+
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -23,6 +26,7 @@ class QSettings;
 
 namespace quillmar {
 
+struct MasterFileCheck;
 class BevelPanel;
 class Dialogs;
 class FindBar;
@@ -105,6 +109,8 @@ signals:
 
 public slots:
     void chooseMasterFile();
+    // As chooseMasterFile, asking each population's name before the confirmation.
+    void chooseMasterFileNaming();
     void importVcf();
     void exitProgram();
     void showUsageHelp();
@@ -131,7 +137,15 @@ private:
     void BuildListActions();
     void ApplySettings();
     void UpdateRecentMenu();
-    void ConfirmAndRun(const QStringList& paths);
+    void ConfirmAndRun(const QStringList& paths, bool askNames = false);
+    // The names a master file's populations are split under (see ConfirmAndRun): asked for each with
+    // `askEach`, and for each whose base name one of the files before it (`claimed`) has; the names given go
+    // into `plan`, `stem` (the file's name without its extensions) suggests one. False: the user left the file
+    // out.
+    bool NamePopulations(const MasterFileCheck& check, const QString& stem, bool askEach,
+                         std::map<std::string, QString>& claimed, MasterPlan& plan);
+    // The file dialog's filters for master files.
+    static QStringList MasterFilters();
     void StartNext();
     void StartRun(const MasterPlan& plan);
     QString OutputFolderOf(const QString& master) const;
@@ -187,6 +201,7 @@ private:
     QMenu* m_recentMenu = nullptr;
     QMenu* m_formatMenu = nullptr;
     QActionGroup* m_formats = nullptr;
+    QAction* m_phaseTokens = nullptr;
 
     QAction* m_outputFolderAction = nullptr;
     QAction* m_openFolderAction = nullptr;
