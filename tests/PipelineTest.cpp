@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Master files as pipelines hand them to the command line: gzip- and bgzip-compressed, damaged or cut short on
-// the way, and on standard input.
+// the way, on standard input; populations renamed where two exports name theirs alike; phase tokens written for
+// the readers that need them.
 #include "CommandSupport.h"
 #include "GzipBytes.h"
 #include "TestSupport.h"
@@ -235,6 +236,157 @@ TEST(Pipelines, StandardInputIsAMasterFile) {
         EXPECT_EQ(r.out, c.out) << c.what;
         EXPECT_EQ(r.err, c.err) << c.what;
     }
+}
+
+// Two Stacks exports name their populations alike (three "#" lines, then "name = populations.<date>"): split in
+// one command they fail as duplicates; renamed, each population's files and NAME lines take the new name, the
+// log says so, the table's rows too, and a rename that names no population of a FILE is told but is no problem.
+TEST(Pipelines, RenamedPopulationsTakeTheirNewNames) {
+    const auto stacks = [](const std::string& locus) {
+        return "# Stacks v2.64; JoinMap v4.1; May 02, 2024\n# populations -P out -M popmap\n#\n"
+               "name = populations.20240502\npopt = CP\nnloc = 1\nnind = 2\n\n" +
+               locus + "\n";
+    };
+    TempDir dir;
+    WriteBytes(dir / "oak.loc", stacks("1_10 <lmxll> ll lm"));
+    WriteBytes(dir / "ash.loc", stacks("2_20 <nnxnp> nn np"));
+    const std::string oak = (dir / "oak.loc").string(), ash = (dir / "ash.loc").string();
+    const test::CommandResult clash = Command({"--quiet", oak, ash});
+    EXPECT_EQ(clash.status, 1);
+    EXPECT_NE(clash.err.find("quillmar-split: " + ash + ":4: Duplicate population name populations.20240502.\n"),
+              std::string::npos)
+        << clash.err;
+    for (const std::string& file : dir.Files())
+        if (file != "oak.loc" && file != "ash.loc")
+            std::filesystem::remove(dir / file);
+
+    const test::CommandResult r = Command({"--rename", "populations.20240502=pop-oak", "--rename", "other=elm",
+                                           "--report-table", (dir / "oak.tsv").string(), oak});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "oak.loc: population populations.20240502 split as pop-oak\n"
+                     "oakA.loc created\noakM.loc created\noakF.loc created\n");
+    EXPECT_EQ(r.err, "quillmar-split: " + oak +
+                         ": warning: 3 lines before the first population ignored (line 1)\n"
+                         "quillmar-split: " +
+                         oak + ": warning: no population other to split as elm\n");
+    EXPECT_EQ(ReadBytes(dir / "oakA.loc"),
+              CrLf({"NAME = POP-OAK", "nloc=1", "NIND = 2", "POPT = CP", "1_10 <LMXLL> LL LM"}));
+    EXPECT_EQ(ReadBytes(dir / "oakF.loc"),
+              CrLf({"NAME = POP-OAK_F", "nloc=1", "NIND = 2", "POPT = CP", "1_10 <LMXLL> LL LM"}));
+    EXPECT_NE(ReadBytes(dir / "oak.tsv").find("\noak\t1_10\t<LMXLL>\t"), std::string::npos)
+        << ReadBytes(dir / "oak.tsv");
+    // As its files name it (the part after the first "-"), in R/qtl's format too; a check counts no problem.
+    const test::CommandResult rqtl =
+        Command({"--quiet", "--format", "rqtl", "--phase-tokens", "--rename", "pop-populations.20240502=ash", ash});
+    EXPECT_EQ(rqtl.status, 0) << rqtl.err;
+    EXPECT_EQ(ReadBytes(dir / "ashA.loc"), "name = ash\nnloc = 1\nnind = 2\npopt = CP\n2_20 <nnxnp> {-0} nn np\n");
+    EXPECT_EQ(Command({"--check", "--rename", "x=y", oak}).status, 0);
+    EXPECT_EQ(dir.Files(), (Lines{"ash.loc", "ashA.loc", "ashF.loc", "ashM.loc", "oak.loc", "oak.tsv", "oakA.loc",
+                                  "oakF.loc", "oakM.loc"}));
+    // Renamed onto another population of the file: a duplicate, refused as one.
+    WriteBytes(dir / "two.loc", CrLf({"name = pop-a", "L1 <abxaa> ab", "name = pop-b", "L2 <abxaa> ab"}));
+    const test::CommandResult onto = Command({"--quiet", "--rename", "a=b", (dir / "two.loc").string()});
+    EXPECT_EQ(onto.status, 1);
+    EXPECT_EQ(onto.err, "quillmar-split: " + (dir / "two.loc").string() + ":3: Duplicate population name b.\n");
+}
+
+// A rename must name two populations that give file names, each population once: otherwise the command does
+// not run (exit 2).
+TEST(Pipelines, ARenameThatNamesNoTwoPopulationsIsAUsageError) {
+    const struct {
+        Lines renames;
+        std::string message;
+    } cases[] = {
+        {{"apple1"}, "--rename: takes OLD=NEW, two population names: apple1"},
+        {{"=oak"}, "--rename: takes OLD=NEW, two population names: =oak"},
+        {{"apple1="}, "--rename: takes OLD=NEW, two population names: apple1="},
+        {{"apple1=pop-"}, "--rename: takes OLD=NEW, two population names: apple1=pop-"},
+        {{"apple1=oak", "pop-apple1=ash"}, "--rename: renames population pop-apple1 twice"},
+    };
+    for (const auto& c : cases) {
+        Lines args;
+        for (const std::string& rename : c.renames)
+            args.insert(args.end(), {"--rename", rename});
+        args.push_back((kExamples / "twopops.loc").string());
+        const test::CommandResult r = Command(args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.message);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// R/qtl's reader takes no locus without a phase token. Its refusal of a file it would read nothing of counts each
+// reason and names the way out; --phase-tokens writes the token that claims no phase where a locus has none, in
+// every file and format (a locus's own token is kept), and R/qtl then reads them.
+TEST(Pipelines, PhaseTokensWhereALocusHasNone) {
+    TempDir dir;
+    const std::string master =
+        CrLf({"name = pop-r", "nind = 2", "popt = CP", "L1 <lmxll> ll lm", "L2 <nnxnp> nn np", "L3 <hkxhk> hh hk",
+              "L4 <zzxzz> x y", "L5 <abxcd> ac bd", "L6 <nnxnp> {-1} np nn", "L7 <abxaa>"});
+    WriteBytes(dir / "m.loc", master);
+    const std::string file = (dir / "m.loc").string();
+    WriteBytes(dir / "f.loc", CrLf({"name = pop-f", "nind = 2", "popt = CP", "L1 <lmxll> ll lm",
+                                    "L2 <lmxll> {1-} ll lm", "L3 <zzxzz> x y", "L4 <hkxhk> hh hk"}));
+    const test::CommandResult refused = Command({"--quiet", "--format", "rqtl", (dir / "f.loc").string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "quillmar-split: " + (dir / "f.loc").string() +
+                               ":1: Cannot create file fM.loc: R/qtl reads none of its 1 locus: 1 without a phase "
+                               "token; --phase-tokens writes the token that claims no phase where a locus has none.\n");
+    WriteBytes(dir / "g.loc", CrLf({"name = pop-g", "nind = 2", "popt = CP", "L1 <lmxll> ll lm", "L2 <nnxnp> nn np",
+                                    "L3 <zzxzz> x y", "L4 <hkxhk> hh hk", "Lnind <lmxll> {0-} ll lm"}));
+    const test::CommandResult counted = Command({"--quiet", "--format", "rqtl", (dir / "g.loc").string()});
+    EXPECT_EQ(counted.status, 1);
+    EXPECT_EQ(counted.err, "quillmar-split: " + (dir / "g.loc").string() +
+                               ":1: Cannot create file gA.loc: R/qtl reads none of its 5 loci: 3 without a phase "
+                               "token, 1 of types it does not know, 1 with names it takes for header lines; "
+                               "--phase-tokens writes the token that claims no phase where a locus has none.\n");
+    EXPECT_EQ(dir.Files(), (Lines{"f.loc", "g.loc", "m.loc"}));
+
+    const struct {
+        Lines options;
+        Lines a, f, m;
+    } cases[] = {
+        {{"--format", "rqtl"},
+         {"name = pop-r", "nloc = 6", "nind = 2", "popt = CP", "L1 <lmxll> {0-} ll lm", "L2 <nnxnp> {-0} nn np",
+          "L3 <hkxhk> {00} hh hk", "L5 <abxcd> {00} ac bd", "L6 <nnxnp> {-1} np nn", "L7 <abxaa> {0-}"},
+         {"name = pop-r_F", "nloc = 4", "nind = 2", "popt = CP", "L1 <lmxll> {0-} ll lm", "L3 <hkxhk> {00} hh hk",
+          "L5 <lmxll> {0-} ll lm", "L7 <lmxll> {0-}"},
+         {"name = pop-r_M", "nloc = 4", "nind = 2", "popt = CP", "L2 <nnxnp> {-0} nn np", "L3 <hkxhk> {00} hh hk",
+          "L5 <nnxnp> {-0} nn np", "L6 <nnxnp> {-1} np nn"}},
+        {{},
+         {"NAME = POP-R", "nloc=7", "NIND = 2", "POPT = CP", "L1 <LMXLL> {0-} LL LM", "L2 <NNXNP> {-0} NN NP",
+          "L3 <HKXHK> {00} HH HK", "L4 <ZZXZZ> X Y", "L5 <ABXCD>   {00} AC BD", "L6 <NNXNP> {-1} NP NN", "L7 <ABXAA> "},
+         {"NAME = POP-R_F", "nloc=3", "NIND = 2", "POPT = CP", "L1 <LMXLL> {0-} LL LM", "L3 <HKXHK> {00} HH HK",
+          "L5 <ABxAA>   {0-} Aa Ba"},
+         {"NAME = POP-R_M", "nloc=4", "NIND = 2", "POPT = CP", "L2 <NNXNP> {-0} NN NP", "L3 <HKXHK> {00} HH HK",
+          "L5 <AAxAB>   {-0} Aa ab", "L6 <NNXNP> {-1} NP NN"}},
+    };
+    for (const auto& c : cases) {
+        TempDir out;
+        Lines args = c.options;
+        args.insert(args.end(), {"--quiet", "--phase-tokens", "--output-dir", out.path().string(), file});
+        const test::CommandResult r = Command(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const bool lf = !c.options.empty();
+        const auto text = [lf](const Lines& lines) {
+            std::string t;
+            for (const std::string& l : lines)
+                t += l + (lf ? "\n" : "\r\n");
+            return t;
+        };
+        EXPECT_EQ(ReadBytes(out / "rA.loc"), text(c.a)) << r.err;
+        EXPECT_EQ(ReadBytes(out / "rF.loc"), text(c.f));
+        EXPECT_EQ(ReadBytes(out / "rM.loc"), text(c.m));
+    }
+    // Crosslink's files carry such a token anyway: the option changes nothing there.
+    TempDir with, without;
+    ASSERT_EQ(Command({"--quiet", "--format", "crosslink", "--output-dir", without.path().string(), file}).status, 0);
+    ASSERT_EQ(
+        Command({"--quiet", "--format", "crosslink", "--phase-tokens", "--output-dir", with.path().string(), file})
+            .status,
+        0);
+    for (const std::string& name : without.Files())
+        EXPECT_EQ(ReadBytes(with / name), ReadBytes(without / name)) << name;
 }
 
 } // namespace

@@ -211,6 +211,10 @@ TEST(Plan, EveryPlanForetellsTheSavedListAndStreamingListsWriteTheSameFiles) {
             h->newCodes = round % 4 == 1;
             h->format = kOutputFormats[static_cast<std::size_t>(round) % std::size(kOutputFormats)].format;
             h->populationName = round % 7 == 3 ? "pop-given" : "";
+            h->phaseTokens = round % 3 == 1;
+            h->renames.clear();
+            if (round % 8 == 5)
+                h->renames = {{"a", "pop-renamed"}, {"pop-c", "b"}};
         }
         for (const std::size_t chunk : {std::size_t{5}, SIZE_MAX}) {
             // A second run into the same folder meets older files; plans do not depend on them.

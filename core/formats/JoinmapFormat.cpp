@@ -3,6 +3,7 @@
 #include "core/formats/JoinmapFormat.h"
 
 #include "core/base/Text.h"
+#include "core/reading/LocusFileRules.h"
 #include "core/types/SegregationTypes.h"
 
 namespace quillmar {
@@ -40,7 +41,7 @@ bool HasPhaseToken(std::string_view line) {
 } // namespace
 
 const FileLines& JoinmapFormat::LinesOf(std::string_view upper, std::string_view /*asRead*/) {
-    if (m_writePhaseTokens && !HasPhaseToken(upper)) {
+    if (m_writePhaseTokens && !HasPhaseToken(upper) && !HasNoGenotypes(upper)) {
         const std::string_view token = NeutralPhaseToken(RowOf(Classify(SegregationTypeOf(upper))));
         if (!token.empty()) {
             // After the type token, before the genotypes.

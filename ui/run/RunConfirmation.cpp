@@ -2,6 +2,8 @@
 // What the window asks before a run: the master files, where their files go, the options and the format.
 #include "ui/run/RunConfirmation.h"
 
+#include "core/run/OutputNaming.h"
+
 #include <QDir>
 #include <QStringList>
 
@@ -23,7 +25,8 @@ QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunOption
             lines << QStringLiteral("    split as population %1 (the file has no NAME line)").arg(m.populationName);
         for (const PopulationRename& rename : m.renames)
             lines << QStringLiteral("    population %1 split as %2")
-                         .arg(QString::fromStdString(rename.from), QString::fromStdString(rename.to));
+                         .arg(QString::fromStdString(BaseNameOf(GivenNameLine(rename.from))),
+                              QString::fromStdString(rename.to));
         if (masters.size() > 1)
             lines << QStringLiteral("    output folder: %1").arg(QDir::toNativeSeparators(m.folder));
         if (m.replaced < 0)
