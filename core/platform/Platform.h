@@ -33,6 +33,15 @@ void CloseReadDescriptor(int fd);
 // which can be read only once, from where they stand.
 std::optional<std::uint64_t> RegularFileSize(std::FILE* file);
 
+// The size and last-write time of a regular file open for reading, to tell whether it was written between two
+// moments (the time to the system's finest step). Nothing for a pipe, a FIFO or a device, or on failure.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t written = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+std::optional<FileStamp> StampOf(int fd);
+
 // A second handle, for reading only, on a file we are writing: `file` itself, reached through `name` when it
 // has one (the system's own path to the open file otherwise). Shared with the writing handle on every system.
 // Null with errno set on failure.
