@@ -16,9 +16,7 @@
 
 #include <functional>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,33 +45,9 @@ std::string WriteGiven(const fs::path& name, const std::string& bytes) {
     return "";
 }
 
-// Standard output (the process's descriptor 1) sent to a file while `body` runs; what was written there.
-std::string StandardOutputOf(const fs::path& file, const std::string& before, const std::function<void()>& body) {
-    std::fflush(stdout);
-    WriteBytes(file, before);
-#if defined(_WIN32)
-    const int saved = _dup(1);
-    const int into = _wopen(file.c_str(), _O_WRONLY | _O_APPEND | _O_BINARY);
-    _dup2(into, 1);
-    _close(into);
-    body();
-    _dup2(saved, 1);
-    _close(saved);
-#else
-    const int saved = dup(1);
-    const int into = open(file.c_str(), O_WRONLY | O_APPEND);
-    dup2(into, 1);
-    close(into);
-    body();
-    dup2(saved, 1);
-    close(saved);
-#endif
-    return ReadBytes(file);
-}
-
 TEST(OutputTargets, StandardOutputTakesWhatIsNamedMinus) {
     TempDir dir;
-    EXPECT_EQ(StandardOutputOf(dir / "out", "log line\n", [] { EXPECT_EQ(WriteGiven("-", "the table\n"), ""); }),
+    EXPECT_EQ(test::StandardOutputOf(dir / "out", "log line\n", [] { EXPECT_EQ(WriteGiven("-", "the table\n"), ""); }),
               "log line\nthe table\n");
     EXPECT_EQ(dir.Files(), (Lines{"out"})) << "no file named -";
 }
@@ -160,8 +134,9 @@ TEST(OutputTargets, DevicesFifosAndTheProcessesOwnOutputAreWrittenInPlace) {
     // process's own descriptor, and the file stays the one standard output writes to.
     for (const char* name : {"/dev/stdout", "/proc/self/fd/1"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(StandardOutputOf(dir / "out", "log line\n", [&] { EXPECT_EQ(WriteGiven(name, "the table\n"), ""); }),
-                  "log line\nthe table\n");
+        EXPECT_EQ(
+            test::StandardOutputOf(dir / "out", "log line\n", [&] { EXPECT_EQ(WriteGiven(name, "the table\n"), ""); }),
+            "log line\nthe table\n");
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status("/dev/stdout")));
     }
     EXPECT_EQ(dir.Files(), (Lines{"fifo", "null-link", "out"}));
