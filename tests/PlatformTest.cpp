@@ -27,6 +27,10 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
 #endif
 
 namespace quillmar {
@@ -591,7 +595,10 @@ TEST(Platform, FinalTargetFollowsEveryLinkAndStopsAtTheProcessesOwn) {
     TempDir dir;
     WriteBytes(dir / "file", "x");
     bool throughProcesses = true;
-    EXPECT_EQ(FinalTarget(dir / "file", throughProcesses), fs::canonical(dir.path()) / "file");
+    const std::optional<fs::path> itself = FinalTarget(dir / "file", throughProcesses);
+    ASSERT_TRUE(itself.has_value());
+    EXPECT_TRUE(IsAbsolutePath(*itself)) << *itself;
+    EXPECT_EQ(IdentityOf(*itself), IdentityOf(dir / "file")) << *itself;
     EXPECT_FALSE(throughProcesses);
 #if !defined(_WIN32)
     fs::create_directory(dir / "sub");
@@ -642,7 +649,13 @@ TEST(Platform, AStampTellsAFileWrittenSince) {
     TempDir dir;
     WriteBytes(dir / "vcf", "same size");
     fs::last_write_time(dir / "vcf", fs::last_write_time(dir / "vcf") - std::chrono::hours(1));
+#if defined(_WIN32)
+    // Opened sharing writes (OpenReadDescriptor keeps writers away on Windows).
+    int fd = -1;
+    _wsopen_s(&fd, (dir / "vcf").c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0);
+#else
     const int fd = OpenReadDescriptor(dir / "vcf");
+#endif
     ASSERT_GE(fd, 0);
     const std::optional<FileStamp> before = StampOf(fd);
     ASSERT_TRUE(before.has_value());

@@ -20,7 +20,9 @@
 #include <map>
 #include <thread>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <process.h>
+#else
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -213,6 +215,54 @@ TEST(ReplaceStep, WithoutInodesToKeepTheOlderFilesNothingOfThePopulationIsReplac
     EXPECT_TRUE(failedForInodes);
 }
 
+#else
+
+TEST(ReplaceStep, ASignalAfterAnyFileOfAPopulationIsInPlaceWaitsUntilThePopulationIsWhole) {
+    GTEST_SKIP() << "POSIX signals; Windows stops a run between files and puts the population back";
+}
+
+#endif
+
+// The real quillmar-split started with `args`, and its exit status once it ends.
+#if defined(_WIN32)
+using RunningSplit = std::intptr_t;
+RunningSplit StartSplit(const Lines& args) {
+    const std::string exe = QUILLMAR_SPLIT_EXE;
+    std::vector<std::wstring> wide{std::wstring(exe.begin(), exe.end())};
+    for (const std::string& a : args)
+        wide.push_back(L"\"" + std::wstring(a.begin(), a.end()) + L"\"");
+    std::vector<const wchar_t*> argv;
+    for (const std::wstring& w : wide)
+        argv.push_back(w.c_str());
+    argv.push_back(nullptr);
+    return _wspawnv(_P_NOWAIT, wide.front().c_str(), argv.data());
+}
+int ExitStatusOf(RunningSplit run) {
+    int status = -1;
+    return _cwait(&status, run, 0) == -1 ? -1 : status;
+}
+#else
+using RunningSplit = pid_t;
+RunningSplit StartSplit(const Lines& args) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<const char*> argv{"quillmar-split"};
+        for (const std::string& a : args)
+            argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        execv(QUILLMAR_SPLIT_EXE, const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    return pid;
+}
+int ExitStatusOf(RunningSplit run) {
+    int status = 0;
+    while (waitpid(run, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+#endif
+
 // Four real runs at once into one folder, on masters whose populations have the same names: in every round,
 // each population's three files come from one master, and every run succeeds.
 TEST(ReplaceStep, FourRunsAtOnceLeaveEachPopulationsFilesFromOneMaster) {
@@ -223,25 +273,12 @@ TEST(ReplaceStep, FourRunsAtOnceLeaveEachPopulationsFilesFromOneMaster) {
     fs::create_directory(dir / "out");
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        std::vector<pid_t> runs;
-        for (const char* mark : marks) {
-            const std::string master = (dir / (std::string(mark) + ".loc")).string();
-            const std::string out = (dir / "out").string();
-            const pid_t pid = fork();
-            if (pid == 0) {
-                const char* argv[] = {"quillmar-split", "--quiet",      "--output-dir",
-                                      out.c_str(),      master.c_str(), nullptr};
-                execv(QUILLMAR_SPLIT_EXE, const_cast<char* const*>(argv));
-                _exit(127);
-            }
-            runs.push_back(pid);
-        }
-        for (const pid_t pid : runs) {
-            int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        }
+        std::vector<RunningSplit> runs;
+        for (const char* mark : marks)
+            runs.push_back(StartSplit(
+                {"--quiet", "--output-dir", (dir / "out").string(), (dir / (std::string(mark) + ".loc")).string()}));
+        for (const RunningSplit run : runs)
+            EXPECT_EQ(ExitStatusOf(run), 0);
         for (const char* base : {"p0", "p1", "p2", "p3", "p4", "p5"}) {
             const auto file = [&](const char* suffix) { return dir / "out" / (std::string(base).append(suffix)); };
             const std::string a = MarkOf(ReadBytes(file("A.loc")));
@@ -251,14 +288,6 @@ TEST(ReplaceStep, FourRunsAtOnceLeaveEachPopulationsFilesFromOneMaster) {
         EXPECT_EQ(TempDir::FilesIn(dir / "out").size(), 18u);
     }
 }
-
-#else
-
-TEST(ReplaceStep, ASignalAfterAnyFileOfAPopulationIsInPlaceWaitsUntilThePopulationIsWhole) {
-    GTEST_SKIP() << "POSIX signals; Windows stops a run between files and puts the population back";
-}
-
-#endif
 
 } // namespace
 } // namespace quillmar

@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "TestSupport.h"
 #include "VcfCommand.h"
+#include "core/platform/Platform.h"
 #include "core/vcf/SiteCoding.h"
 #include "core/vcf/VcfImport.h"
 
@@ -641,6 +642,17 @@ TEST(VcfOutputs, StandardOutputDevicesAndLinksAreWrittenWhereTheyLead) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "quillmar-vcf: --split needs a master file that can be read again, not -\n");
 
+    if (kWindowsFileNames) {
+        // A device name there is refused before anything is written: the table's before the master is begun.
+        WriteBytes(dir / "m.loc", "older");
+        r = Vcf({"--female", "F", "--male", "M", "--output", (dir / "m.loc").string(), "--dropped", "nul", vcf});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(": Cannot create file nul: NUL is a device name on Windows.\n"), std::string::npos)
+            << r.err;
+        EXPECT_EQ(ReadBytes(dir / "m.loc"), "older");
+        EXPECT_EQ(dir.Files(), (Lines{"f.vcf", "m.loc", "out"}));
+        GTEST_SKIP() << "symbolic links and devices: POSIX";
+    }
     fs::create_directory(dir / "kept");
     WriteBytes(dir / "kept" / "m.loc", "older");
     fs::create_symlink(fs::path("kept") / "m.loc", dir / "link.loc");
@@ -782,8 +794,15 @@ TEST(VcfFailures, AVcfWrittenWhileItIsReadFails) {
             WriteBytes(dir / "f.vcf", VcfText(kSamples, {Record(1, "A,G", calls), Record(3, "A,G", calls)}));
         rewritten = true;
     });
-    EXPECT_EQ(Import(dir / "f.vcf", dir / "f.loc", host), "the file changed while it was read");
+    const std::string message = Import(dir / "f.vcf", dir / "f.loc", host);
     EXPECT_TRUE(rewritten);
+    if (ReadBytes(dir / "f.vcf").find("A\tG") == std::string::npos) {
+        // Windows keeps writers away from a file that is being read: it could not change.
+        EXPECT_TRUE(kWindowsFileNames);
+        EXPECT_EQ(message, "");
+        return;
+    }
+    EXPECT_EQ(message, "the file changed while it was read");
     EXPECT_EQ(ReadBytes(dir / "f.loc"), "older");
     EXPECT_EQ(dir.Files(), (Lines{"f.loc", "f.vcf"}));
     // Left alone, the same file is read.

@@ -417,7 +417,13 @@ std::optional<std::filesystem::path> FinalTarget(const std::filesystem::path& pa
         errno = ENAMETOOLONG;
         return std::nullopt;
     }
-    return std::filesystem::path(std::wstring(final, length));
+    // The system answers in the "\\?\" form; a path short enough for every call is given in the usual one.
+    std::wstring name(final, length);
+    if (name.size() < 260 + 4 && name.starts_with(L"\\\\?\\UNC\\"))
+        name = L"\\\\" + name.substr(8);
+    else if (name.size() < 260 + 4 && name.starts_with(L"\\\\?\\") && name.size() > 6 && name[5] == L':')
+        name = name.substr(4);
+    return std::filesystem::path(name);
 #else
     return detail::FollowLinks(path, throughProcesses);
 #endif
