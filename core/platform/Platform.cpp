@@ -509,11 +509,15 @@ std::intptr_t LockFolder(const std::filesystem::path& folder) {
             if (handle != INVALID_HANDLE_VALUE)
                 return 0;
             const DWORD error = GetLastError();
-            return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION
-                       ? EBUSY
-                       : PathError(name, detail::ErrnoFromWindowsError(error));
+            // Denied a lock file that is there: it is being removed. Denied one that is not: the folder
+            // cannot be written, and no lock is to be had.
+            const bool denied = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+            const bool there = GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES ||
+                               (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND);
+            const bool removing = denied && there;
+            return removing ? EBUSY : PathError(name, detail::ErrnoFromWindowsError(error));
         },
-        std::chrono::milliseconds(10000), std::chrono::milliseconds(5));
+        std::chrono::milliseconds(3000), std::chrono::milliseconds(5));
     if (result != 0) {
         errno = result;
         return -1;
