@@ -600,6 +600,10 @@ TEST(Platform, FinalTargetFollowsEveryLinkAndStopsAtTheProcessesOwn) {
     EXPECT_TRUE(IsAbsolutePath(*itself)) << *itself;
     EXPECT_EQ(IdentityOf(*itself), IdentityOf(dir / "file")) << *itself;
     EXPECT_FALSE(throughProcesses);
+    // The standard library's following, on every system.
+    const std::optional<fs::path> followed = detail::FollowLinks(dir / "file", throughProcesses);
+    ASSERT_TRUE(followed.has_value());
+    EXPECT_EQ(IdentityOf(*followed), IdentityOf(dir / "file"));
 #if !defined(_WIN32)
     fs::create_directory(dir / "sub");
     fs::create_symlink("../file", dir / "sub" / "up");
@@ -631,6 +635,13 @@ TEST(Platform, OpenInPlaceNeverMakesNorEmptiesAFile) {
     EXPECT_TRUE(WriteAll(file, "then", 4));
     EXPECT_EQ(std::fclose(file), 0);
     EXPECT_EQ(ReadBytes(dir / "there"), "first then");
+}
+
+// A folder with room for files has inodes to spare (the tmpfs test of the command line runs out of them).
+TEST(Platform, AFolderWithRoomHasFreeInodes) {
+    TempDir dir;
+    EXPECT_FALSE(NoFreeInodesIn(dir.path()));
+    EXPECT_FALSE(NoFreeInodesIn(dir / "missing"));
 }
 
 // A second name of a file is the same file; a name that is taken is refused.
