@@ -111,6 +111,18 @@ std::map<std::string, std::string> Dropped(const std::filesystem::path& table) {
 
 const Lines kSamples{"F", "M", "K1", "K2", "K3", "K4"};
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // One site of the family F x M with four progeny: its alleles, the calls of F, M and K1..K4, and what the
 // master must hold for it: the type and the codes, or the reason it is dropped.
 struct SiteCase {
@@ -872,7 +884,10 @@ TEST(VcfFailures, ALineLongerThanAMasterFilesLongestIsRefusedAtThatLength) {
         ASSERT_TRUE(r.finished);
         EXPECT_TRUE(r.message.starts_with("1 ")) << r.message;
         EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
-        EXPECT_LT(r.peakMemoryKb, 400 * 1024);
+        // The sanitizer's allocator keeps what is freed for a while: memory is measured without it.
+        if (!kAddressSanitizer) {
+            EXPECT_LT(r.peakMemoryKb, 400 * 1024);
+        }
         EXPECT_EQ(dir.Files(), (Lines{"f.vcf.gz"}));
     }
 }
