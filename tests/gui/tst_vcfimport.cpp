@@ -88,6 +88,35 @@ private slots:
             QStringLiteral("markers written                           721")));
     }
 
+    // Parents named outside ASCII in bytes that are not UTF-8 (Latin-1 "M\xE8re") are listed as the command line
+    // finds them, ticked and imported: the window's master file is the command line's, byte for byte.
+    void parentsNamedOutsideAsciiAreImportedAsTheyAreListed() {
+        const QString vcf = Master(QStringLiteral("latin.vcf"),
+                                   "##fileformat=VCFv4.2\n##contig=<ID=c1>\n"
+                                   "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">\n"
+                                   "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tM\xE8re\tP\xE8re\tK1\tK2\n"
+                                   "c1\t1\t.\tA\tC\t50\t.\t.\tGT\t0/1\t0/0\t0/0\t0/1\n");
+        VcfImportDialog dialog(*m_dialogs);
+        QVERIFY(dialog.OpenVcf(vcf));
+        QVERIFY(dialog.TickSample(QStringLiteral("M\u00e8re"), true));
+        QVERIFY(dialog.TickSample(QStringLiteral("P\u00e8re"), false));
+        const QString master = m_dir->filePath(QStringLiteral("latin.loc"));
+        m_dialogs->saveAnswers.push_back(master);
+        QSignalSpy ended(&dialog, &VcfImportDialog::ImportEnded);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("import")), Qt::LeftButton);
+        QVERIFY(ended.count() == 1 || ended.wait(30000));
+        const auto errors = m_dialogs->CallsOf(QStringLiteral("error"));
+        QVERIFY2(errors.empty(), errors.empty() ? "" : qPrintable(errors.front().text));
+        QCOMPARE(ended.front().front().toBool(), true);
+        const std::string cli = m_dir->filePath(QStringLiteral("cli.loc")).toStdString(), path = vcf.toStdString();
+        const char* argv[] = {"quillmar-vcf", "--female", "M\xC3\xA8re", "--male",    "P\xC3\xA8re",
+                              "--name",       "latin",    "--output",    cli.c_str(), path.c_str()};
+        std::ostringstream out, err;
+        QCOMPARE(RunVcfCommand(10, argv, out, err), 0);
+        QCOMPARE(ReadAll(master), ReadAll(QString::fromStdString(cli)));
+        QVERIFY(ReadAll(master).contains("c1_1 <lmxll> ll lm"));
+    }
+
     // A file that is not a VCF: the error names it, and no dialog opens.
     void notAVcfIsAnError() {
         const QString path = Master(QStringLiteral("x.vcf"), "hello\n");

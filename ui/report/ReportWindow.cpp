@@ -341,7 +341,7 @@ void ReportWindow::SaveReport() {
         return;
     try {
         const std::filesystem::path target(path.toStdU16String());
-        OutputFile file(target, target.filename().string());
+        OutputFile file(target, target.filename().string(), {}, FileUse::Write, TargetRule::Given);
         const QByteArray text = m_model.AsTabSeparated().toUtf8();
         file.Write(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
         file.Commit();
@@ -383,7 +383,7 @@ void ReportWindow::SavePlot(SeriesPlot* plot, const QString& suffix) {
         if (bytes.isEmpty())
             throw std::runtime_error("Cannot draw the plot");
         const std::filesystem::path target(path.toStdU16String());
-        OutputFile file(target, QFileInfo(path).fileName().toStdString());
+        OutputFile file(target, QFileInfo(path).fileName().toStdString(), {}, FileUse::Write, TargetRule::Given);
         file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         file.Commit();
     } catch (const std::exception& failure) {

@@ -2,6 +2,9 @@
 // The main window: its menu, its columns and run panel wired to the run, drops, keys and the run's states.
 #include "ui/window/MainWindow.h"
 
+#include "core/base/SplitError.h"
+#include "core/base/Text.h"
+#include "core/files/OutputFile.h"
 #include "core/run/MasterFileCheck.h"
 #include "ui/base/Application.h"
 #include "ui/base/BevelPanel.h"
@@ -42,7 +45,6 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QStyle>
 #include <QUrl>
@@ -831,22 +833,19 @@ void MainWindow::SaveLog() {
                                             {QStringLiteral("text (*.txt)"), QStringLiteral("any (*.*)")}, start);
     if (path.isEmpty())
         return;
-    // The log's own bytes, one line each, as the tool writes every file.
-    QSaveFile out(path);
-    bool ok = out.open(QIODevice::WriteOnly);
-    SharedLineList& lines = m_log->Lines();
-    for (std::size_t row = 0; ok && row < lines.ShownCount(); ++row) {
-        const auto line = lines.Shown(row, std::numeric_limits<std::size_t>::max());
-        const std::string bytes = line ? line->bytes : std::string();
-        ok = out.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-             out.write("\r\n", 2) == 2;
+    // The log's own bytes, one line each, as the tool writes every file the user names.
+    try {
+        OutputFile out(std::filesystem::path(path.toStdU16String()), QFileInfo(path).fileName().toStdString(), {},
+                       FileUse::Write, TargetRule::Given);
+        SharedLineList& lines = m_log->Lines();
+        for (std::size_t row = 0; row < lines.ShownCount(); ++row) {
+            const auto line = lines.Shown(row, std::numeric_limits<std::size_t>::max());
+            out.WriteLine(line ? std::string_view(line->bytes) : std::string_view());
+        }
+        out.Commit();
+    } catch (const SplitError& failure) {
+        m_dialogs.Error(ApplicationTitle(), QString::fromStdString(WithFullStop(failure.what())));
     }
-    if (ok)
-        ok = out.commit();
-    if (!ok)
-        m_dialogs.Error(
-            ApplicationTitle(),
-            QStringLiteral("Cannot create file %1: %2.").arg(QFileInfo(path).fileName(), out.errorString()));
 }
 
 void MainWindow::exitProgram() {
