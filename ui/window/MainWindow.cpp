@@ -7,6 +7,7 @@
 #include "ui/base/BevelPanel.h"
 #include "ui/base/CaptionFit.h"
 #include "ui/base/Dialogs.h"
+#include "ui/base/FileSystemPath.h"
 #include "ui/base/Fonts.h"
 #include "ui/base/MessageText.h"
 #include "ui/base/ScreenFit.h"
@@ -491,8 +492,7 @@ void MainWindow::importVcf() {
 
 QString MainWindow::OutputFolderOf(const QString& master) const {
     const QString folder = m_settings.OutputFolder(master);
-    return RunController::PathText(OutputFolderFor(RunController::FileSystemPath(QFileInfo(master).absoluteFilePath()),
-                                                   RunController::FileSystemPath(folder)));
+    return PathText(OutputFolderFor(FileSystemPath(QFileInfo(master).absoluteFilePath()), FileSystemPath(folder)));
 }
 
 RunOptions MainWindow::Choices() const {
@@ -520,10 +520,9 @@ void MainWindow::ConfirmAndRun(const QStringList& paths) {
         try {
             // One look at the file answers every question below.
             RunOptions options = Choices();
-            options.outputFolder = RunController::FileSystemPath(m_settings.OutputFolder(path));
-            const MasterFileCheck check =
-                CheckMasterFile(RunController::FileSystemPath(plan.path), options, kCountLimit);
-            plan.folder = RunController::PathText(check.folder);
+            options.outputFolder = FileSystemPath(m_settings.OutputFolder(path));
+            const MasterFileCheck check = CheckMasterFile(FileSystemPath(plan.path), options, kCountLimit);
+            plan.folder = PathText(check.folder);
             // Files that are no master file are refused before anything is read into the lists.
             if (!check.refusal.empty()) {
                 AppendLog("failed: " + QFileInfo(path).fileName().toStdString() + ": " + check.refusal);
