@@ -366,12 +366,17 @@ int RunSplits(const SplitCommandOptions& options, std::ostream& out, std::ostrea
             }
         }
     }
-    if (table) {
+    if (table && !table->HasRows()) {
+        // No population gave rows: an older table stays as it was, rather than cut to its header.
+        err << options.program << ": " << options.reportTable
+            << ": warning: no population reported, the table is not written\n"
+            << std::flush;
+    } else if (table) {
         try {
             // A master read once (a FIFO) could not be read beforehand: what its run wrote is known now.
             if (written.HoldsFile(tablePath))
                 throw SplitError("Cannot create file " + options.reportTable + ": it is an output file of the run");
-            RefuseUnreplaceable(tablePath, tablePath.filename().string());
+            RefuseUnreplaceable(tablePath, tablePath.filename().string(), TargetRule::Given);
             table->Commit();
         } catch (const std::exception& e) {
             err << options.program << ": " << options.reportTable << ": " << WithFullStop(e.what()) << '\n'

@@ -248,5 +248,59 @@ TEST(CommandFaults, TwoRunsOfOneMasterIntoOneFolderAtOnceBothSucceed) {
 #endif
 }
 
+// The table named "-", /dev/stdout, a device, a FIFO or a link: written where the name leads, never replacing
+// a device, a FIFO or a link by a regular file (as root this once replaced /dev/full and /dev/stdout). On
+// standard output the table follows the log lines; a write that fails says why.
+TEST(CommandFaults, ATableOnStandardOutputADeviceOrAFifoIsWrittenThereNeverReplacingIt) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no /dev, no FIFOs";
+#else
+    TempDir dir;
+    WriteBytes(dir / "master.loc", kMaster);
+    const std::string master = (dir / "master.loc").string();
+    ASSERT_EQ(test::Command({"--quiet", "--report-table", (dir / "reference.tsv").string(), master}).status, 0);
+    const std::string table = ReadBytes(dir / "reference.tsv");
+    fs::remove(dir / "reference.tsv");
+    const std::string log = "apple1A.loc created\napple1M.loc created\napple1F.loc created\n";
+    for (const char* name : {"-", "/dev/stdout", "/proc/self/fd/1"}) {
+        WriteBytes(dir / "out.txt", "");
+        const Outcome r =
+            RunExecutable({"--report-table", name, master}, dir.path(), "/dev/null", (dir / "out.txt").c_str());
+        EXPECT_EQ(r.status, 0) << name << r.err;
+        EXPECT_EQ(ReadBytes(dir / "out.txt"), log + table) << name;
+    }
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status("/dev/stdout")));
+
+    const Outcome null = RunExecutable({"--report-table", "/dev/null", master}, dir.path(), "/dev/null", "/dev/null");
+    EXPECT_EQ(null.status, 0) << null.err;
+    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+    const Outcome full = RunExecutable({"--report-table", "/dev/full", master}, dir.path(), "/dev/null", "/dev/null");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "quillmar-split: /dev/full: Stream write error: full: disk full.\n");
+    EXPECT_EQ(fs::status("/dev/full").type(), fs::file_type::character);
+
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const int reader = open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(test::Command({"--quiet", "--report-table", (dir / "fifo").string(), master}).status, 0);
+    std::string fed(4096, '\0');
+    const ssize_t n = read(reader, fed.data(), fed.size());
+    close(reader);
+    fed.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    EXPECT_EQ(fed, table);
+    EXPECT_EQ(fs::status(dir / "fifo").type(), fs::file_type::fifo);
+
+    fs::create_directory(dir / "tables");
+    WriteBytes(dir / "tables" / "t.tsv", "older table");
+    fs::create_symlink("tables/t.tsv", dir / "latest.tsv");
+    EXPECT_EQ(test::Command({"--quiet", "--report-table", (dir / "latest.tsv").string(), master}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "latest.tsv")));
+    EXPECT_EQ(ReadBytes(dir / "tables" / "t.tsv"), table);
+    EXPECT_EQ(TempDir::FilesIn(dir / "tables"), (Lines{"t.tsv"}));
+    EXPECT_EQ(dir.Files(), (Lines{"apple1A.loc", "apple1F.loc", "apple1M.loc", "fifo", "latest.tsv", "master.loc",
+                                  "out.txt", "tables"}));
+#endif
+}
+
 } // namespace
 } // namespace quillmar

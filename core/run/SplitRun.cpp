@@ -440,6 +440,7 @@ private:
             // were, so that a population is written whole or not at all.
             ReplacedFiles replaced;
             try {
+                m_files.KeepOlder(m_baseName, order, files, replaced);
                 for (std::size_t i = 0; i < files; ++i) {
                     m_lines.PlaceCount(order[i], atEnd);
                     m_files.Save(m_lines.List(order[i]), m_baseName, order[i], m_lines.Format().LfLineEnds(), replaced);

@@ -10,6 +10,7 @@
 #include "ui/base/Application.h"
 #include "ui/base/BevelPanel.h"
 #include "ui/report/ReportWindow.h"
+#include "ui/window/ClientArea.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -21,6 +22,7 @@
 #include <sstream>
 
 using quillmar::BevelPanel;
+using quillmar::ClientArea;
 using quillmar::ListBox;
 using quillmar::MainWindow;
 using namespace quillmar::test;
@@ -318,8 +320,8 @@ private slots:
         QFETCH(int, height);
         QFETCH(int, w);
         QFETCH(int, h);
-        const MainWindow::ColumnLayout expected{0, w, w, w, 2 * w, w, h};
-        QCOMPARE(MainWindow::ComputeColumns(width, height, 121), expected);
+        const ClientArea::ColumnLayout expected{0, w, w, w, 2 * w, w, h};
+        QCOMPARE(ClientArea::ComputeColumns(width, height, 121), expected);
     }
 
     // The log fills its three columns top to bottom, then left to right.

@@ -4,10 +4,10 @@
 #include "WindowTestBase.h"
 #include "core/run/MasterFileCheck.h"
 #include "ui/base/Application.h"
+#include "ui/base/FileSystemPath.h"
 #include "ui/help/UrlOpener.h"
 #include "ui/report/ReportWindow.h"
 #include "ui/run/RunConfirmation.h"
-#include "ui/run/RunController.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -34,8 +34,8 @@ int FilesReplaced(const QString& master, const QString& folder, bool splitOnly,
                   std::uint64_t countLimit = quillmar::kCountLimit) {
     quillmar::RunOptions options;
     options.splitOnly = splitOnly;
-    options.outputFolder = quillmar::RunController::FileSystemPath(folder);
-    return quillmar::CheckMasterFile(quillmar::RunController::FileSystemPath(master), options, countLimit).replaced;
+    options.outputFolder = quillmar::FileSystemPath(folder);
+    return quillmar::CheckMasterFile(quillmar::FileSystemPath(master), options, countLimit).replaced;
 }
 
 class RecordingUrls : public quillmar::UrlOpener {
