@@ -231,8 +231,7 @@ const FileLines& TestcrossFormat::LinesOf(std::string_view upper, std::string_vi
         const LineShape& shape = shapes[i];
         if (!shape.present)
             continue;
-        if (NeedsPhase() && !m_writePhaseTokens &&
-            ((shape.female && phase[0] == 0) || (shape.male && phase[1] == 0))) {
+        if (NeedsPhase() && !m_writePhaseTokens && ((shape.female && phase[0] == 0) || (shape.male && phase[1] == 0))) {
             leftOutForPhase = true;
             LeftOut(i, kWithoutPhase);
             continue;

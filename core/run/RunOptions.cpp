@@ -10,8 +10,7 @@ namespace quillmar {
 
 bool SameLines(const RunOptions& a, const RunOptions& b) {
     return a.splitOnly == b.splitOnly && a.newCodes == b.newCodes && a.format == b.format &&
-           a.phaseTokens == b.phaseTokens &&
-           a.populationName == b.populationName && a.renames == b.renames;
+           a.phaseTokens == b.phaseTokens && a.populationName == b.populationName && a.renames == b.renames;
 }
 
 std::filesystem::path OutputFolderFor(const std::filesystem::path& master, const std::filesystem::path& outputFolder) {
