@@ -204,7 +204,8 @@ void AddSplitOptions(CLI::App& app, SplitCommandOptions& options, SplitOptionSet
             app.add_option("--rename", options.renames,
                            "Split the population named OLD as NEW: its files named by NEW, their NAME lines too\n"
                            "(OLD as its NAME line or its files name it: pop-apple1 or apple1); repeatable")
-                ->type_name("OLD=NEW");
+                ->type_name("OLD=NEW")
+                ->allow_extra_args(false);
     }
     app.add_option("--report-table", options.reportTable,
                    "Write one row per locus of every population (class counts, chi-square test of segregation,\n"

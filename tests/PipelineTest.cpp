@@ -4,20 +4,13 @@
 // the readers that need them.
 #include "CommandSupport.h"
 #include "GzipBytes.h"
+#include "StandardInputFrom.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace quillmar {
 namespace {
@@ -27,44 +20,12 @@ using test::Command;
 using test::CrLf;
 using test::GzipBytes;
 using test::ReadBytes;
+using test::StandardInputFrom;
 using test::TempDir;
 using test::WriteBytes;
 using Lines = std::vector<std::string>;
 
 const std::filesystem::path kExamples = std::filesystem::path(QUILLMAR_SOURCE_DIR) / "examples";
-
-// The process's standard input read from a file while it lives, as a shell's "< FILE" gives it.
-class StandardInputFrom {
-public:
-    explicit StandardInputFrom(const std::filesystem::path& file) {
-        std::fflush(stdin);
-#if defined(_WIN32)
-        m_saved = _dup(0);
-        const int fd = _wopen(file.c_str(), _O_RDONLY | _O_BINARY);
-        _dup2(fd, 0);
-        _close(fd);
-#else
-        m_saved = dup(0);
-        const int fd = open(file.c_str(), O_RDONLY);
-        dup2(fd, 0);
-        close(fd);
-#endif
-    }
-    ~StandardInputFrom() {
-#if defined(_WIN32)
-        _dup2(m_saved, 0);
-        _close(m_saved);
-#else
-        dup2(m_saved, 0);
-        close(m_saved);
-#endif
-    }
-    StandardInputFrom(const StandardInputFrom&) = delete;
-    StandardInputFrom& operator=(const StandardInputFrom&) = delete;
-
-private:
-    int m_saved = -1;
-};
 
 // The example split from its gzip and bgzip forms (bgzip blocks of every size, down to a few bytes, so that
 // lines and populations start inside blocks) gives its expected files byte for byte and the same log, in

@@ -171,30 +171,32 @@ std::FILE* OpenForReading(const std::filesystem::path& path) {
 #endif
 }
 
-std::FILE* OpenStandardInput() {
-    // A handle of its own on the descriptor, so that closing it leaves the process's standard input open.
+int StandardInputDescriptor() {
+    // A descriptor of its own, so that closing it leaves the process's standard input open.
 #if defined(_WIN32)
     const int fd = _dup(_fileno(stdin));
-    if (fd < 0)
-        return nullptr;
-    _setmode(fd, _O_BINARY);
-    std::FILE* file = _fdopen(fd, "rb");
-    if (file == nullptr) {
-        const int saved = errno;
-        _close(fd);
-        errno = saved;
-    }
+    if (fd >= 0)
+        _setmode(fd, _O_BINARY);
+    return fd;
 #else
-    const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    return fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+#endif
+}
+
+std::FILE* OpenStandardInput() {
+    const int fd = StandardInputDescriptor();
     if (fd < 0)
         return nullptr;
+#if defined(_WIN32)
+    std::FILE* file = _fdopen(fd, "rb");
+#else
     std::FILE* file = fdopen(fd, "rb");
+#endif
     if (file == nullptr) {
         const int saved = errno;
-        close(fd);
+        CloseReadDescriptor(fd);
         errno = saved;
     }
-#endif
     return file;
 }
 
