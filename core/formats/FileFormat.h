@@ -85,6 +85,13 @@ public:
     // Why the program a file of the population is for could not read it (a name it cannot take, individuals it
     // cannot count): none of the population's files is written. Empty when it can.
     virtual std::string WhyRefused(std::size_t /*file*/) const { return {}; }
+    // Whether some of the loci a file leaves out are left out only for want of a phase token, which
+    // WritePhaseTokens(true) would write.
+    virtual bool LeavesOutForPhase(std::size_t /*file*/) const { return false; }
+    // Whether a locus without a phase token is written with the token that claims no phase (see
+    // NeutralPhaseToken); set before each population. A format that writes one on every locus anyway, or none,
+    // has nothing to change.
+    virtual void WritePhaseTokens(bool /*write*/) {}
     // What the population's files left out or changed, each led by `shownBaseName` and ": "; `written`: the
     // files were written, not only checked.
     virtual std::vector<std::string> PopulationWarnings(std::string_view shownBaseName, bool written) const = 0;
