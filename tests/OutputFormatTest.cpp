@@ -38,7 +38,7 @@ struct LocusCase {
 void Check(FileFormat& writer, const LocusCase& c) {
     std::string upper = c.line;
     UpperCaseInPlace(upper.data(), upper.data() + upper.size());
-    const FileLines& out = writer.LinesOf(upper, c.line);
+    const FileLines& out = writer.LinesOf(upper, LetterCase(upper, c.line));
     const auto got = [](bool has, std::string_view line) {
         return has ? std::optional(std::string(line)) : std::nullopt;
     };
@@ -159,7 +159,7 @@ TEST(OutputFormatWriter, WarnsOfWhatItLeavesOutOrWritesAsMissing) {
         for (const std::string& line : c.loci) {
             std::string upper = line;
             UpperCaseInPlace(upper.data(), upper.data() + upper.size());
-            writer->LinesOf(upper, line);
+            writer->LinesOf(upper, LetterCase(upper, line));
         }
         EXPECT_EQ(writer->PopulationWarnings("p", true), c.warnings) << FormatName(c.format) << " " << c.loci[0];
         // A new population counts afresh.

@@ -4,7 +4,7 @@
 
 namespace quillmar {
 
-LocusFiles FileFormat::FilesOf(std::string_view upper, std::string_view asRead) {
+LocusFiles FileFormat::FilesOf(std::string_view upper, const LetterCase& asRead) {
     const FileLines& lines = LinesOf(upper, asRead);
     return {lines.hasIntegrated, lines.hasFemale, lines.hasMale};
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/formats/OutputFormat.h"
+#include "core/reading/LetterCase.h"
 
 #include <cstddef>
 #include <memory>
@@ -13,8 +14,22 @@
 
 namespace quillmar {
 
+// A line longer than this is handed on in pieces of about this size as it is made (see LinePieces), so that
+// no line is ever held whole beside the locus it comes from.
+inline constexpr std::size_t kLinePiece = std::size_t{1} << 20;
+
+// Where a format hands the first pieces of a line longer than kLinePiece, file by file (0 integrated, 1
+// female, 2 male), as it makes them: a line's pieces in order, then its rest in the FileLines of its locus.
+class LinePieces {
+public:
+    virtual void Piece(std::size_t file, std::string_view bytes) = 0;
+
+protected:
+    ~LinePieces() = default;
+};
+
 // The lines one locus gives in a population's integrated, female and male files: each present or left
-// out. The views stay valid until the format's next call.
+// out; of a line handed on in pieces, its rest. The views stay valid until the format's next call.
 struct FileLines {
     std::string_view integrated, female, male;
     bool hasIntegrated = false;
@@ -60,15 +75,18 @@ public:
     // A new population: its counts start afresh. With `integratedOnly` ("Split only") only the integrated file
     // is written; `newCodes` recodes "<ABXCD>" loci in the new CP codes where the format has a choice.
     virtual void BeginPopulation(bool integratedOnly, bool newCodes) = 0;
-    // The lines of one locus line, `upper` (upper-cased) with its bytes `asRead` (the same line when the
-    // format does not want them).
-    virtual const FileLines& LinesOf(std::string_view upper, std::string_view asRead) = 0;
+    // The lines of one locus line, `upper` (upper-cased) with the marks of its lower-case letters `asRead`
+    // (none when the format does not want them): its pieces as read. A line longer than kLinePiece goes to the
+    // pieces given (see SendPiecesTo) as it is made, all but its rest; without them, it is made whole.
+    virtual const FileLines& LinesOf(std::string_view upper, const LetterCase& asRead) = 0;
+    // Where lines longer than kLinePiece go in pieces from now on; null: nowhere, they are made whole.
+    void SendPiecesTo(LinePieces* pieces) { m_pieces = pieces; }
     // Whether the files a locus has a line in can be told without making its lines (see FilesOf), so that lines
     // can be counted where their text does not matter.
     virtual bool LinesFollowType() const { return false; }
     // The files LinesOf would give the locus a line in, with the same counts kept; only asked where
     // LinesFollowType() says so.
-    virtual LocusFiles FilesOf(std::string_view upper, std::string_view asRead);
+    virtual LocusFiles FilesOf(std::string_view upper, const LetterCase& asRead);
     // A name of the population's individual names section, as read (its inline comment and the blanks around
     // it left out), for the formats that name the individuals.
     virtual void IndividualName(std::string_view /*name*/) {}
@@ -98,6 +116,23 @@ public:
     // What the written files leave out that the program they are for has no place for (phase tokens, say),
     // each led by `shownBaseName` and ": ": notes for the log, not warnings.
     virtual std::vector<std::string> PopulationNotes(std::string_view /*shownBaseName*/) const { return {}; }
+
+protected:
+    // Appends `bytes` to `line`, the line of `file` being made; where pieces go and the line would outgrow a
+    // piece, what it holds and `bytes` go on as pieces instead and it starts again empty.
+    void AppendToLine(std::string& line, std::string_view bytes, std::size_t file) {
+        if (m_pieces != nullptr && line.size() + bytes.size() > kLinePiece) {
+            m_pieces->Piece(file, line);
+            line.clear();
+            m_pieces->Piece(file, bytes);
+            return;
+        }
+        line.append(bytes);
+    }
+    LinePieces* Pieces() const { return m_pieces; }
+
+private:
+    LinePieces* m_pieces = nullptr;
 };
 
 // The format of that name (made by its row of kOutputFormats).

@@ -40,9 +40,12 @@ bool HasPhaseToken(std::string_view line) {
 
 } // namespace
 
-const FileLines& JoinmapFormat::LinesOf(std::string_view upper, std::string_view /*asRead*/) {
-    if (m_writePhaseTokens && !HasPhaseToken(upper) && !HasNoGenotypes(upper)) {
-        const std::string_view token = NeutralPhaseToken(RowOf(Classify(SegregationTypeOf(upper))));
+const FileLines& JoinmapFormat::LinesOf(std::string_view upper, const LetterCase& /*asRead*/) {
+    std::string_view token;
+    if (m_writePhaseTokens && !HasPhaseToken(upper) && !HasNoGenotypes(upper))
+        token = NeutralPhaseToken(RowOf(Classify(SegregationTypeOf(upper))));
+    if (m_integratedOnly) {
+        m_lines.integrated = upper;
         if (!token.empty()) {
             // After the type token, before the genotypes.
             std::string_view rest = upper;
@@ -54,17 +57,15 @@ const FileLines& JoinmapFormat::LinesOf(std::string_view upper, std::string_view
                 m_withPhase.pop_back();
             m_withPhase.append(" ").append(token);
             if (!rest.empty())
-                m_withPhase.append(" ").append(rest);
-            upper = m_withPhase;
+                m_withPhase.append(" ");
+            AppendToLine(m_withPhase, rest, 0);
+            m_lines.integrated = m_withPhase;
         }
-    }
-    if (m_integratedOnly) {
-        m_lines.integrated = upper;
         m_lines.hasIntegrated = true;
         m_lines.hasFemale = m_lines.hasMale = false;
         return m_lines;
     }
-    DivideLocusLine(upper, m_split, m_newCodes);
+    DivideLocusLine(upper, m_split, m_newCodes, Pieces(), token);
     m_lines.integrated = m_split.integrated;
     m_lines.hasIntegrated = true;
     m_lines.hasFemale = m_split.female.has_value();
@@ -84,7 +85,7 @@ const FileLines& JoinmapFormat::LinesOf(std::string_view upper, std::string_view
     return m_lines;
 }
 
-LocusFiles JoinmapFormat::FilesOf(std::string_view upper, std::string_view /*asRead*/) {
+LocusFiles JoinmapFormat::FilesOf(std::string_view upper, const LetterCase& /*asRead*/) {
     const ParentLines parents = ParentLinesOf(upper, m_newCodes);
     return {true, parents.female, parents.male};
 }

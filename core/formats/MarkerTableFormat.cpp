@@ -25,16 +25,20 @@ struct MarkerTableFormat::Slots {
 
 namespace {
 
-// Writes the text of every genotype from `p` on (where there is room for them); returns where it ends.
+// Writes the text of the genotypes [from, to) from `p` on (where there is room for them); returns where it ends.
 template <std::size_t Width>
-char* PutGenotypes(char* p, const LocusGenotypes& genotypes, const char (&text)[kMeanings][64],
+char* PutGenotypes(char* p, const Meaning* from, const Meaning* to, const char (&text)[kMeanings][64],
                    const std::uint8_t (&size)[kMeanings]) {
-    for (const Meaning m : genotypes) {
-        std::memcpy(p, text[m], Width);
-        p += size[m];
+    for (; from != to; ++from) {
+        std::memcpy(p, text[*from], Width);
+        p += size[*from];
     }
     return p;
 }
+
+// The genotypes a line is written in at a time, where pieces go: the line is handed on between them once it
+// has grown past a piece.
+constexpr std::size_t kGenotypesAtATime = 1 << 14;
 
 } // namespace
 
@@ -123,12 +127,13 @@ bool MarkerTableFormat::Files(const SegTypeRow& row, std::string_view name, std:
     return any;
 }
 
-LocusFiles MarkerTableFormat::FilesOf(std::string_view upper, std::string_view asRead) {
+LocusFiles MarkerTableFormat::FilesOf(std::string_view upper, const LetterCase& asRead) {
     const SegTypeRow& row = RowOf(Classify(SegregationTypeOf(upper)));
     std::string_view data = upper;
     const std::string_view upperName = CutToken(data);
-    const std::string_view name =
-        asRead.substr(static_cast<std::size_t>(upperName.data() - upper.data()), upperName.size());
+    m_name.clear();
+    asRead.AppendAsRead(m_name, upperName);
+    const std::string_view name = m_name;
     CutToken(data);
     // Only the run itself refuses names: the files a locus has a line in do not depend on them.
     if (!Files(row, name, row.type == SegType::Unknown ? 0 : LocusGenotypes::CountIn(data), 0))
@@ -155,13 +160,14 @@ const MarkerTableFormat::Slots& MarkerTableFormat::SlotsOf(const SegTypeRow& row
     return *slots;
 }
 
-const FileLines& MarkerTableFormat::LinesOf(std::string_view upper, std::string_view asRead) {
+const FileLines& MarkerTableFormat::LinesOf(std::string_view upper, const LetterCase& asRead) {
     m_lines.hasIntegrated = m_lines.hasFemale = m_lines.hasMale = false;
     const SegTypeRow& row = RowOf(Classify(SegregationTypeOf(upper)));
     std::string_view data = upper;
     const std::string_view upperName = CutToken(data);
-    const std::string_view name =
-        asRead.substr(static_cast<std::size_t>(upperName.data() - upper.data()), upperName.size());
+    m_name.clear();
+    asRead.AppendAsRead(m_name, upperName);
+    const std::string_view name = m_name;
     CutToken(data);
     // The name's place in the set of names met is fetched while the genotypes are read.
     const std::uint64_t nameHash = std::hash<std::string_view>{}(name) | 1;
@@ -182,16 +188,26 @@ const FileLines& MarkerTableFormat::LinesOf(std::string_view upper, std::string_
         m_start.clear();
         StartLine(m_start, name, m_locusNumber);
         m_start.append(slots.start);
-        // Room for every genotype at its longest, and the last move's spare bytes; the buffer only grows, so that
-        // its bytes are not cleared for every line.
+        // Room for every genotype at its longest (where pieces go, those written at a time: the line so far is
+        // handed on whenever the next of them might not fit), and the last move's spare bytes; the buffer only
+        // grows, so that its bytes are not cleared for every line.
+        const std::size_t atATime = std::min(Pieces() != nullptr ? kGenotypesAtATime : SIZE_MAX, m_genotypes.Count());
         std::vector<char>& buffer = m_made[i];
-        const std::size_t room = m_start.size() + m_genotypes.Count() * slots.longest + slots.width;
+        const std::size_t room = m_start.size() + atATime * slots.longest + slots.width;
         if (buffer.size() < room)
             buffer.resize(std::max(room, buffer.size() * 2));
         std::memcpy(buffer.data(), m_start.data(), m_start.size());
-        char* const from = buffer.data() + m_start.size();
-        char* const to = slots.width == 8 ? PutGenotypes<8>(from, m_genotypes, slots.text, slots.size)
-                                          : PutGenotypes<Slots::kWidest>(from, m_genotypes, slots.text, slots.size);
+        char* to = buffer.data() + m_start.size();
+        for (const Meaning* g = m_genotypes.begin(); g != m_genotypes.end();) {
+            const auto n = std::min(atATime, static_cast<std::size_t>(m_genotypes.end() - g));
+            if (static_cast<std::size_t>(buffer.data() + buffer.size() - to) < n * slots.longest + slots.width) {
+                Pieces()->Piece(i, std::string_view(buffer.data(), static_cast<std::size_t>(to - buffer.data())));
+                to = buffer.data();
+            }
+            to = slots.width == 8 ? PutGenotypes<8>(to, g, g + n, slots.text, slots.size)
+                                  : PutGenotypes<Slots::kWidest>(to, g, g + n, slots.text, slots.size);
+            g += n;
+        }
         *lines[i] = std::string_view(buffer.data(), static_cast<std::size_t>(to - buffer.data()));
         *present[i] = true;
         for (std::size_t m = 0; m < kMeanings; ++m)
@@ -199,9 +215,7 @@ const FileLines& MarkerTableFormat::LinesOf(std::string_view upper, std::string_
     }
 
     // What the lines wrote as missing, with the first of each as read.
-    const auto asReadOf = [&](std::string_view g) {
-        return asRead.substr(static_cast<std::size_t>(g.data() - upper.data()), g.size());
-    };
+    const auto asReadOf = [&](std::string_view g) { return asRead.AsRead(g); };
     const auto count = [&](WarningCount& warning, auto which) {
         std::size_t n = 0;
         std::string_view first;

@@ -53,10 +53,10 @@ public:
     void SetNind(long long nind) final { m_nind = nind; }
     void IndividualName(std::string_view name) final;
     // The lines of one locus line (the hot path): its genotypes are read once for all three.
-    const FileLines& LinesOf(std::string_view upper, std::string_view asRead) final;
+    const FileLines& LinesOf(std::string_view upper, const LetterCase& asRead) final;
     // Which files a locus has a line in follows from its type, its name and its number of genotypes.
     bool LinesFollowType() const final { return true; }
-    LocusFiles FilesOf(std::string_view upper, std::string_view asRead) final;
+    LocusFiles FilesOf(std::string_view upper, const LetterCase& asRead) final;
     std::vector<std::string> LeadingLinesOf(std::size_t file, long long loci) const final;
     // "OneMap reads none of its 7 loci: ...".
     std::string WhyEmpty(std::size_t file) const final;
@@ -159,6 +159,7 @@ private:
 
     LocusGenotypes m_genotypes;
     std::array<std::unique_ptr<Slots>, kTypeCount * 3 * kForms> m_slots;
+    std::string m_name; // the locus's name as read
     std::string m_start;
     std::vector<char> m_made[3];
     FileLines m_lines;

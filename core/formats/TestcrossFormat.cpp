@@ -39,9 +39,15 @@ std::array<char, 2> CodeOf(Meaning m, const LineShape& shape) {
     return {a, b};
 }
 
-// Appends a blank and the code of each genotype: the codes of a line are worked out once per meaning and
-// written as three bytes each into room made ahead.
-void PutCodes(std::string& s, const std::vector<Meaning>& genotypes, const LineShape& shape) {
+// The genotypes a line is written in at a time, where pieces go: the line is handed on between them once it
+// has grown past a piece.
+constexpr std::size_t kGenotypesAtATime = 1 << 16;
+
+// Appends a blank and the code of each genotype to `s`, the line of `file`: the codes of a line are worked out
+// once per meaning and written as three bytes each into room made ahead. Where pieces go, a line that has grown
+// past a piece is handed on there, and goes on empty.
+void PutCodes(std::string& s, const std::vector<Meaning>& genotypes, const LineShape& shape, std::size_t file,
+              LinePieces* pieces) {
     char slots[kMeanings][4];
     for (std::size_t m = 0; m < kMeanings; ++m) {
         const std::array<char, 2> code = CodeOf(static_cast<Meaning>(m), shape);
@@ -50,14 +56,23 @@ void PutCodes(std::string& s, const std::vector<Meaning>& genotypes, const LineS
         slots[m][2] = code[1];
         slots[m][3] = ' ';
     }
-    const std::size_t base = s.size();
-    s.resize(base + 3 * genotypes.size() + 1);
-    char* p = s.data() + base;
-    for (const Meaning m : genotypes) {
-        std::memcpy(p, slots[m], 4);
-        p += 3;
+    const std::size_t atATime = pieces != nullptr ? kGenotypesAtATime : genotypes.size();
+    for (std::size_t from = 0; from < genotypes.size();) {
+        const std::size_t n = std::min(atATime, genotypes.size() - from);
+        if (pieces != nullptr && s.size() + 3 * n > kLinePiece) {
+            pieces->Piece(file, s);
+            s.clear();
+        }
+        const std::size_t base = s.size();
+        s.resize(base + 3 * n + 1);
+        char* p = s.data() + base;
+        for (const Meaning* g = genotypes.data() + from; g != genotypes.data() + from + n; ++g) {
+            std::memcpy(p, slots[*g], 4);
+            p += 3;
+        }
+        s.resize(base + 3 * n);
+        from += n;
     }
-    s.resize(base + 3 * genotypes.size());
 }
 
 } // namespace
@@ -97,14 +112,15 @@ void TestcrossFormat::LeftOut(std::size_t file, std::string_view why) {
     m_leftOut[file].emplace_back(why, 1);
 }
 
-const FileLines& TestcrossFormat::LinesOf(std::string_view upper, std::string_view asRead) {
+const FileLines& TestcrossFormat::LinesOf(std::string_view upper, const LetterCase& asRead) {
     m_lines.hasIntegrated = m_lines.hasFemale = m_lines.hasMale = false;
     const std::string_view t = SegregationTypeOf(upper);
     const SegTypeRow& row = RowOf(Classify(t));
     std::string_view data = upper;
     const std::string_view upperName = CutToken(data);
-    const std::string_view name =
-        asRead.substr(static_cast<std::size_t>(upperName.data() - upper.data()), upperName.size());
+    m_name.clear();
+    asRead.AppendAsRead(m_name, upperName);
+    const std::string_view name = m_name;
     CutToken(data);
     // The files the locus belongs in.
     m_wants[0] = true;
@@ -128,9 +144,6 @@ const FileLines& TestcrossFormat::LinesOf(std::string_view upper, std::string_vi
     bool phaseSeen = false;
     std::size_t invalid = 0, dominant = 0;
     std::string_view firstInvalid, firstDominant;
-    const auto asReadOf = [&](std::string_view g) {
-        return asRead.substr(static_cast<std::size_t>(g.data() - upper.data()), g.size());
-    };
     const char* c = data.data();
     const char* const e = c + data.size();
     while (c != e) {
@@ -146,9 +159,9 @@ const FileLines& TestcrossFormat::LinesOf(std::string_view upper, std::string_vi
         }
         const Meaning m = IsUpperPair(g) ? pairs[PairIndex(g)] : MeaningOf(row, g);
         if (m == kInvalid && invalid++ == 0)
-            firstInvalid = asReadOf(g);
+            firstInvalid = g;
         if ((m == kDominantFirst || m == kDominantSecond) && dominant++ == 0)
-            firstDominant = asReadOf(g);
+            firstDominant = g;
         m_genotypes.push_back(m);
     }
 
@@ -172,7 +185,8 @@ const FileLines& TestcrossFormat::LinesOf(std::string_view upper, std::string_vi
         }
         std::string& s = m_made[i];
         s.clear();
-        s.reserve(name.size() + 14 + 3 * m_genotypes.size());
+        s.reserve(name.size() + 14 +
+                  3 * std::min(m_genotypes.size(), Pieces() != nullptr ? kGenotypesAtATime : SIZE_MAX));
         s.append(name);
         s.push_back(' ');
         s.append(shape.type);
@@ -180,13 +194,14 @@ const FileLines& TestcrossFormat::LinesOf(std::string_view upper, std::string_vi
         s.push_back(shape.female ? (phase[0] != 0 ? phase[0] : '0') : '-');
         s.push_back(shape.male ? (phase[1] != 0 ? phase[1] : '0') : '-');
         s.push_back('}');
-        PutCodes(s, m_genotypes, shape);
+        const std::size_t start = s.size();
+        PutCodes(s, m_genotypes, shape, i, Pieces());
         *lines[i] = s;
         *present[i] = true;
         written = true;
         dominantAsMissing = dominantAsMissing || !shape.dominant;
         ++m_got[i];
-        longest = std::max(longest, s.size());
+        longest = std::max(longest, start + 3 * m_genotypes.size());
     }
     if (leftOutForPhase)
         m_noPhase.Add(name);
@@ -198,9 +213,9 @@ const FileLines& TestcrossFormat::LinesOf(std::string_view upper, std::string_vi
     } else if (m_genotypes.size() != m_firstCount) {
         m_otherCount.Add(name);
     }
-    m_invalidCodes.Add(name, invalid, firstInvalid);
+    m_invalidCodes.Add(name, invalid, asRead.AsRead(firstInvalid));
     if (dominantAsMissing)
-        m_dominant.Add(name, dominant, firstDominant);
+        m_dominant.Add(name, dominant, asRead.AsRead(firstDominant));
     Written(name, m_genotypes.size(), longest);
     return m_lines;
 }

@@ -53,7 +53,7 @@ public:
     void BeginPopulation(bool integratedOnly, bool newCodes) final;
     // The lines of one locus line; `upper` is the line upper-cased, `asRead` the same bytes as read. The
     // genotypes are read once for all three lines (the hot path).
-    const FileLines& LinesOf(std::string_view upper, std::string_view asRead) final;
+    const FileLines& LinesOf(std::string_view upper, const LetterCase& asRead) final;
     // The population's NIND value.
     void SetNind(long long nind) override { m_nind = nind; }
     // "R/qtl reads none of its 7 loci: 5 without a phase token, 2 of types it does not know".
@@ -111,6 +111,7 @@ private:
     std::vector<std::pair<std::string_view, std::size_t>> m_leftOut[3];
     bool m_writePhaseTokens = false;
     std::vector<unsigned char> m_genotypes; // the meanings of the locus's genotypes, in order
+    std::string m_name;                     // the locus's name as read
     std::string m_made[3];
     FileLines m_lines;
 };

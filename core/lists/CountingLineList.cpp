@@ -7,10 +7,23 @@
 namespace quillmar {
 
 void CountingLineList::Append(std::string_view line) {
-    if (m_body == 0 && m_head.size() < kHeadLines)
+    if (m_inPieces) {
+        m_inPieces = false;
+        return;
+    }
+    if (KeepsNextLine()) {
         m_head.emplace_back(line);
-    else
-        ++m_body;
+        return;
+    }
+    ++m_body;
+}
+
+void CountingLineList::AppendPiece(std::string_view /*piece*/) {
+    if (m_inPieces)
+        return;
+    m_inPieces = true;
+    m_headEnded = true;
+    ++m_body;
 }
 
 void CountingLineList::Insert(std::size_t position, std::string_view line) {
@@ -23,6 +36,8 @@ void CountingLineList::Insert(std::size_t position, std::string_view line) {
 
 void CountingLineList::Clear() {
     m_head.clear();
+    m_headEnded = false;
+    m_inPieces = false;
     m_body = 0;
 }
 

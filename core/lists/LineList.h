@@ -34,6 +34,13 @@ public:
     virtual void Plan(const ListPlan& /*plan*/) {}
 
     virtual void Append(std::string_view line) = 0;
+    // Whether the list takes a long line in pieces (AppendPiece), not only whole.
+    virtual bool TakesPieces() const { return false; }
+    // The first bytes of a line that the next Append() completes with its rest; any number of them, in order.
+    // Only for a list that TakesPieces(). A list that keeps its first lines in memory for inserts (one that
+    // streams its lines) keeps no line given in pieces among them: such a line ends them, and inserts may come
+    // among the lines before it only, as a run inserts (its header, count and leading lines).
+    virtual void AppendPiece(std::string_view /*piece*/) {}
     // Inserts at a 0-based position from 0 to Count(); beyond that throws SplitError("Unable to insert a line").
     virtual void Insert(std::size_t position, std::string_view line) = 0;
     virtual std::size_t Count() const = 0;

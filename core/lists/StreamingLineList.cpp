@@ -75,58 +75,80 @@ void StreamingLineList::Plan(const ListPlan& plan) {
     }
 }
 
-void StreamingLineList::AppendPlanned(std::string_view line) {
+void StreamingLineList::WritePlanned(std::string_view bytes) {
     if (!m_out)
         return;
     try {
-        if (m_readable) {
-            m_index.Add(m_out->Size(), line.size() + (m_plan.lf ? 1 : 2));
-        }
-        m_out->Write(line);
-        m_out->Write(m_plan.lf ? "\n" : "\r\n");
+        m_out->Write(bytes);
     } catch (const SplitError&) {
         m_plannedFailure = std::current_exception();
         m_out.reset();
     }
 }
 
+void StreamingLineList::WriteBody(std::string_view bytes) {
+    m_lineSize += bytes.size();
+    if (m_mode == Mode::Planned)
+        return WritePlanned(bytes);
+    if (m_mode == Mode::Counted || m_failure != 0 || bytes.empty())
+        return;
+    if (bytes.size() > m_buffer.size() - m_used) {
+        if (!FlushBody())
+            return;
+        if (bytes.size() > m_buffer.size()) {
+            // Longer than the buffer: straight to the file.
+            if (!WriteAll(m_body.File(), bytes.data(), bytes.size()))
+                FailBody(false);
+            else
+                m_bodyFlushed += bytes.size();
+            return;
+        }
+    }
+    std::memcpy(m_buffer.data() + m_used, bytes.data(), bytes.size());
+    m_used += bytes.size();
+}
+
+// Starts a line after the first lines: counted, its start noted, its file made when it is the first.
+void StreamingLineList::EndBodyLine() {
+    const bool lf = m_mode == Mode::Planned && m_plan.lf;
+    WriteBody(lf ? "\n" : "\r\n");
+    if (m_readable && m_mode != Mode::Counted && (m_mode == Mode::Planned ? m_out != nullptr : m_failure == 0))
+        m_index.Add(m_lineStart, m_lineSize);
+    m_inPieces = false;
+}
+
+void StreamingLineList::AppendPiece(std::string_view piece) {
+    if (!m_inPieces) {
+        // A line given in pieces is long: it ends the first lines.
+        m_headEnded = true;
+        m_inPieces = true;
+        ++m_bodyLines;
+        if (m_mode == Mode::Body && m_failure == 0 && !m_body.IsOpen())
+            OpenBody();
+        m_lineStart = m_mode == Mode::Planned ? (m_out ? m_out->Size() : 0) : m_bodyFlushed + m_used;
+        m_lineSize = 0;
+    }
+    WriteBody(piece);
+}
+
 void StreamingLineList::Append(std::string_view line) {
-    if (m_bodyLines == 0 && m_head.size() < kHeadLines) {
+    if (m_inPieces) {
+        WriteBody(line);
+        return EndBodyLine();
+    }
+    if (HoldsNextLine()) {
         m_head.emplace_back(line);
         return;
     }
     ++m_bodyLines;
-    if (m_mode == Mode::Planned)
-        return AppendPlanned(line);
     if (m_mode == Mode::Counted)
         return;
-    if (m_failure == 0 && !m_body.IsOpen())
+    if (m_mode == Mode::Body && m_failure == 0 && !m_body.IsOpen())
         OpenBody();
-    if (m_failure != 0)
-        return;
-    if (m_readable) {
-        m_index.Add(m_bodyFlushed + m_used, line.size() + 2);
-    }
-    const std::size_t need = line.size() + 2;
-    if (need > m_buffer.size() - m_used) {
-        if (!FlushBody())
-            return;
-        if (need > m_buffer.size()) {
-            // A line longer than the buffer goes straight to the file.
-            if (!WriteAll(m_body.File(), line.data(), line.size()) || !WriteAll(m_body.File(), "\r\n", 2))
-                FailBody(false);
-            else
-                m_bodyFlushed += line.size() + 2;
-            return;
-        }
-    }
-    char* out = m_buffer.data() + m_used;
-    // An empty line may come as a view with a null pointer, which memcpy must never be given.
-    if (!line.empty())
-        std::memcpy(out, line.data(), line.size());
-    out[line.size()] = '\r';
-    out[line.size() + 1] = '\n';
-    m_used += need;
+    m_lineStart = m_mode == Mode::Planned ? (m_out ? m_out->Size() : 0) : m_bodyFlushed + m_used;
+    m_lineSize = 0;
+    WriteBody(line);
+    EndBodyLine();
 }
 
 void StreamingLineList::Insert(std::size_t position, std::string_view line) {
@@ -139,6 +161,8 @@ void StreamingLineList::Insert(std::size_t position, std::string_view line) {
 
 void StreamingLineList::Clear() {
     m_head.clear();
+    m_headEnded = false;
+    m_inPieces = false;
     m_bodyLines = 0;
     m_body.Discard();
     m_used = 0;

@@ -233,7 +233,7 @@ void ReportBuilder::Nind(std::string_view line) {
 }
 
 void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male,
-                          bool integrated) {
+                          bool integrated, std::string_view nameAsRead) {
     PopulationReport& r = m_report;
     ++r.loci;
     r.integratedLoci += integrated ? 1 : 0;
@@ -244,7 +244,8 @@ void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType
         ++r.unknownTypes;
 
     std::string_view rest = locus;
-    const std::string_view name = CutToken(rest);
+    const std::string_view token = CutToken(rest);
+    const std::string_view name = nameAsRead.empty() ? token : nameAsRead;
     CutToken(rest);
     m_upperName.assign(name);
     UpperCaseInPlace(m_upperName.data(), m_upperName.data() + m_upperName.size());

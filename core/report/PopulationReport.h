@@ -114,10 +114,11 @@ public:
     // that write each as "--" (the default copies most of them as they are, where the next program may not
     // read them).
     void MissingFormsAreValid(bool valid) { m_missingForms = valid; }
-    // One locus line (upper-cased, comments removed, its name as the master writes it) and the files it went
-    // to (an output format may leave a locus out of the integrated file). Names are told apart ignoring case.
+    // One locus line (upper-cased, comments removed, its name as the master writes it, or that name given
+    // apart as `nameAsRead`) and the files it went to (an output format may leave a locus out of the integrated
+    // file). Names are told apart ignoring case.
     void Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male,
-               bool integrated = true);
+               bool integrated = true, std::string_view nameAsRead = {});
     // One line of the population's "individual names:" section (comment removed): the next individual's name.
     void IndividualName(std::string_view line);
 

@@ -22,8 +22,10 @@ void PopulationLines::Start(const RunOptions& options) {
     m_lociSeen = false;
     m_givenName = false;
     m_popt.clear();
-    if (!m_format || m_format->Format() != options.format)
+    if (!m_format || m_format->Format() != options.format) {
         m_format = MakeFileFormat(options.format);
+        m_format->SendPiecesTo(this);
+    }
     m_format->BeginPopulation(options.splitOnly, options.newCodes);
     m_format->WritePhaseTokens(options.phaseTokens);
 }
@@ -127,28 +129,55 @@ void PopulationLines::AddNamesLine(std::string_view whole, std::string_view name
         m_format->IndividualName(name);
     if (!m_format->KeepsNamesSection())
         return;
-    List(PopulationFile::Integrated).Append(whole);
+    EndLine(0, whole);
     ++m_namesInA;
     if (!IntegratedOnly()) {
-        List(PopulationFile::Female).Append(whole);
-        List(PopulationFile::Male).Append(whole);
+        EndLine(1, whole);
+        EndLine(2, whole);
         ++m_namesInParents;
     }
 }
 
-const FileLines& PopulationLines::AddLocus(std::string_view upper, std::string_view asRead) {
+void PopulationLines::Piece(std::size_t file, std::string_view bytes) {
+    m_inPieces[file] = true;
+    if (m_lists[file]->TakesPieces())
+        m_lists[file]->AppendPiece(bytes);
+    else
+        m_pieces[file].append(bytes);
+}
+
+void PopulationLines::EndLine(std::size_t file, std::string_view rest) {
+    LineList& list = *m_lists[file];
+    if (list.TakesPieces()) {
+        // A long line given whole goes in pieces too, where it is never held beside the file.
+        if (rest.size() > kLinePiece) {
+            list.AppendPiece(rest);
+            rest = {};
+        }
+        list.Append(rest);
+    } else if (!m_inPieces[file]) {
+        list.Append(rest);
+    } else {
+        m_pieces[file].append(rest);
+        list.Append(m_pieces[file]);
+        m_pieces[file].clear();
+    }
+    m_inPieces[file] = false;
+}
+
+const FileLines& PopulationLines::AddLocus(std::string_view upper, const LetterCase& asRead) {
     m_lociSeen = true;
     const FileLines& lines = m_format->LinesOf(upper, asRead);
     if (lines.hasIntegrated)
-        List(PopulationFile::Integrated).Append(lines.integrated);
+        EndLine(0, lines.integrated);
     if (lines.hasFemale)
-        List(PopulationFile::Female).Append(lines.female);
+        EndLine(1, lines.female);
     if (lines.hasMale)
-        List(PopulationFile::Male).Append(lines.male);
+        EndLine(2, lines.male);
     return lines;
 }
 
-void PopulationLines::CountLocus(std::string_view upper, std::string_view asRead) {
+void PopulationLines::CountLocus(std::string_view upper, const LetterCase& asRead) {
     m_lociSeen = true;
     const LocusFiles files = m_format->FilesOf(upper, asRead);
     if (files.integrated)

@@ -88,6 +88,7 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
         bool started = false;
         bool endedAtName = false;
         MasterLine line;
+        LetterCase locusCase;
         while (lines.Next(line)) {
             if ((cancel != nullptr && cancel->load(std::memory_order_relaxed)) ||
                 (host != nullptr && host->StopRequested()))
@@ -123,16 +124,16 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 population.AddHeaderLine(line.header, line.text, line.asRead);
             }
             if (line.locus) {
-                std::string_view locus, asRead;
-                lines.WholeLocus(line, locus, asRead);
+                std::string_view locus;
+                lines.WholeLocus(line, locus, locusCase);
                 population.CompleteGivenHeader(locus);
                 // Lines are only counted where their text does not matter: the format tells which files a locus
                 // has a line in without making the lines.
                 if (population.CanCountByType() && !integrated.KeepsNextLine() && !female.KeepsNextLine() &&
                     !male.KeepsNextLine())
-                    population.CountLocus(locus, asRead);
+                    population.CountLocus(locus, locusCase);
                 else
-                    population.AddLocus(locus, asRead);
+                    population.AddLocus(locus, locusCase);
             }
         }
         const bool atEnd = !endedAtName;
