@@ -37,6 +37,13 @@ struct FileLines {
     bool hasMale = false;
 };
 
+// What a format makes of one locus line by the line alone, kept until the locus is committed (see
+// FileFormat::PrepareLocus): each format keeps its own kind in it.
+class LocusMade {
+public:
+    virtual ~LocusMade() = default;
+};
+
 // The files one locus has a line in (integrated, female, male), without the lines.
 struct LocusFiles {
     bool integrated = false;
@@ -74,19 +81,42 @@ public:
 
     // A new population: its counts start afresh. With `integratedOnly` ("Split only") only the integrated file
     // is written; `newCodes` recodes "<ABXCD>" loci in the new CP codes where the format has a choice.
-    virtual void BeginPopulation(bool integratedOnly, bool newCodes) = 0;
+    void BeginPopulation(bool integratedOnly, bool newCodes) {
+        m_loci = 0;
+        BeginFormatPopulation(integratedOnly, newCodes);
+    }
     // The lines of one locus line, `upper` (upper-cased) with the marks of its lower-case letters `asRead`
     // (none when the format does not want them): its pieces as read. A line longer than kLinePiece goes to the
-    // pieces given (see SendPiecesTo) as it is made, all but its rest; without them, it is made whole.
-    virtual const FileLines& LinesOf(std::string_view upper, const LetterCase& asRead) = 0;
+    // pieces given (see SendPiecesTo) as it is made, all but its rest; without them, it is made whole. The
+    // locus is prepared and committed in one (see PrepareLocus).
+    const FileLines& LinesOf(std::string_view upper, const LetterCase& asRead);
     // Where lines longer than kLinePiece go in pieces from now on; null: nowhere, they are made whole.
     void SendPiecesTo(LinePieces* pieces) { m_pieces = pieces; }
+
+    // A locus's lines in two steps, so that the loci of a population can be made on several threads: what the
+    // line gives by itself, prepared into a LocusMade of the format's own kind (NewLocusMade) without changing
+    // anything of the format, on any thread, each locus with its own; then, in the order of the loci, each
+    // committed: its counts taken, and which of its lines the files hold told.
+    virtual std::unique_ptr<LocusMade> NewLocusMade() const = 0;
+    // `number`: the locus's number in its population, from 1 (see NextLocusNumber). A line longer than kLinePiece
+    // goes to `pieces` as it is made, when given.
+    virtual void PrepareLocus(std::string_view upper, const LetterCase& asRead, std::size_t number, LocusMade& made,
+                              LinePieces* pieces) const = 0;
+    virtual const FileLines& CommitLocus(std::string_view upper, const LetterCase& asRead, LocusMade& made) = 0;
+    // The number in its population of the locus given to the format next.
+    std::size_t NextLocusNumber() const { return m_loci + 1; }
+    // About the most bytes the files get per byte of a locus line: the loci made at a time are so many as keep
+    // what is made of them to a few megabytes.
+    virtual std::size_t Widening() const { return 4; }
     // Whether the files a locus has a line in can be told without making its lines (see FilesOf), so that lines
     // can be counted where their text does not matter.
     virtual bool LinesFollowType() const { return false; }
     // The files LinesOf would give the locus a line in, with the same counts kept; only asked where
     // LinesFollowType() says so.
-    virtual LocusFiles FilesOf(std::string_view upper, const LetterCase& asRead);
+    LocusFiles FilesOf(std::string_view upper, const LetterCase& asRead) {
+        ++m_loci;
+        return FilesOfLocus(upper, asRead);
+    }
     // A name of the population's individual names section, as read (its inline comment and the blanks around
     // it left out), for the formats that name the individuals.
     virtual void IndividualName(std::string_view /*name*/) {}
@@ -117,22 +147,32 @@ public:
     // each led by `shownBaseName` and ": ": notes for the log, not warnings.
     virtual std::vector<std::string> PopulationNotes(std::string_view /*shownBaseName*/) const { return {}; }
 
+    // Commits a locus prepared apart (see PrepareLocus), counting it.
+    const FileLines& Commit(std::string_view upper, const LetterCase& asRead, LocusMade& made) {
+        ++m_loci;
+        return CommitLocus(upper, asRead, made);
+    }
+
 protected:
-    // Appends `bytes` to `line`, the line of `file` being made; where pieces go and the line would outgrow a
-    // piece, what it holds and `bytes` go on as pieces instead and it starts again empty.
-    void AppendToLine(std::string& line, std::string_view bytes, std::size_t file) {
-        if (m_pieces != nullptr && line.size() + bytes.size() > kLinePiece) {
-            m_pieces->Piece(file, line);
+    virtual void BeginFormatPopulation(bool integratedOnly, bool newCodes) = 0;
+    // See FilesOf; by default, from the lines.
+    virtual LocusFiles FilesOfLocus(std::string_view upper, const LetterCase& asRead);
+    // Appends `bytes` to `line`, the line of `file` being made; where pieces go (`pieces`) and the line would
+    // outgrow a piece, what it holds and `bytes` go on as pieces instead and it starts again empty.
+    static void AppendToLine(std::string& line, std::string_view bytes, std::size_t file, LinePieces* pieces) {
+        if (pieces != nullptr && line.size() + bytes.size() > kLinePiece) {
+            pieces->Piece(file, line);
             line.clear();
-            m_pieces->Piece(file, bytes);
+            pieces->Piece(file, bytes);
             return;
         }
         line.append(bytes);
     }
-    LinePieces* Pieces() const { return m_pieces; }
 
 private:
     LinePieces* m_pieces = nullptr;
+    std::unique_ptr<LocusMade> m_made; // LinesOf's own
+    std::size_t m_loci = 0;            // given to the format in the population
 };
 
 // The format of that name (made by its row of kOutputFormats).

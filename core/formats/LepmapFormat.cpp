@@ -119,7 +119,7 @@ std::string_view LepmapFormat::BaseNameFault(std::string_view baseName) const {
 }
 
 std::vector<std::string> LepmapFormat::HeadOf(std::size_t /*file*/, long long /*loci*/,
-                                              const std::vector<std::string>& names) const {
+                                              const IndividualNames& names) const {
     // Family, name, father, mother, sex (1 male, 2 female, 0 unknown), phenotype; the parents first.
     std::vector<std::string> lines(6, "CHR\tPOS");
     const auto add = [&](std::string_view family, std::string_view name, std::string_view father,
@@ -132,8 +132,9 @@ std::vector<std::string> LepmapFormat::HeadOf(std::size_t /*file*/, long long /*
     };
     add(BaseName(), kFemale, "0", "0", "2");
     add(BaseName(), kMale, "0", "0", "1");
-    for (const std::string& name : names)
-        add(BaseName(), name, kMale, kFemale, "0");
+    std::string scratch;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        add(BaseName(), names.Name(i, scratch), kMale, kFemale, "0");
     return lines;
 }
 

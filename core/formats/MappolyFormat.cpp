@@ -75,16 +75,17 @@ std::string_view MappolyFormat::IndividualNameFault(std::string_view name) const
 }
 
 std::vector<std::string> MappolyFormat::HeadOf(std::size_t /*file*/, long long /*loci*/,
-                                               const std::vector<std::string>& names) const {
+                                               const IndividualNames& names) const {
     std::string row;
     for (const std::string_view column : kColumns) {
         if (!row.empty())
             row.push_back(',');
         row.append(column);
     }
-    for (const std::string& name : names) {
+    std::string scratch;
+    for (std::size_t i = 0; i < names.size(); ++i) {
         row.push_back(',');
-        row.append(name);
+        row.append(names.Name(i, scratch));
     }
     return {row};
 }

@@ -12,8 +12,10 @@
 #include "core/types/SegregationTypes.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,17 +48,16 @@ public:
     bool KeepsNamesSection() const override { return false; }
     bool WritesEveryMissingForm() const override { return true; }
 
-    // With `integratedOnly` ("Split only") only the integrated file is written; the new codes option changes
-    // nothing.
-    void BeginPopulation(bool integratedOnly, bool newCodes) final;
     void SetBaseName(std::string_view baseName) final { m_baseName = baseName; }
     void SetNind(long long nind) final { m_nind = nind; }
     void IndividualName(std::string_view name) final;
     // The lines of one locus line (the hot path): its genotypes are read once for all three.
-    const FileLines& LinesOf(std::string_view upper, const LetterCase& asRead) final;
+    std::unique_ptr<LocusMade> NewLocusMade() const final;
+    void PrepareLocus(std::string_view upper, const LetterCase& asRead, std::size_t number, LocusMade& made,
+                      LinePieces* pieces) const final;
+    const FileLines& CommitLocus(std::string_view upper, const LetterCase& asRead, LocusMade& made) final;
     // Which files a locus has a line in follows from its type, its name and its number of genotypes.
     bool LinesFollowType() const final { return true; }
-    LocusFiles FilesOf(std::string_view upper, const LetterCase& asRead) final;
     std::vector<std::string> LeadingLinesOf(std::size_t file, long long loci) const final;
     // "OneMap reads none of its 7 loci: ...".
     std::string WhyEmpty(std::size_t file) const final;
@@ -102,9 +103,22 @@ protected:
     virtual bool NeedsUniqueMarkerNames() const { return false; }
     // How the warning of loci of a known type left out of the integrated file (see HasLine) names them.
     virtual std::string_view LeftOutOfIntegratedWords() const { return "loci left out of the integrated file"; }
+    // The names of the individuals, in order: those of the names section, else "ind1", "ind2", ... (made as they
+    // are asked for, so that a population of millions of individuals keeps no list of them).
+    class IndividualNames {
+    public:
+        IndividualNames(const std::vector<std::string>& section, std::size_t count)
+            : m_section(section), m_count(section.empty() ? count : section.size()) {}
+        std::size_t size() const { return m_count; }
+        // The name of individual `i` (from 0); a generated one is made in `scratch`.
+        std::string_view Name(std::size_t i, std::string& scratch) const;
+
+    private:
+        const std::vector<std::string>& m_section;
+        std::size_t m_count;
+    };
     // The first lines of a file of `loci` loci, from the individuals' names in order.
-    virtual std::vector<std::string> HeadOf(std::size_t file, long long loci,
-                                            const std::vector<std::string>& names) const = 0;
+    virtual std::vector<std::string> HeadOf(std::size_t file, long long loci, const IndividualNames& names) const = 0;
     // The program's own warnings, after the shared ones; `written`: the files were written, not only checked.
     virtual void AddWarnings(std::vector<std::string>& /*out*/, std::string_view /*shownBaseName*/,
                              bool /*written*/) const {}
@@ -125,20 +139,25 @@ protected:
 
 private:
     struct Slots;
+    // With `integratedOnly` ("Split only") only the integrated file is written; the new codes option changes
+    // nothing.
+    void BeginFormatPopulation(bool integratedOnly, bool newCodes) final;
+    LocusFiles FilesOfLocus(std::string_view upper, const LetterCase& asRead) final;
+    // Whether a locus of `row` has a line in `file` where its genotypes are those of the population's individuals.
+    bool HasFileLine(const SegTypeRow& row, std::size_t file) const;
     // The locus's files, once its type, name and number of genotypes are known; false when it is in none (see
     // LeftOut). `nameHash`: of the name, for the check of names met before; 0 where names are not checked.
     bool Files(const SegTypeRow& row, std::string_view name, std::size_t genotypes, std::uint64_t nameHash);
-    const Slots& SlotsOf(const SegTypeRow& row, std::size_t file, std::size_t form);
+    // The slots of a form, made when first asked for (by any thread).
+    const Slots& SlotsOf(const SegTypeRow& row, std::size_t file, std::size_t form) const;
     // The number of individuals every line has: NIND, else the first locus's count; -1 while neither is known.
     long long Individuals() const;
-    std::vector<std::string> Names() const;
 
     bool m_integratedOnly = false;
     std::string m_baseName;
     long long m_nind = -1;
     long long m_firstCount = -1;
     std::vector<std::string> m_names;
-    std::size_t m_locusNumber = 0;
     std::string m_refused; // why the program could not read the files; empty when it can
     HashSet m_markerNames;
     // The files the current locus belongs in, and is in.
@@ -157,12 +176,11 @@ private:
     WarningCount m_partlyLost;    // genotypes that give one parent's allele only, written as missing
     WarningCount m_tokensDropped; // loci whose phase or classification tokens were dropped
 
-    LocusGenotypes m_genotypes;
-    std::array<std::unique_ptr<Slots>, kTypeCount * 3 * kForms> m_slots;
-    std::string m_name; // the locus's name as read
-    std::string m_start;
-    std::vector<char> m_made[3];
-    FileLines m_lines;
+    // The slots of each form made so far, by type, file and form.
+    mutable std::mutex m_slotsMaking;
+    mutable std::array<std::unique_ptr<Slots>, kTypeCount * 3 * kForms> m_slotsMade;
+    mutable std::array<std::atomic<const Slots*>, kTypeCount * 3 * kForms> m_slots{};
+    FileLines m_none; // a locus in none of the files
 };
 
 } // namespace quillmar

@@ -139,13 +139,14 @@ std::string_view OnemapFormat::IndividualNameFault(std::string_view name) const 
 }
 
 std::vector<std::string> OnemapFormat::HeadOf(std::size_t /*file*/, long long loci,
-                                              const std::vector<std::string>& names) const {
+                                              const IndividualNames& names) const {
     std::string counts = std::to_string(names.size()) + " " + std::to_string(loci) + " 0 0 0";
     std::string line;
-    for (const std::string& name : names) {
+    std::string scratch;
+    for (std::size_t i = 0; i < names.size(); ++i) {
         if (!line.empty())
             line.push_back(' ');
-        line.append(name);
+        line.append(names.Name(i, scratch));
     }
     return {"data type outcross", counts, line};
 }
