@@ -39,6 +39,7 @@
 #include <QToolTip>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -161,6 +162,11 @@ PopulationReport ManyLoci(std::size_t loci) {
         builder.Locus(line, "<LMXLL>", quillmar::SegType::LMxLL, true, false);
     }
     return builder.Finish();
+}
+
+// The marked red, or a shade of it where an edge is smoothed.
+bool Reddish(const QColor& c) {
+    return c.red() > 150 && c.green() < 90 && c.blue() < 90;
 }
 
 // Runs `inspect` on the modal dialog once it is up (from within its own event loop).
@@ -619,17 +625,29 @@ private slots:
             QVERIFY(found >= 0 && found % 1000 == 500);
             QCOMPARE(image.pixelColor(plot->PointOf(i - 250)), blue);
         }
-        // One red column for each distorted locus, and nothing red elsewhere.
+        // Each distorted locus a red dot larger than a stroke (red beside its column, on both sides), and
+        // nothing red anywhere else.
         const QRect area = plot->PlotArea();
+        const int radius = static_cast<int>(std::ceil(SeriesPlot::kMarkedRadius));
+        std::vector<int> dots;
+        for (std::size_t i = 500; i < 100000; i += 1000) {
+            const QPoint p = plot->PointOf(i);
+            dots.push_back(p.x());
+            for (const QPoint beside : {QPoint(2, 0), QPoint(-2, 0), QPoint(0, 2), QPoint(0, -2)})
+                QVERIFY(Reddish(image.pixelColor(p + beside)));
+        }
         int redColumns = 0;
         for (int x = area.left(); x <= area.right(); ++x) {
-            for (int y = area.top(); y <= area.bottom(); ++y)
-                if (image.pixelColor(x, y) == red) {
-                    ++redColumns;
-                    break;
-                }
+            bool isRed = false;
+            for (int y = area.top() - radius; y <= area.bottom() + radius && !isRed; ++y)
+                isRed = Reddish(image.pixelColor(x, y));
+            if (!isRed)
+                continue;
+            ++redColumns;
+            QVERIFY2(std::any_of(dots.begin(), dots.end(), [&](int dot) { return std::abs(dot - x) <= radius; }),
+                     qPrintable(QString::number(x)));
         }
-        QCOMPARE(redColumns, 100);
+        QVERIFY(redColumns >= 300);
         QVERIFY(plot->Top() >= 4);
     }
 
@@ -692,21 +710,25 @@ private slots:
     void referenceLabelsNeverOverlap_data() {
         QTest::addColumn<QList<double>>("values");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("the report's own") << QList<double>{2, 3} << QSize(600, 180);
-        QTest::newRow("two almost equal") << QList<double>{2, 2.02} << QSize(600, 180);
-        QTest::newRow("three close") << QList<double>{2, 2.05, 2.1} << QSize(400, 120);
-        QTest::newRow("close at the top") << QList<double>{3.9, 3.95, 4} << QSize(400, 120);
-        QTest::newRow("close at the bottom") << QList<double>{0, 0.01, 0.02} << QSize(400, 120);
-        QTest::newRow("in a small plot") << QList<double>{1, 1.1, 1.2, 1.3} << QSize(200, 90);
+        QTest::addColumn<double>("top");
+        QTest::newRow("the report's own") << QList<double>{2, 3} << QSize(600, 180) << 4.0;
+        QTest::newRow("the report's own, the axis up to 50") << QList<double>{2, 3} << QSize(600, 180) << 50.0;
+        QTest::newRow("the report's own, the axis up to 330") << QList<double>{2, 3} << QSize(600, 180) << 330.0;
+        QTest::newRow("two almost equal") << QList<double>{2, 2.02} << QSize(600, 180) << 4.0;
+        QTest::newRow("three close") << QList<double>{2, 2.05, 2.1} << QSize(400, 120) << 4.0;
+        QTest::newRow("close at the top") << QList<double>{3.9, 3.95, 4} << QSize(400, 120) << 4.0;
+        QTest::newRow("close at the bottom") << QList<double>{0, 0.01, 0.02} << QSize(400, 120) << 4.0;
+        QTest::newRow("in a small plot") << QList<double>{1, 1.1, 1.2, 1.3} << QSize(200, 90) << 4.0;
     }
     void referenceLabelsNeverOverlap() {
         QFETCH(QList<double>, values);
         QFETCH(QSize, size);
+        QFETCH(double, top);
         SeriesPlot plot;
         std::vector<SeriesPlot::Reference> references;
         for (const double v : values)
             references.push_back({v, QStringLiteral("p = %1").arg(std::pow(10.0, -v), 0, 'g', 3)});
-        plot.SetAxes(QStringLiteral("loci"), QStringLiteral("-log10 p"), references, 4, 4);
+        plot.SetAxes(QStringLiteral("loci"), QStringLiteral("-log10 p"), references, top, top);
         plot.resize(size);
         plot.show();
         QVERIFY(QTest::qWaitForWindowExposed(&plot));
@@ -718,14 +740,16 @@ private slots:
             QVERIFY2(plot.rect().contains(r), qPrintable(labels[i].text));
             QVERIFY2(r.width() >= metrics.horizontalAdvance(labels[i].text), qPrintable(labels[i].text));
             QVERIFY(r.left() > plot.PlotArea().right());
-            // As near its line as it can be: on it, or touching the label that pushed it off.
+            // As near its line as it can be: on it, or a gap away from the label that pushed it off.
+            const int gap = SeriesPlot::kLabelGap;
             const bool onLine = r.top() <= labels[i].lineY && labels[i].lineY <= r.bottom();
-            const bool againstAnother = (i > 0 && r.top() == labels[i - 1].rect.bottom() + 1) ||
-                                        (i + 1 < labels.size() && r.bottom() + 1 == labels[i + 1].rect.top()) ||
+            const bool againstAnother = (i > 0 && r.top() == labels[i - 1].rect.bottom() + 1 + gap) ||
+                                        (i + 1 < labels.size() && r.bottom() + 1 + gap == labels[i + 1].rect.top()) ||
                                         r.top() == 0 || r.bottom() == plot.height() - 1;
             QVERIFY2(onLine || againstAnother, qPrintable(labels[i].text));
+            // Apart by the gap at least, so that two labels never read as one.
             for (std::size_t j = i + 1; j < labels.size(); ++j)
-                QVERIFY2(!r.intersects(labels[j].rect),
+                QVERIFY2(!r.adjusted(0, -gap, 0, gap).intersects(labels[j].rect),
                          qPrintable(labels[i].text + QStringLiteral(" / ") + labels[j].text));
         }
     }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The loci of one population as a table: name, place in the file and segregation test.
+// The loci of one population as a table: name, place in the file and segregation test, sortable and filtered.
 #pragma once
 
+#include "ui/report/RowOrder.h"
+
 #include <QAbstractTableModel>
+#include <QStringList>
 
 #include <memory>
 
@@ -10,10 +13,11 @@ namespace quillmar {
 
 class PopulationDetails;
 
-// The loci of the population the report window plots, one row each in file order: the locus's name, its place
-// among the population's loci, and its segregation test (p, and "distorted" where p < 0.01). Rows are read
+// The loci of the population the report window plots, one row each: the locus's name, its place among the
+// population's loci, and its segregation test (p, and "distorted" where p < 0.01). In file order until sorted
+// by a column (p from the smallest, untested loci last); the distorted loci alone on request. Rows are read
 // from the details when a view asks for them, so a population of a million loci costs no more to show than
-// one of ten.
+// one of ten, and a sort compares the loci's figures, not their texts.
 class LocusTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -21,16 +25,39 @@ public:
 
     explicit LocusTableModel(QObject* parent = nullptr);
 
-    // The population whose loci are shown; none when null.
+    // The population whose loci are shown; none when null. The sort and the filter stay as they were.
     void SetDetails(std::shared_ptr<const PopulationDetails> details);
+    const std::shared_ptr<const PopulationDetails>& Details() const { return m_details; }
+    // Shows the distorted loci only, or every locus.
+    void SetDistortedOnly(bool only);
+    bool DistortedOnly() const { return m_distortedOnly; }
+    // The loci distorted at p < 0.01 in the population shown.
+    std::size_t DistortedLoci() const { return m_distorted; }
+
+    // The locus a row shows, and the row of a locus (-1 when the filter leaves it out).
+    std::size_t LocusAt(int row) const { return m_rows.ItemAt(row); }
+    int RowOfLocus(std::size_t locus) const { return m_rows.RowOf(locus); }
+
+    // Texts as wide as the widest a column can show for the loci shown (digits as the widest digit should be
+    // measured), so that a view can fit the column without reading every row.
+    QStringList WidestTexts(int column) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
+    void Refill();
+    void SortRows();
+
     std::shared_ptr<const PopulationDetails> m_details;
+    RowOrder m_rows;
+    bool m_distortedOnly = false;
+    std::size_t m_distorted = 0;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 } // namespace quillmar

@@ -6,6 +6,7 @@
 #include "core/report/LocusTable.h"
 #include "ui/base/Dialogs.h"
 #include "ui/base/FileSystemPath.h"
+#include "ui/report/ColumnFit.h"
 #include "ui/report/LocusTableModel.h"
 #include "ui/report/ReportText.h"
 #include "ui/report/SeriesPlot.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -46,7 +48,7 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
       m_dialogs(dialogs == nullptr ? *m_ownDialogs : *dialogs), m_summary(new QLabel(this)),
       m_sorted(new QSortFilterProxyModel(this)), m_table(new QTableView(this)), m_plotTitle(new QLabel(this)),
       m_distortion(new SeriesPlot(this)), m_missingTitle(new QLabel(this)), m_missing(new SeriesPlot(this)),
-      m_loci(new LocusTableModel(this)), m_lociView(new QTableView(this)) {
+      m_loci(new LocusTableModel(this)), m_lociView(new QTableView(this)), m_distortedOnly(new QCheckBox(this)) {
     setObjectName(QStringLiteral("ReportForm"));
     setWindowTitle(QStringLiteral("Population report"));
     m_summary->setObjectName(QStringLiteral("ReportSummary"));
@@ -106,7 +108,9 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
         plot->setContextMenuPolicy(Qt::ActionsContextMenu);
     }
 
-    // The plotted population's loci beside its segregation plot; a click on a point selects its locus there.
+    // The plotted population's loci beside its segregation plot, in file order until a click on a column's
+    // header sorts them; a click on a point selects its locus there. Above them, the choice to list only the
+    // distorted loci, with their count.
     m_lociView->setObjectName(QStringLiteral("LocusTable"));
     m_lociView->setModel(m_loci);
     m_lociView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -117,13 +121,30 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     m_lociView->verticalHeader()->setDefaultSectionSize(m_lociView->fontMetrics().height() + 4);
     m_lociView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_lociView->horizontalHeader()->setStretchLastSection(true);
-    m_lociView->horizontalHeader()->setResizeContentsPrecision(200);
+    m_lociView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_lociView->horizontalHeader()->setSortIndicatorShown(true);
+    m_lociView->setSortingEnabled(true);
+    m_distortedOnly->setObjectName(QStringLiteral("DistortedOnly"));
+    m_distortedOnly->setToolTip(QStringLiteral("Lists only the loci distorted at p < 0.01 (the red points)"));
+    connect(m_distortedOnly, &QCheckBox::toggled, this, [this](bool only) {
+        const std::size_t current = CurrentLocus();
+        m_loci->SetDistortedOnly(only);
+        FitLocusTable();
+        if (current != kNoLocus)
+            ShowLocusRow(current);
+    });
     connect(m_distortion, &SeriesPlot::ItemClicked, this, &ReportWindow::SelectLocus);
+    auto* lociPanel = new QWidget(this);
+    auto* lociLayout = new QVBoxLayout(lociPanel);
+    lociLayout->setContentsMargins(0, 0, 0, 0);
+    lociLayout->setSpacing(2);
+    lociLayout->addWidget(m_distortedOnly);
+    lociLayout->addWidget(m_lociView, 1);
     auto* lociRow = new QSplitter(Qt::Horizontal, this);
     lociRow->setObjectName(QStringLiteral("LocusSplitter"));
     lociRow->setChildrenCollapsible(false);
     lociRow->addWidget(m_distortion);
-    lociRow->addWidget(m_lociView);
+    lociRow->addWidget(lociPanel);
     lociRow->setStretchFactor(0, 3);
     lociRow->setStretchFactor(1, 1);
 
@@ -161,7 +182,7 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     buttons->addWidget(close);
     // Tab goes from the report's table to its buttons, as before the table of loci came; that table comes last.
     m_lociView->setTabKeyNavigation(false);
-    QWidget* const order[] = {m_table, saveTable, saveRows, close, m_lociView};
+    QWidget* const order[] = {m_table, saveTable, saveRows, close, m_distortedOnly, m_lociView};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
@@ -207,6 +228,13 @@ void ReportWindow::Update() {
                                .arg(populations == 1 ? QStringLiteral("population") : QStringLiteral("populations"))
                                .arg(m_model.PopulationsWithProblems()));
     }
+    // The problems right after the population's name, so that they are in view however many columns follow
+    // (on a laptop's screen the table is wider than the window). Only the view's order: copies and saved
+    // tables keep the columns in the order of the report.
+    const int problems = m_model.ColumnOf(ReportModel::Figure::Problems);
+    QHeaderView* header = m_table->horizontalHeader();
+    if (problems > 1 && header->visualIndex(problems) != 1)
+        header->moveSection(header->visualIndex(problems), 1);
     // The first population is plotted as soon as it is reported, until the user picks another.
     if (m_plotted < 0 && populations > 0)
         m_table->setCurrentIndex(m_sorted->mapFromSource(m_model.index(0, 0)));
@@ -229,12 +257,7 @@ void ReportWindow::Update() {
 void ReportWindow::ShowPlots(int row) {
     m_plotted = row >= 0 && row < m_model.rowCount() ? row : -1;
     m_loci->SetDetails(m_plotted >= 0 ? m_model.Report(m_plotted).details : nullptr);
-    // Wide enough for its columns (judged from its first rows), up to a third of the plot's room.
-    m_lociView->resizeColumnsToContents();
-    int lociWidth = 2 * m_lociView->frameWidth() + m_lociView->verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < m_loci->columnCount(); ++c)
-        lociWidth += m_lociView->columnWidth(c);
-    m_lociView->setMinimumWidth(std::min(lociWidth, std::max(width() / 3, 200)));
+    FitLocusTable();
     if (m_plotted < 0) {
         m_plotTitle->setText(QStringLiteral("Segregation of each locus: choose a population in the table."));
         m_missingTitle->setText(QStringLiteral("Missing genotypes of each individual"));
@@ -392,13 +415,40 @@ void ReportWindow::SavePlot(SeriesPlot* plot, const QString& suffix) {
     }
 }
 
-void ReportWindow::SelectLocus(std::size_t locus) {
-    if (locus >= static_cast<std::size_t>(m_loci->rowCount()))
-        return;
-    const QModelIndex index = m_loci->index(static_cast<int>(locus), 0);
+void ReportWindow::FitLocusTable() {
+    const std::size_t distorted = m_loci->DistortedLoci();
+    m_distortedOnly->setText(QStringLiteral("&Distorted only (%1)").arg(Count(distorted)));
+    m_distortedOnly->setEnabled(distorted > 0 || m_distortedOnly->isChecked());
+    // Every column as wide as the widest text it can show; the table as wide as its columns, up to half the
+    // plot's row, beyond which it scrolls sideways.
+    const int wanted = FitColumns(*m_lociView, [this](int column) { return m_loci->WidestTexts(column); });
+    m_lociView->setMinimumWidth(std::min(wanted, std::max(width() / 2, 240)));
+}
+
+std::size_t ReportWindow::CurrentLocus() const {
+    const QModelIndex current = m_lociView->currentIndex();
+    return current.isValid() ? m_loci->LocusAt(current.row()) : kNoLocus;
+}
+
+bool ReportWindow::ShowLocusRow(std::size_t locus) {
+    const int row = m_loci->RowOfLocus(locus);
+    if (row < 0)
+        return false;
+    const QModelIndex index = m_loci->index(row, 0);
     m_lociView->setCurrentIndex(index);
     m_lociView->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_lociView->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    return true;
+}
+
+void ReportWindow::SelectLocus(std::size_t locus) {
+    if (!m_loci->Details() || locus >= m_loci->Details()->Loci())
+        return;
+    // A locus the filter leaves out is shown with the others: the user asked to see it.
+    if (!ShowLocusRow(locus) && m_distortedOnly->isChecked()) {
+        m_distortedOnly->setChecked(false);
+        ShowLocusRow(locus);
+    }
 }
 
 } // namespace quillmar

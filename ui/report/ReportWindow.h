@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class QLabel;
 class QSortFilterProxyModel;
 class QTableView;
@@ -59,6 +60,11 @@ private:
     void Update();
     void ShowPlots(int row);
     void SelectLocus(std::size_t locus);
+    // Shows a locus's row chosen and in view; false when the filter leaves it out.
+    bool ShowLocusRow(std::size_t locus);
+    static constexpr std::size_t kNoLocus = static_cast<std::size_t>(-1);
+    std::size_t CurrentLocus() const;
+    void FitLocusTable();
     void FitToTable();
     QString SuggestedPath(const QString& suffix) const;
 
@@ -74,6 +80,7 @@ private:
     SeriesPlot* m_missing;
     LocusTableModel* m_loci;
     QTableView* m_lociView;
+    QCheckBox* m_distortedOnly;
     int m_plotted = -1;
     bool m_resizeQueued = false;
 };
