@@ -10,6 +10,7 @@
 #include "ui/report/SeriesPlot.h"
 #include "ui/window/MainWindow.h"
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -160,6 +162,29 @@ PopulationReport ManyLoci(std::size_t loci) {
         line.append(" <LMXLL>");
         line.append(i % 1000 == 500 ? distorted : balanced);
         builder.Locus(line, "<LMXLL>", quillmar::SegType::LMxLL, true, false);
+    }
+    return builder.Finish();
+}
+
+// A report of `loci` loci of 20 genotypes with p-values of every form the table writes: locus i has i % 11
+// of its genotypes LL, so that p runs from 1 down to 7.7e-06; every 50th locus, of a type the report does not
+// know, is not tested.
+PopulationReport VariedLoci(std::size_t loci) {
+    ReportBuilder builder;
+    builder.KeepDetails(true);
+    builder.Reset("varied");
+    std::string line;
+    for (std::size_t i = 0; i < loci; ++i) {
+        line.assign(1, 'V');
+        line.append(std::to_string(i + 1));
+        line.append(i % 50 == 49 ? " <ZZXZZ>" : " <LMXLL>");
+        const std::size_t ll = 10 + i % 11;
+        for (std::size_t g = 0; g < 20; ++g)
+            line += g < ll ? " LL" : " LM";
+        if (i % 50 == 49)
+            builder.Locus(line, "<ZZXZZ>", quillmar::SegType::Unknown, false, false);
+        else
+            builder.Locus(line, "<LMXLL>", quillmar::SegType::LMxLL, true, false);
     }
     return builder.Finish();
 }
@@ -649,6 +674,16 @@ private slots:
         }
         QVERIFY(redColumns >= 300);
         QVERIFY(plot->Top() >= 4);
+        // Hovering a dot's edge, where a plain locus's stroke is nearer, names the distorted locus.
+        const QPoint edge = plot->PointOf(50500) + QPoint(radius - 1, 1);
+        QCOMPARE(plot->ItemAt(edge), 50500);
+        QHelpEvent help(QEvent::ToolTip, edge, plot->mapToGlobal(edge));
+        QApplication::sendEvent(plot, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().startsWith(QLatin1String("L50501 (locus 50,501)")) ||
+                     QToolTip::text().startsWith(QLatin1String("L50501 (locus 50501)")),
+                 qPrintable(QToolTip::text()));
+        QToolTip::hideText();
     }
 
     // A click on a point of the segregation plot selects its locus in the table of the population's loci and
@@ -703,6 +738,135 @@ private slots:
         const int before = table->currentIndex().row();
         QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(2, 2));
         QCOMPARE(table->currentIndex().row(), before);
+    }
+
+    // The table of loci beside the plot: a click on a column's header sorts by it (p from the smallest, the
+    // untested loci last either way; "No." back to file order), "Distorted only" lists the distorted loci
+    // alone and a click on a point the filter leaves out lists every locus again to show it; every cell of
+    // every row is shown whole, the places of an 11,587-locus population included.
+    void theLocusTableSortsFiltersAndShowsEveryCellWhole() {
+        m_form->Reports().Clear(QStringLiteral("varied.loc"));
+        m_form->Reports().Append(VariedLoci(11587));
+        ReportWindow window(m_form->Reports(), nullptr, m_dialogs.get());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableView* table = window.LocusTable();
+        QAbstractItemModelTester tester(table->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModel& model = *table->model();
+        const auto cell = [&](int row, int column) { return model.index(row, column).data().toString(); };
+        const auto pOf = [&](int row) {
+            const QString text = cell(row, 2);
+            return text == QLatin1String("not tested") ? -1.0 : text.mid(4).toDouble();
+        };
+        QCOMPARE(model.rowCount(), 11587);
+        QCOMPARE(cell(0, 0), QStringLiteral("V1"));
+
+        // Every cell whole: as wide as its delegate wants it, the place of the last locus among them.
+        const auto everyCellWhole = [&] {
+            QStyleOptionViewItem option;
+            option.initFrom(table);
+            for (int c = 0; c < model.columnCount(); ++c) {
+                int widest = 0;
+                QString widestText;
+                for (int r = 0; r < model.rowCount(); ++r) {
+                    const int w = table->itemDelegate()->sizeHint(option, model.index(r, c)).width();
+                    if (w > widest) {
+                        widest = w;
+                        widestText = model.index(r, c).data().toString();
+                    }
+                }
+                QVERIFY2(table->columnWidth(c) >= widest, qPrintable(QStringLiteral("column %1: %2 for %3 (%4)")
+                                                                         .arg(c)
+                                                                         .arg(table->columnWidth(c))
+                                                                         .arg(widest)
+                                                                         .arg(widestText)));
+            }
+            QHeaderView* header = table->horizontalHeader();
+            for (int c = 0; c < model.columnCount(); ++c)
+                QVERIFY(header->sectionSize(c) >= header->sectionSizeHint(c));
+        };
+        everyCellWhole();
+
+        QHeaderView* header = table->horizontalHeader();
+        const auto clickHeader = [&](int column) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 5));
+        };
+        clickHeader(2);
+        QCOMPARE(cell(0, 2), QStringLiteral("p = 7.7e-06"));
+        for (int r = 1; r < model.rowCount(); ++r)
+            QVERIFY2(pOf(r) < 0 ? pOf(r - 1) != 0 : pOf(r - 1) >= 0 && pOf(r - 1) <= pOf(r), qPrintable(cell(r, 2)));
+        QCOMPARE(cell(model.rowCount() - 1, 2), QStringLiteral("not tested"));
+        clickHeader(2);
+        QCOMPARE(cell(0, 2), QStringLiteral("p = 1"));
+        QCOMPARE(cell(model.rowCount() - 1, 2), QStringLiteral("not tested"));
+        clickHeader(0);
+        const QString first = cell(0, 0), second = cell(1, 0);
+        QVERIFY2(first.toLatin1() <= second.toLatin1() || first.toLatin1() >= second.toLatin1(), "sorted");
+        clickHeader(1);
+        if (cell(0, 1) != QLatin1String("1"))
+            clickHeader(1);
+        QCOMPARE(cell(0, 1), QStringLiteral("1"));
+        QCOMPARE(cell(11586, 1), QStringLiteral("11587"));
+        everyCellWhole();
+
+        // The distorted loci alone: i % 11 of 6 to 10 (16 to 20 LL of 20) are below 0.01.
+        auto* only = window.findChild<QCheckBox*>(QStringLiteral("DistortedOnly"));
+        QVERIFY(only != nullptr);
+        std::size_t expected = 0;
+        for (std::size_t i = 0; i < 11587; ++i)
+            expected += i % 50 != 49 && i % 11 >= 6 ? 1 : 0;
+        QVERIFY2(only->text().remove(u'&').endsWith(QStringLiteral("(%1)").arg(expected)), qPrintable(only->text()));
+        QTest::mouseClick(only, Qt::LeftButton, {}, QPoint(8, only->height() / 2));
+        QVERIFY(only->isChecked());
+        QCOMPARE(model.rowCount(), static_cast<int>(expected));
+        for (int r = 0; r < model.rowCount(); ++r)
+            QCOMPARE(cell(r, 3), QStringLiteral("distorted"));
+        everyCellWhole();
+        // A distorted point chosen in the plot is chosen in the list; a point the list leaves out brings every
+        // locus back, that one chosen.
+        SeriesPlot* plot = window.DistortionPlot();
+        QTest::mouseClick(plot, Qt::LeftButton, {}, plot->PointOf(9));
+        QCOMPARE(cell(table->currentIndex().row(), 0), QStringLiteral("V10"));
+        QVERIFY(only->isChecked());
+        const QPoint balanced = plot->PointOf(110); // 10 LL of 20, at the bottom, in a column of its own
+        const long long under = plot->ItemAt(balanced);
+        QVERIFY(under >= 0);
+        QTest::mouseClick(plot, Qt::LeftButton, {}, balanced);
+        QVERIFY(!only->isChecked());
+        QCOMPARE(model.rowCount(), 11587);
+        QCOMPARE(cell(table->currentIndex().row(), 0), QStringLiteral("V%1").arg(under + 1));
+        QVERIFY(table->viewport()->rect().contains(table->visualRect(table->currentIndex())));
+    }
+
+    // On a laptop's screen the table is wider than the window: the problems stay in view, beside the
+    // population's name; copies and saved tables keep the report's order.
+    void theProblemsStayInViewOfANarrowWindow() {
+        QByteArray master = "name = pop-many-types-and-a-long-name\r\nnind = 4\r\npopt = CP\r\n";
+        for (const char* type : {"abxaa", "aaxab", "abxab", "abxac", "abxcd", "lmxll", "nnxnp", "hkxhk", "efxeg"})
+            master += QByteArray("a-locus-of-type-") + type + " <" + type + "> -- -- -- --\r\n";
+        master += "B1 <abxaa> aa ab zz\r\n";
+        Run(Master(QStringLiteral("types.loc"), master));
+        ReportWindow* window = OpenReport();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->resize(1000, 600);
+        QTableView* table = window->Table();
+        QTRY_VERIFY(table->horizontalScrollBar()->maximum() > 0); // wider than the window
+        table->horizontalScrollBar()->setValue(0);
+        const ReportModel& model = m_form->Reports();
+        const int problems = model.ColumnOf(Figure::Problems);
+        QHeaderView* header = table->horizontalHeader();
+        QCOMPARE(header->visualIndex(0), 0);
+        QCOMPARE(header->visualIndex(problems), 1);
+        const int right = header->sectionViewportPosition(problems) + header->sectionSize(problems);
+        QVERIFY2(right <= table->viewport()->width(), qPrintable(QString::number(right)));
+        QCOMPARE(table->model()->index(0, problems).data().toString(), QStringLiteral("2"));
+        QCOMPARE(model.AsTabSeparated().split(u'\n').first().split(u'\t').last(), QStringLiteral("Problems"));
+        // Sorting keeps it there.
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(problems) + header->sectionSize(problems) / 2, 5));
+        QCOMPARE(header->visualIndex(problems), 1);
+        window->close();
     }
 
     // The labels of reference lines never overlap, however close the lines, and stay whole inside the plot,

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 #include <algorithm>
@@ -28,16 +29,24 @@ QChar WidestDigit(const QFontMetrics& metrics) {
 int ColumnWidthFor(const QTableView& view, int column, const QStringList& texts) {
     const QFontMetrics metrics(view.font());
     const QChar digit = WidestDigit(metrics);
+    // Each text as the view's delegate measures a cell of it.
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.font = view.font();
+    option.fontMetrics = metrics;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.textElideMode = view.textElideMode();
     int widest = 0;
     for (QString text : texts) {
         for (QChar& c : text)
             if (c.isDigit())
                 c = digit;
-        widest = std::max(widest, metrics.horizontalAdvance(text));
+        option.text = text;
+        widest =
+            std::max(widest, view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &view).width());
     }
-    // A cell's text has the focus frame's margin and a pixel on each side, and the grid line.
-    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
-    const int cell = widest + 2 * margin + 1 + (view.showGrid() ? 1 : 0);
+    // The grid line, and a pixel to spare.
+    const int cell = widest + (view.showGrid() ? 1 : 0) + 1;
     QHeaderView* header = view.horizontalHeader();
     const int heading = header->model() != nullptr ? header->sectionSizeHint(column) : 0;
     return std::max(cell, heading);

@@ -134,13 +134,13 @@ QStringList LocusTableModel::WidestTexts(int column) const {
         texts << Count(d.Loci());
         break;
     case kP: {
-        // Every form a p takes: "p = 0.0012", "p = 1.2e-05" and that of the smallest p shown.
+        // Every form a p takes: "p = 0.00012", "p = 1.2e-05" and that of the smallest p shown.
         const std::vector<float>& v = d.MinusLog10P();
         double largest = 0;
         for (int r = 0; r < m_rows.Rows(); ++r)
             if (const float x = v[m_rows.ItemAt(r)]; x > largest)
                 largest = x;
-        texts << QStringLiteral("not tested") << PValue(0.0012) << PValue(1.2e-05)
+        texts << QStringLiteral("not tested") << PValue(0.00012) << PValue(1.2e-05)
               << PValue(std::isinf(largest) ? 0 : 1.2 * std::pow(10.0, -std::floor(largest) - 1));
         break;
     }
