@@ -658,8 +658,12 @@ private slots:
         for (std::size_t i = 500; i < 100000; i += 1000) {
             const QPoint p = plot->PointOf(i);
             dots.push_back(p.x());
-            for (const QPoint beside : {QPoint(2, 0), QPoint(-2, 0), QPoint(0, 2), QPoint(0, -2)})
-                QVERIFY(Reddish(image.pixelColor(p + beside)));
+            // (Its right side may lie under the next dot's ring, on a narrow plot.)
+            for (const QPoint beside : {QPoint(-2, 0), QPoint(0, 2), QPoint(0, -2)})
+                QVERIFY2(Reddish(image.pixelColor(p + beside)), qPrintable(QStringLiteral("%1 beside %2,%3")
+                                                                               .arg(image.pixelColor(p + beside).name())
+                                                                               .arg(p.x())
+                                                                               .arg(p.y())));
         }
         int redColumns = 0;
         for (int x = area.left(); x <= area.right(); ++x) {
