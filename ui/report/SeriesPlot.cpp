@@ -21,8 +21,8 @@ namespace quillmar {
 namespace {
 
 constexpr int kLeft = 44, kRight = 64, kTop = 8, kBottom = 30;
-// Items with at least this many pixel columns each are drawn as points of their own.
-constexpr int kPixelsPerPoint = 2;
+// Items with at least this many pixel columns each (three for every two items) are drawn as points of their own.
+constexpr std::size_t kPixelsPerTwoPoints = 3;
 
 const QColor kPlain(40, 70, 140);
 const QColor kMarked(210, 20, 20);
@@ -117,7 +117,7 @@ std::vector<SeriesPlot::PlacedLabel> SeriesPlot::LabelPlaces() const {
 }
 
 bool SeriesPlot::AsPoints() const {
-    return m_series.count * kPixelsPerPoint <= static_cast<std::size_t>(std::max(PlotArea().width(), 1));
+    return m_series.count * kPixelsPerTwoPoints <= 2 * static_cast<std::size_t>(std::max(PlotArea().width(), 1));
 }
 
 double SeriesPlot::Shown(float value) const {
@@ -219,7 +219,7 @@ long long SeriesPlot::ItemAt(const QPoint& point) const {
     end = std::min(n, end + 1);
     long long best = -1;
     int bestDistance = 8 * 8 * 2 + 1;
-    const bool points = m_series.count * kPixelsPerPoint <= width;
+    const bool points = AsPoints();
     for (std::size_t i = first; i < end; ++i) {
         if (std::isnan(m_series.values[i]))
             continue;
