@@ -31,6 +31,7 @@ public:
         RunOptions options = m_c.Options();
         options.outputFolder = m_c.m_runFolder;
         options.populationName = m_c.m_populationName;
+        options.renames = m_c.m_renames;
         options.report = true;
         options.checkOnly = false;
         options.keepDetails = true;
@@ -55,6 +56,10 @@ public:
         return m_c.m_task.StopRequested();
     }
     std::string HowToNameAPopulation() override { return "by giving a population name when the window asks for one"; }
+    std::string HowToWritePhaseTokens() override {
+        return "File > Output format > Phase tokens where none writes the token that claims no phase where a "
+               "locus has none";
+    }
 
 private:
     RunController& m_c;
@@ -89,12 +94,14 @@ std::size_t RunController::FilesSaved() const {
     return m_lists.integrated.FilesSaved() + m_lists.female.FilesSaved() + m_lists.male.FilesSaved();
 }
 
-void RunController::Start(const QString& path, const QString& outputFolder, const QString& populationName) {
+void RunController::Start(const QString& path, const QString& outputFolder, const QString& populationName,
+                          const std::vector<PopulationRename>& renames) {
     if (m_task.IsRunning())
         return;
     m_savedAtStart = FilesSaved();
     m_finalPause = false;
     m_populationName = populationName.toUtf8().toStdString();
+    m_renames = renames;
     const std::filesystem::path master = FileSystemPath(path);
     m_runFolder =
         OutputFolderFor(master, outputFolder.isEmpty() ? std::filesystem::path() : FileSystemPath(outputFolder));

@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace quillmar {
 
@@ -59,8 +60,10 @@ public:
 
     // Starts a run of the master file at `path`, writing into `outputFolder` (the master's own folder when
     // empty); nothing happens while a run is going.
-    // `populationName`: the population a master file without NAME lines is split as (none when empty).
-    void Start(const QString& path, const QString& outputFolder = QString(), const QString& populationName = QString());
+    // `populationName`: the population a master file without NAME lines is split as (none when empty);
+    // `renames`: the populations split under other names than their NAME lines'.
+    void Start(const QString& path, const QString& outputFolder = QString(), const QString& populationName = QString(),
+               const std::vector<PopulationRename>& renames = {});
     // From Start() until Finished.
     bool IsRunning() const { return m_task.IsRunning(); }
     // While the run waits at an information message; the message, and whether it is the run's last stop
@@ -111,6 +114,7 @@ private:
     // Of the run being started, set before its thread starts and read there.
     std::filesystem::path m_runFolder;
     std::string m_populationName; // UTF-8
+    std::vector<PopulationRename> m_renames;
     Outcome m_outcome;
     BackgroundTask m_task;
 };

@@ -94,7 +94,8 @@ MainWindow::MainWindow(Dialogs& dialogs, HelpSystem& help, QSettings* settings, 
     m_planner = new RunPlanner(this, m_dialogs, m_settings, *m_log, *m_controller);
     connect(m_planner, &RunPlanner::MasterChosen, this, &MainWindow::SetCurrentMaster);
     connect(m_planner, &RunPlanner::RecentFilesChanged, this, &MainWindow::UpdateRecentMenu);
-    connect(new MasterFileDrop(this, *m_controller), &MasterFileDrop::FilesDropped, this, &MainWindow::ConfirmAndRun);
+    connect(new MasterFileDrop(this, *m_controller), &MasterFileDrop::FilesDropped, this,
+            [this](const QStringList& paths) { ConfirmAndRun(paths); });
 
     m_log->Lines().Append("Log of splitting:");
     m_log->Lines().Append("");
@@ -166,6 +167,7 @@ void MainWindow::ApplySettings() {
     const RunOptions stored = m_settings.Options();
     m_buttonRow->ShowChoices(stored);
     m_menu->CheckFormat(stored.format);
+    m_menu->CheckPhaseTokens(stored.phaseTokens);
     m_controller->SetOptions(Choices());
     ShowFormat();
     UpdateRecentMenu();
@@ -273,6 +275,14 @@ void MainWindow::chooseMasterFile() {
     ConfirmAndRun(paths);
 }
 
+void MainWindow::chooseMasterFileNaming() {
+    if (IsRunning())
+        return;
+    const QStringList paths = m_planner->ChooseMasterFiles();
+    if (!paths.isEmpty())
+        ConfirmAndRun(paths, true);
+}
+
 void MainWindow::importVcf() {
     const QString master = m_planner->ImportVcf();
     if (!master.isEmpty())
@@ -282,6 +292,7 @@ void MainWindow::importVcf() {
 RunOptions MainWindow::Choices() const {
     RunOptions options = m_buttonRow->Choices();
     options.format = m_menu->Format();
+    options.phaseTokens = m_menu->PhaseTokens();
     return options;
 }
 
@@ -293,8 +304,8 @@ void MainWindow::SetCurrentMaster(const QString& path) {
 }
 
 // What follows choosing files, in the file dialog, from the recent files, by dropping them or by a VCF import.
-void MainWindow::ConfirmAndRun(const QStringList& paths) {
-    if (m_planner->Confirm(paths, Choices()))
+void MainWindow::ConfirmAndRun(const QStringList& paths, bool askNames) {
+    if (m_planner->Confirm(paths, Choices(), askNames))
         StartNext();
 }
 
@@ -316,7 +327,7 @@ void MainWindow::StartRun(const MasterPlan& plan) {
     m_reports->Clear(plan.path);
     SetCurrentMaster(plan.path);
     SetBusy(true);
-    m_controller->Start(plan.path, plan.folder, plan.populationName);
+    m_controller->Start(plan.path, plan.folder, plan.populationName, plan.renames);
 }
 
 void MainWindow::SetBusy(bool busy) {

@@ -4,6 +4,7 @@
 
 #include "core/lists/SharedLineList.h"
 #include "core/run/MasterFileCheck.h"
+#include "core/run/OutputNaming.h"
 #include "ui/base/Dialogs.h"
 #include "ui/base/FileSystemPath.h"
 #include "ui/lists/LineListModel.h"
@@ -30,7 +31,8 @@ void RunPlanner::Log(const std::string& line) {
 }
 
 QStringList RunPlanner::ChooseMasterFiles() {
-    return m_dialogs.OpenFiles(m_window, {QStringLiteral("joinmap style locus (*.loc)"), QStringLiteral("any (*.*)")},
+    return m_dialogs.OpenFiles(m_window,
+                               {QStringLiteral("joinmap style locus (*.loc *.loc.gz)"), QStringLiteral("any (*.*)")},
                                m_settings.LastPath());
 }
 
@@ -60,16 +62,22 @@ void RunPlanner::ChooseOutputFolder(const QString& master) {
     m_settings.SetOutputFolder(master, folder);
 }
 
-bool RunPlanner::Confirm(const QStringList& paths, const RunOptions& options) {
+bool RunPlanner::Confirm(const QStringList& paths, const RunOptions& options, bool askNames) {
     std::vector<MasterPlan> plans;
+    std::map<std::string, QString> claimed; // base names of the files before, by the file that has them
     for (const QString& path : paths) {
         m_settings.AddRecentFile(path);
-        MasterPlan plan{QFileInfo(path).absoluteFilePath(), {}, 0, {}};
+        MasterPlan plan{QFileInfo(path).absoluteFilePath(), {}, 0, {}, {}};
+        // Named after the file, without the ".gz" of a compressed one.
+        QString stem = QFileInfo(path).fileName();
+        if (stem.endsWith(QStringLiteral(".gz"), Qt::CaseInsensitive))
+            stem.chop(3);
+        stem = QFileInfo(stem).completeBaseName();
         try {
             // One look at the file answers every question below.
             RunOptions looked = options;
             looked.outputFolder = FileSystemPath(m_settings.OutputFolder(path));
-            const MasterFileCheck check = CheckMasterFile(FileSystemPath(plan.path), looked, kCountLimit);
+            const MasterFileCheck check = CheckMasterFile(FileSystemPath(plan.path), looked, kCountLimit, askNames);
             plan.folder = PathText(check.folder);
             // Files that are no master file are refused before anything is read into the lists.
             if (!check.refusal.empty()) {
@@ -92,11 +100,13 @@ bool RunPlanner::Confirm(const QStringList& paths, const RunOptions& options) {
                     QStringLiteral("%1 has loci but no NAME line.\nName its population to split it as one population "
                                    "(NIND from its first locus, POPT CP), or cancel to leave the file out:")
                         .arg(QFileInfo(path).fileName()),
-                    QStringLiteral("pop-") + QFileInfo(path).completeBaseName());
+                    QStringLiteral("pop-") + stem);
                 if (plan.populationName.isEmpty())
                     continue;
             }
-            plan.replaced = check.ReplacedWith(plan.populationName.toStdString());
+            if (!NamePopulations(check, stem, askNames, claimed, plan))
+                continue;
+            plan.replaced = check.ReplacedWith(plan.populationName.toStdString(), plan.renames);
         } catch (const std::exception& failure) {
             const std::string message = RunErrorMessage(failure);
             // A file that is gone is not offered again.
@@ -115,6 +125,55 @@ bool RunPlanner::Confirm(const QStringList& paths, const RunOptions& options) {
     if (!m_dialogs.Confirm(QStringLiteral("Confirm"), ConfirmationText(plans, options)))
         return false;
     m_queue.Assign(plans);
+    return true;
+}
+
+bool RunPlanner::NamePopulations(const MasterFileCheck& check, const QString& stem, bool askEach,
+                                 std::map<std::string, QString>& claimed, MasterPlan& plan) {
+    const QString file = QFileInfo(plan.path).fileName();
+    // The given population of a file of bare loci first, then those of its NAME lines.
+    std::vector<std::string> bases;
+    if (!plan.populationName.isEmpty())
+        bases.push_back(BaseNameOf(GivenNameLine(plan.populationName.toStdString())));
+    bases.insert(bases.end(), check.populations.begin(), check.populations.end());
+    for (std::size_t i = 0; i < bases.size(); ++i) {
+        const bool given = i == 0 && !plan.populationName.isEmpty();
+        const std::string& base = bases[i];
+        std::string now = base;
+        // A name the user gives: the given population's name, or a rename ("-" first, so that the rename names
+        // exactly this base name).
+        const auto rename = [&](const QString& name) {
+            if (given)
+                plan.populationName = name;
+            else
+                plan.renames.push_back({"-" + base, name.toStdString()});
+            now = BaseNameOf(GivenNameLine(name.toStdString()));
+        };
+        if (askEach && !given) {
+            const QString name = m_dialogs.AskText(
+                m_window, QStringLiteral("Population name"),
+                QStringLiteral("Population %1 of %2:\nsplit it under this name or another, or cancel to leave the "
+                               "file out:")
+                    .arg(QString::fromStdString(base), file),
+                QString::fromStdString(base));
+            if (name.isEmpty())
+                return false;
+            if (BaseNameOf(GivenNameLine(name.toStdString())) != base)
+                rename(name);
+        }
+        while (claimed.count(now) > 0) {
+            const QString name = m_dialogs.AskText(
+                m_window, QStringLiteral("Population name"),
+                QStringLiteral("%1 and %2 both hold population %3: their files would replace each other's.\nName "
+                               "the population of %2 to keep them apart, or cancel to leave the file out:")
+                    .arg(claimed[now], file, QString::fromStdString(now)),
+                QStringLiteral("pop-") + stem);
+            if (name.isEmpty())
+                return false;
+            rename(name);
+        }
+        claimed[now] = file;
+    }
     return true;
 }
 

@@ -9,12 +9,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <string>
 
 class QWidget;
 
 namespace quillmar {
 
+struct MasterFileCheck;
+struct MasterPlan;
 class Dialogs;
 class LineListModel;
 class RunController;
@@ -38,8 +41,10 @@ public:
     // run goes.
     QString ImportVcf();
     // Looks at each of `paths`, asks what must be asked, and asks to confirm the rest with the user's
-    // `options`; those confirmed replace the queue. False when nothing is to run.
-    bool Confirm(const QStringList& paths, const RunOptions& options);
+    // `options`; those confirmed replace the queue. False when nothing is to run. Populations of one name in
+    // two of the files would write the same files: the later one is asked another name. With `askNames`,
+    // every population is asked its name.
+    bool Confirm(const QStringList& paths, const RunOptions& options, bool askNames = false);
     // The files confirmed that are still to run.
     MasterQueue& Queue() { return m_queue; }
 
@@ -57,6 +62,11 @@ signals:
 private:
     // A line in the window's log.
     void Log(const std::string& line);
+    // The names a master file's populations are split under (see Confirm): asked for each with `askEach`, and
+    // for each whose base name one of the files before it (`claimed`) has; the names given go into `plan`,
+    // `stem` (the file's name without its extensions) suggests one. False: the user left the file out.
+    bool NamePopulations(const MasterFileCheck& check, const QString& stem, bool askEach,
+                         std::map<std::string, QString>& claimed, MasterPlan& plan);
 
     QWidget* m_window;
     Dialogs& m_dialogs;
