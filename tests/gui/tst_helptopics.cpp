@@ -209,7 +209,15 @@ private slots:
             {"outside.loc", "name = pop-../x\r\nnind = 1\r\nS1 <abxaa> aa\r\n"},
             {"comma.loc", "name = pop-c,,,\r\nnind = 2\r\nL1,<abxaa>,ab,aa\r\n"},
             {"big.loc", "; nothing but a comment\r\n"},
-            {"m.loc.gz", QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + QByteArray(40, 'x')},
+            {"damaged.loc.gz", QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + QByteArray(40, 'x')},
+            // A master's gzip stream, its last six bytes cut off.
+            {"cut.loc.gz",
+             QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xcb\x4b\xcc\x4d\x55\xb0\x55\x28\xc8\x2f\xd0\xad"
+                        "\xe2\xe5\xca\xcb\xcc\x4b\x01\xf2\x0c\x79\xb9\xa2\x0c\x15\x6c\x12\x93\x2a\x12\x13\xed\x14"
+                        "\x12\x13\x79\xb9\x00\x13\xdc",
+                        51)},
+            {"m.zip", QByteArray("PK\x03\x04\x14\x00\x00\x00", 8) + QByteArray(40, 'x')},
+            {"x.vcf", "##fileformat=VCFv4.2\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\n"},
             {"binary.loc", QByteArray("name = pop-b\r\n\0\0\0\x01\x02", 19)},
         };
         // (A master named as a file of its own population's is asked about first.)
@@ -218,11 +226,16 @@ private slots:
         RunWith(Master(QStringLiteral("strawberry.loc"), "PHR1 <nnxnp> {-0} nn np\nPHR2 <lmxll> {0-} ll lm\n"), {true},
                 QStringLiteral("pop-strawberry"));
         RunWith(QStringLiteral("/no/such/folder/gone.loc"));
+        // Two exports whose populations have one name, chosen together: the later one is asked another.
+        const QByteArray stacks = "name = populations.20240502\r\nnind = 1\r\nS1 <abxaa> aa\r\n";
+        RunWith(Master(QStringLiteral("oak.loc"), stacks) + u'\n' + Master(QStringLiteral("ash.loc"), stacks), {true},
+                QStringLiteral("pop-ash"));
 
         // The formats that leave loci out: R/qtl without phase tokens.
         ChooseFormat("rqtl");
-        RunWith(Master(QStringLiteral("unphased.loc"),
-                       "name = pop-u\r\nnind = 2\r\npopt = CP\r\nU1 <abxaa> ab aa\r\nU2 <aaxab> ab aa\r\n"));
+        RunWith(Master(
+            QStringLiteral("unphased.loc"),
+            "name = pop-u\r\nnind = 2\r\npopt = CP\r\nU1 <abxaa> ab aa\r\nU2 <aaxab> ab aa\r\nU3 <zzxzz> a b\r\n"));
         RunWith(Master(QStringLiteral("halfphased.loc"),
                        "name = pop-h\r\nnind = 2\r\npopt = CP\r\nH1 <abxaa> {0-} ab aa\r\nH2 <abxaa> ab aa\r\n"));
         ChooseFormat("joinmap");
@@ -269,27 +282,32 @@ private slots:
                                                unknown.join(QStringLiteral("\n  "))));
     }
 
-    // Every menu item the help names ("File > Output folder...") is in the window's menus, under that menu.
+    // Every menu item the help names ("File > Output folder...", "File > Output format > Phase tokens where
+    // none") is in the window's menus, under the menus named before it.
     void everyMenuItemNamedIsInTheMenus() {
         MakeWindow();
-        static const QRegularExpression item(QStringLiteral("<b>(\\w+) &gt; ([^<]+)</b>"));
+        static const QRegularExpression item(QStringLiteral("<b>(\\w+ &gt; [^<]+)</b>"));
         QStringList missing;
         int named = 0;
         for (auto it = item.globalMatch(HelpText()); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            const QString menuName = m.captured(1), itemName = MenuText(PlainText(m.captured(2)));
+            const QStringList path = PlainText(it.next().captured(1)).split(QStringLiteral(" > "));
             ++named;
-            bool found = false;
-            for (QAction* top : m_form->menuBar()->actions()) {
-                if (top->menu() == nullptr || MenuText(top->text()) != menuName)
-                    continue;
-                for (QAction* a : top->menu()->actions())
-                    found = found || MenuText(a->text()) == itemName;
+            QList<QAction*> level = m_form->menuBar()->actions();
+            bool found = true;
+            for (const QString& step : path) {
+                const auto at = std::find_if(level.cbegin(), level.cend(),
+                                             [&](const QAction* a) { return MenuText(a->text()) == MenuText(step); });
+                if (at == level.cend()) {
+                    found = false;
+                    break;
+                }
+                level = (*at)->menu() != nullptr ? (*at)->menu()->actions() : QList<QAction*>();
             }
             if (!found)
-                missing << menuName + QStringLiteral(" > ") + itemName;
+                missing << path.join(QStringLiteral(" > "));
         }
         QVERIFY(named >= 10);
+        missing.removeDuplicates();
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
     }
 
