@@ -843,6 +843,66 @@ private slots:
         QVERIFY(table->viewport()->rect().contains(table->visualRect(table->currentIndex())));
     }
 
+    // The table of individuals beside their plot: the names of the names section, each one's missing share,
+    // the flagged one (over the report's 20%) marked and listed alone on request; a click on a column's header
+    // sorts (missing from the most), a click on a point of the plot chooses its individual, and every cell is
+    // shown whole.
+    void theIndividualTableSortsMarksAndListsTheFlagged() {
+        Run(Master(QStringLiteral("plot.loc"), kPlotMaster));
+        ReportWindow window(m_form->Reports(), nullptr, m_dialogs.get());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableView* table = window.IndividualTable();
+        QVERIFY(table != nullptr);
+        QAbstractItemModelTester tester(table->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModel& model = *table->model();
+        const auto cell = [&](int row, int column) { return model.index(row, column).data().toString(); };
+        QCOMPARE(model.rowCount(), 10);
+        QCOMPARE(Headers(model), Strings({"Individual", "No.", "Missing", "Finding"}));
+        QCOMPARE(Row(model, 4), Strings({"?R05", "5", "25%", "?over 20% missing"}));
+        QCOMPARE(Row(model, 3), Strings({"R04", "4", "0%", ""}));
+
+        QHeaderView* header = table->horizontalHeader();
+        const auto clickHeader = [&](int column) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 5));
+        };
+        clickHeader(2);
+        QStringList missing;
+        for (int r = 0; r < model.rowCount(); ++r)
+            missing << cell(r, 2);
+        QCOMPARE(missing, Strings({"25%", "25%", "25%", "0%", "0%", "0%", "0%", "0%", "0%", "0%"}));
+        QCOMPARE(cell(0, 0), QStringLiteral("R05"));
+
+        auto* only = window.findChild<QCheckBox*>(QStringLiteral("FlaggedOnly"));
+        QVERIFY(only != nullptr);
+        QCOMPARE(only->text().remove(u'&'), QStringLiteral("Flagged only (3)"));
+        QTest::mouseClick(only, Qt::LeftButton, {}, QPoint(8, only->height() / 2));
+        QCOMPARE(model.rowCount(), 3);
+        QStringList flagged;
+        for (int r = 0; r < model.rowCount(); ++r)
+            flagged << cell(r, 0);
+        QCOMPARE(flagged, Strings({"R05", "R06", "R07"}));
+
+        // Every cell whole.
+        QStyleOptionViewItem option;
+        option.initFrom(table);
+        for (int c = 0; c < model.columnCount(); ++c)
+            for (int r = 0; r < model.rowCount(); ++r)
+                QVERIFY2(table->columnWidth(c) >= table->itemDelegate()->sizeHint(option, model.index(r, c)).width(),
+                         qPrintable(cell(r, c)));
+
+        // A click on a point chooses its individual; one the list leaves out brings every individual back.
+        SeriesPlot* plot = window.MissingPlot();
+        QTest::mouseClick(plot, Qt::LeftButton, {}, plot->PointOf(5));
+        QCOMPARE(cell(table->currentIndex().row(), 0), QStringLiteral("R06"));
+        QVERIFY(only->isChecked());
+        QTest::mouseClick(plot, Qt::LeftButton, {}, plot->PointOf(0));
+        QVERIFY(!only->isChecked());
+        QCOMPARE(model.rowCount(), 10);
+        QCOMPARE(cell(table->currentIndex().row(), 0), QStringLiteral("R01"));
+    }
+
     // On a laptop's screen the table is wider than the window: the problems stay in view, beside the
     // population's name; copies and saved tables keep the report's order.
     void theProblemsStayInViewOfANarrowWindow() {

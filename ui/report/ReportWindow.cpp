@@ -7,6 +7,7 @@
 #include "ui/base/Dialogs.h"
 #include "ui/base/FileSystemPath.h"
 #include "ui/report/ColumnFit.h"
+#include "ui/report/IndividualTableModel.h"
 #include "ui/report/LocusTableModel.h"
 #include "ui/report/ReportText.h"
 #include "ui/report/SeriesPlot.h"
@@ -48,7 +49,9 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
       m_dialogs(dialogs == nullptr ? *m_ownDialogs : *dialogs), m_summary(new QLabel(this)),
       m_sorted(new QSortFilterProxyModel(this)), m_table(new QTableView(this)), m_plotTitle(new QLabel(this)),
       m_distortion(new SeriesPlot(this)), m_missingTitle(new QLabel(this)), m_missing(new SeriesPlot(this)),
-      m_loci(new LocusTableModel(this)), m_lociView(new QTableView(this)), m_distortedOnly(new QCheckBox(this)) {
+      m_loci(new LocusTableModel(this)), m_lociView(new QTableView(this)), m_distortedOnly(new QCheckBox(this)),
+      m_individuals(new IndividualTableModel(this)), m_individualsView(new QTableView(this)),
+      m_flaggedOnly(new QCheckBox(this)) {
     setObjectName(QStringLiteral("ReportForm"));
     setWindowTitle(QStringLiteral("Population report"));
     m_summary->setObjectName(QStringLiteral("ReportSummary"));
@@ -111,19 +114,7 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     // The plotted population's loci beside its segregation plot, in file order until a click on a column's
     // header sorts them; a click on a point selects its locus there. Above them, the choice to list only the
     // distorted loci, with their count.
-    m_lociView->setObjectName(QStringLiteral("LocusTable"));
-    m_lociView->setModel(m_loci);
-    m_lociView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_lociView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_lociView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_lociView->setWordWrap(false);
-    m_lociView->verticalHeader()->hide();
-    m_lociView->verticalHeader()->setDefaultSectionSize(m_lociView->fontMetrics().height() + 4);
-    m_lociView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_lociView->horizontalHeader()->setStretchLastSection(true);
-    m_lociView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    m_lociView->horizontalHeader()->setSortIndicatorShown(true);
-    m_lociView->setSortingEnabled(true);
+    SetUpItemTable(m_lociView, m_loci, QStringLiteral("LocusTable"));
     m_distortedOnly->setObjectName(QStringLiteral("DistortedOnly"));
     m_distortedOnly->setToolTip(QStringLiteral("Lists only the loci distorted at p < 0.01 (the red points)"));
     connect(m_distortedOnly, &QCheckBox::toggled, this, [this](bool only) {
@@ -148,13 +139,40 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     lociRow->setStretchFactor(0, 3);
     lociRow->setStretchFactor(1, 1);
 
+    // The same for the individuals beside their plot, the flagged ones marked and listed alone on request.
+    SetUpItemTable(m_individualsView, m_individuals, QStringLiteral("IndividualTable"));
+    m_flaggedOnly->setObjectName(QStringLiteral("FlaggedOnly"));
+    m_flaggedOnly->setToolTip(QStringLiteral("Lists only the individuals the report flags (the red points)"));
+    connect(m_flaggedOnly, &QCheckBox::toggled, this, [this](bool only) {
+        const QModelIndex current = m_individualsView->currentIndex();
+        const std::size_t individual = current.isValid() ? m_individuals->IndividualAt(current.row()) : kNoLocus;
+        m_individuals->SetFlaggedOnly(only);
+        FitIndividualTable();
+        if (individual != kNoLocus)
+            ShowIndividualRow(individual);
+    });
+    connect(m_missing, &SeriesPlot::ItemClicked, this, &ReportWindow::SelectIndividual);
+    auto* individualsPanel = new QWidget(this);
+    auto* individualsLayout = new QVBoxLayout(individualsPanel);
+    individualsLayout->setContentsMargins(0, 0, 0, 0);
+    individualsLayout->setSpacing(2);
+    individualsLayout->addWidget(m_flaggedOnly);
+    individualsLayout->addWidget(m_individualsView, 1);
+    auto* individualsRow = new QSplitter(Qt::Horizontal, this);
+    individualsRow->setObjectName(QStringLiteral("IndividualSplitter"));
+    individualsRow->setChildrenCollapsible(false);
+    individualsRow->addWidget(m_missing);
+    individualsRow->addWidget(individualsPanel);
+    individualsRow->setStretchFactor(0, 3);
+    individualsRow->setStretchFactor(1, 1);
+
     auto* plots = new QWidget(this);
     auto* plotLayout = new QVBoxLayout(plots);
     plotLayout->setContentsMargins(0, 0, 0, 0);
     plotLayout->addWidget(m_plotTitle);
     plotLayout->addWidget(lociRow, 3);
     plotLayout->addWidget(m_missingTitle);
-    plotLayout->addWidget(m_missing, 2);
+    plotLayout->addWidget(individualsRow, 2);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->setObjectName(QStringLiteral("ReportSplitter"));
     splitter->setChildrenCollapsible(false);
@@ -182,7 +200,9 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     buttons->addWidget(close);
     // Tab goes from the report's table to its buttons, as before the table of loci came; that table comes last.
     m_lociView->setTabKeyNavigation(false);
-    QWidget* const order[] = {m_table, saveTable, saveRows, close, m_distortedOnly, m_lociView};
+    m_individualsView->setTabKeyNavigation(false);
+    QWidget* const order[] = {m_table,         saveTable,  saveRows,      close,
+                              m_distortedOnly, m_lociView, m_flaggedOnly, m_individualsView};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
@@ -258,6 +278,10 @@ void ReportWindow::ShowPlots(int row) {
     m_plotted = row >= 0 && row < m_model.rowCount() ? row : -1;
     m_loci->SetDetails(m_plotted >= 0 ? m_model.Report(m_plotted).details : nullptr);
     FitLocusTable();
+    m_individuals->SetDetails(m_plotted >= 0 ? m_model.Report(m_plotted).details : nullptr,
+                              m_plotted >= 0 ? m_model.Report(m_plotted).missingLimit
+                                             : PopulationReport::kDefaultMissingLimit);
+    FitIndividualTable();
     if (m_plotted < 0) {
         m_plotTitle->setText(QStringLiteral("Segregation of each locus: choose a population in the table."));
         m_missingTitle->setText(QStringLiteral("Missing genotypes of each individual"));
@@ -297,8 +321,8 @@ void ReportWindow::ShowPlots(int row) {
     individuals.owner = details;
     individuals.values = d->IndividualMissing().data();
     individuals.count = d->Individuals();
-    const double limit = r.missingLimit;
-    individuals.marked = [d, limit](std::size_t i) { return d->IndividualMissing()[i] > limit; };
+    const IndividualTableModel* table = m_individuals;
+    individuals.marked = [table](std::size_t i) { return table->IsFlagged(i); };
     individuals.describe = [d](std::size_t i) {
         return QStringLiteral("%1: %2 missing")
             .arg(NameInCell(d->IndividualLabel(i)), Percent(d->IndividualMissing()[i]));
@@ -412,6 +436,51 @@ void ReportWindow::SavePlot(SeriesPlot* plot, const QString& suffix) {
         file.Commit();
     } catch (const std::exception& failure) {
         ShowRunError(m_dialogs, RunErrorMessage(failure));
+    }
+}
+
+void ReportWindow::SetUpItemTable(QTableView* view, QAbstractItemModel* model, const QString& name) {
+    view->setObjectName(name);
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    view->horizontalHeader()->setSortIndicatorShown(true);
+    view->setSortingEnabled(true);
+}
+
+void ReportWindow::FitIndividualTable() {
+    const std::size_t flagged = m_individuals->FlaggedIndividuals();
+    m_flaggedOnly->setText(QStringLiteral("&Flagged only (%1)").arg(Count(flagged)));
+    m_flaggedOnly->setEnabled(flagged > 0 || m_flaggedOnly->isChecked());
+    const int wanted =
+        FitColumns(*m_individualsView, [this](int column) { return m_individuals->WidestTexts(column); });
+    m_individualsView->setMinimumWidth(std::min(wanted, std::max(width() / 2, 240)));
+}
+
+bool ReportWindow::ShowIndividualRow(std::size_t individual) {
+    const int row = m_individuals->RowOfIndividual(individual);
+    if (row < 0)
+        return false;
+    const QModelIndex index = m_individuals->index(row, 0);
+    m_individualsView->setCurrentIndex(index);
+    m_individualsView->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_individualsView->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    return true;
+}
+
+void ReportWindow::SelectIndividual(std::size_t individual) {
+    if (!m_individuals->Details() || individual >= m_individuals->Details()->Individuals())
+        return;
+    if (!ShowIndividualRow(individual) && m_flaggedOnly->isChecked()) {
+        m_flaggedOnly->setChecked(false);
+        ShowIndividualRow(individual);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QAbstractItemModel;
 class QCheckBox;
 class QLabel;
 class QSortFilterProxyModel;
@@ -17,6 +18,7 @@ class QTableView;
 namespace quillmar {
 
 class Dialogs;
+class IndividualTableModel;
 class LocusTableModel;
 class SeriesPlot;
 
@@ -44,6 +46,8 @@ public:
     SeriesPlot* MissingPlot() const { return m_missing; }
     // The loci of the plotted population; a click on a point of the segregation plot selects its row.
     QTableView* LocusTable() const { return m_lociView; }
+    // The individuals of the plotted population; a click on a point of the missing plot selects its row.
+    QTableView* IndividualTable() const { return m_individualsView; }
     // The row whose population the plots show; -1 when none.
     int PlottedRow() const { return m_plotted; }
 
@@ -65,6 +69,12 @@ private:
     static constexpr std::size_t kNoLocus = static_cast<std::size_t>(-1);
     std::size_t CurrentLocus() const;
     void FitLocusTable();
+    void SelectIndividual(std::size_t individual);
+    bool ShowIndividualRow(std::size_t individual);
+    void FitIndividualTable();
+    // A table of the plotted population's items beside their plot: rows chosen whole, sorted by a click on a
+    // column's header, in item order until then.
+    static void SetUpItemTable(QTableView* view, QAbstractItemModel* model, const QString& name);
     void FitToTable();
     QString SuggestedPath(const QString& suffix) const;
 
@@ -81,6 +91,9 @@ private:
     LocusTableModel* m_loci;
     QTableView* m_lociView;
     QCheckBox* m_distortedOnly;
+    IndividualTableModel* m_individuals;
+    QTableView* m_individualsView;
+    QCheckBox* m_flaggedOnly;
     int m_plotted = -1;
     bool m_resizeQueued = false;
 };
