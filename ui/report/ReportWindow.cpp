@@ -121,7 +121,7 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
         const std::size_t current = CurrentLocus();
         m_loci->SetDistortedOnly(only);
         FitLocusTable();
-        if (current != kNoLocus)
+        if (current != kNoItem)
             ShowLocusRow(current);
     });
     connect(m_distortion, &SeriesPlot::ItemClicked, this, &ReportWindow::SelectLocus);
@@ -145,10 +145,10 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     m_flaggedOnly->setToolTip(QStringLiteral("Lists only the individuals the report flags (the red points)"));
     connect(m_flaggedOnly, &QCheckBox::toggled, this, [this](bool only) {
         const QModelIndex current = m_individualsView->currentIndex();
-        const std::size_t individual = current.isValid() ? m_individuals->IndividualAt(current.row()) : kNoLocus;
+        const std::size_t individual = current.isValid() ? m_individuals->IndividualAt(current.row()) : kNoItem;
         m_individuals->SetFlaggedOnly(only);
         FitIndividualTable();
-        if (individual != kNoLocus)
+        if (individual != kNoItem)
             ShowIndividualRow(individual);
     });
     connect(m_missing, &SeriesPlot::ItemClicked, this, &ReportWindow::SelectIndividual);
@@ -496,7 +496,7 @@ void ReportWindow::FitLocusTable() {
 
 std::size_t ReportWindow::CurrentLocus() const {
     const QModelIndex current = m_lociView->currentIndex();
-    return current.isValid() ? m_loci->LocusAt(current.row()) : kNoLocus;
+    return current.isValid() ? m_loci->LocusAt(current.row()) : kNoItem;
 }
 
 bool ReportWindow::ShowLocusRow(std::size_t locus) {

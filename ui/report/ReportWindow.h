@@ -66,7 +66,8 @@ private:
     void SelectLocus(std::size_t locus);
     // Shows a locus's row chosen and in view; false when the filter leaves it out.
     bool ShowLocusRow(std::size_t locus);
-    static constexpr std::size_t kNoLocus = static_cast<std::size_t>(-1);
+    // No locus or individual chosen.
+    static constexpr std::size_t kNoItem = static_cast<std::size_t>(-1);
     std::size_t CurrentLocus() const;
     void FitLocusTable();
     void SelectIndividual(std::size_t individual);
