@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -39,6 +40,16 @@ QByteArray CommandLineMaster(const QString& folder, const QString& name) {
     if (RunVcfCommand(10, argv, out, err) != 0)
         qWarning("%s", err.str().c_str());
     return ReadAll(QString::fromStdString(output));
+}
+
+// A VCF of `sites` sites of two parents and two progeny, long enough that an import of it can be stopped half-way.
+QByteArray LongVcf(int sites) {
+    QByteArray out = "##fileformat=VCFv4.2\n##contig=<ID=chr1>\n"
+                     "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">\n"
+                     "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tF\tM\tP1\tP2\n";
+    for (int pos = 1; pos <= sites; ++pos)
+        out += "chr1\t" + QByteArray::number(pos) + "\t.\tA\tT\t50\tPASS\t.\tGT\t0/1\t0/0\t0/1\t0/0\n";
+    return out;
 }
 
 } // namespace
@@ -126,6 +137,51 @@ private slots:
         QCOMPARE(errors.size(), 1u);
         QVERIFY2(errors.front().text.endsWith(QStringLiteral("x.vcf: not a VCF or BCF file")),
                  qPrintable(errors.front().text));
+    }
+
+    // The import goes on in the background: its progress bar moves, and Stop, or closing the dialog, ends it
+    // with nothing written and no file left behind.
+    void anImportShowsItsProgressAndStops_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("written") << QString();
+        QTest::newRow("Stop") << QStringLiteral("stop");
+        QTest::newRow("Close") << QStringLiteral("close");
+    }
+    void anImportShowsItsProgressAndStops() {
+        QFETCH(QString, ending);
+        const QString vcf = Master(QStringLiteral("long.vcf"), LongVcf(200000));
+        const QString master = m_dir->filePath(QStringLiteral("long.loc"));
+        VcfImportDialog dialog(*m_dialogs);
+        QVERIFY(dialog.OpenVcf(vcf));
+        dialog.show();
+        QVERIFY(dialog.TickSample(QStringLiteral("F"), true));
+        QVERIFY(dialog.TickSample(QStringLiteral("M"), false));
+        auto* progress = dialog.findChild<QProgressBar*>(QStringLiteral("progress"));
+        QList<int> shown;
+        connect(progress, &QProgressBar::valueChanged, this, [&shown](int value) { shown << value; });
+        m_dialogs->saveAnswers.push_back(master);
+        QSignalSpy ended(&dialog, &VcfImportDialog::ImportEnded);
+        auto* importButton = dialog.findChild<QPushButton*>(QStringLiteral("import"));
+        auto* stopButton = dialog.findChild<QPushButton*>(QStringLiteral("stop"));
+        QTest::mouseClick(importButton, Qt::LeftButton);
+        QVERIFY(stopButton->isEnabled() && !importButton->isEnabled());
+        if (!ending.isEmpty())
+            QTest::mouseClick(dialog.findChild<QPushButton*>(ending), Qt::LeftButton);
+        QVERIFY(ended.count() == 1 || ended.wait(30000));
+        QCOMPARE(ended.front().front().toBool(), ending.isEmpty());
+        QVERIFY(!stopButton->isEnabled() && importButton->isEnabled());
+        if (ending.isEmpty()) {
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QVERIFY2(std::any_of(shown.begin(), shown.end(), [](int v) { return v > 0 && v < 1000; }),
+                     qPrintable(QString::number(shown.size())));
+            QCOMPARE(progress->value(), progress->maximum());
+            QCOMPARE(ReadAll(master).count("<lmxll>"), 200000);
+            return;
+        }
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        if (ending == QStringLiteral("stop"))
+            QCOMPARE(dialog.PreviewText(), QStringLiteral("run stopped: nothing written"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("long.vcf")});
     }
 
     // File > "Import VCF…": the written master file is split as if it had been chosen, the summary logged.
