@@ -20,11 +20,13 @@ namespace quillmar {
 // import never reads. FromText() reads the sample columns of a VCF line itself instead, keeping only these
 // values, and checks every other field as htslib would convert it. It takes only the plain forms whose
 // reading by htslib is known exactly: declared, distinct FORMAT keys of Integer, Float or String type (GT a
-// String), genotypes of at most two alleles written as numbers of at most 7 digits or ".", unsigned numbers
-// of at most 9 digits, and one sample column per sample of the header. Anything else (a key htslib would add
-// to the header, a phase mark before the first allele, a value htslib would refuse or read as missing, a
-// column too many or too few) it hands back untouched: the caller then has htslib parse the whole line and
-// reads the values with FromRecord(). Both give the same arrays for every line FromText() takes.
+// String, and given by every sample), genotypes of at most two alleles written as numbers of at most 7 digits
+// or ".", DP and GQ as "." or unsigned numbers of at most 9 digits, other numbers as digits with a "-" allowed
+// before them (and a fraction after a "." in a Float), and one sample column per sample of the header.
+// Anything else (a key htslib would add to the header, a phase mark before the first allele, an exponent, a
+// value htslib would refuse or read as missing, a column too many or too few) it hands back untouched: the
+// caller then has htslib parse the whole line and reads the values with FromRecord(). Both give the same
+// arrays for every line FromText() takes.
 class SampleValues {
 public:
     // For the records of `header`: DP read when `depth`, GQ when `quality` (as the header declares it, Integer
