@@ -215,6 +215,10 @@ void ReportBuilder::Reset(const std::string& baseName) {
     m_individualNames.clear();
     m_individualNameEnds.clear();
     m_details.reset();
+    m_adopted.reset();
+    m_screens = m_screening.enabled || m_drops.Any();
+    if (m_screens)
+        m_screen.Reset(m_screening, m_drops);
     if (m_keepDetails) {
         m_details = std::make_shared<PopulationDetails>();
         m_report.details = m_details;
@@ -289,6 +293,12 @@ void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType
     std::uint32_t kept[kSlots];
     std::copy(std::begin(slots), std::end(slots), kept);
     Segregation(name, typeIndex, segType, kept, genotypes, flags);
+    if (m_screens && !m_adopted)
+        m_screen.Locus(rest, segType,
+                       static_cast<std::uint8_t>((integrated ? GenotypeStore::kIntegrated : 0) |
+                                                 (female ? GenotypeStore::kFemale : 0) |
+                                                 (male ? GenotypeStore::kMale : 0)),
+                       name);
 }
 
 void ReportBuilder::Segregation(std::string_view name, std::size_t typeIndex, SegType segType,
@@ -403,6 +413,10 @@ const PopulationReport& ReportBuilder::Finish(std::size_t warnings) {
             rates[i] = static_cast<float>(static_cast<double>(missing) / static_cast<double>(reached));
         reached -= m_lociOfLength[i + 1];
     }
+    if (m_adopted)
+        r.screen = std::move(m_adopted);
+    else if (m_screens)
+        r.screen = m_screen.Finish(label);
     if (m_details) {
         m_details->SetIndividuals(std::move(rates), std::move(m_individualNames), std::move(m_individualNameEnds));
         m_details->Finish();

@@ -44,6 +44,7 @@ public:
             builder.SetLimits(options.limits);
             builder.KeepDetails(options.keepDetails);
             builder.SendRowsTo(host.LocusRows());
+            builder.SetScreening(options.screening, options.drops);
         }
     }
 
