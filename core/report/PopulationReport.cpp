@@ -237,7 +237,7 @@ void ReportBuilder::Nind(std::string_view line) {
 }
 
 void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male,
-                          bool integrated) {
+                          bool integrated, std::string_view nameAsRead) {
     PopulationReport& r = m_report;
     ++r.loci;
     r.integratedLoci += integrated ? 1 : 0;
@@ -248,7 +248,8 @@ void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType
         ++r.unknownTypes;
 
     std::string_view rest = locus;
-    const std::string_view name = CutToken(rest);
+    const std::string_view token = CutToken(rest);
+    const std::string_view name = nameAsRead.size() == token.size() && !nameAsRead.empty() ? nameAsRead : token;
     CutToken(rest);
     m_upperName.assign(name);
     UpperCaseInPlace(m_upperName.data(), m_upperName.data() + m_upperName.size());
@@ -366,8 +367,12 @@ void ReportBuilder::Segregation(std::string_view name, std::size_t typeIndex, Se
     ++m_locus;
 }
 
+std::string_view IndividualNameOf(std::string_view namesLine) {
+    return TrimBlanks(namesLine);
+}
+
 void ReportBuilder::IndividualName(std::string_view line) {
-    const std::string_view name = TrimBlanks(line);
+    const std::string_view name = IndividualNameOf(line);
     if (name.empty() || m_individualNameEnds.size() >= kMaxIndividuals)
         return;
     m_individualNames.append(name);

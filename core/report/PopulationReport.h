@@ -89,6 +89,10 @@ struct ReportLimits {
     bool warningsAreProblems = false; // the run's warnings of faults (a check counts them)
 };
 
+// The name of an individual a line of an "individual names:" section gives (comment removed): the line
+// without blanks at either end; empty for a line that names none.
+std::string_view IndividualNameOf(std::string_view namesLine);
+
 // The number after the "=" of a header line ("NIND = 90"), when it is one.
 std::optional<long long> NumberAfterEquals(std::string_view line);
 
@@ -133,10 +137,11 @@ public:
     // The checks of individuals and identical loci of this population, made already (as it was read ahead to
     // decide its drops): the report takes them and makes none of its own. After Reset, before the first locus.
     void AdoptScreen(std::shared_ptr<const ScreenResult> screen) { m_adopted = std::move(screen); }
-    // One locus line (upper-cased, comments removed, its name as the master writes it) and the files it went
-    // to (an output format may leave a locus out of the integrated file). Names are told apart ignoring case.
+    // One locus line (upper-cased, comments removed, its name as the master writes it, or given apart as
+    // `nameAsRead`) and the files it went to (an output format may leave a locus out of the integrated file).
+    // Names are told apart ignoring case.
     void Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male,
-               bool integrated = true);
+               bool integrated = true, std::string_view nameAsRead = {});
     // One line of the population's "individual names:" section (comment removed): the next individual's name.
     void IndividualName(std::string_view line);
 

@@ -96,7 +96,7 @@ PopulationDrops DecideDrops(const DropOptions& drops, const ScreenResult& result
         }
         if (reason.empty())
             continue;
-        out.loci[l] = store.FilesOf(l);
+        out.loci[l] = static_cast<std::uint8_t>(store.FilesOf(l) | PopulationDrops::kWholeLocus);
         rows.push_back({l,
                         PopulationDrops::Row::kEveryFile,
                         {PopulationDrops::Row::kEveryFile, false, std::string(names[l]), reason, std::move(figure)}});
@@ -109,7 +109,7 @@ PopulationDrops DecideDrops(const DropOptions& drops, const ScreenResult& result
             const auto bit = static_cast<std::uint8_t>(1u << f);
             std::vector<std::uint32_t> staying;
             for (std::size_t l = 0; l < loci; ++l)
-                if ((store.FilesOf(l) & bit) != 0 && out.loci[l] == 0)
+                if ((store.FilesOf(l) & bit) != 0 && (out.loci[l] & PopulationDrops::kWholeLocus) == 0)
                     staying.push_back(static_cast<std::uint32_t>(l));
             if (staying.empty())
                 continue;

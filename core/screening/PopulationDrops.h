@@ -32,7 +32,8 @@ struct PopulationDrops {
     std::vector<bool> individuals;
     std::size_t individualsDropped = 0;
     // By locus of the population (every locus line in file order, of a known type or not): the files it leaves,
-    // as bits of GenotypeStore (kIntegrated, kFemale, kMale).
+    // as bits of GenotypeStore (kIntegrated, kFemale, kMale), and kWholeLocus when it leaves every file it is in.
+    static constexpr std::uint8_t kWholeLocus = 8;
     std::vector<std::uint8_t> loci;
     // Loci left out of each file (see kIntegratedFile...).
     std::array<std::size_t, kFileCount> lociDropped{};
