@@ -50,24 +50,6 @@ constexpr std::uint64_t LaneOf(std::uint8_t slot) {
     return std::uint64_t{1} << (kLaneBits * slot);
 }
 
-// Eight genotypes of the usual layout, two bytes and a space each, are read at once: the spaces are checked in
-// three words of the 24 bytes (little-endian byte order).
-constexpr std::uint64_t kSpaceMask[3] = {0x0000FF0000FF0000ULL, 0x00FF0000FF0000FFULL, 0xFF0000FF0000FF00ULL};
-constexpr std::uint64_t kSpaces[3] = {0x0000200000200000ULL, 0x0020000020000020ULL, 0x2000002000002000ULL};
-
-bool EightUsualGenotypes(const char* c) {
-    if constexpr (std::endian::native != std::endian::little) {
-        return false;
-    } else {
-        std::uint64_t w0, w1, w2;
-        std::memcpy(&w0, c, 8);
-        std::memcpy(&w1, c + 8, 8);
-        std::memcpy(&w2, c + 16, 8);
-        return (((w0 & kSpaceMask[0]) ^ kSpaces[0]) | ((w1 & kSpaceMask[1]) ^ kSpaces[1]) |
-                ((w2 & kSpaceMask[2]) ^ kSpaces[2])) == 0;
-    }
-}
-
 // One pass over the genotype part of a locus: each code's slot (class, missing or invalid) is counted, and the
 // position of each missing genotype below kMaxIndividuals is written to `missingAt` (room for
 // min(part.size() / 2 + 1, kMaxIndividuals + 1) positions). No branch depends on the codes, which alternate at

@@ -5,11 +5,48 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace quillmar {
 
 namespace {
 
 constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// Sixteen slots to four bytes of two-bit codes: the codes looked up in a table of sixteen bytes, and gathered
+// by multiplying and adding pairs (SSSE3). Returns the slots packed.
+__attribute__((target("ssse3"))) std::size_t PackVectorsSsse3(const std::uint8_t* slots, std::size_t n,
+                                                              const std::uint8_t* codeOf, std::uint8_t* bytes) {
+    alignas(16) std::uint8_t table[16] = {};
+    std::copy(codeOf, codeOf + kSlots, table);
+    const __m128i codes = _mm_load_si128(reinterpret_cast<const __m128i*>(table));
+    const __m128i pairs = _mm_set1_epi16(0x0401);     // c0 + 4 c1
+    const __m128i quads = _mm_set1_epi32(0x00100001); // (c0 + 4 c1) + 16 (c2 + 4 c3)
+    const __m128i gather = _mm_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i c = _mm_shuffle_epi8(codes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(slots + i)));
+        const __m128i packed = _mm_shuffle_epi8(_mm_madd_epi16(_mm_maddubs_epi16(c, pairs), quads), gather);
+        const auto word = static_cast<std::uint32_t>(_mm_cvtsi128_si32(packed));
+        std::memcpy(bytes + i / 4, &word, 4);
+    }
+    return i;
+}
+#endif
+
+std::size_t PackVectors(const std::uint8_t* slots, std::size_t n, const std::uint8_t* codeOf, std::uint8_t* bytes) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    static const bool vectors = __builtin_cpu_supports("ssse3") != 0;
+    if (vectors)
+        return PackVectorsSsse3(slots, n, codeOf, bytes);
+#else
+    (void)slots, (void)n, (void)codeOf, (void)bytes;
+#endif
+    return 0;
+}
 
 } // namespace
 
@@ -32,26 +69,27 @@ std::uint8_t* GenotypeStore::Room(std::size_t bytes) {
     return at;
 }
 
-void GenotypeStore::Add(std::span<const std::uint8_t> slots, SegType type, LocusPhase phase, std::uint8_t files) {
+void GenotypeStore::Add(std::span<const std::uint8_t> slots, SegType type, LocusPhase phase, std::uint8_t files,
+                        std::uint32_t present) {
     Locus locus{};
     locus.genotypes = static_cast<std::uint32_t>(slots.size());
     locus.type = type;
     locus.phase = phase;
     locus.files = files;
-    // The kinds of slot the locus has, in the order met: four at most fit two bits.
-    std::uint8_t codeOf[kSlots];
-    std::fill(std::begin(codeOf), std::end(codeOf), std::uint8_t{0xFF});
+    if (present == 0)
+        for (const std::uint8_t s : slots)
+            present |= 1u << s;
+    // The kinds of slot the locus has: four at most fit two bits.
+    std::uint8_t codeOf[kSlots] = {};
     std::size_t kinds = 0;
-    for (const std::uint8_t s : slots) {
-        if (codeOf[s] != 0xFF)
-            continue;
-        if (kinds == 4) {
-            kinds = 5;
-            break;
+    for (std::uint8_t s = 0; s < kSlots; ++s)
+        if (present & (1u << s)) {
+            if (kinds < 4) {
+                codeOf[s] = static_cast<std::uint8_t>(kinds);
+                locus.kinds[kinds] = s;
+            }
+            ++kinds;
         }
-        codeOf[s] = static_cast<std::uint8_t>(kinds);
-        locus.kinds[kinds++] = s;
-    }
     locus.wide = kinds > 4 ? 1 : 0;
     const std::size_t n = slots.size();
     std::uint8_t* bytes = Room(locus.wide ? (n + 1) / 2 : (n + 3) / 4);
@@ -59,7 +97,7 @@ void GenotypeStore::Add(std::span<const std::uint8_t> slots, SegType type, Locus
         for (std::size_t i = 0; i < n; i += 2)
             bytes[i / 2] = static_cast<std::uint8_t>(slots[i] | (i + 1 < n ? slots[i + 1] << 4 : 0));
     } else {
-        std::size_t i = 0;
+        std::size_t i = PackVectors(slots.data(), n, codeOf, bytes);
         for (; i + 4 <= n; i += 4)
             bytes[i / 4] = static_cast<std::uint8_t>(codeOf[slots[i]] | codeOf[slots[i + 1]] << 2 |
                                                      codeOf[slots[i + 2]] << 4 | codeOf[slots[i + 3]] << 6);

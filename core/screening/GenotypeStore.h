@@ -27,8 +27,9 @@ public:
     GenotypeStore& operator=(const GenotypeStore&) = delete;
 
     void Clear();
-    // Adds the next locus.
-    void Add(std::span<const std::uint8_t> slots, SegType type, LocusPhase phase, std::uint8_t files);
+    // Adds the next locus; `present`, when known, has bit s set for each slot s the locus has.
+    void Add(std::span<const std::uint8_t> slots, SegType type, LocusPhase phase, std::uint8_t files,
+             std::uint32_t present = 0);
 
     std::size_t Loci() const { return m_loci.size(); }
     SegType TypeOf(std::size_t locus) const { return m_loci[locus].type; }

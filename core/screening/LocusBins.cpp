@@ -39,18 +39,28 @@ LocusBins::Meanings LocusBins::MeaningsOf(SegType type, LocusPhase phase, std::s
 }
 
 std::uint64_t LocusBins::Hash(std::span<const std::uint8_t> meanings) {
-    std::uint64_t h = 0x243F6A8885A308D3ULL ^ meanings.size();
+    // Four words at a time in four lanes, so that the multiplications do not wait on one another.
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t lanes[4] = {0x243F6A8885A308D3ULL ^ meanings.size(), 0x13198A2E03707344ULL, 0xA4093822299F31D0ULL,
+                              0x082EFA98EC4E6C89ULL};
     const std::uint8_t* p = meanings.data();
     std::size_t left = meanings.size();
+    for (; left >= 32; left -= 32, p += 32)
+        for (std::size_t k = 0; k < 4; ++k) {
+            std::uint64_t w;
+            std::memcpy(&w, p + 8 * k, 8);
+            lanes[k] = (lanes[k] ^ w) * kOdd;
+            lanes[k] ^= lanes[k] >> 29;
+        }
     for (; left >= 8; left -= 8, p += 8) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
-        h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
-        h ^= h >> 29;
+        lanes[0] = (lanes[0] ^ w) * kOdd;
+        lanes[0] ^= lanes[0] >> 29;
     }
     std::uint64_t last = 0;
     std::memcpy(&last, p, left);
-    return Mix(h ^ last);
+    return Mix(lanes[0] ^ last) ^ Mix(lanes[1] + 1) ^ Mix(lanes[2] + 2) ^ Mix(lanes[3] + 3);
 }
 
 LocusBins::LocusBins(const GenotypeStore& store, std::size_t individuals, const std::vector<bool>* dropped)
@@ -93,10 +103,26 @@ FileBins LocusBins::Identical(std::size_t file, std::span<const std::uint32_t> l
     FileBins bins;
     bins.checked = true;
     bins.loci = loci.size();
-    std::vector<std::uint32_t> order(loci.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return hashes[a] != hashes[b] ? hashes[a] < hashes[b] : a < b; });
+    // The loci that share a hash with one before them, found through a table of the hashes (open addressing, at
+    // most half full): only those are looked at further.
+    std::size_t size = 16;
+    while (size < 2 * loci.size())
+        size *= 2;
+    constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
+    std::vector<std::uint32_t> first(size, kEmpty);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> shared; // (the first of a hash, a later one)
+    for (std::uint32_t k = 0; k < loci.size(); ++k)
+        for (std::size_t at = hashes[k] & (size - 1);; at = (at + 1) & (size - 1)) {
+            if (first[at] == kEmpty) {
+                first[at] = k;
+                break;
+            }
+            if (hashes[first[at]] == hashes[k]) {
+                shared.emplace_back(first[at], k);
+                break;
+            }
+        }
+    std::sort(shared.begin(), shared.end());
     // Loci of one hash are told apart by their genotypes: each joins the first kind it equals.
     struct Kind {
         std::vector<std::uint8_t> meanings;
@@ -104,30 +130,28 @@ FileBins LocusBins::Identical(std::size_t file, std::span<const std::uint32_t> l
     };
     std::vector<Kind> kinds;
     std::vector<std::uint8_t> meanings;
-    for (std::size_t start = 0; start < order.size();) {
+    for (std::size_t start = 0; start < shared.size();) {
         std::size_t end = start + 1;
-        while (end < order.size() && hashes[order[end]] == hashes[order[start]])
+        while (end < shared.size() && shared[end].first == shared[start].first)
             ++end;
-        if (end - start > 1) {
-            kinds.clear();
-            for (std::size_t k = start; k < end; ++k) {
-                const std::uint32_t locus = loci[order[k]];
-                MeaningsOfLocus(locus, file, meanings);
-                auto same = std::find_if(kinds.begin(), kinds.end(),
-                                         [&](const Kind& kind) { return kind.meanings == meanings; });
-                if (same == kinds.end()) {
-                    kinds.push_back({meanings, {}});
-                    same = kinds.end() - 1;
-                }
-                same->loci.push_back(locus);
+        kinds.clear();
+        for (std::size_t k = start; k <= end; ++k) {
+            const std::uint32_t locus = loci[k == start ? shared[start].first : shared[k - 1].second];
+            MeaningsOfLocus(locus, file, meanings);
+            auto same =
+                std::find_if(kinds.begin(), kinds.end(), [&](const Kind& kind) { return kind.meanings == meanings; });
+            if (same == kinds.end()) {
+                kinds.push_back({meanings, {}});
+                same = kinds.end() - 1;
             }
-            for (const Kind& kind : kinds) {
-                if (kind.loci.size() < 2)
-                    continue;
-                ++bins.bins;
-                for (const std::uint32_t locus : kind.loci)
-                    bins.members.emplace_back(locus, kind.loci.front());
-            }
+            same->loci.push_back(locus);
+        }
+        for (const Kind& kind : kinds) {
+            if (kind.loci.size() < 2)
+                continue;
+            ++bins.bins;
+            for (const std::uint32_t locus : kind.loci)
+                bins.members.emplace_back(locus, kind.loci.front());
         }
         start = end;
     }

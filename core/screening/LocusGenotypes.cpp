@@ -1,28 +1,50 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Reading a locus's genotypes into slots: codes of the usual layout (two bytes and a blank) by one look-up each.
+// Reading a locus's genotypes into slots: codes of the usual layout (two bytes and a blank) by one look-up each,
+// eight at a time.
 #include "core/screening/LocusGenotypes.h"
 
 #include "core/base/Text.h"
+#include "core/report/GenotypeBlocks.h"
 #include "core/report/Segregation.h"
 
 namespace quillmar {
 
 void LocusGenotypes::Read(std::string_view part, SegType type, bool missingFormsAreValid) {
-    m_slots.clear();
     m_phase = {};
     bool phased = false;
+    // A genotype takes a byte and a blank at least.
+    if (m_slots.size() < part.size() / 2 + 1)
+        m_slots.resize(part.size() / 2 + 1);
+    std::uint8_t* const out = m_slots.data();
+    std::size_t n = 0;
     const TwoByteSlots& table = TwoByteSlotsOf(type);
+    // A code that must be looked at as a token: no code of two bytes, or, where missing forms are valid, one
+    // that may be such a form.
+    const auto usual = [missingFormsAreValid](std::uint8_t slot) {
+        return slot != kNoToken && !(slot == kInvalidSlot && missingFormsAreValid);
+    };
     const char* c = part.data();
     const char* const e = c + part.size();
-    m_slots.reserve(part.size() / 3 + 1);
     while (c != e) {
-        // The bulk: a code of two bytes and its blank.
-        while (e - c >= 3 && IsBlank(c[2])) {
-            const std::uint8_t slot = table[TwoByteIndex(c)];
-            if (slot == kNoToken || (slot == kInvalidSlot && missingFormsAreValid))
+        // The bulk: codes of two bytes, each with its blank.
+        for (; e - c >= 24 && EightUsualGenotypes(c); c += 24) {
+            std::uint8_t s[8];
+            bool all = true;
+            for (int k = 0; k < 8; ++k) {
+                s[k] = table[TwoByteIndex(c + 3 * k)];
+                all = all && usual(s[k]);
+            }
+            if (!all)
                 break;
-            m_slots.push_back(slot);
-            c += 3;
+            for (int k = 0; k < 8; ++k)
+                out[n + static_cast<std::size_t>(k)] = s[k];
+            n += 8;
+        }
+        for (; e - c >= 3 && IsBlank(c[2]); c += 3) {
+            const std::uint8_t slot = table[TwoByteIndex(c)];
+            if (!usual(slot))
+                break;
+            out[n++] = slot;
         }
         if (c == e)
             break;
@@ -38,8 +60,9 @@ void LocusGenotypes::Read(std::string_view part, SegType type, bool missingForms
         std::uint8_t slot = SlotOf(type, g);
         if (slot == kInvalidSlot && missingFormsAreValid && IsMissingGenotype(g))
             slot = kMissingSlot;
-        m_slots.push_back(slot);
+        out[n++] = slot;
     }
+    m_count = n;
 }
 
 } // namespace quillmar

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -21,11 +22,12 @@ public:
     // invalid code (see ReportBuilder::MissingFormsAreValid).
     void Read(std::string_view part, SegType type, bool missingFormsAreValid);
 
-    const std::vector<std::uint8_t>& Slots() const { return m_slots; }
+    std::span<const std::uint8_t> Slots() const { return {m_slots.data(), m_count}; }
     LocusPhase Phase() const { return m_phase; }
 
 private:
-    std::vector<std::uint8_t> m_slots;
+    std::vector<std::uint8_t> m_slots; // room for the most genotypes a part could hold
+    std::size_t m_count = 0;
     LocusPhase m_phase;
 };
 

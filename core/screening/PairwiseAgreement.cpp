@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <system_error>
 #include <type_traits>
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -19,6 +20,9 @@ namespace {
 // A tile holds 2048 loci: 32 words of 64 bits a plane.
 constexpr std::size_t kWords = 32;
 constexpr std::size_t kGroup = 64;
+// Loci are handed to the thread 256 at a time, and at most four batches wait.
+constexpr std::size_t kBatch = 256;
+constexpr std::size_t kMostWaiting = 4;
 
 // How many planes a tile of each kind has: values, and missing genotypes where they are many.
 constexpr unsigned PlanesOf(unsigned valuePlanes, bool dense) {
@@ -239,13 +243,24 @@ PairwiseAgreement::PairwiseAgreement() : m_kernel(KernelsHere().back()) {
         }
 }
 
-PairwiseAgreement::~PairwiseAgreement() = default;
+PairwiseAgreement::~PairwiseAgreement() {
+    if (!m_threaded)
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
 
 void PairwiseAgreement::UseKernel(Kernel kernel) {
     m_kernel = kernel;
 }
 
 void PairwiseAgreement::Reset(std::size_t individuals) {
+    if (m_threaded)
+        WaitIdle();
     m_n = individuals;
     m_compares = individuals >= 2 && individuals <= kMostIndividuals;
     m_loci = 0;
@@ -266,28 +281,103 @@ void PairwiseAgreement::Reset(std::size_t individuals) {
         size(tile.words, individuals * PlanesOf(tile.valuePlanes, tile.dense) * kWords);
         tile.filled = 0;
     }
+    m_fill = {};
+    m_spare.clear();
+    if (m_compares && !m_threaded && std::thread::hardware_concurrency() >= 3)
+        StartThread();
 }
 
-void PairwiseAgreement::Locus(std::span<const std::uint8_t> values) {
+void PairwiseAgreement::StartThread() {
+    try {
+        m_stop = false;
+        m_thread = std::thread([this] { Work(); });
+        m_threaded = true;
+    } catch (const std::system_error&) {
+        // No thread to be had: the caller compares.
+    }
+}
+
+void PairwiseAgreement::Locus(std::span<const std::uint8_t> values, std::span<const std::uint32_t> missing,
+                              std::uint8_t most) {
     if (!m_compares)
         return;
-    ++m_loci;
-    std::uint8_t most = 0;
-    m_missingAt.clear();
-    for (std::size_t i = 0; i < m_n; ++i) {
-        most = std::max(most, values[i]);
-        if (values[i] == 0)
-            m_missingAt.push_back(static_cast<std::uint32_t>(i));
+    if (!m_threaded) {
+        Add(values.data(), missing, most);
+        return;
     }
-    for (const std::uint32_t i : m_missingAt)
+    Batch& b = m_fill;
+    if (b.loci == 0) {
+        b.values.resize(kBatch * m_n);
+        b.missing.clear();
+        b.missingEnds.clear();
+        b.most.clear();
+    }
+    std::copy(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(m_n),
+              b.values.begin() + static_cast<std::ptrdiff_t>(b.loci * m_n));
+    b.missing.insert(b.missing.end(), missing.begin(), missing.end());
+    b.missingEnds.push_back(b.missing.size());
+    b.most.push_back(most);
+    if (++b.loci == kBatch)
+        HandOver();
+}
+
+void PairwiseAgreement::HandOver() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_queue.size() < kMostWaiting; });
+    m_queue.push_back(std::move(m_fill));
+    m_fill = {};
+    if (!m_spare.empty()) {
+        m_fill = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
+    m_fill.loci = 0;
+    lock.unlock();
+    m_changed.notify_all();
+}
+
+void PairwiseAgreement::WaitIdle() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+}
+
+void PairwiseAgreement::Work() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+        if (m_stop)
+            return;
+        Batch batch = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_busy = true;
+        lock.unlock();
+        std::size_t from = 0;
+        for (std::size_t l = 0; l < batch.loci; ++l) {
+            const std::size_t to = batch.missingEnds[l];
+            Add(batch.values.data() + l * m_n, std::span<const std::uint32_t>(batch.missing.data() + from, to - from),
+                batch.most[l]);
+            from = to;
+        }
+        lock.lock();
+        m_busy = false;
+        // The batches are kept for reuse: there are never more than the few that may wait.
+        m_spare.push_back(std::move(batch));
+        m_changed.notify_all();
+    }
+}
+
+void PairwiseAgreement::Add(const std::uint8_t* values, std::span<const std::uint32_t> missing, std::uint8_t most) {
+    ++m_loci;
+    for (const std::uint32_t i : missing)
         ++m_missing[i];
     // A locus missing few genotypes counts the pairs that share one here; one missing many, in its tile.
-    const bool dense = m_missingAt.size() > std::max<std::size_t>(16, m_n / 8);
+    const bool dense = missing.size() > std::max<std::size_t>(16, m_n / 8);
     if (!dense)
-        for (std::size_t x = 0; x < m_missingAt.size(); ++x) {
-            const std::size_t a = m_missingAt[x];
-            for (std::size_t y = x + 1; y < m_missingAt.size(); ++y)
-                ++m_bothMissing[PairIndex(a, m_missingAt[y])];
+        for (std::size_t x = 0; x < missing.size(); ++x) {
+            const std::size_t a = missing[x];
+            // The pairs of `a` with each later individual b are at row + b (unsigned arithmetic).
+            const std::size_t row = PairIndex(a, a + 1) - (a + 1);
+            for (std::size_t y = x + 1; y < missing.size(); ++y)
+                ++m_bothMissing[row + missing[y]];
         }
     Tile& tile = m_tiles[(most > 3 ? 2 : 0) + (dense ? 1 : 0)];
     std::uint8_t* const column = tile.group.data() + tile.inGroup;
@@ -332,6 +422,11 @@ void PairwiseAgreement::Compare(Tile& tile) {
 void PairwiseAgreement::Finish() {
     if (!m_compares)
         return;
+    if (m_threaded) {
+        if (m_fill.loci > 0)
+            HandOver();
+        WaitIdle();
+    }
     for (Tile& tile : m_tiles) {
         if (tile.inGroup > 0)
             Transpose(tile);

@@ -2,9 +2,13 @@
 // How far every two individuals of a population agree: the loci where both are called, and where they agree.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace quillmar {
@@ -17,7 +21,8 @@ namespace quillmar {
 // planes of two individuals differ where they disagree, a missing genotype counting as a value of its own, and
 // what that counts of missing genotypes is taken back out with the missing genotypes each individual has and
 // each pair shares. The pairs sharing a missing genotype are counted from each locus's list of them, or, for a
-// locus missing many, from a plane of them in the tile.
+// locus missing many, from a plane of them in the tile. Where the processor has three cores or more, the loci
+// are handed over in batches to a thread of the object's own, which does all this while the caller goes on.
 class PairwiseAgreement {
 public:
     // No more individuals are compared: the counts of every pair would take 8 bytes each.
@@ -40,8 +45,9 @@ public:
     void UseKernel(Kernel kernel);
 
     // The next locus: the value of each individual's genotype (Reset's number of them), 0 for one not compared,
-    // the others 1 to 7, equal where two individuals agree.
-    void Locus(std::span<const std::uint8_t> values);
+    // the others 1 to 7, equal where two individuals agree; `missing`, the individuals of value 0 in order, and
+    // `most`, the largest value.
+    void Locus(std::span<const std::uint8_t> values, std::span<const std::uint32_t> missing, std::uint8_t most);
     // After the last locus: compares what is left.
     void Finish();
 
@@ -55,9 +61,23 @@ public:
 
 private:
     struct Tile;
+    // Loci handed over to the thread: their values end to end, and their missing individuals.
+    struct Batch {
+        std::vector<std::uint8_t> values;
+        std::vector<std::uint32_t> missing;
+        std::vector<std::size_t> missingEnds;
+        std::vector<std::uint8_t> most;
+        std::size_t loci = 0;
+    };
     std::size_t PairIndex(std::size_t a, std::size_t b) const { return a * (2 * m_n - a - 1) / 2 + (b - a - 1); }
+    // The work of one locus, on whichever thread compares.
+    void Add(const std::uint8_t* values, std::span<const std::uint32_t> missing, std::uint8_t most);
     void Transpose(Tile& tile);
     void Compare(Tile& tile);
+    void StartThread();
+    void HandOver();
+    void WaitIdle();
+    void Work();
 
     std::size_t m_n = 0;
     bool m_compares = false;
@@ -66,8 +86,17 @@ private:
     std::vector<std::uint32_t> m_missing;     // loci where each individual has no value
     std::vector<std::uint32_t> m_differing;   // per pair: loci where the two values differ, missing included
     std::vector<std::uint32_t> m_bothMissing; // per pair: loci where neither has a value
-    std::vector<std::uint32_t> m_missingAt;   // one locus's individuals without a value
     std::vector<Tile> m_tiles;                // by planes and whether a plane of missing genotypes is kept
+
+    bool m_threaded = false;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Batch> m_queue; // batches handed over, oldest first
+    std::vector<Batch> m_spare;
+    Batch m_fill;
+    bool m_busy = false;
+    bool m_stop = false;
 };
 
 } // namespace quillmar

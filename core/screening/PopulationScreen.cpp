@@ -6,7 +6,13 @@
 #include "core/screening/LocusBins.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <numeric>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace quillmar {
 
@@ -26,10 +32,131 @@ bool MaleOnly(SegType type) {
     return row.male && !row.female && row.twoAllele == SegType::NNxNP;
 }
 
-// Counts `slots` into one figure of each individual where `test` holds.
-template <typename Test> void CountWhere(const std::uint8_t* slots, std::size_t n, std::uint32_t* into, Test test) {
-    for (std::size_t i = 0; i < n; ++i)
-        into[i] += test(slots[i]) ? 1u : 0u;
+// What the checks take from each type: the value of each slot for the pairwise comparison (a class's number
+// where it tells both alleles, 0 elsewhere), and whether it segregates in one parent alone, and in which.
+struct TypeTables {
+    std::array<std::uint8_t, kSlots> value{};
+    bool parentOnly = false;
+    bool female = false;
+    bool multiAllelic = false;
+};
+
+const TypeTables& TablesOf(SegType type) {
+    static const auto tables = [] {
+        std::array<TypeTables, kTypeCount> all{};
+        for (std::size_t t = 0; t < kTypeCount; ++t) {
+            const SegTypeRow& row = kTypeTable[t];
+            TypeTables& tt = all[t];
+            for (std::size_t c = 0; c < ClassCount(row); ++c)
+                tt.value[c] = HasUnknownAllele(row.classes[c]) ? 0 : static_cast<std::uint8_t>(c + 1);
+            tt.female = FemaleOnly(row.type);
+            tt.parentOnly = tt.female || MaleOnly(row.type);
+            tt.multiAllelic = row.type != SegType::Unknown && row.twoAllele == SegType::Unknown;
+        }
+        return all;
+    }();
+    return tables[static_cast<std::size_t>(type)];
+}
+
+// The meanings of the slots of every type, phase and file (see LocusBins::MeaningsOf), made once.
+const LocusBins::Meanings& MeaningsAt(SegType type, LocusPhase phase, std::size_t file) {
+    static const auto meanings = [] {
+        std::vector<LocusBins::Meanings> all(kTypeCount * 4 * kFileCount);
+        for (std::size_t t = 0; t < kTypeCount; ++t)
+            for (std::size_t p = 0; p < 4; ++p)
+                for (std::size_t f = 0; f < kFileCount; ++f)
+                    all[(t * 4 + p) * kFileCount + f] =
+                        LocusBins::MeaningsOf(static_cast<SegType>(t), {(p & 1) != 0, (p & 2) != 0}, f);
+        return all;
+    }();
+    const std::size_t p = (phase.female ? 1 : 0) | (phase.male ? 2 : 0);
+    return meanings[(static_cast<std::size_t>(type) * 4 + p) * kFileCount + file];
+}
+
+// What one pass over a locus's slots found: bit s for each slot s it has, the largest value, and how many
+// individuals have value 0 (written in order to `zeroAt`).
+struct LocusPass {
+    std::uint32_t present = 0;
+    std::uint8_t most = 0;
+    std::size_t zeros = 0;
+};
+
+// The pass over slots [from, count) one at a time, into `into`.
+void PassOverOneByOne(const std::uint8_t* slots, std::size_t from, std::size_t count, const std::uint8_t* value,
+                      const std::uint8_t* meaning, std::uint8_t* values, std::uint8_t* meanings, std::uint32_t* zeroAt,
+                      LocusPass& into) {
+    for (std::size_t i = from; i < count; ++i) {
+        const std::uint8_t s = slots[i];
+        into.present |= 1u << s;
+        const std::uint8_t v = value[s];
+        values[i] = v;
+        meanings[i] = meaning[s];
+        into.most = std::max(into.most, v);
+        zeroAt[into.zeros] = static_cast<std::uint32_t>(i);
+        into.zeros += v == 0 ? 1 : 0;
+    }
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// Sixteen slots at a time, their values and meanings looked up in tables of sixteen bytes (SSSE3).
+__attribute__((target("ssse3"))) LocusPass PassOverVectors(const std::uint8_t* slots, std::size_t count,
+                                                           const std::uint8_t* value, const std::uint8_t* meaning,
+                                                           std::uint8_t* values, std::uint8_t* meanings,
+                                                           std::uint32_t* zeroAt) {
+    alignas(16) std::uint8_t table[16] = {};
+    std::copy(value, value + kSlots, table);
+    const __m128i valueTable = _mm_load_si128(reinterpret_cast<const __m128i*>(table));
+    std::copy(meaning, meaning + kSlots, table);
+    const __m128i meaningTable = _mm_load_si128(reinterpret_cast<const __m128i*>(table));
+    // Bit s of the slots met: slots 0 to 7 in one byte, 8 and 9 in another.
+    std::fill(std::begin(table), std::end(table), std::uint8_t{0});
+    for (std::size_t s = 0; s < 8; ++s)
+        table[s] = static_cast<std::uint8_t>(1u << s);
+    const __m128i lowBits = _mm_load_si128(reinterpret_cast<const __m128i*>(table));
+    std::fill(std::begin(table), std::end(table), std::uint8_t{0});
+    for (std::size_t s = 8; s < kSlots; ++s)
+        table[s] = static_cast<std::uint8_t>(1u << (s - 8));
+    const __m128i highBits = _mm_load_si128(reinterpret_cast<const __m128i*>(table));
+    __m128i most = _mm_setzero_si128(), low = _mm_setzero_si128(), high = _mm_setzero_si128();
+    LocusPass pass;
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slots + i));
+        const __m128i v = _mm_shuffle_epi8(valueTable, s);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(values + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(meanings + i), _mm_shuffle_epi8(meaningTable, s));
+        most = _mm_max_epu8(most, v);
+        low = _mm_or_si128(low, _mm_shuffle_epi8(lowBits, s));
+        high = _mm_or_si128(high, _mm_shuffle_epi8(highBits, s));
+        for (auto zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))); zero != 0;
+             zero &= zero - 1)
+            zeroAt[pass.zeros++] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(std::countr_zero(zero)));
+    }
+    alignas(16) std::uint8_t lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), most);
+    for (const std::uint8_t m : lanes)
+        pass.most = std::max(pass.most, m);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), low);
+    for (const std::uint8_t m : lanes)
+        pass.present |= m;
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), high);
+    for (const std::uint8_t m : lanes)
+        pass.present |= static_cast<std::uint32_t>(m) << 8;
+    PassOverOneByOne(slots, i, count, value, meaning, values, meanings, zeroAt, pass);
+    return pass;
+}
+#endif
+
+LocusPass PassOver(const std::uint8_t* slots, std::size_t count, const std::uint8_t* value, const std::uint8_t* meaning,
+                   std::uint8_t* values, std::uint8_t* meanings, std::uint32_t* zeroAt) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    static const bool vectors = __builtin_cpu_supports("ssse3") != 0;
+    if (vectors)
+        return PassOverVectors(slots, count, value, meaning, values, meanings, zeroAt);
+#endif
+    LocusPass pass;
+    PassOverOneByOne(slots, 0, count, value, meaning, values, meanings, zeroAt, pass);
+    return pass;
 }
 
 } // namespace
@@ -57,6 +184,7 @@ void PopulationScreen::Start(std::size_t individuals) {
     m_counts.Resize(individuals);
     m_values.assign(individuals, 0);
     m_meanings.assign(individuals, 0);
+    m_zeroAt.assign(individuals, 0);
     m_pairs.Reset(m_options.enabled ? individuals : 0);
 }
 
@@ -70,50 +198,73 @@ void PopulationScreen::Locus(std::string_view part, SegType type, std::uint8_t f
         return;
     }
     m_genotypes.Read(part, type, m_missingForms);
-    const std::vector<std::uint8_t>& slots = m_genotypes.Slots();
+    const std::span<const std::uint8_t> all = m_genotypes.Slots();
     if (!m_started)
-        Start(std::min(slots.size(), kMostFollowed));
+        Start(std::min(all.size(), kMostFollowed));
     ++m_screened;
-    const std::size_t count = std::min(slots.size(), m_n);
+    const std::size_t count = std::min(all.size(), m_n);
+    const std::uint8_t* const slots = all.data();
     const LocusPhase phase = m_genotypes.Phase();
-    m_store.Add(std::span<const std::uint8_t>(slots.data(), count), type, phase, files);
+    const TypeTables& tables = TablesOf(type);
+    const bool hashes = m_options.enabled && files != 0;
+    const LocusBins::Meanings& integrated = MeaningsAt(type, phase, kIntegratedFile);
 
-    // Each individual's figures, one array a figure, so that the loops run over the locus at once.
-    ++m_counts.lociOfLength[count];
-    CountWhere(slots.data(), count, m_counts.missing.data(), [](std::uint8_t s) { return s == kMissingSlot; });
-    CountWhere(slots.data(), count, m_counts.invalid.data(), [](std::uint8_t s) { return s == kInvalidSlot; });
-    if (FemaleOnly(type)) {
-        CountWhere(slots.data(), count, m_counts.femaleCalled.data(), [](std::uint8_t s) { return s < 2; });
-        CountWhere(slots.data(), count, m_counts.femaleHeterozygous.data(), [](std::uint8_t s) { return s == 1; });
-    } else if (MaleOnly(type)) {
-        CountWhere(slots.data(), count, m_counts.maleCalled.data(), [](std::uint8_t s) { return s < 2; });
-        CountWhere(slots.data(), count, m_counts.maleHeterozygous.data(), [](std::uint8_t s) { return s == 1; });
+    // One pass over the genotypes: the slots the locus has, each individual's value for the pairwise comparison
+    // and meaning in the integrated file, the individuals of no value.
+    const LocusPass pass = PassOver(slots, count, tables.value.data(), integrated.data(), m_values.data(),
+                                    m_meanings.data(), m_zeroAt.data());
+    const std::uint32_t present = pass.present;
+    const std::uint8_t most = pass.most;
+    std::size_t zeros = pass.zeros;
+    std::uint8_t* const values = m_values.data();
+    std::uint8_t* const meanings = m_meanings.data();
+    std::uint32_t* const zeroAt = m_zeroAt.data();
+    if (tables.parentOnly) {
+        std::uint32_t* const heterozygous =
+            tables.female ? m_counts.femaleHeterozygous.data() : m_counts.maleHeterozygous.data();
+        for (std::size_t i = 0; i < count; ++i)
+            heterozygous[i] += slots[i] == 1 ? 1u : 0u;
     }
+    // Missing and invalid genotypes are few: counted where the values are 0.
+    for (std::size_t z = 0; z < zeros; ++z) {
+        const std::uint32_t i = zeroAt[z];
+        const std::uint8_t s = slots[i];
+        m_counts.missing[i] += s == kMissingSlot ? 1u : 0u;
+        m_counts.invalid[i] += s == kInvalidSlot ? 1u : 0u;
+        if (tables.parentOnly && s >= kMissingSlot)
+            ++(tables.female ? m_counts.femaleNotCalled : m_counts.maleNotCalled)[i];
+    }
+    ++m_counts.lociOfLength[count];
+    if (tables.parentOnly)
+        ++(tables.female ? m_counts.femaleLociOfLength : m_counts.maleLociOfLength)[count];
+    m_store.Add(std::span<const std::uint8_t>(slots, count), type, phase, files, present);
     if (!m_options.enabled)
         return;
 
-    // The pairwise comparison: a class's number where it tells both alleles (equal numbers agree), 0 elsewhere.
-    if (m_pairs.Compares()) {
-        const SegTypeRow& row = RowOf(type);
-        std::uint8_t value[kSlots] = {};
-        for (std::size_t c = 0; c < ClassCount(row); ++c)
-            value[c] = HasUnknownAllele(row.classes[c]) ? 0 : static_cast<std::uint8_t>(c + 1);
-        for (std::size_t i = 0; i < count; ++i)
-            m_values[i] = value[slots[i]];
-        std::fill(m_values.begin() + static_cast<std::ptrdiff_t>(count), m_values.end(), std::uint8_t{0});
-        m_pairs.Locus(m_values);
+    // Past the locus's last genotype, nothing.
+    for (std::size_t i = count; i < m_n; ++i) {
+        values[i] = meanings[i] = 0;
+        zeroAt[zeros++] = static_cast<std::uint32_t>(i);
     }
-    // The hash of the locus's genotypes in each file it is written to, for its bins there.
+    m_pairs.Locus(std::span<const std::uint8_t>(values, m_n), std::span<const std::uint32_t>(zeroAt, zeros), most);
+    if (!hashes)
+        return;
+    // The hash of the locus's genotypes in each file it is written to, for its bins there: in a parent's file a
+    // locus of two alleles means what it means in the integrated file.
     const auto locus = static_cast<std::uint32_t>(m_store.Loci() - 1);
+    const std::uint64_t integratedHash = LocusBins::Hash(std::span<const std::uint8_t>(meanings, m_n));
     for (std::size_t f = 0; f < kFileCount; ++f) {
         if ((files & (1u << f)) == 0)
             continue;
-        const LocusBins::Meanings meaning = LocusBins::MeaningsOf(type, phase, f);
-        for (std::size_t i = 0; i < count; ++i)
-            m_meanings[i] = meaning[slots[i]];
-        std::fill(m_meanings.begin() + static_cast<std::ptrdiff_t>(count), m_meanings.end(), std::uint8_t{0});
+        std::uint64_t hash = integratedHash;
+        if (f != kIntegratedFile && tables.multiAllelic) {
+            const LocusBins::Meanings& meaning = MeaningsAt(type, phase, f);
+            for (std::size_t i = 0; i < count; ++i)
+                meanings[i] = meaning[slots[i]];
+            hash = LocusBins::Hash(std::span<const std::uint8_t>(meanings, m_n));
+        }
         m_fileLoci[f].push_back(locus);
-        m_fileHashes[f].push_back(LocusBins::Hash(m_meanings));
+        m_fileHashes[f].push_back(hash);
     }
 }
 
@@ -212,18 +363,26 @@ std::shared_ptr<const ScreenResult> PopulationScreen::Finish(std::vector<std::st
         std::vector<IndividualCheck>& rows = result->individuals;
         rows.assign(m_n, {});
         // Individual i has a genotype in every locus of more than i genotypes.
-        std::uint32_t reached = 0;
-        for (std::size_t length = 1; length < m_counts.lociOfLength.size(); ++length)
-            reached += m_counts.lociOfLength[length];
+        const auto reaching = [this](const std::vector<std::uint32_t>& lociOfLength) {
+            std::vector<std::uint32_t> reached(m_n);
+            std::uint32_t loci = 0;
+            for (std::size_t i = m_n; i-- > 0;) {
+                loci += lociOfLength[i + 1];
+                reached[i] = loci;
+            }
+            return reached;
+        };
+        const std::vector<std::uint32_t> genotypes = reaching(m_counts.lociOfLength);
+        const std::vector<std::uint32_t> female = reaching(m_counts.femaleLociOfLength);
+        const std::vector<std::uint32_t> male = reaching(m_counts.maleLociOfLength);
         for (std::size_t i = 0; i < m_n; ++i) {
             IndividualCheck& c = rows[i];
-            c.genotypes = reached;
-            reached -= m_counts.lociOfLength[i + 1];
+            c.genotypes = genotypes[i];
             c.missing = m_counts.missing[i];
             c.invalid = m_counts.invalid[i];
-            c.femaleLoci = m_counts.femaleCalled[i];
+            c.femaleLoci = female[i] - m_counts.femaleNotCalled[i];
             c.femaleHeterozygous = m_counts.femaleHeterozygous[i];
-            c.maleLoci = m_counts.maleCalled[i];
+            c.maleLoci = male[i] - m_counts.maleNotCalled[i];
             c.maleHeterozygous = m_counts.maleHeterozygous[i];
         }
         if (m_options.enabled) {

@@ -62,18 +62,23 @@ private:
     GenotypeStore m_store;
     LocusGenotypes m_genotypes;
     PairwiseAgreement m_pairs;
-    // Each individual's counts, an array a figure (see IndividualCheck), and the loci of each genotype count.
+    // Each individual's counts, an array a figure (see IndividualCheck), and the loci of each genotype count, of
+    // every type and of each parent's types alone.
     struct Counts {
-        std::vector<std::uint32_t> missing, invalid, femaleCalled, femaleHeterozygous, maleCalled, maleHeterozygous;
-        std::vector<std::uint32_t> lociOfLength;
+        std::vector<std::uint32_t> missing, invalid, femaleNotCalled, femaleHeterozygous, maleNotCalled,
+            maleHeterozygous;
+        std::vector<std::uint32_t> lociOfLength, femaleLociOfLength, maleLociOfLength;
         void Resize(std::size_t n) {
-            for (auto* v : {&missing, &invalid, &femaleCalled, &femaleHeterozygous, &maleCalled, &maleHeterozygous})
+            for (auto* v :
+                 {&missing, &invalid, &femaleNotCalled, &femaleHeterozygous, &maleNotCalled, &maleHeterozygous})
                 v->assign(n, 0);
-            lociOfLength.assign(n + 1, 0);
+            for (auto* v : {&lociOfLength, &femaleLociOfLength, &maleLociOfLength})
+                v->assign(n + 1, 0);
         }
     } m_counts;
     std::vector<std::uint8_t> m_values;
     std::vector<std::uint8_t> m_meanings;
+    std::vector<std::uint32_t> m_zeroAt;
     // For each file: its loci (by position in the population) and the hash of each one's genotypes there.
     std::array<std::vector<std::uint32_t>, kFileCount> m_fileLoci;
     std::array<std::vector<std::uint64_t>, kFileCount> m_fileHashes;
