@@ -152,9 +152,9 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
             }
             if (line.kind != MasterLine::Kind::Data) {
                 const bool names = line.kind == MasterLine::Kind::Names;
-                population.AddNamesLine(line.wholeAsRead, names ? IndividualNameOf(line.text) : std::string_view());
+                population.AddNamesLine(line.wholeAsRead, names ? IndividualNameOf(line.asRead) : std::string_view());
                 if (checks != nullptr && names)
-                    checks->IndividualName(line.text);
+                    checks->IndividualName(line.asRead);
                 continue;
             }
             if (nameLine) {

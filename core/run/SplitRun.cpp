@@ -18,6 +18,7 @@
 #include "core/types/SegregationTypes.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -80,9 +81,9 @@ public:
             }
             if (!data) {
                 const bool names = line.kind == MasterLine::Kind::Names;
-                m_lines.AddNamesLine(line.wholeAsRead, names ? IndividualNameOf(line.text) : std::string_view());
+                m_lines.AddNamesLine(line.wholeAsRead, names ? IndividualNameOf(line.asRead) : std::string_view());
                 if (m_report && names)
-                    m_builder.IndividualName(line.text);
+                    m_builder.IndividualName(line.asRead);
                 continue;
             }
             m_lineNumber = line.lineNumber;
@@ -130,6 +131,8 @@ public:
         } else {
             WarnOfTextAfterEndMark();
         }
+        if (m_sawName)
+            WarnOfNamesNotMet();
         if (!m_sawName) {
             if (m_lociBeforeFirst > 0)
                 Warn("no population found in " + std::string(masterName) + ": " + std::to_string(m_lociBeforeFirst) +
@@ -476,9 +479,29 @@ private:
             Warn("unnamed population skipped");
         if (atEnd)
             WarnOfTextAfterEndMark();
-        if (m_report)
-            m_host.PopulationReported(m_builder.Finish(m_faultsWarned));
+        if (m_report) {
+            const PopulationReport& report = m_builder.Finish(m_faultsWarned);
+            NoteNamedDrops(report.screen.get());
+            m_host.PopulationReported(report);
+        } else {
+            NoteNamedDrops(m_screen.get());
+        }
         m_faultsWarned = 0;
+    }
+
+    // The individuals dropped by name in a population, so that a name that none had is warned of.
+    void NoteNamedDrops(const ScreenResult* screen) {
+        if (screen == nullptr || !screen->drops)
+            return;
+        for (const PopulationDrops::Row& row : screen->drops->rows)
+            if (row.individual && row.reason == "named")
+                m_droppedByName.insert(row.name);
+    }
+
+    void WarnOfNamesNotMet() {
+        for (const std::string& name : m_options.drops.individuals)
+            if (m_droppedByName.count(name) == 0)
+                Warn("no individual named " + ShownName(name) + " to drop");
     }
 
     SplitHost& m_host;
@@ -520,6 +543,7 @@ private:
     // The checks of the current population as read ahead, with what its files drop; null when they drop nothing.
     std::shared_ptr<const ScreenResult> m_screen;
     bool m_dropsUndecided = false; // the run drops something, and the population was not read ahead to decide it
+    std::set<std::string> m_droppedByName; // the individuals dropped by name in any population
 };
 
 } // namespace

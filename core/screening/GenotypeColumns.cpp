@@ -11,6 +11,10 @@ void AppendWithoutIndividuals(std::string_view line, const std::vector<bool>& dr
     std::string_view rest = line;
     CutToken(rest); // the name
     CutToken(rest); // the type
+    if (rest.empty()) {
+        out.append(line); // no genotype part
+        return;
+    }
     // The blank the type's token took goes with the first genotype, as every other goes with the one after it.
     std::size_t start = static_cast<std::size_t>(rest.data() - line.data());
     if (start > 0 && IsBlank(line[start - 1]))

@@ -283,7 +283,7 @@ void PairwiseAgreement::Reset(std::size_t individuals) {
     }
     m_fill = {};
     m_spare.clear();
-    if (m_compares && !m_threaded && std::thread::hardware_concurrency() >= 3)
+    if (m_compares && !m_threaded && m_threadAllowed && std::thread::hardware_concurrency() >= 3)
         StartThread();
 }
 
@@ -301,7 +301,7 @@ void PairwiseAgreement::Locus(std::span<const std::uint8_t> values, std::span<co
                               std::uint8_t most) {
     if (!m_compares)
         return;
-    if (!m_threaded) {
+    if (!m_threaded || !m_threadAllowed) {
         Add(values.data(), missing, most);
         return;
     }
@@ -422,11 +422,10 @@ void PairwiseAgreement::Compare(Tile& tile) {
 void PairwiseAgreement::Finish() {
     if (!m_compares)
         return;
-    if (m_threaded) {
-        if (m_fill.loci > 0)
-            HandOver();
+    if (m_threaded && m_fill.loci > 0)
+        HandOver();
+    if (m_threaded)
         WaitIdle();
-    }
     for (Tile& tile : m_tiles) {
         if (tile.inGroup > 0)
             Transpose(tile);

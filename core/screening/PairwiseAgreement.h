@@ -43,6 +43,8 @@ public:
     bool Compares() const { return m_compares; }
     // Compares tiles with `kernel` from now on (one of KernelsHere(); the fastest is chosen by default).
     void UseKernel(Kernel kernel);
+    // Compares on the caller's thread from the next Reset on, as where the processor has fewer cores.
+    void CompareOnCallersThread() { m_threadAllowed = false; }
 
     // The next locus: the value of each individual's genotype (Reset's number of them), 0 for one not compared,
     // the others 1 to 7, equal where two individuals agree; `missing`, the individuals of value 0 in order, and
@@ -88,6 +90,7 @@ private:
     std::vector<std::uint32_t> m_bothMissing; // per pair: loci where neither has a value
     std::vector<Tile> m_tiles;                // by planes and whether a plane of missing genotypes is kept
 
+    bool m_threadAllowed = true;
     bool m_threaded = false;
     std::thread m_thread;
     std::mutex m_mutex;

@@ -389,8 +389,15 @@ std::shared_ptr<const ScreenResult> PopulationScreen::Finish(std::vector<std::st
             JudgeIndividuals(*result);
             m_pairs.Finish();
             result->compared = m_pairs.Compares();
-            if (result->compared)
+            if (result->compared) {
                 FindDuplicates(*result);
+                if (m_keepPairs)
+                    for (std::size_t a = 0; a < m_n; ++a)
+                        for (std::size_t b = a + 1; b < m_n; ++b) {
+                            result->pairsCompared.push_back(m_pairs.Compared(a, b));
+                            result->pairsAgreeing.push_back(m_pairs.Agreeing(a, b));
+                        }
+            }
             for (const IndividualCheck& c : rows) {
                 result->selfs += (c.flags & (kSelfOfFemale | kSelfOfMale)) != 0 ? 1 : 0;
                 result->offTypes += (c.flags & kOffType) != 0 ? 1 : 0;

@@ -45,6 +45,11 @@ public:
 
     // Chooses the kernel of the pairwise comparisons (see PairwiseAgreement::UseKernel).
     void UseKernel(PairwiseAgreement::Kernel kernel) { m_pairs.UseKernel(kernel); }
+    // Compares the pairs on the caller's thread (see PairwiseAgreement::CompareOnCallersThread).
+    void CompareOnCallersThread() { m_pairs.CompareOnCallersThread(); }
+    // Whether each result keeps every pair's counts (ScreenResult::pairsCompared), not only each individual's
+    // most alike.
+    void KeepPairs(bool keep) { m_keepPairs = keep; }
     // Bytes held for the population so far.
     std::size_t MemoryUse() const;
 
@@ -56,6 +61,7 @@ private:
     ScreeningOptions m_options;
     DropOptions m_drops;
     bool m_missingForms = false;
+    bool m_keepPairs = false;
     bool m_started = false; // the first locus of a known type has been met: the individuals are known
     std::size_t m_n = 0;
     std::size_t m_screened = 0;

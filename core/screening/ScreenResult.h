@@ -58,6 +58,9 @@ struct ScreenResult {
     std::size_t selfs = 0, offTypes = 0, duplicates = 0;
     std::array<FileBins, kFileCount> bins;
     std::optional<PopulationDrops> drops;
+    // When kept (PopulationScreen::KeepPairs), every pair's loci compared and agreeing, pair (a, b) with a < b at
+    // a * (2 n - a - 1) / 2 + b - a - 1.
+    std::vector<std::uint32_t> pairsCompared, pairsAgreeing;
 
     // Whether the individuals' checks could judge anything: enough loci, and individuals.
     bool JudgedIndividuals() const { return loci >= kLeastLoci && !individuals.empty(); }
