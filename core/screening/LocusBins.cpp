@@ -10,9 +10,27 @@ namespace quillmar {
 
 namespace {
 
-// The individuals are cut into at most this many blocks for finding compatible loci.
+// The individuals are cut into at most this many blocks of at least so many for finding compatible loci.
 constexpr std::size_t kMostBlocks = 16;
 constexpr std::size_t kBlockIndividuals = 16;
+
+std::uint64_t Mix(std::uint64_t h);
+
+// The hash of a short run of genotypes, a block of individuals.
+std::uint64_t ShortHash(std::span<const std::uint8_t> bytes) {
+    std::uint64_t h = 0x243F6A8885A308D3ULL ^ bytes.size();
+    const std::uint8_t* p = bytes.data();
+    std::size_t left = bytes.size();
+    for (; left >= 8; left -= 8, p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 29;
+    }
+    std::uint64_t last = 0;
+    std::memcpy(&last, p, left);
+    return Mix(h ^ last);
+}
 
 std::uint64_t Mix(std::uint64_t h) {
     h ^= h >> 33;
@@ -22,6 +40,80 @@ std::uint64_t Mix(std::uint64_t h) {
     h ^= h >> 33;
     return h;
 }
+
+// The loci called whole in one block of individuals, by the hash of their genotypes there (open addressing, at
+// most half full): counted, laid out, then put in, each hash's places in the order they come.
+class BlockIndex {
+public:
+    void Count(std::uint64_t hash) {
+        if (2 * (m_used + 1) > m_keys.size())
+            Grow();
+        ++m_counts[Take(hash)];
+    }
+    void Lay() {
+        m_starts.assign(m_keys.size(), 0);
+        std::uint32_t at = 0;
+        for (std::size_t i = 0; i < m_keys.size(); ++i) {
+            m_starts[i] = at;
+            at += m_counts[i];
+        }
+        m_places.assign(at, 0);
+        m_filled.assign(m_keys.size(), 0);
+    }
+    void Put(std::uint64_t hash, std::uint32_t place) {
+        const std::size_t i = Look(hash);
+        m_places[m_starts[i] + m_filled[i]++] = place;
+    }
+    std::span<const std::uint32_t> Places(std::uint64_t hash) const {
+        const std::size_t i = Look(hash);
+        if (i == kNowhere)
+            return {};
+        return {m_places.data() + m_starts[i], m_filled[i]};
+    }
+
+private:
+    static constexpr std::size_t kNowhere = ~std::size_t{0};
+    std::size_t Take(std::uint64_t hash) {
+        for (std::size_t i = hash & (m_keys.size() - 1);; i = (i + 1) & (m_keys.size() - 1)) {
+            if (!m_taken[i]) {
+                m_taken[i] = 1;
+                m_keys[i] = hash;
+                ++m_used;
+                return i;
+            }
+            if (m_keys[i] == hash)
+                return i;
+        }
+    }
+    std::size_t Look(std::uint64_t hash) const {
+        if (m_keys.empty())
+            return kNowhere;
+        for (std::size_t i = hash & (m_keys.size() - 1);; i = (i + 1) & (m_keys.size() - 1)) {
+            if (!m_taken[i])
+                return kNowhere;
+            if (m_keys[i] == hash)
+                return i;
+        }
+    }
+    void Grow() {
+        const std::vector<std::uint64_t> keys = std::move(m_keys);
+        const std::vector<std::uint32_t> counts = std::move(m_counts);
+        const std::vector<std::uint8_t> taken = std::move(m_taken);
+        const std::size_t size = std::max<std::size_t>(64, 2 * keys.size());
+        m_keys.assign(size, 0);
+        m_counts.assign(size, 0);
+        m_taken.assign(size, 0);
+        m_used = 0;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (taken[i])
+                m_counts[Take(keys[i])] = counts[i];
+    }
+
+    std::vector<std::uint64_t> m_keys;
+    std::vector<std::uint8_t> m_taken;
+    std::vector<std::uint32_t> m_counts, m_starts, m_filled, m_places;
+    std::size_t m_used = 0;
+};
 
 } // namespace
 
@@ -183,7 +275,7 @@ FileBins LocusBins::Compatible(std::size_t file, std::span<const std::uint32_t> 
             const bool all = std::none_of(part.begin(), part.end(), [](std::uint8_t m) { return m == 0; });
             whole[k * blocks + b] = all ? 1 : 0;
             if (all)
-                blockHash[k * blocks + b] = Hash(part);
+                blockHash[k * blocks + b] = ShortHash(part);
         }
     }
     // R/qtl's order: the most called genotypes first, the file's order among equals.
@@ -194,19 +286,28 @@ FileBins LocusBins::Compatible(std::size_t file, std::span<const std::uint32_t> 
     std::vector<std::uint32_t> place(loci.size());
     for (std::size_t p = 0; p < order.size(); ++p)
         place[order[p]] = static_cast<std::uint32_t>(p);
-    // For each block, the loci called whole there by (hash, place).
-    std::vector<std::vector<std::pair<std::uint64_t, std::uint32_t>>> index(blocks);
-    for (std::size_t k = 0; k < loci.size(); ++k)
-        for (std::size_t b = 0; b < blocks; ++b)
+    // For each block, the places of the loci called whole there, by the hash of their genotypes there.
+    std::vector<BlockIndex> index(blocks);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        BlockIndex& block = index[b];
+        for (const std::uint32_t k : order)
             if (whole[k * blocks + b])
-                index[b].emplace_back(blockHash[k * blocks + b], place[k]);
-    for (auto& entries : index)
-        std::sort(entries.begin(), entries.end());
+                block.Count(blockHash[k * blocks + b]);
+        block.Lay();
+        for (std::size_t p = 0; p < order.size(); ++p) {
+            const std::uint32_t k = order[p];
+            if (whole[k * blocks + b])
+                block.Put(blockHash[k * blocks + b], static_cast<std::uint32_t>(p));
+        }
+    }
 
     // Whether locus i has j's genotype wherever j has one (`jMeanings`, over the individuals looked at).
+    std::vector<Meanings> tables(loci.size());
+    for (std::size_t k = 0; k < loci.size(); ++k)
+        tables[k] = MeaningsOf(m_store.TypeOf(loci[k]), m_store.PhaseOf(loci[k]), file);
     const auto holds = [&](std::size_t i, const std::vector<std::uint8_t>& jMeanings) {
         const std::uint32_t locus = loci[i];
-        const Meanings m = MeaningsOf(m_store.TypeOf(locus), m_store.PhaseOf(locus), file);
+        const Meanings& m = tables[i];
         for (std::size_t t = 0; t < n; ++t) {
             const std::uint8_t want = jMeanings[t];
             if (want != 0 && m[m_store.SlotAt(locus, m_kept.empty() ? t : m_kept[t])] != want)
@@ -219,26 +320,26 @@ FileBins LocusBins::Compatible(std::size_t file, std::span<const std::uint32_t> 
     for (std::size_t p = 1; p < order.size(); ++p) {
         const std::uint32_t j = order[p];
         MeaningsOfLocus(loci[j], file, meanings);
-        // A locus that holds j's genotypes holds j's whole blocks: the block of fewest such loci says which to try.
-        std::span<const std::pair<std::uint64_t, std::uint32_t>> candidates;
+        // A locus that holds j's genotypes holds j's whole blocks: the block of fewest such loci before it says
+        // which to try (the first block of none but j stops the search).
+        std::span<const std::uint32_t> candidates;
         bool found = false;
         for (std::size_t b = 0; b < blocks; ++b) {
             if (!whole[j * blocks + b])
                 continue;
-            const auto& entries = index[b];
-            const auto from = std::lower_bound(entries.begin(), entries.end(),
-                                               std::make_pair(blockHash[j * blocks + b], std::uint32_t{0}));
-            const auto to = std::lower_bound(from, entries.end(),
-                                             std::make_pair(blockHash[j * blocks + b], static_cast<std::uint32_t>(p)));
-            const std::span<const std::pair<std::uint64_t, std::uint32_t>> range(
-                entries.data() + (from - entries.begin()), static_cast<std::size_t>(to - from));
+            const std::span<const std::uint32_t> places = index[b].Places(blockHash[j * blocks + b]);
+            const auto before = std::lower_bound(places.begin(), places.end(), static_cast<std::uint32_t>(p));
+            const std::span<const std::uint32_t> range(places.data(),
+                                                       static_cast<std::size_t>(before - places.begin()));
             if (!found || range.size() < candidates.size())
                 candidates = range;
             found = true;
+            if (candidates.empty())
+                break;
         }
         std::uint32_t first = kNone;
         if (found) {
-            for (const auto& [hash, q] : candidates)
+            for (const std::uint32_t q : candidates)
                 if (holds(order[q], meanings)) {
                     first = order[q];
                     break;
