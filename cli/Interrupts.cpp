@@ -3,14 +3,13 @@
 #include "Interrupts.h"
 
 #include "core/files/TemporaryFile.h"
+#include "core/platform/Platform.h"
 
 #include <atomic>
 #include <csignal>
 
 #if defined(_WIN32)
 #include <windows.h>
-#else
-#include <unistd.h>
 #endif
 
 namespace quillmar {
@@ -24,11 +23,6 @@ std::atomic<int> g_signal{0};
 BOOL WINAPI ConsoleHandler(DWORD event) {
     return detail::OnConsoleEvent(event) ? TRUE : FALSE;
 }
-#else
-extern "C" void OnInterrupt(int signal) {
-    RemoveTemporaryFiles();
-    _exit(128 + signal);
-}
 #endif
 
 } // namespace
@@ -37,15 +31,8 @@ void InstallInterruptHandlers() {
 #if defined(_WIN32)
     SetConsoleCtrlHandler(ConsoleHandler, TRUE);
 #else
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-        struct sigaction old {};
-        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
-            continue;
-        struct sigaction action {};
-        action.sa_handler = OnInterrupt;
-        sigfillset(&action.sa_mask);
-        sigaction(signal, &action, nullptr);
-    }
+    // The core's handlers, which wait for the end of a population's files being put in place.
+    CleanUpOnTerminationSignals(&RemoveTemporaryFiles, true);
 #endif
 }
 

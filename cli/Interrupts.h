@@ -8,7 +8,8 @@ namespace quillmar {
 // complete new one or the older one, and no temporary file is left.
 //
 // POSIX: SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the temporary files that have names and end the process
-// with exit status 128 + the signal, as shells expect (files without a name vanish with the process). A
+// with exit status 128 + the signal, as shells expect (files without a name vanish with the process); one that
+// comes while a population's files are being put in place waits until they all are, or are all put back. A
 // signal ignored when the command started (as under nohup) stays ignored.
 // Windows: Ctrl+C, Ctrl+Break and closing the console ask the run to stop before its next line or file; the
 // run removes its own temporary files and the command ends with 128 + SIGINT (SIGTERM when the console closes).

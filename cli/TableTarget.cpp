@@ -3,9 +3,10 @@
 #include "TableTarget.h"
 
 #include "core/base/SplitError.h"
-#include "core/files/OutputFile.h"
+#include "core/files/OutputTarget.h"
 #include "core/lists/CountingLineList.h"
 #include "core/platform/Platform.h"
+#include "core/reading/MasterFileSource.h"
 #include "core/run/OutputNaming.h"
 #include "core/run/SplitRun.h"
 
@@ -68,16 +69,19 @@ std::filesystem::path CheckedTablePath(const std::filesystem::path& table, const
     if (ec)
         path = table;
     for (const TableRun& run : runs)
-        if (std::filesystem::equivalent(path, run.master, ec) && !ec)
+        if (table != "-" && std::filesystem::equivalent(path, run.master, ec) && !ec)
             throw SplitError("Cannot create file " + shownName + ": it is a master file");
-    RefuseUnreplaceable(path, path.filename().string());
-    if (options.checkOnly || !NamedAsAnOutputFile(path, splitOnly))
+    // Standard output, a device, a FIFO are written in place: no output file of ours.
+    const OutputTarget target = ResolveOutputTarget(table, path.filename().string(), TargetRule::Given);
+    if (target.kind != OutputTarget::Kind::Replace)
+        return table;
+    if (options.checkOnly || !NamedAsAnOutputFile(target.file, splitOnly))
         return path;
     for (const TableRun& run : runs) {
-        // A master read once (a FIFO) is not read beforehand: its outputs are compared before the table is
-        // put in place.
+        // A master read once (a FIFO, standard input) is not read beforehand: its outputs are compared before the table
+        // is put in place.
         std::error_code ec2;
-        const bool regular = std::filesystem::is_regular_file(run.master, ec2);
+        const bool regular = !IsStandardInputName(run.master) && std::filesystem::is_regular_file(run.master, ec2);
         if (!regular || !SamePlace(run.folder, path.parent_path()))
             continue;
         BaseNameHost host(options, run.folder);

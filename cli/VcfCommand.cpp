@@ -7,6 +7,7 @@
 #include "Utf8Path.h"
 #include "core/base/SplitError.h"
 #include "core/base/Text.h"
+#include "core/files/OutputTarget.h"
 #include "core/vcf/FamilyFiles.h"
 #include "core/vcf/VcfImport.h"
 
@@ -67,10 +68,14 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
     VcfImportRequest request;
     double maxMissing = 0, maxImpossible = 0;
     bool split = false;
-    CLI::Option* femaleOption =
-        app.add_option("--female", female, "The female parent's sample (replicates: S,S,...)")->type_name("S[,S...]");
-    CLI::Option* maleOption =
-        app.add_option("--male", male, "The male parent's sample (replicates: S,S,...)")->type_name("S[,S...]");
+    // Each takes one value where it is given (replicates as a list, or the option again), so that the VCF's
+    // name after it is not taken for another replicate.
+    CLI::Option* femaleOption = app.add_option("--female", female, "The female parent's sample (replicates: S,S,...)")
+                                    ->type_name("S[,S...]")
+                                    ->allow_extra_args(false);
+    CLI::Option* maleOption = app.add_option("--male", male, "The male parent's sample (replicates: S,S,...)")
+                                  ->type_name("S[,S...]")
+                                  ->allow_extra_args(false);
     CLI::Option* progenyOption =
         app.add_option("--progeny", progenyFile, "The progeny's samples, one per line (default: every other sample)")
             ->type_name("FILE");
@@ -123,7 +128,7 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
     SplitCommandOptions splitOptions;
     splitOptions.program = kProgram;
     AddSplitOptions(app, splitOptions, SplitOptionSet::AfterWriting);
-    app.add_option("VCF", vcf, "The VCF or BCF file")->required();
+    app.add_option("VCF", vcf, "The VCF or BCF file (-: standard input)")->required();
 
     try {
         app.parse(argc, argv);
@@ -135,6 +140,16 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
         FinishSplitOptions(splitOptions);
     } catch (const CLI::ParseError& e) {
         return EndWithoutRun(app, e, kProgram, out, err);
+    }
+    // Standard input has no name to name the master file and its population by.
+    if (vcf == "-" && output.empty()) {
+        err << kProgram << ": --output is needed when the VCF is standard input (-)\n" << std::flush;
+        return 2;
+    }
+    if (vcf == "-" && output == "-" && name.empty() && popmapOption->count() == 0) {
+        err << kProgram << ": --name is needed when the VCF is standard input and the master file standard output\n"
+            << std::flush;
+        return 2;
     }
     if (maxMissingOption->count() > 0)
         filters.maxMissing = maxMissing;
@@ -157,12 +172,32 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
     request.droppedShown = dropped;
 
     CommandImportHost host(out, err, vcf);
+    // A master or a table written to standard output (or a device, a FIFO) takes standard output for itself:
+    // the log line goes to standard error then, and a master written so is no file created, nor one a split
+    // could read again.
+    bool masterInPlace = false, droppedInPlace = false;
+    try {
+        masterInPlace = ResolveOutputTarget(request.master, request.masterShown, TargetRule::Given).kind !=
+                        OutputTarget::Kind::Replace;
+        droppedInPlace = !request.dropped.empty() &&
+                         ResolveOutputTarget(request.dropped, request.droppedShown, TargetRule::Given).kind !=
+                             OutputTarget::Kind::Replace;
+    } catch (const SplitError&) {
+        // The import meets the refusal again and reports it.
+    }
+    if (split && masterInPlace) {
+        err << kProgram << ": --split needs a master file that can be read again, not " << output << '\n' << std::flush;
+        return 2;
+    }
     try {
         if (popmapOption->count() > 0) {
             request.families = ReadPopmap(PathFromUtf8(popmapFile), popmapFile);
         } else {
             Family family;
-            family.name = name.empty() ? Utf8FromPath(request.master.stem()) : name;
+            // Written to standard output, the master is named as it would be beside the VCF.
+            const std::filesystem::path named =
+                output == "-" ? PathFromUtf8(MasterNameFor(Utf8FromPath(request.vcf.filename()))) : request.master;
+            family.name = name.empty() ? Utf8FromPath(named.stem()) : name;
             family.female = SampleList(female);
             family.male = SampleList(male);
             if (progenyOption->count() > 0)
@@ -173,7 +208,8 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
             if (!other.empty() && PathFromUtf8(other) == request.master)
                 throw SplitError("Cannot create file " + other + ": it is the master file");
         const VcfSummary summary = ImportVcf(request, host);
-        out << Utf8FromPath(request.master.filename()) << " created\n" << std::flush;
+        if (!masterInPlace)
+            (droppedInPlace ? err : out) << Utf8FromPath(request.master.filename()) << " created\n" << std::flush;
         err << kProgram << ": " << vcf << ": summary\n";
         for (const std::string& line : summary.Lines())
             err << "  " << line << '\n';

@@ -10,6 +10,7 @@
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -75,17 +76,35 @@ TEST(CommandFaults, AReportTableIsRefusedBeforeTheSplitWhereItWouldReplaceWhatIt
     }
 }
 
-// A file that never ends a line (here a device that never ends at all) fails at the longest line, with the
-// line's number, instead of taking all memory.
+// A file that never ends a line (here a FIFO fed text without line ends that never stops) fails at the longest
+// line, with the line's number, instead of taking all memory. A device of NUL bytes that never ends is no text,
+// and is refused at its first bytes.
 TEST(CommandFaults, AMasterWithoutLineEndsFailsAtTheLongestLine) {
 #if defined(_WIN32)
-    GTEST_SKIP() << "no /dev/zero";
+    GTEST_SKIP() << "no FIFO and no /dev/zero";
 #else
     TempDir dir;
-    const test::CommandResult r = test::Command({"--output-dir", dir.path().string(), "/dev/zero"});
+    const test::CommandResult zero = test::Command({"--output-dir", dir.path().string(), "/dev/zero"});
+    EXPECT_EQ(zero.status, 1);
+    EXPECT_EQ(zero.err, "quillmar-split: /dev/zero: not a text file.\n");
+    const fs::path fifo = dir / "endless.loc";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The writer ends by SIGPIPE once the reader has given up.
+    const pid_t writer = fork();
+    if (writer == 0) {
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        const std::string block(1 << 16, 'x');
+        while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
+        }
+        _exit(0);
+    }
+    ASSERT_GT(writer, 0);
+    const test::CommandResult r = test::Command({"--output-dir", dir.path().string(), fifo.string()});
+    int status = 0;
+    waitpid(writer, &status, 0);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "quillmar-split: /dev/zero:1: Line too long: no line end within 268435456 bytes.\n");
-    EXPECT_EQ(dir.Files(), Lines{});
+    EXPECT_EQ(r.err, "quillmar-split: " + fifo.string() + ":1: Line too long: no line end within 268435456 bytes.\n");
+    EXPECT_EQ(dir.Files(), Lines{"endless.loc"});
 #endif
 }
 
@@ -226,6 +245,60 @@ TEST(CommandFaults, TwoRunsOfOneMasterIntoOneFolderAtOnceBothSucceed) {
     ASSERT_EQ(dir.Files(), expected.Files());
     for (const std::string& name : expected.Files())
         EXPECT_EQ(ReadBytes(dir / name), ReadBytes(expected / name)) << name;
+#endif
+}
+
+// The table named "-", /dev/stdout, a device, a FIFO or a link: written where the name leads, never replacing
+// a device, a FIFO or a link by a regular file (as root this once replaced /dev/full and /dev/stdout). On
+// standard output the table follows the log lines; a write that fails says why.
+TEST(CommandFaults, ATableOnStandardOutputADeviceOrAFifoIsWrittenThereNeverReplacingIt) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no /dev, no FIFOs";
+#else
+    TempDir dir;
+    WriteBytes(dir / "master.loc", kMaster);
+    const std::string master = (dir / "master.loc").string();
+    ASSERT_EQ(test::Command({"--quiet", "--report-table", (dir / "reference.tsv").string(), master}).status, 0);
+    const std::string table = ReadBytes(dir / "reference.tsv");
+    fs::remove(dir / "reference.tsv");
+    const std::string log = "apple1A.loc created\napple1M.loc created\napple1F.loc created\n";
+    for (const char* name : {"-", "/dev/stdout", "/proc/self/fd/1"}) {
+        WriteBytes(dir / "out.txt", "");
+        const Outcome r =
+            RunExecutable({"--report-table", name, master}, dir.path(), "/dev/null", (dir / "out.txt").c_str());
+        EXPECT_EQ(r.status, 0) << name << r.err;
+        EXPECT_EQ(ReadBytes(dir / "out.txt"), log + table) << name;
+    }
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status("/dev/stdout")));
+
+    const Outcome null = RunExecutable({"--report-table", "/dev/null", master}, dir.path(), "/dev/null", "/dev/null");
+    EXPECT_EQ(null.status, 0) << null.err;
+    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+    const Outcome full = RunExecutable({"--report-table", "/dev/full", master}, dir.path(), "/dev/null", "/dev/null");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "quillmar-split: /dev/full: Stream write error: full: disk full.\n");
+    EXPECT_EQ(fs::status("/dev/full").type(), fs::file_type::character);
+
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const int reader = open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(test::Command({"--quiet", "--report-table", (dir / "fifo").string(), master}).status, 0);
+    std::string fed(4096, '\0');
+    const ssize_t n = read(reader, fed.data(), fed.size());
+    close(reader);
+    fed.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    EXPECT_EQ(fed, table);
+    EXPECT_EQ(fs::status(dir / "fifo").type(), fs::file_type::fifo);
+
+    fs::create_directory(dir / "tables");
+    WriteBytes(dir / "tables" / "t.tsv", "older table");
+    fs::create_symlink("tables/t.tsv", dir / "latest.tsv");
+    EXPECT_EQ(test::Command({"--quiet", "--report-table", (dir / "latest.tsv").string(), master}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "latest.tsv")));
+    EXPECT_EQ(ReadBytes(dir / "tables" / "t.tsv"), table);
+    EXPECT_EQ(TempDir::FilesIn(dir / "tables"), (Lines{"t.tsv"}));
+    EXPECT_EQ(dir.Files(), (Lines{"apple1A.loc", "apple1F.loc", "apple1M.loc", "fifo", "latest.tsv", "master.loc",
+                                  "out.txt", "tables"}));
 #endif
 }
 

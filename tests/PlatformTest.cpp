@@ -16,10 +16,21 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <atomic>
+#include <csignal>
 #include <thread>
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
 #endif
 
 namespace quillmar {
@@ -555,6 +566,152 @@ TEST(Platform, WindowsPathsTooLongForTheSystemAreKnown) {
     for (const auto& [path, tooLong] : cases)
         EXPECT_EQ(detail::IsWindowsPathTooLong(path), tooLong) << path.size();
 }
+
+// One holder at a time, across handles (a process each, as other runs are): a second one waits until the first
+// lets go, and nothing is left in the folder afterwards.
+TEST(Platform, AFolderLockHasOneHolderAtATimeAndLeavesNothingBehind) {
+    TempDir dir;
+    const std::intptr_t first = LockFolder(dir.path());
+    ASSERT_NE(first, -1) << errno;
+    std::atomic<bool> second{false};
+    std::thread waiter([&] {
+        const std::intptr_t lock = LockFolder(dir.path());
+        second = true;
+        UnlockFolder(lock);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(second) << "taken while held";
+    UnlockFolder(first);
+    waiter.join();
+    EXPECT_TRUE(second);
+    EXPECT_TRUE(dir.Files().empty());
+    // A folder that is not there cannot be locked: the caller goes on without.
+    EXPECT_EQ(LockFolder(dir / "missing"), -1);
+}
+
+// The chain of links is followed to its end, wherever that is; a loop is told; a link of the processes'
+// (/dev/stdout leads to /proc/self/fd/1) is where following stops.
+TEST(Platform, FinalTargetFollowsEveryLinkAndStopsAtTheProcessesOwn) {
+    TempDir dir;
+    WriteBytes(dir / "file", "x");
+    bool throughProcesses = true;
+    const std::optional<fs::path> itself = FinalTarget(dir / "file", throughProcesses);
+    ASSERT_TRUE(itself.has_value());
+    EXPECT_TRUE(IsAbsolutePath(*itself)) << *itself;
+    EXPECT_EQ(IdentityOf(*itself), IdentityOf(dir / "file")) << *itself;
+    EXPECT_FALSE(throughProcesses);
+    // The standard library's following, on every system.
+    const std::optional<fs::path> followed = detail::FollowLinks(dir / "file", throughProcesses);
+    ASSERT_TRUE(followed.has_value());
+    EXPECT_EQ(IdentityOf(*followed), IdentityOf(dir / "file"));
+#if !defined(_WIN32)
+    fs::create_directory(dir / "sub");
+    fs::create_symlink("../file", dir / "sub" / "up");
+    fs::create_symlink("sub/up", dir / "hop");
+    fs::create_symlink("nowhere", dir / "dangling");
+    fs::create_symlink("loop", dir / "loop");
+    EXPECT_EQ(FinalTarget(dir / "hop", throughProcesses), fs::canonical(dir.path()) / "file");
+    EXPECT_EQ(FinalTarget(dir / "dangling", throughProcesses), fs::canonical(dir.path()) / "nowhere");
+    errno = 0;
+    EXPECT_FALSE(FinalTarget(dir / "loop", throughProcesses).has_value());
+    EXPECT_EQ(errno, ELOOP);
+    if (fs::is_symlink(fs::symlink_status("/dev/stdout"))) {
+        FinalTarget("/dev/stdout", throughProcesses);
+        EXPECT_TRUE(throughProcesses);
+    }
+#endif
+}
+
+// A file opened in place is never made nor emptied: what is there is written after.
+TEST(Platform, OpenInPlaceNeverMakesNorEmptiesAFile) {
+    TempDir dir;
+    errno = 0;
+    EXPECT_EQ(OpenInPlace(dir / "missing"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_TRUE(dir.Files().empty());
+    WriteBytes(dir / "there", "first ");
+    std::FILE* file = OpenInPlace(dir / "there");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(WriteAll(file, "then", 4));
+    EXPECT_EQ(std::fclose(file), 0);
+    EXPECT_EQ(ReadBytes(dir / "there"), "first then");
+}
+
+// A folder with room for files has inodes to spare (the tmpfs test of the command line runs out of them).
+TEST(Platform, AFolderWithRoomHasFreeInodes) {
+    TempDir dir;
+    EXPECT_FALSE(NoFreeInodesIn(dir.path()));
+    EXPECT_FALSE(NoFreeInodesIn(dir / "missing"));
+}
+
+// A second name of a file is the same file; a name that is taken is refused.
+TEST(Platform, MakeSecondNameGivesAFileAnotherName) {
+    TempDir dir;
+    WriteBytes(dir / "one", "1");
+    EXPECT_TRUE(MakeSecondName(dir / "one", dir / "two"));
+    EXPECT_EQ(IdentityOf(dir / "two"), IdentityOf(dir / "one"));
+    errno = 0;
+    EXPECT_FALSE(MakeSecondName(dir / "one", dir / "two"));
+    EXPECT_EQ(errno, EEXIST);
+}
+
+// A file's stamp changes when it is written; a pipe has none.
+TEST(Platform, AStampTellsAFileWrittenSince) {
+    TempDir dir;
+    WriteBytes(dir / "vcf", "same size");
+    fs::last_write_time(dir / "vcf", fs::last_write_time(dir / "vcf") - std::chrono::hours(1));
+#if defined(_WIN32)
+    // Opened sharing writes (OpenReadDescriptor keeps writers away on Windows).
+    int fd = -1;
+    _wsopen_s(&fd, (dir / "vcf").c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0);
+#else
+    const int fd = OpenReadDescriptor(dir / "vcf");
+#endif
+    ASSERT_GE(fd, 0);
+    const std::optional<FileStamp> before = StampOf(fd);
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(before->size, 9u);
+    EXPECT_EQ(StampOf(fd), before);
+    WriteBytes(dir / "vcf", "same-size");
+    EXPECT_NE(StampOf(fd), before);
+    CloseReadDescriptor(fd);
+#if !defined(_WIN32)
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    EXPECT_FALSE(StampOf(fds[0]).has_value());
+    close(fds[0]);
+    close(fds[1]);
+#endif
+}
+
+#if !defined(_WIN32)
+// A termination signal during a held step waits for its end, nested steps too, then ends the process as it
+// would have: with 128 + the signal, its clean-up done.
+TEST(Platform, ASignalDuringAHeldStepEndsTheProcessWhenTheStepIsOver) {
+    TempDir dir;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGTERM, SIG_DFL);
+        CleanUpOnTerminationSignals(&RemoveTemporaryFiles);
+        TemporaryFile named;
+        if (!named.Create(dir.path(), FileUse::Write, TemporaryKind::Named))
+            _exit(2);
+        HoldTermination();
+        HoldTermination();
+        raise(SIGTERM);
+        WriteBytes(dir / "inner step went on", "");
+        ReleaseTermination();
+        WriteBytes(dir / "outer step went on", "");
+        ReleaseTermination();
+        _exit(3);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+    EXPECT_EQ(dir.Files(), (Lines{"inner step went on", "outer step went on"})) << "the temporary file removed";
+}
+#endif
 
 } // namespace
 } // namespace quillmar

@@ -119,6 +119,25 @@ TEST(ReportCommandTable, RowsOfAPopulationThatFailedPartWayAreDropped) {
     }
 }
 
+// A run that reports no population (here it fails at its first) writes no table: the older one stays as it
+// was, rather than cut to its header, and the command says so.
+TEST(ReportCommandTable, ARunThatReportsNoPopulationLeavesTheOlderTableAsItWas) {
+    TempDir dir;
+    WriteBytes(dir / "a.loc", CrLf({"name = pop-a", "nind = 2", "A1 <abxaa> aa ab", "popt = CP"}));
+    WriteBytes(dir / "b.loc", CrLf({"name = pop-b", "nind = 2", "B1 <hkxhk> hh kh"}));
+    const Result full = Split({"--report-table", (dir / "t.tsv").string(), (dir / "b.loc").string()});
+    ASSERT_EQ(full.status, 0) << full.err;
+    const std::string older = ReadBytes(dir / "t.tsv");
+    const Result failed = Split({"--report-table", (dir / "t.tsv").string(), (dir / "a.loc").string()});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err,
+              "quillmar-split: " + (dir / "a.loc").string() +
+                  ":4: A POPT line after the loci of population a.\nquillmar-split: " + (dir / "t.tsv").string() +
+                  ": warning: no population reported, the table is not written\n");
+    EXPECT_EQ(ReadBytes(dir / "t.tsv"), older);
+    EXPECT_EQ(dir.Files(), (Lines{"a.loc", "b.loc", "bA.loc", "bF.loc", "bM.loc", "t.tsv"}));
+}
+
 // A table that cannot be written fails the command before any FILE is read; a table is never written over a
 // master file.
 TEST(ReportCommandTable, RefusedWhereItCannotBeWritten) {

@@ -9,13 +9,23 @@
 #include "core/run/SplitRun.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace quillmar::test {
 
@@ -98,6 +108,31 @@ inline const std::string kProblemsMaster =
     CrLf({"name = pop-bad", "nind = 3", "popt = CP", "nloc = 5", "B1 <abxaa> aa ab ab", "B2 <abxaa> aa ab",
           "B3 <abxab> aa xx bb", "B1 <aaxab> aa ab ab", "B5 <zzxzz> a b c", "B6 <lmxll> {0-} ll lm ll",
           "B7 <abxcd> ac uu --", "name = pop-good", "nind = 1", "B1 <abxaa> ab"});
+
+// Standard output (the process's descriptor 1) sent to a file while `body` runs; what was written there.
+inline std::string StandardOutputOf(const std::filesystem::path& file, const std::string& before,
+                                    const std::function<void()>& body) {
+    std::fflush(stdout);
+    WriteBytes(file, before);
+#if defined(_WIN32)
+    const int saved = _dup(1);
+    const int into = _wopen(file.c_str(), _O_WRONLY | _O_APPEND | _O_BINARY);
+    _dup2(into, 1);
+    _close(into);
+    body();
+    _dup2(saved, 1);
+    _close(saved);
+#else
+    const int saved = dup(1);
+    const int into = open(file.c_str(), O_WRONLY | O_APPEND);
+    dup2(into, 1);
+    close(into);
+    body();
+    dup2(saved, 1);
+    close(saved);
+#endif
+    return ReadBytes(file);
+}
 
 // The tests' name for the in-memory front end.
 using RecordingHost = MemoryHost;

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // quillmar-vcf on small VCFs written by the tests: the coding rules, the filters, the names, the families,
 // the summary, and the failures that must never leave a short master file.
+#include "ChildProcess.h"
+#include "StandardInputFrom.h"
 #include "TestSupport.h"
 #include "VcfCommand.h"
+#include "core/platform/Platform.h"
 #include "core/vcf/SiteCoding.h"
+#include "core/vcf/VcfImport.h"
 
 #include <htslib/bgzf.h>
 
@@ -11,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -22,6 +27,7 @@ using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
 using Lines = std::vector<std::string>;
+namespace fs = std::filesystem;
 
 struct Result {
     int status;
@@ -105,6 +111,18 @@ std::map<std::string, std::string> Dropped(const std::filesystem::path& table) {
 }
 
 const Lines kSamples{"F", "M", "K1", "K2", "K3", "K4"};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 // One site of the family F x M with four progeny: its alleles, the calls of F, M and K1..K4, and what the
 // master must hold for it: the type and the codes, or the reason it is dropped.
@@ -596,6 +614,478 @@ TEST(RealVcf, SummaryMatchesAnIndependentCount) {
         EXPECT_EQ(types[type], count[type]) << type;
     EXPECT_GT(count["impossible"], 0u);
 #endif
+}
+
+// The master and the table of dropped sites are names the user gives: "-" is standard output (the log line
+// goes to standard error then, and a master there cannot be split), a device is written in place and never
+// replaced, a link is written through to its file.
+TEST(VcfOutputs, StandardOutputDevicesAndLinksAreWrittenWhereTheyLead) {
+    TempDir dir;
+    const Lines calls{"0/1", "0/0", "0/0", "0/1", "0/0", "0/1"};
+    WriteBytes(dir / "f.vcf", VcfText(kSamples, {Record(1, "A,C", calls), Record(2, "A,A", calls)}));
+    const std::string vcf = (dir / "f.vcf").string();
+    ASSERT_EQ(Vcf({"--female", "F", "--male", "M", "--name", "fam", "--dropped", (dir / "d.tsv").string(), vcf}).status,
+              0);
+    const std::string master = ReadBytes(dir / "f.loc");
+    const std::string dropped = ReadBytes(dir / "d.tsv");
+    fs::remove(dir / "f.loc");
+    fs::remove(dir / "d.tsv");
+
+    Result r{};
+    EXPECT_EQ(
+        test::StandardOutputOf(dir / "out", "",
+                               [&] {
+                                   r = Vcf({"--female", "F", "--male", "M", "--name", "fam", "--output", "-", vcf});
+                               }),
+        master);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(test::StandardOutputOf(dir / "out", "",
+                                     [&] {
+                                         r = Vcf({"--female", "F", "--male", "M", "--name", "fam", "--output",
+                                                  (dir / "m.loc").string(), "--dropped", "-", vcf});
+                                     }),
+              dropped);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("m.loc created\n"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(dir / "m.loc"), master);
+
+    r = Vcf({"--female", "F", "--male", "M", "--output", "-", "--split", vcf});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quillmar-vcf: --split needs a master file that can be read again, not -\n");
+
+    if (kWindowsFileNames) {
+        // A device name there is refused before anything is written: the table's before the master is begun.
+        WriteBytes(dir / "m.loc", "older");
+        r = Vcf({"--female", "F", "--male", "M", "--output", (dir / "m.loc").string(), "--dropped", "nul", vcf});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(": Cannot create file nul: NUL is a device name on Windows.\n"), std::string::npos)
+            << r.err;
+        EXPECT_EQ(ReadBytes(dir / "m.loc"), "older");
+        EXPECT_EQ(dir.Files(), (Lines{"f.vcf", "m.loc", "out"}));
+        GTEST_SKIP() << "symbolic links and devices: POSIX";
+    }
+    fs::create_directory(dir / "kept");
+    WriteBytes(dir / "kept" / "m.loc", "older");
+    fs::create_symlink(fs::path("kept") / "m.loc", dir / "link.loc");
+    r = Vcf({"--female", "F", "--male", "M", "--name", "fam", "--output", (dir / "link.loc").string(), vcf});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "link.loc")));
+    EXPECT_EQ(ReadBytes(dir / "kept" / "m.loc"), master);
+    EXPECT_EQ(TempDir::FilesIn(dir / "kept"), (Lines{"m.loc"}));
+#if !defined(_WIN32)
+    r = Vcf({"--female", "F", "--male", "M", "--output", "/dev/null", vcf});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+    r = Vcf({"--female", "F", "--male", "M", "--output", "/dev/full", vcf});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(": Stream write error: /dev/full: disk full.\n"), std::string::npos) << r.err;
+    EXPECT_EQ(fs::status("/dev/full").type(), fs::file_type::character);
+#endif
+    EXPECT_EQ(dir.Files(), (Lines{"f.vcf", "kept", "link.loc", "m.loc", "out"}));
+}
+
+// Nothing a sample is called can change the master file's structure: blanks, ';' (a comment) and control
+// characters become '_', and a name that would read as a header line (a population of its own) is given a
+// '_' in front; a warning names every name changed. Split, the master gives the one population with all its
+// individuals, in order.
+TEST(VcfNames, IndividualNamesCannotChangeTheMastersStructure) {
+    TempDir dir;
+    const Lines samples{"F", "M", ";K3", "name = pop-evil", "name=pop-x", "a b", std::string("k\x1a") + "z", "nind=3"};
+    WriteBytes(dir / "f.vcf",
+               VcfText(samples, {Record(1, "A,C", {"0/1", "0/0", "0/0", "0/1", "0/0", "0/1", "0/0", "0/1"})}));
+    const Result r =
+        Vcf({"--female", "F", "--male", "M", "--output", (dir / "f.loc").string(), (dir / "f.vcf").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("warning: population f: individual names written in a form the master file reads as a "
+                         "name (6): \";K3\" as _K3, \"name = pop-evil\" as name_=_pop-evil, \"name=pop-x\" as "
+                         "_name=pop-x, \"a b\" as a_b, \"k\\x1Az\" as k_z, \"nind=3\" as _nind=3\n"),
+              std::string::npos)
+        << r.err;
+    const std::string master = ReadBytes(dir / "f.loc");
+    EXPECT_EQ(master,
+              test::CrLf({"name = pop-f", "nind = 6", "popt = CP", "c1_1 <lmxll> ll lm ll lm ll lm",
+                          "individual names:", "_K3", "name_=_pop-evil", "_name=pop-x", "a_b", "k_z", "_nind=3"}));
+    test::RecordingHost host;
+    host.allowInspection = false;
+    EXPECT_EQ(test::SplitFile(dir / "f.loc", host), "");
+    EXPECT_EQ(host.Log.Lines(), (Lines{"fA.loc created", "fM.loc created", "fF.loc created"}));
+    // The names section is copied as written.
+    EXPECT_TRUE(ReadBytes(dir / "fA.loc")
+                    .ends_with(test::CrLf(
+                        {"individual names:", "_K3", "name_=_pop-evil", "_name=pop-x", "a_b", "k_z", "_nind=3"})));
+}
+
+// A population's NAME line gets "pop-" once, in whatever case the name has it already; a name that gives no
+// file name, or that holds a control character, is refused before anything is written.
+TEST(VcfNames, APopulationIsNamedPopOnceAndItsNameMustGiveAFileName) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"ptremula", "name = pop-ptremula"},
+        {"pop-ptremula", "name = pop-ptremula"},
+        {"POP-Tremula", "name = POP-Tremula"},
+        {"popcorn", "name = pop-popcorn"},
+        {"pop-", "error: population pop-: it gives no file name: nothing after \"pop-\""},
+        {"Pop-", "error: population Pop-: it gives no file name: nothing after \"pop-\""},
+        {"a\nname = pop-b", "error: population a\\x0Aname = pop-b: it holds a control character."},
+    };
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        WriteBytes(dir / "f.vcf", VcfText(kSamples, {Record(1, "A,C", {"0/1", "0/0", "0/0", "0/1", "0/0", "0/1"})}));
+        const Result r = Vcf({"--female", "F", "--male", "M", "--name", name, "--output", (dir / "m.loc").string(),
+                              (dir / "f.vcf").string()});
+        if (expected.starts_with("error: ")) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_TRUE(r.err.ends_with(": " + expected.substr(7) + "\n")) << r.err;
+            EXPECT_EQ(dir.Files(), (Lines{"f.vcf"}));
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string master = ReadBytes(dir / "m.loc");
+        EXPECT_EQ(master.substr(0, master.find("\r\n")), expected);
+    }
+}
+
+// A sample named outside ASCII in bytes that are not UTF-8 (Latin-1 "M\xE8re") is listed, and found, in its
+// UTF-8 form, as the window lists it, and also by its bytes; a failure lists the samples in that form.
+TEST(VcfNames, SamplesAreFoundByTheirBytesOrByTheirShownForm) {
+    TempDir dir;
+    const Lines samples{"M\xE8re", "P\xC3\xA8re", "K1", "K2"};
+    WriteBytes(dir / "f.vcf", VcfText(samples, {Record(1, "A,C", {"0/1", "0/0", "0/0", "0/1"})}));
+    const std::string vcf = (dir / "f.vcf").string();
+    EXPECT_EQ(VcfSampleNames(dir / "f.vcf", vcf), (Lines{"M\xC3\xA8re", "P\xC3\xA8re", "K1", "K2"}));
+    for (const char* female : {"M\xC3\xA8re", "M\xE8re"}) {
+        const Result r = Vcf({"--female", female, "--male", "P\xC3\xA8re", "--output", (dir / "m.loc").string(), vcf});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Loci(dir / "m.loc").at("c1_1"), "<lmxll> ll lm");
+    }
+    const Result r = Vcf({"--female", "Mere", "--male", "P\xC3\xA8re", vcf});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no sample named \"Mere\"; the samples are: M\xC3\xA8re, P\xC3\xA8re, K1, K2."),
+              std::string::npos)
+        << r.err;
+}
+
+// The hooks of an import run in-process: Progress() calls `onProgress` with the bytes read so far.
+class HookedImportHost : public VcfImportHost {
+public:
+    explicit HookedImportHost(std::function<void(std::uint64_t)> onProgress) : m_onProgress(std::move(onProgress)) {}
+    void Progress(std::uint64_t done, std::uint64_t) override { m_onProgress(done); }
+
+private:
+    std::function<void(std::uint64_t)> m_onProgress;
+};
+
+// The import of `vcf` into `master` for F x M, through `host`: the failure's message, "" when none.
+std::string Import(const fs::path& vcf, const fs::path& master, VcfImportHost& host) {
+    VcfImportRequest request;
+    request.vcf = vcf;
+    request.vcfShown = vcf.filename().string();
+    request.master = master;
+    request.masterShown = master.filename().string();
+    request.families.push_back(Family{"fam", {"F"}, {"M"}, {}});
+    try {
+        ImportVcf(request, host);
+    } catch (const SplitError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// A plain VCF written to while it is read (here as its first records are read) gives no master file mixing
+// two VCFs: the import fails and says so, and an older master stays as it was.
+TEST(VcfFailures, AVcfWrittenWhileItIsReadFails) {
+    TempDir dir;
+    const Lines calls{"0/1", "0/0", "0/0", "0/1", "0/0", "0/1"};
+    WriteBytes(dir / "f.vcf", VcfText(kSamples, {Record(1, "A,C", calls), Record(2, "A,C", calls)}));
+    // Written earlier, so that the rewrite gives it another time at any clock's step.
+    fs::last_write_time(dir / "f.vcf", fs::last_write_time(dir / "f.vcf") - std::chrono::hours(1));
+    WriteBytes(dir / "f.loc", "older");
+    bool rewritten = false;
+    HookedImportHost host([&](std::uint64_t) {
+        if (!rewritten)
+            WriteBytes(dir / "f.vcf", VcfText(kSamples, {Record(1, "A,G", calls), Record(3, "A,G", calls)}));
+        rewritten = true;
+    });
+    const std::string message = Import(dir / "f.vcf", dir / "f.loc", host);
+    EXPECT_TRUE(rewritten);
+    if (ReadBytes(dir / "f.vcf").find("A\tG") == std::string::npos) {
+        // Windows keeps writers away from a file that is being read: it could not change.
+        EXPECT_TRUE(kWindowsFileNames);
+        EXPECT_EQ(message, "");
+        return;
+    }
+    EXPECT_EQ(message, "the file changed while it was read");
+    EXPECT_EQ(ReadBytes(dir / "f.loc"), "older");
+    EXPECT_EQ(dir.Files(), (Lines{"f.loc", "f.vcf"}));
+    // Left alone, the same file is read.
+    HookedImportHost quiet([](std::uint64_t) {});
+    EXPECT_EQ(Import(dir / "f.vcf", dir / "f.loc", quiet), "");
+}
+
+// A last line without its line end that is cut inside its record (short of the header's columns, or its last
+// genotype cut from "0/1" to "0") is an error, never a short master file; a whole last line without its line
+// end is read.
+TEST(VcfFailures, ALastLineCutInsideItsRecordFails) {
+    const Lines calls{"0/1", "0/0", "0/0", "0/1", "0/0", "0/1"};
+    const std::string head = VcfText(kSamples, {Record(1, "A,C", calls)});
+    const std::string last = "c1\t2\t.\tA\tC\t50\t.\t.\tGT\t0/1\t0/0\t0/0\t0/1\t0/0\t0/1";
+    for (const std::size_t cut : {std::size_t{4}, last.size() - 8, last.size() - 2, last.size()}) {
+        SCOPED_TRACE(last.substr(0, cut));
+        TempDir dir;
+        WriteBytes(dir / "f.vcf", head + last.substr(0, cut));
+        const Result r = Vcf({"--female", "F", "--male", "M", (dir / "f.vcf").string()});
+        if (cut == last.size()) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(Loci(dir / "f.loc").size(), 2u);
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("f.vcf: record 2 (after c1:1): the file ends inside this record (its last line has no "
+                             "line end)\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(dir.Files(), (Lines{"f.vcf"}));
+    }
+}
+
+// A header line (gzip) or a record (bgzip) longer than a master file's longest line is refused with its own
+// message as soon as it is that long, in a few hundred megabytes however long it goes on, and writes nothing.
+TEST(VcfFailures, ALineLongerThanAMasterFilesLongestIsRefusedAtThatLength) {
+    QUILLMAR_NEEDS_CHILD_PROCESS();
+    const std::string head = VcfText(kSamples, {});
+    const std::size_t beyond = (std::size_t{256} << 20) + (std::size_t{16} << 20);
+    struct Case {
+        const char* what;
+        const char* mode; // bgzf_open's: "wg" gzip, "w" bgzip
+        std::string before, filler, message;
+    } cases[] = {
+        {"a header line in gzip", "wg", "##fileformat=VCFv4.2\n##note=", "x",
+         "f.vcf.gz: header line 2: line too long: no line end within 268435456 bytes."},
+        {"a record in bgzip", "w", head + "c1\t1\t.\tA\tC\t50\t.\t.\tGT\t0/1", "\t0/1",
+         "f.vcf.gz: record 1: line too long: no line end within 268435456 bytes."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        BGZF* out = bgzf_open((dir / "f.vcf.gz").string().c_str(), c.mode);
+        ASSERT_NE(out, nullptr);
+        std::string block;
+        while (block.size() < (std::size_t{1} << 20))
+            block += c.filler;
+        ASSERT_EQ(bgzf_write(out, c.before.data(), c.before.size()), static_cast<ssize_t>(c.before.size()));
+        for (std::size_t written = 0; written < beyond; written += block.size())
+            ASSERT_EQ(bgzf_write(out, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+        ASSERT_EQ(bgzf_write(out, "\n", 1), 1);
+        ASSERT_EQ(bgzf_close(out), 0);
+        const test::ChildResult r = test::RunInChild([&] {
+            const Result v = Vcf({"--female", "F", "--male", "M", (dir / "f.vcf.gz").string()});
+            return std::to_string(v.status) + " " + v.err;
+        });
+        ASSERT_TRUE(r.finished);
+        EXPECT_TRUE(r.message.starts_with("1 ")) << r.message;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+        // The sanitizer's allocator keeps what is freed for a while: memory is measured without it.
+        if (!kAddressSanitizer) {
+            EXPECT_LT(r.peakMemoryKb, 400 * 1024);
+        }
+        EXPECT_EQ(dir.Files(), (Lines{"f.vcf.gz"}));
+    }
+}
+
+// A bare master name is written from the current folder: its bytes wait in a file without a name there (none
+// that kill -9 could leave), and what an earlier import killed there left is removed first.
+TEST(VcfFiles, ABareMasterNameIsWrittenFromTheCurrentFolderAndLeftoversGo) {
+    TempDir dir;
+    WriteBytes(dir / "f.vcf", VcfText(kSamples, {Record(1, "A,C", {"0/1", "0/0", "0/0", "0/1", "0/0", "0/1"})}));
+    // The leftover of a process that has ended, written an hour ago.
+    const std::string leftover = ".quillmar-999999999-1-1.tmp";
+    WriteBytes(dir / leftover, "partial master");
+    fs::last_write_time(dir / leftover, fs::last_write_time(dir / leftover) - std::chrono::hours(1));
+    const fs::path was = fs::current_path();
+    fs::current_path(dir.path());
+    Lines during;
+    HookedImportHost host([&](std::uint64_t) { during = dir.Files(); });
+    const std::string message = Import("f.vcf", "m.loc", host);
+    fs::current_path(was);
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(dir.Files(), (Lines{"f.vcf", "m.loc"}));
+    std::FILE* probe = CreateUnnamedFile(dir.path());
+    if (probe == nullptr)
+        GTEST_SKIP() << "this file system has no files without a name";
+    std::fclose(probe);
+    EXPECT_EQ(during, (Lines{"f.vcf"}));
+}
+
+// What is wrong with a VCF is said, not taken for something else: a VCF without GT (today's "parent missing"),
+// one without samples, one of haploid or polyploid calls (its ploidy named, nothing written; in part, a
+// warning); an option after the VCF's name is an option; a warning of thousands of progeny names the first ten
+// and counts the rest.
+TEST(VcfMessages, SayWhatIsWrong) {
+    const Lines calls{"0/1", "0/0", "0/0", "0/1", "0/0", "0/1"};
+    const std::string noGt = "##fileformat=VCFv4.2\n##contig=<ID=c1>\n"
+                             "##FORMAT=<ID=DP,Number=1,Type=Integer,Description=\"Depth\">\n"
+                             "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tF\tM\tK1\tK2\tK3\tK4\n"
+                             "c1\t1\t.\tA\tC\t50\t.\t.\tDP\t5\t5\t5\t5\t5\t5\n"
+                             "c1\t2\t.\tA\tC\t50\t.\t.\tDP\t5\t5\t5\t5\t5\t5\n";
+    const auto calledAs = [](const Lines& gts) {
+        Lines out;
+        for (const std::string& g : gts)
+            out.push_back(g + ":20:50");
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string vcf;
+        Lines options;
+        int status;
+        std::string err; // found in standard error
+    } cases[] = {
+        {"no FORMAT/GT",
+         noGt,
+         {},
+         1,
+         "f.vcf: none of its 2 sites has genotype calls (FORMAT/GT): the markers are coded from the parents' and the "
+         "progeny's GT.\n"},
+        {"no samples",
+         "##fileformat=VCFv4.2\n##contig=<ID=c1>\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\nc1\t1\t.\tA\tC\t50\t."
+         "\t.\n",
+         {},
+         1,
+         "f.vcf: the VCF has no samples, so no genotype calls: it is a VCF of sites alone.\n"},
+        {"haploid",
+         VcfText(kSamples, {Record(1, "A,C", calledAs({"0", "1", "0", "1", "1", "0"})),
+                            Record(2, "A,C", calledAs({"1", "1", "0", "1", "1", "0"}))}),
+         {},
+         1,
+         "f.vcf: its calls are not diploid: haploid (1 allele) at 2 of 2 sites; a CP family's markers are coded from "
+         "diploid calls.\n"},
+        {"tetraploid",
+         VcfText(kSamples,
+                 {Record(1, "A,C", calledAs({"0/0/1/1", "0/0/0/0", "0/0/0/1", "0/0/1/1", "0/0/0/0", "0/1/1/1"}))}),
+         {},
+         1,
+         "f.vcf: its calls are not diploid: tetraploid (4 alleles) at 1 of 1 sites; a CP family's markers are coded "
+         "from diploid calls.\n"},
+        {"haploid in part",
+         VcfText(kSamples, {Record(1, "A,C", calls), Record(2, "A,C", calledAs({"0", "1", "0", "1", "1", "0"})),
+                            Record(3, "A,C", calledAs({"0/1", "0/0", "0/0/1", "0/1", "0/0", "0/1"}))}),
+         {},
+         0,
+         "warning: population f: 2 sites dropped whose calls are not diploid: haploid (1 allele) at 1, triploid (3 "
+         "alleles) at 1\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteBytes(dir / "f.vcf", c.vcf);
+        WriteBytes(dir / "f.loc", "older\n");
+        Lines args{"--female", "F", "--male", "M"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back((dir / "f.vcf").string());
+        const Result r = Vcf(args);
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.what << ": " << r.err;
+        if (c.status != 0) {
+            EXPECT_EQ(ReadBytes(dir / "f.loc"), "older\n") << c.what;
+            EXPECT_EQ(dir.Files(), (Lines{"f.loc", "f.vcf"})) << c.what;
+        }
+    }
+
+    // The VCF's name before the options that follow it.
+    TempDir dir;
+    WriteBytes(dir / "x.vcf", VcfText(kSamples, {Record(1, "A,C", calls)}));
+    const Result after =
+        Vcf({"--female", "F", "--male", "M", (dir / "x.vcf").string(), "--output", (dir / "m.loc").string()});
+    EXPECT_EQ(after.status, 0) << after.err;
+    EXPECT_EQ(Loci(dir / "m.loc").at("c1_1"), "<lmxll> ll lm ll lm");
+    const Result replicates = Vcf({"--female", "F", "--female", "K1", "--male", "M", (dir / "x.vcf").string(),
+                                   "--output", (dir / "r.loc").string()});
+    EXPECT_EQ(replicates.status, 0) << replicates.err;
+    EXPECT_NE(replicates.err.find("taken as progeny (3): K2, K3, K4\n"), std::string::npos) << replicates.err;
+
+    // 25 progeny: the first ten named.
+    Lines many{"F", "M"};
+    Lines manyCalls{"0/1", "0/0"};
+    for (int i = 1; i <= 25; ++i) {
+        many.push_back(std::to_string(i));
+        many.back().insert(0, 1, 'S');
+        manyCalls.push_back("0/0");
+    }
+    WriteBytes(dir / "many.vcf", VcfText(many, {Record(1, "A,C", manyCalls)}));
+    const Result r = Vcf({"--female", "F", "--male", "M", (dir / "many.vcf").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("warning: population many: no progeny given, every other sample taken as progeny (25): S1, "
+                         "S2, S3, S4, S5, S6, S7, S8, S9, S10 and 15 more\n"),
+              std::string::npos)
+        << r.err;
+}
+
+// Sites both parents call homozygous but a quarter or more of whose called progeny are otherwise (a parent
+// miscalled) are marked in the table of dropped sites and counted, among the sites not informative, in the
+// summary.
+TEST(VcfRules, HomozygousParentsWithSegregatingProgenyAreMarked) {
+    CheckSites({
+        {"aa x aa, two of four heterozygous",
+         "A,C",
+         {"0/0", "0/0", "0/1", "0/0", "0/1", "0/0"},
+         "dropped: not informative, but the progeny segregate"},
+        {"aa x bb, one of four not ab",
+         "A,C",
+         {"0/0", "1/1", "0/1", "0/1", "0/1", "1/1"},
+         "dropped: not informative, but the progeny segregate"},
+        {"aa x aa, none otherwise", "A,C", {"0/0", "0/0", "0/0", "0/0", "0/0", "0/0"}, "dropped: not informative"},
+    });
+    TempDir dir;
+    WriteBytes(dir / "f.vcf", VcfText(kSamples, {Record(1, "A,C", {"0/0", "0/0", "0/1", "0/0", "0/1", "0/0"}),
+                                                 Record(2, "A,C", {"0/0", "0/0", "0/0", "0/0", "0/0", "0/0"})}));
+    const Result r = Vcf({"--female", "F", "--male", "M", (dir / "f.vcf").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("      not informative                         2\n"
+                         "        with segregating progeny              1\n"
+                         "      more than four alleles                  0\n"),
+              std::string::npos)
+        << r.err;
+}
+
+// "-" is standard input: the VCF read from it, plain or bgzipped, gives the master file the named VCF gives;
+// with the master on standard output too, the population needs a name; without --output, the master needs one.
+TEST(VcfPipes, StandardInputIsTheVcf) {
+    TempDir dir;
+    const Lines calls{"0/1", "0/0", "0/0", "0/1", "0/0", "0/1"};
+    const std::string text = VcfText(kSamples, {Record(1, "A,C", calls), Record(2, "A,C", calls)});
+    WriteBytes(dir / "f.vcf", text);
+    ASSERT_EQ(Vcf({"--female", "F", "--male", "M", "--output", (dir / "named.loc").string(), "--name", "fam",
+                   (dir / "f.vcf").string()})
+                  .status,
+              0);
+    const std::string expected = ReadBytes(dir / "named.loc");
+    WriteBgzip(dir / "f.vcf.gz", text);
+    for (const char* input : {"f.vcf", "f.vcf.gz"}) {
+        Result r{};
+        {
+            const test::StandardInputFrom in(dir / input);
+            r = Vcf({"--female", "F", "--male", "M", "--name", "fam", "--output", (dir / "in.loc").string(), "-"});
+        }
+        EXPECT_EQ(r.status, 0) << input << ": " << r.err;
+        EXPECT_EQ(ReadBytes(dir / "in.loc"), expected) << input;
+        std::string piped;
+        {
+            const test::StandardInputFrom in(dir / input);
+            piped = test::StandardOutputOf(dir / "out", "", [&] {
+                r = Vcf({"--female", "F", "--male", "M", "--name", "fam", "--output", "-", "-"});
+            });
+        }
+        EXPECT_EQ(r.status, 0) << input << ": " << r.err;
+        EXPECT_EQ(piped, expected) << input;
+    }
+    const Result unnamed = Vcf({"--female", "F", "--male", "M", "-"});
+    EXPECT_EQ(unnamed.status, 2);
+    EXPECT_EQ(unnamed.err, "quillmar-vcf: --output is needed when the VCF is standard input (-)\n");
+    const Result nameless = Vcf({"--female", "F", "--male", "M", "--output", "-", "-"});
+    EXPECT_EQ(nameless.status, 2);
+    EXPECT_EQ(nameless.err,
+              "quillmar-vcf: --name is needed when the VCF is standard input and the master file standard output\n");
 }
 
 } // namespace

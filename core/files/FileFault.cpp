@@ -2,6 +2,8 @@
 // System error codes in the words the messages use.
 #include "core/files/FileFault.h"
 
+#include "core/platform/Platform.h"
+
 #include <cerrno>
 
 namespace quillmar {
@@ -37,9 +39,17 @@ std::string FileFaultReason(int errorNumber) {
         return "out of memory";
     case EPIPE:
         return "the reading end is closed";
+    case ELOOP:
+        return "too many symbolic links";
     default:
         return "I/O error " + std::to_string(errorNumber != 0 ? errorNumber : EIO);
     }
+}
+
+std::string CreateFaultReason(int errorNumber, const std::filesystem::path& folder) {
+    if (errorNumber == ENOSPC && NoFreeInodesIn(folder))
+        return "no free inodes";
+    return FileFaultReason(errorNumber);
 }
 
 SplitError CannotCreateFile(std::string_view shownName, std::string_view reason) {

@@ -14,10 +14,25 @@ namespace {
 constexpr std::size_t kWriteBuffer = std::size_t{1} << 20;
 } // namespace
 
-OutputFile::OutputFile(std::filesystem::path target, std::string shownName, FileMethods methods, FileUse use)
+OutputFile::OutputFile(std::filesystem::path target, std::string shownName, FileMethods methods, FileUse use,
+                       TargetRule rule)
     : m_target(std::move(target)), m_shownName(std::move(shownName)), m_methods(methods) {
-    if (!m_temp.Create(m_target.parent_path(), use, m_methods.temporary))
-        throw CannotCreateFile(m_shownName, FileFaultReason(errno));
+    if (rule == TargetRule::Given) {
+        const OutputTarget resolved = ResolveOutputTarget(m_target, m_shownName, rule);
+        m_kind = resolved.kind;
+        m_target = resolved.file;
+    }
+    std::filesystem::path folder = FolderOf(m_target);
+    if (m_kind != OutputTarget::Kind::Replace) {
+        // Read back at Commit(): a scratch file, away from the device or pipe.
+        std::error_code ec;
+        folder = std::filesystem::temp_directory_path(ec);
+        if (ec)
+            folder = ".";
+        use = FileUse::Scratch;
+    }
+    if (!m_temp.Create(folder, use, m_methods.temporary))
+        throw CannotCreateFile(m_shownName, CreateFaultReason(errno, folder));
     m_background = std::make_unique<BackgroundWriter>(m_temp.File());
     m_buffer = ByteBuffer(kWriteBuffer);
     if (use == FileUse::Reread) {
@@ -141,9 +156,46 @@ bool OutputFile::ReadBack(std::uint64_t offset, char* into, std::size_t size) {
     return true;
 }
 
+void OutputFile::CommitInPlace() {
+    errno = 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(
+        m_kind == OutputTarget::Kind::StandardOutput ? OpenStandardOutput() : OpenInPlace(m_target), &std::fclose);
+    if (!out) {
+        const int error = errno != 0 ? errno : EIO;
+        m_temp.Discard();
+        throw CannotCreateFile(m_shownName, FileFaultReason(error));
+    }
+    std::FILE* scratch = m_temp.File();
+    ByteBuffer block(kWriteBuffer);
+    int error = std::fseek(scratch, 0, SEEK_SET) == 0 ? 0 : (errno != 0 ? errno : EIO);
+    while (error == 0) {
+        errno = 0;
+        const std::size_t n = std::fread(block.data(), 1, block.size(), scratch);
+        if (n > 0 && !WriteAll(out.get(), block.data(), n))
+            error = errno != 0 ? errno : EIO;
+        else if (n < block.size() && std::ferror(scratch))
+            error = errno != 0 ? errno : EIO;
+        else if (n < block.size())
+            break;
+    }
+    m_temp.Discard();
+    errno = 0;
+    if (std::fclose(out.release()) != 0 && error == 0)
+        error = errno != 0 ? errno : EIO;
+    if (error != 0)
+        throw StreamWriteError(m_shownName, FileFaultReason(error));
+}
+
 void OutputFile::Commit() {
     Flush();
     m_reader.reset(); // Windows will not move a file that another handle holds open
+    if (m_kind != OutputTarget::Kind::Replace)
+        return CommitInPlace();
+    // Something put at the name since the file was begun (a FIFO, a device) is no file to replace.
+    if (InspectEntry(m_target).special) {
+        m_temp.Discard();
+        throw CannotCreateFile(m_shownName, "it is a device or a FIFO, not a regular file");
+    }
     bool writeFailed = false;
     errno = 0;
     if (!m_temp.Commit(m_target, writeFailed)) {
@@ -152,18 +204,8 @@ void OutputFile::Commit() {
     }
 }
 
-void RefuseUnreplaceable(const std::filesystem::path& target, std::string_view shownName) {
-    const ExistingEntry entry = InspectEntry(target);
-    if (entry.folder)
-        throw CannotCreateFile(shownName, FileFaultReason(EISDIR));
-    if (entry.readOnly)
-        throw CannotCreateFile(shownName, kReadOnlyReason);
-    if (entry.immutable)
-        throw CannotCreateFile(shownName, "it is immutable (no one may change it)");
-    if (entry.othersInSharedFolder)
-        throw CannotCreateFile(shownName, "it belongs to another user in a shared folder");
-    if (entry.inUse)
-        throw CannotCreateFile(shownName, FileFaultReason(EBUSY));
+void RefuseUnreplaceable(const std::filesystem::path& target, std::string_view shownName, TargetRule rule) {
+    ResolveOutputTarget(target, shownName, rule);
 }
 
 } // namespace quillmar

@@ -4,6 +4,7 @@
 
 #include "core/base/ByteBuffer.h"
 #include "core/files/BackgroundWriter.h"
+#include "core/files/OutputTarget.h"
 #include "core/files/TemporaryFile.h"
 #include "core/platform/Platform.h"
 
@@ -27,8 +28,12 @@ struct FileMethods {
 // where the system has them) through large buffers, written on a thread of their own while the next is
 // filled (see BackgroundWriter), and Commit() puts it in the target's place in one step
 // only once everything is written. Destroyed without Commit() (an exception on the way), it removes the
-// temporary file, so a failed write leaves no partial file and any older file of that name intact. A
-// symbolic link at the target's name is replaced, never followed; a replaced file keeps its permission bits.
+// temporary file, so a failed write leaves no partial file and any older file of that name intact. What the
+// name leads to follows the target rule (see OutputTarget.h): under TargetRule::Made a symbolic link at the
+// target's name is replaced, never followed; under TargetRule::Given a link is written through, and a
+// device, a FIFO or standard output ("-") is written in place: the bytes wait in a scratch file in the
+// system's temporary folder and are all written there at Commit(), so that a failed run writes nothing
+// there either. A replaced file keeps its permission bits; nothing but a regular file is ever replaced.
 //
 // Failures throw SplitError naming `shownName`, never a temporary file: "Cannot create file %s: %s" when the
 // file cannot be made or put in place, "Stream write error: %s: %s" when a write fails, each with the reason.
@@ -36,7 +41,7 @@ class OutputFile {
 public:
     // `use` FileUse::Reread: the bytes can be read back before the file is committed.
     OutputFile(std::filesystem::path target, std::string shownName, FileMethods methods = {},
-               FileUse use = FileUse::Write);
+               FileUse use = FileUse::Write, TargetRule rule = TargetRule::Made);
     ~OutputFile() = default;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -74,8 +79,12 @@ public:
 
     // Whether the bytes wait under a temporary name (false: in a file without a name).
     bool HasTemporaryName() const { return m_temp.HasName(); }
+    // Whether the file is written in place (a device, a FIFO, standard output) rather than replaced.
+    bool WrittenInPlace() const { return m_kind != OutputTarget::Kind::Replace; }
 
 private:
+    // Writes the whole scratch file where the target stands, for a target written in place.
+    void CommitInPlace();
     // Hands the full buffer to the background writer.
     void HandOver();
     // Writes what the buffer holds once every earlier write has ended: the file is then complete so far.
@@ -83,6 +92,7 @@ private:
     [[noreturn]] void FailWrite(int error);
 
     std::filesystem::path m_target;
+    OutputTarget::Kind m_kind = OutputTarget::Kind::Replace;
     std::string m_shownName;
     FileMethods m_methods;
     TemporaryFile m_temp;
@@ -97,9 +107,11 @@ private:
 };
 
 // Refuses, before anything of a population is written, an existing entry at `target` that an output file
-// may not replace: a file the user may not write ("Cannot create file %s: it is read-only"), a folder
-// ("Cannot create file %s: a folder of that name exists"), an immutable file, another user's file in a shared
-// (sticky) folder, a file another program holds open (Windows).
-void RefuseUnreplaceable(const std::filesystem::path& target, std::string_view shownName);
+// may not replace (see ResolveOutputTarget, here under `rule`): a file the user may not write ("Cannot create
+// file %s: it is read-only"), a folder ("Cannot create file %s: a folder of that name exists"), an immutable
+// file, another user's file in a shared (sticky) folder, a file another program holds open (Windows), and
+// under TargetRule::Made a device or a FIFO.
+void RefuseUnreplaceable(const std::filesystem::path& target, std::string_view shownName,
+                         TargetRule rule = TargetRule::Made);
 
 } // namespace quillmar

@@ -22,7 +22,9 @@
 #else
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 #if defined(__linux__)
@@ -169,6 +171,35 @@ std::FILE* OpenForReading(const std::filesystem::path& path) {
 #endif
 }
 
+int StandardInputDescriptor() {
+    // A descriptor of its own, so that closing it leaves the process's standard input open.
+#if defined(_WIN32)
+    const int fd = _dup(_fileno(stdin));
+    if (fd >= 0)
+        _setmode(fd, _O_BINARY);
+    return fd;
+#else
+    return fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+#endif
+}
+
+std::FILE* OpenStandardInput() {
+    const int fd = StandardInputDescriptor();
+    if (fd < 0)
+        return nullptr;
+#if defined(_WIN32)
+    std::FILE* file = _fdopen(fd, "rb");
+#else
+    std::FILE* file = fdopen(fd, "rb");
+#endif
+    if (file == nullptr) {
+        const int saved = errno;
+        CloseReadDescriptor(fd);
+        errno = saved;
+    }
+    return file;
+}
+
 int OpenReadDescriptor(const std::filesystem::path& path) {
 #if defined(_WIN32)
     int fd = -1;
@@ -202,6 +233,29 @@ std::optional<std::uint64_t> RegularFileSize(std::FILE* file) {
         return std::nullopt;
 #endif
     return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::optional<FileStamp> StampOf(int fd) {
+#if defined(_WIN32)
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return std::nullopt;
+    FileStamp stamp;
+    stamp.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    stamp.written = static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                              info.ftLastWriteTime.dwLowDateTime);
+    return stamp;
+#else
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    FileStamp stamp;
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.written = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+#endif
 }
 
 std::FILE* OpenSecondReader(std::FILE* file, const std::filesystem::path& name) {
@@ -324,7 +378,8 @@ ExistingEntry InspectEntry(const std::filesystem::path& path) {
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return entry;
     entry.exists = true;
-    entry.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    entry.folder = !entry.link && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.readOnly = !entry.folder && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
     if (!entry.folder && !entry.readOnly) {
         // Replacing needs leave to delete: a program that holds the file open without granting it keeps it.
@@ -348,6 +403,8 @@ ExistingEntry InspectEntry(const std::filesystem::path& path) {
         return entry;
     entry.exists = true;
     entry.folder = S_ISDIR(st.st_mode);
+    entry.link = S_ISLNK(st.st_mode);
+    entry.special = !S_ISREG(st.st_mode) && !entry.folder && !entry.link;
     if (S_ISREG(st.st_mode))
         entry.readOnly =
             (st.st_mode & 0222) == 0 || (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
@@ -370,6 +427,166 @@ ExistingEntry InspectEntry(const std::filesystem::path& path) {
         entry.othersInSharedFolder = true;
 #endif
     return entry;
+}
+
+std::optional<std::filesystem::path> FinalTarget(const std::filesystem::path& path, bool& throughProcesses) {
+    throughProcesses = false;
+#if defined(_WIN32)
+    // The system follows the chain itself; a chain that ends at nothing cannot be followed here.
+    const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = PathError(path, detail::ErrnoFromWindowsError(GetLastError()));
+        return std::nullopt;
+    }
+    wchar_t final[2048];
+    const DWORD length = GetFinalPathNameByHandleW(handle, final, 2048, FILE_NAME_NORMALIZED);
+    CloseHandle(handle);
+    if (length == 0 || length >= 2048) {
+        errno = ENAMETOOLONG;
+        return std::nullopt;
+    }
+    // The system answers in the "\\?\" form; a path short enough for every call is given in the usual one.
+    std::wstring name(final, length);
+    if (name.size() < 260 + 4 && name.starts_with(L"\\\\?\\UNC\\"))
+        name = L"\\\\" + name.substr(8);
+    else if (name.size() < 260 + 4 && name.starts_with(L"\\\\?\\") && name.size() > 6 && name[5] == L':')
+        name = name.substr(4);
+    return std::filesystem::path(name);
+#else
+    return detail::FollowLinks(path, throughProcesses);
+#endif
+}
+
+std::FILE* OpenInPlace(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    // Only a file that is there, opened without emptying it, written at its end.
+    int fd = -1;
+    const errno_t failed =
+        _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_APPEND | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
+    if (failed != 0) {
+        errno = PathError(path, failed);
+        return nullptr;
+    }
+    return StreamOf(fd, FileUse::Write);
+#else
+    struct stat target {};
+    if (stat(path.c_str(), &target) != 0)
+        return nullptr;
+    // The process's own standard output or error under another name: written through its own handle, so that
+    // the bytes follow what was written there already (a second opening of a file would start at its start).
+    for (const int own : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat st {};
+        if (fstat(own, &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino &&
+            st.st_rdev == target.st_rdev)
+            return StreamOf(fcntl(own, F_DUPFD_CLOEXEC, 0), FileUse::Write);
+    }
+    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (S_ISREG(target.st_mode) ? O_APPEND : 0);
+    return StreamOf(open(path.c_str(), flags), FileUse::Write);
+#endif
+}
+
+std::FILE* OpenStandardOutput() {
+#if defined(_WIN32)
+    const int fd = _dup(_fileno(stdout));
+    if (fd < 0)
+        return nullptr;
+    _setmode(fd, _O_BINARY);
+    return StreamOf(fd, FileUse::Write);
+#else
+    return StreamOf(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0), FileUse::Write);
+#endif
+}
+
+bool NoFreeInodesIn(const std::filesystem::path& folder) {
+#if defined(_WIN32)
+    (void)folder;
+    return false;
+#else
+    struct statvfs st {};
+    if (statvfs(folder.empty() ? "." : folder.c_str(), &st) != 0)
+        return false;
+    // A file system that counts no inodes at all (btrfs says 0 of 0) has none to run out of.
+    return st.f_files > 0 && st.f_favail == 0;
+#endif
+}
+
+bool MakeSecondName(const std::filesystem::path& existing, const std::filesystem::path& name) {
+#if defined(_WIN32)
+    if (CreateHardLinkW(name.c_str(), existing.c_str(), nullptr))
+        return true;
+    errno = detail::ErrnoFromWindowsError(GetLastError());
+    return false;
+#else
+    return link(existing.c_str(), name.c_str()) == 0;
+#endif
+}
+
+std::intptr_t LockFolder(const std::filesystem::path& folder) {
+    const std::filesystem::path place = folder.empty() ? std::filesystem::path(".") : folder;
+#if defined(_WIN32)
+    // Removed by the system once no process has it open: a lock that is never left behind. While it is being
+    // removed it cannot be opened (delete pending): another process is then letting it go, and it is tried
+    // again, so that whoever opens the next one holds the only one there is.
+    const std::filesystem::path name = place / L".quillmar-lock";
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    const int result = detail::RetryWhileInUse(
+        [&] {
+            handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+            if (handle != INVALID_HANDLE_VALUE)
+                return 0;
+            const DWORD error = GetLastError();
+            // Denied a lock file that is there: it is being removed. Denied one that is not: the folder
+            // cannot be written, and no lock is to be had.
+            const bool denied = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+            const bool there = GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES ||
+                               (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND);
+            const bool removing = denied && there;
+            return removing ? EBUSY : PathError(name, detail::ErrnoFromWindowsError(error));
+        },
+        std::chrono::milliseconds(3000), std::chrono::milliseconds(5));
+    if (result != 0) {
+        errno = result;
+        return -1;
+    }
+    OVERLAPPED whole{};
+    if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole)) {
+        errno = detail::ErrnoFromWindowsError(GetLastError());
+        CloseHandle(handle);
+        return -1;
+    }
+    return reinterpret_cast<std::intptr_t>(handle);
+#else
+    const int fd = open(place.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    int locked = 0;
+    while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+#endif
+}
+
+void UnlockFolder(std::intptr_t lock) {
+    if (lock == -1)
+        return;
+#if defined(_WIN32)
+    const auto handle = reinterpret_cast<HANDLE>(lock);
+    OVERLAPPED whole{};
+    UnlockFileEx(handle, 0, 1, 0, &whole);
+    CloseHandle(handle);
+#else
+    // Closing the folder's descriptor lets the lock go.
+    close(static_cast<int>(lock));
+#endif
 }
 
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
@@ -610,29 +827,73 @@ bool ProcessMayBeRunning(std::uint64_t id) {
 
 #if !defined(_WIN32)
 namespace {
+
 void (*g_cleanup)() noexcept = nullptr;
-extern "C" void OnTerminationSignal(int signal) {
+// The signal that ends the process, once one has come (0 before); the steps held now.
+std::atomic<int> g_ending{0};
+std::atomic<int> g_heldSteps{0};
+static_assert(std::atomic<int>::is_always_lock_free, "signal handlers read these");
+
+[[noreturn]] void EndForSignal(int signal) noexcept {
     if (g_cleanup != nullptr)
         g_cleanup();
     _exit(128 + signal);
 }
+
+// Every order in which a handler and a step's start or end meet leaves one of them to end the process: the
+// handler claims the end first, then looks for a step; a step counts itself first, then looks for the end.
+extern "C" void OnTerminationSignal(int signal) {
+    int none = 0;
+    if (!g_ending.compare_exchange_strong(none, signal))
+        return; // another signal is ending the process already
+    if (g_heldSteps.load() > 0)
+        return; // the end of the step held ends it
+    EndForSignal(signal);
+}
+
 } // namespace
 #endif
 
-void CleanUpOnTerminationSignals(void (*cleanup)() noexcept) {
+void CleanUpOnTerminationSignals(void (*cleanup)() noexcept, bool brokenPipe) {
 #if defined(_WIN32)
     (void)cleanup;
+    (void)brokenPipe;
 #else
     g_cleanup = cleanup;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        if (signal == SIGPIPE && !brokenPipe)
+            continue;
         struct sigaction old {};
         if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
             continue;
         struct sigaction action {};
         action.sa_handler = OnTerminationSignal;
         sigfillset(&action.sa_mask);
+        // A handler may now return (during a held step): what it interrupted goes on.
+        action.sa_flags = SA_RESTART;
         sigaction(signal, &action, nullptr);
     }
+#endif
+}
+
+void HoldTermination() noexcept {
+#if !defined(_WIN32)
+    g_heldSteps.fetch_add(1);
+    if (const int signal = g_ending.load(); signal != 0) {
+        // A signal came before the step could start: nothing of it is done.
+        if (g_heldSteps.fetch_sub(1) == 1)
+            EndForSignal(signal);
+        for (;;)
+            pause(); // the step that ends last ends the process
+    }
+#endif
+}
+
+void ReleaseTermination() noexcept {
+#if !defined(_WIN32)
+    if (g_heldSteps.fetch_sub(1) == 1)
+        if (const int signal = g_ending.load(); signal != 0)
+            EndForSignal(signal);
 #endif
 }
 
@@ -777,6 +1038,40 @@ int RetryWhileInUse(const std::function<int()>& attempt, std::chrono::millisecon
             return result;
         std::this_thread::sleep_for(pause);
     }
+}
+
+std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& path, bool& throughProcesses) {
+    throughProcesses = false;
+    std::filesystem::path at = path;
+    for (int links = 0; links <= 40; ++links) {
+        std::error_code ec;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(at, ec);
+        if (ec && status.type() != std::filesystem::file_type::not_found) {
+            errno = ec.value();
+            return std::nullopt;
+        }
+        const std::filesystem::path folder = at.has_parent_path() ? at.parent_path() : std::filesystem::path(".");
+        const std::filesystem::path real = std::filesystem::canonical(folder, ec);
+        if (ec) {
+            errno = ec.value();
+            return std::nullopt;
+        }
+        if (!std::filesystem::is_symlink(status))
+            return real / at.filename();
+        const std::string shown = real.generic_string();
+        if (shown == "/proc" || shown.starts_with("/proc/")) {
+            throughProcesses = true;
+            return real / at.filename();
+        }
+        const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+        if (ec) {
+            errno = ec.value();
+            return std::nullopt;
+        }
+        at = next.is_absolute() ? next : folder / next;
+    }
+    errno = ELOOP;
+    return std::nullopt;
 }
 
 void RefuseUnnamedFiles(bool refuse) {

@@ -24,6 +24,12 @@ namespace quillmar {
 // Opens a file for reading only, sharing it with other readers. Null with errno set on failure.
 std::FILE* OpenForReading(const std::filesystem::path& path);
 
+// A handle on the process's standard input, in binary mode (Windows changes no line ends and takes no byte 26
+// for the end), for an input named "-"; closing it leaves the process's own open. Null with errno set.
+std::FILE* OpenStandardInput();
+// The same as a descriptor (see OpenReadDescriptor, CloseReadDescriptor); -1 with errno set.
+int StandardInputDescriptor();
+
 // A file descriptor reading `path` (for libraries that read through descriptors); -1 with errno set. On
 // Windows the wide name is used, so that any character may stand in the path.
 int OpenReadDescriptor(const std::filesystem::path& path);
@@ -32,6 +38,15 @@ void CloseReadDescriptor(int fd);
 // The size of an open file when it is a regular file; nothing for a pipe, a FIFO, a device or a terminal,
 // which can be read only once, from where they stand.
 std::optional<std::uint64_t> RegularFileSize(std::FILE* file);
+
+// The size and last-write time of a regular file open for reading, to tell whether it was written between two
+// moments (the time to the system's finest step). Nothing for a pipe, a FIFO or a device, or on failure.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t written = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+std::optional<FileStamp> StampOf(int fd);
 
 // A second handle, for reading only, on a file we are writing: `file` itself, reached through `name` when it
 // has one (the system's own path to the open file otherwise). Shared with the writing handle on every system.
@@ -78,8 +93,47 @@ struct ExistingEntry {
     bool othersInSharedFolder = false;
     // A file that another program holds open so that it cannot be replaced now (Windows; waited for a moment).
     bool inUse = false;
+    // A symbolic link (Windows: any reparse point that stands for another name).
+    bool link = false;
+    // Neither a regular file, a folder nor a link: a device, a FIFO, a socket.
+    bool special = false;
 };
 ExistingEntry InspectEntry(const std::filesystem::path& path);
+
+// Where the chain of symbolic links at `path` ends: the name the last link gives, in its folder made absolute,
+// whether or not a file is there; `path` itself (its folder made absolute) when it is no link. Nothing, with
+// errno set, when the chain cannot be followed (a loop, a folder that is not there). `throughProcesses` tells
+// whether a link on the way is one of those the system shows for its processes (Linux /proc: /dev/stdout leads
+// to /proc/self/fd/1, which opens whatever the process has open, whatever its name says); the chain is not
+// followed past it.
+std::optional<std::filesystem::path> FinalTarget(const std::filesystem::path& path, bool& throughProcesses);
+
+// Opens for writing, in place, something that is there already and is never replaced: a device, a FIFO, a
+// terminal, or the process's own standard output or error under a name of the system's (/dev/stdout), whose
+// handle is then shared, so that the bytes follow what the process wrote there before. Never creates or
+// empties a file; a regular file reached so is written at its end. Null with errno set.
+std::FILE* OpenInPlace(const std::filesystem::path& path);
+
+// A handle on the process's standard output, in binary mode (Windows changes no line ends), for an output
+// named "-". Null with errno set.
+std::FILE* OpenStandardOutput();
+
+// True when the file system of `folder` counts files (inodes) and has none left for the user: a file cannot
+// be made there although room for bytes may be left. False where it cannot be told.
+bool NoFreeInodesIn(const std::filesystem::path& folder);
+
+// Gives the existing file `existing` the further name `name` (a hard link), which must not exist. False with
+// errno set: ENOSPC or EDQUOT where there is no room for it, another value where the file system has no such
+// names (FAT, some shares).
+bool MakeSecondName(const std::filesystem::path& existing, const std::filesystem::path& name);
+
+// Takes the lock of an output folder that makes the putting in place of a population's files one step for every
+// process of ours writing there: waits while another process holds it. Linux and POSIX: flock() on the folder
+// itself, nothing written; Windows: LockFileEx() on a hidden file ".quillmar-lock" that the system removes
+// when the last process holding it open closes it (or ends). Returns what UnlockFolder() takes, or -1 with errno
+// set where the folder cannot be locked (a file system without locks): the caller then goes on without.
+std::intptr_t LockFolder(const std::filesystem::path& folder);
+void UnlockFolder(std::intptr_t lock);
 
 // What makes a file the file it is, whatever name reaches it: two names that differ only in case on a file
 // system that ignores case give one identity.
@@ -116,6 +170,15 @@ bool IsWindowsDeviceName(std::string_view fileName);
 // system of `folder` takes; 255 where it cannot be asked.
 std::size_t LongestNameIn(const std::filesystem::path& folder);
 
+// Whether file names follow Windows' rules here: device names (CON, NUL, ...) and ':' stand for something
+// else than a file in every folder.
+inline constexpr bool kWindowsFileNames =
+#if defined(_WIN32)
+    true;
+#else
+    false;
+#endif
+
 // True for a path that names its place from a root: on Windows a drive ("C:\..."), a share ("\\server\...")
 // or a device path ("\\?\C:\..."), which the standard library does not all see as absolute.
 bool IsAbsolutePath(const std::filesystem::path& path);
@@ -150,10 +213,19 @@ std::uint64_t ProcessId();
 // cannot be told (another user's process on POSIX).
 bool ProcessMayBeRunning(std::uint64_t id);
 
-// POSIX: SIGINT, SIGTERM and SIGHUP (a logout) call `cleanup`, which must be async-signal-safe, and end the
-// process with exit status 128 + the signal. A signal ignored when the process started stays ignored.
-// Elsewhere nothing: Windows ends a window's process at a logout through its own messages.
-void CleanUpOnTerminationSignals(void (*cleanup)() noexcept);
+// POSIX: SIGINT, SIGTERM and SIGHUP (a logout), and SIGPIPE when `brokenPipe`, call `cleanup`, which must be
+// async-signal-safe, and end the process with exit status 128 + the signal; during a held step (see
+// HoldTermination) they wait for its end. A signal ignored when the process started stays ignored. Elsewhere
+// nothing: Windows ends a window's process at a logout through its own messages.
+void CleanUpOnTerminationSignals(void (*cleanup)() noexcept, bool brokenPipe = false);
+
+// A step that a termination signal must not cut in two (the putting in place of a population's files, which
+// leaves the population whole only once it is over): from HoldTermination() to ReleaseTermination() a signal
+// that CleanUpOnTerminationSignals() handles waits, whichever thread it arrives on, and when the last step held
+// is over it ends the process as it would have (its clean-up, then 128 + the signal). Steps may be held on
+// several threads at once. Does nothing where no such signals end a process (Windows).
+void HoldTermination() noexcept;
+void ReleaseTermination() noexcept;
 
 namespace detail {
 
@@ -179,6 +251,10 @@ bool IsWindowsPathTooLong(std::u16string_view path);
 
 // The errno value for a Windows system error code (GetLastError()); EIO for codes without a closer one.
 int ErrnoFromWindowsError(unsigned long code);
+
+// The end of a chain of symbolic links as the standard library follows them (see FinalTarget), for the
+// systems whose links it reads; a link in a folder under /proc counts as one of the processes' links.
+std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& path, bool& throughProcesses);
 
 // Calls `attempt` (0 on success, else an errno value) until it succeeds, fails other than with EBUSY, or has
 // kept failing with EBUSY for `patience`, pausing `pause` between tries; returns its last result.

@@ -104,9 +104,11 @@ void AppendLocusRow(std::string& out, std::string_view population, const Populat
     out.push_back('\n');
 }
 
-LocusTableFile::LocusTableFile(const std::filesystem::path& path) : m_file(path, path.filename().string()) {
+LocusTableFile::LocusTableFile(const std::filesystem::path& path)
+    : m_file(path, path.filename().string(), {}, FileUse::Write, TargetRule::Given) {
     m_file.Write(LocusTableHeader());
     m_reported = m_file.Size();
+    m_header = m_reported;
 }
 
 void LocusTableFile::Row(std::string_view population, const PopulationDetails::Row& row) {

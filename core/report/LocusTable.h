@@ -47,7 +47,8 @@ void AppendLocusRow(std::string& out, std::string_view population, const Populat
 // A table file written safely (see OutputFile): the header first, then the rows of each population as its loci
 // are checked (the report's worker sends them, see ReportBuilder::SendRowsTo), and the file put in place by
 // Commit(). Only the rows of reported populations are kept: those of a population whose run failed or
-// stopped before its report are dropped. Failures name the file by its bare name.
+// stopped before its report are dropped. Failures name the file by its bare name. The path is a name the user
+// gave (see TargetRule::Given): "-" is standard output, a device or a FIFO is written in place.
 class LocusTableFile final : public LocusRowSink {
 public:
     explicit LocusTableFile(const std::filesystem::path& path);
@@ -58,6 +59,8 @@ public:
     void EndPopulation();
     // Drops the rows that came since the last population reported.
     void DropUnreported();
+    // Whether a reported population gave rows.
+    bool HasRows() const { return m_reported > m_header; }
     void Commit();
 
 private:
@@ -65,6 +68,7 @@ private:
     std::string m_buffer;
     LocusTestTexts m_texts;
     std::uint64_t m_reported = 0; // bytes of the file up to the rows of the last population reported
+    std::uint64_t m_header = 0;   // bytes of the header line
 };
 
 } // namespace quillmar

@@ -55,18 +55,43 @@ void PopulationFiles::RefuseTarget(const std::string& baseName, PopulationFile f
     RefuseUnreplaceable(target, ShownName(name));
 }
 
+void PopulationFiles::KeepOlder(const std::string& baseName, const PopulationFile* files, std::size_t count,
+                                ReplacedFiles& replaced) {
+    RefuseWithoutFolder(baseName, files[0]);
+    std::vector<std::pair<std::filesystem::path, std::string>> targets;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string name = FileNameOf(baseName, files[i]);
+        targets.emplace_back(m_folder / PathFromName(name), ShownName(name));
+    }
+    replaced.KeepOlder(m_folder, targets);
+}
+
+void PopulationFiles::RefuseWithoutFolder(const std::string& baseName, PopulationFile file) const {
+    std::error_code ec;
+    if (std::filesystem::is_directory(m_folder, ec))
+        return;
+    const std::u8string folder = m_folder.u8string();
+    throw SplitError("Cannot create file " + ShownName(FileNameOf(baseName, file)) + ": the output folder " +
+                     std::string(folder.begin(), folder.end()) + " does not exist");
+}
+
 void PopulationFiles::Save(LineList& list, const std::string& baseName, PopulationFile file, bool lf,
                            ReplacedFiles& replaced) {
     if (m_host.StopRequested())
         throw RunStopped();
     const std::string name = FileNameOf(baseName, file);
     const std::filesystem::path target = m_folder / PathFromName(name);
-    replaced.KeepOlder(target, ShownName(name));
-    if (lf)
-        list.SaveToFileLf(target, ShownName(name));
-    else
-        list.SaveToFile(target, ShownName(name));
-    replaced.Placed();
+    try {
+        if (lf)
+            list.SaveToFileLf(target, ShownName(name));
+        else
+            list.SaveToFile(target, ShownName(name));
+    } catch (const SplitError&) {
+        // A folder removed during the run is named.
+        RefuseWithoutFolder(baseName, file);
+        throw;
+    }
+    replaced.Placed(target);
 }
 
 void PopulationFiles::Created(const std::string& baseName, PopulationFile file) {

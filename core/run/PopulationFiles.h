@@ -42,15 +42,21 @@ public:
     void Claim(const std::string& baseName, std::size_t nameLine);
     // Checks every file of the population before the first is written; throws SplitError when one is refused.
     void RefuseTargets(const std::string& baseName, std::size_t nameLine, bool integratedOnly) const;
-    // Saves a list to its file (LF line ends when `lf`, CR LF otherwise), the older file kept in `replaced`
-    // until the population's files are all in place. A stop asked for before the file is written ends the run
-    // with RunStopped.
+    // Before the first of the population's `count` files (of `files`) is saved: starts the step that puts
+    // them in place (see ReplacedFiles::KeepOlder), the older files kept in `replaced` until they are all in
+    // place. Throws SplitError naming the output folder when it is gone.
+    void KeepOlder(const std::string& baseName, const PopulationFile* files, std::size_t count,
+                   ReplacedFiles& replaced);
+    // Saves a list to its file (LF line ends when `lf`, CR LF otherwise) in the step begun by KeepOlder(). A
+    // stop asked for before the file is written ends the run with RunStopped.
     void Save(LineList& list, const std::string& baseName, PopulationFile file, bool lf, ReplacedFiles& replaced);
     // Once all the population's files are in place: records the file and logs it as created.
     void Created(const std::string& baseName, PopulationFile file);
 
 private:
     void RefuseTarget(const std::string& baseName, PopulationFile file, std::size_t nameLine) const;
+    // "Cannot create file NAME: the output folder FOLDER does not exist" when it is gone.
+    void RefuseWithoutFolder(const std::string& baseName, PopulationFile file) const;
 
     SplitHost& m_host;
     std::filesystem::path m_folder;

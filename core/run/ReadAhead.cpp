@@ -38,17 +38,6 @@ void ReadAhead::Drop() {
     m_next.reset();
 }
 
-ReadAhead::Sources ReadAhead::Open(std::uint64_t offset, const RunOptions& options) const {
-    Sources sources;
-    sources.count = m_source.OpenAt(offset);
-    if (sources.count && options.drops.Any()) {
-        sources.check = m_source.OpenAt(offset);
-        if (!sources.check)
-            sources.count.reset();
-    }
-    return sources;
-}
-
 std::optional<Foresight> ReadAhead::Population(const LinePosition& start, const RunOptions& options, SplitHost& host) {
     std::unique_ptr<Job> job = std::move(m_next);
     Result result;
@@ -57,28 +46,25 @@ std::optional<Foresight> ReadAhead::Population(const LinePosition& start, const 
         result = std::move(job->result);
     } else {
         job.reset();
-        Sources sources = Open(start.offset, options);
-        if (!sources.count)
+        std::unique_ptr<ByteSource> source = m_source.OpenAt(start.offset);
+        if (!source)
             return std::nullopt;
-        result = ReadPopulation(sources, start, options, &host, nullptr);
+        result = ReadPopulation(std::move(source), start, options, &host, nullptr);
     }
     job.reset();
-    if (result.next)
-        ReadNext(*result.next, options);
+    if (result.next && result.nextSource)
+        ReadNext(*result.next, std::move(result.nextSource), options);
     return std::move(result.foresight);
 }
 
-void ReadAhead::ReadNext(const LinePosition& start, const RunOptions& options) {
-    Sources sources = Open(start.offset, options);
-    if (!sources.count)
-        return;
+void ReadAhead::ReadNext(const LinePosition& start, std::unique_ptr<ByteSource> source, const RunOptions& options) {
     auto job = std::make_unique<Job>();
     job->offset = start.offset;
     job->options = options;
     Job* const j = job.get();
-    job->thread = std::thread([j, sources = std::move(sources), start]() mutable {
+    job->thread = std::thread([j, source = std::move(source), start]() mutable {
         try {
-            j->result = ReadPopulation(sources, start, j->options, nullptr, &j->cancel);
+            j->result = ReadPopulation(std::move(source), start, j->options, nullptr, &j->cancel);
         } catch (...) {
             j->result = Result{}; // out of memory, say: the population is read ahead again, or not at all
         }
@@ -88,18 +74,22 @@ void ReadAhead::ReadNext(const LinePosition& start, const RunOptions& options) {
 
 // Read once to count its lines; when the run drops anything, checked first, and the drops decided then are
 // left out of the count. Both readings must see the same lines.
-ReadAhead::Result ReadAhead::ReadPopulation(Sources& sources, const LinePosition& start, const RunOptions& options,
-                                            SplitHost* host, const std::atomic<bool>* cancel) {
-    if (!sources.check)
-        return Read(*sources.count, start, options, host, cancel, nullptr, nullptr);
+ReadAhead::Result ReadAhead::ReadPopulation(std::unique_ptr<ByteSource> source, const LinePosition& start,
+                                            const RunOptions& options, SplitHost* host,
+                                            const std::atomic<bool>* cancel) {
+    if (!options.drops.Any())
+        return Read(*source, start, options, host, cancel, nullptr, nullptr);
+    const std::unique_ptr<ByteSource> check = source->OpenAt(start.offset);
+    if (!check)
+        return {};
     ReportBuilder checks;
     checks.KeepDetails(false);
     checks.SetScreening(options.screening, options.drops);
-    Result checked = Read(*sources.check, start, options, host, cancel, nullptr, &checks);
+    Result checked = Read(*check, start, options, host, cancel, nullptr, &checks);
     if (!checked.foresight)
         return {};
     const std::shared_ptr<const ScreenResult> screen = checked.foresight->screen;
-    Result counted = Read(*sources.count, start, options, host, cancel, screen, nullptr);
+    Result counted = Read(*source, start, options, host, cancel, screen, nullptr);
     if (!counted.foresight || counted.foresight->checksum != checked.foresight->checksum)
         return {};
     counted.foresight->screen = screen;
@@ -161,6 +151,10 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 if (started) {
                     endedAtName = true; // the population read ahead ends here
                     result.next = reader.LastLineStart();
+                    // The next population is read from where this reading stands; a reading that checks
+                    // only is followed by one that counts.
+                    if (result.next && checks == nullptr)
+                        result.nextSource = source.OpenAt(result.next->offset);
                     break;
                 }
                 started = true;

@@ -31,9 +31,11 @@ struct Foresight {
 
 // Reads the populations of a master file ahead of the run that splits them, through sources of their own
 // opened at each population's start (its bytes are then still in the page cache). While the run splits one
-// population, the next is read ahead on a thread of its own, so that reading ahead and writing overlap. A run
-// that drops anything reads each population ahead twice: once to check it and decide what its files leave out,
-// once more to count the lines they keep.
+// population, the next is read ahead on a thread of its own, so that reading ahead and writing overlap; its
+// source is opened from the one that read the population before it, which stands at its start (a
+// decompressed file is then decompressed on from there, not again from where the run stands).
+// A run that drops anything reads each population ahead twice: once to check it and decide what its files
+// leave out, once more to count the lines they keep.
 class ReadAhead {
 public:
     explicit ReadAhead(const ByteSource& source);
@@ -55,21 +57,19 @@ private:
     struct Job;
     struct Result {
         std::optional<Foresight> foresight;
-        std::optional<LinePosition> next; // where the population after it starts
+        std::optional<LinePosition> next;       // where the population after it starts
+        std::unique_ptr<ByteSource> nextSource; // a source opened there, when one can be
     };
-    // The sources a population is read from: one, or two when it is checked first.
-    struct Sources {
-        std::unique_ptr<ByteSource> count, check;
-    };
-    Sources Open(std::uint64_t offset, const RunOptions& options) const;
-    static Result ReadPopulation(Sources& sources, const LinePosition& start, const RunOptions& options,
-                                 SplitHost* host, const std::atomic<bool>* cancel);
+    // Reads the population ahead from `source` (which stands at its start): counted, and, when the run drops
+    // anything, checked first through a second source opened from it.
+    static Result ReadPopulation(std::unique_ptr<ByteSource> source, const LinePosition& start,
+                                 const RunOptions& options, SplitHost* host, const std::atomic<bool>* cancel);
     // One pass over the population: its lines counted with `drops` left out, or, given `checks`, each line
     // handed to them as well (every line made, for the files it goes to).
     static Result Read(ByteSource& source, const LinePosition& start, const RunOptions& options, SplitHost* host,
                        const std::atomic<bool>* cancel, const std::shared_ptr<const ScreenResult>& drops,
                        ReportBuilder* checks);
-    void ReadNext(const LinePosition& start, const RunOptions& options);
+    void ReadNext(const LinePosition& start, std::unique_ptr<ByteSource> source, const RunOptions& options);
 
     const ByteSource& m_source;
     std::unique_ptr<Job> m_next; // the next population, being read ahead

@@ -28,11 +28,14 @@ class DroppedRecordFile {
 public:
     explicit DroppedRecordFile(const std::filesystem::path& path);
     void Add(std::string_view baseName, const PopulationDrops& drops);
+    // Whether a population was reported.
+    bool HasRows() const { return m_populations > 0; }
     void Commit();
 
 private:
     OutputFile m_file;
     std::string m_buffer;
+    std::size_t m_populations = 0;
 };
 
 } // namespace quillmar

@@ -29,11 +29,14 @@ class IndividualTableFile {
 public:
     explicit IndividualTableFile(const std::filesystem::path& path);
     void Add(std::string_view population, const ScreenResult& result);
+    // Whether a population was reported.
+    bool HasRows() const { return m_populations > 0; }
     void Commit();
 
 private:
     OutputFile m_file;
     std::string m_buffer;
+    std::size_t m_populations = 0;
 };
 
 } // namespace quillmar

@@ -3,10 +3,17 @@
 #include "core/vcf/VcfImport.h"
 
 #include "core/base/SplitError.h"
+#include "core/base/Text.h"
 #include "core/files/OutputFile.h"
+#include "core/files/OutputTarget.h"
 #include "core/files/TemporaryFile.h"
 #include "core/platform/Platform.h"
+#include "core/reading/LineReader.h"
+#include "core/reading/MasterFileSource.h"
+#include "core/vcf/MasterNames.h"
 #include "core/vcf/SiteCoding.h"
+#include "core/vcf/VcfSamples.h"
+#include "core/vcf/VcfTextLines.h"
 
 #include <htslib/bgzf.h>
 #include <htslib/hfile.h>
@@ -38,12 +45,54 @@ private:
     htsLogLevel m_old;
 };
 
-// An open VCF or BCF with its header.
+// What reading the next record gave.
+enum class Got {
+    Record,     // a record (its error code may still say it is damaged)
+    End,        // the end of the file
+    Damaged,    // the stream failed: a read error, a compressed stream cut short
+    Unreadable, // a line htslib cannot parse
+    TooLong,    // a line without its end within the limit
+    CutShort,   // the last line, without its line end, ends inside the record
+};
+
+// Whether the last line of a VCF's text, which has no line end, was cut inside the record: it has fewer
+// columns than the header, or its last sample's genotype has fewer alleles than the others' (a cut in "0/1"
+// leaves "0"). `samples` is the header's count.
+bool EndsInsideTheRecord(std::string_view line, int samples) {
+    std::vector<std::string_view> columns;
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = line.find('\t', start);
+        columns.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos)
+            break;
+        start = tab + 1;
+    }
+    const std::size_t expected = samples > 0 ? 9 + static_cast<std::size_t>(samples) : 8;
+    if (columns.size() < expected)
+        return true;
+    if (samples == 0 || !(columns[8] == "GT" || columns[8].starts_with("GT:")))
+        return false;
+    const auto alleles = [](std::string_view cell) {
+        const std::string_view gt = cell.substr(0, cell.find(':'));
+        std::size_t n = 1;
+        for (const char c : gt)
+            n += c == '/' || c == '|' ? 1 : 0;
+        return n;
+    };
+    std::size_t most = 0;
+    for (std::size_t c = 9; c + 1 < columns.size(); ++c)
+        most = std::max(most, alleles(columns[c]));
+    return alleles(columns.back()) < most;
+}
+
+// An open VCF or BCF with its header. A VCF's text is read line by line here, each line bounded in length
+// (see VcfTextLines), and parsed by htslib; a BCF is read by htslib.
 class VcfReader {
 public:
     VcfReader(const std::filesystem::path& path, const std::string& shown) : m_shown(shown) {
         errno = 0;
-        const int fd = OpenReadDescriptor(path);
+        // "-" is standard input, read once as it comes.
+        const int fd = IsStandardInputName(path) ? StandardInputDescriptor() : OpenReadDescriptor(path);
         if (fd < 0)
             throw SplitError("Cannot open file " + shown + ": " + IoErrorMessage(errno != 0 ? errno : ENOENT));
         hFILE* hfile = hdopen(fd, "r");
@@ -52,8 +101,11 @@ public:
             CloseReadDescriptor(fd);
             throw SplitError("Cannot open file " + shown + ": " + IoErrorMessage(saved != 0 ? saved : EIO));
         }
+        m_fd = fd;
+        // What the file is as reading begins, to tell at the end whether it was written meanwhile.
+        m_stamp = StampOf(fd);
         std::error_code ec;
-        m_size = std::filesystem::file_size(path, ec);
+        m_size = IsStandardInputName(path) ? 0 : std::filesystem::file_size(path, ec);
         if (ec)
             m_size = 0;
         m_file = hts_hopen(hfile, shown.c_str(), "r");
@@ -69,10 +121,16 @@ public:
             // A bgzip file ends with an empty block: without it the file was cut short.
             if (format->compression == bgzf && hts_check_EOF(m_file) == 0)
                 Fail("the file is truncated (its bgzip end-of-file block is missing)");
-            m_header = bcf_hdr_read(m_file);
+            if (format->format == vcf) {
+                m_lines = std::make_unique<VcfTextLines>(m_file);
+                m_header = ReadTextHeader();
+            } else {
+                m_header = bcf_hdr_read(m_file);
+            }
             if (m_header == nullptr)
                 Fail("cannot read the VCF header");
         } catch (...) {
+            m_lines.reset();
             hts_close(m_file);
             throw;
         }
@@ -80,6 +138,7 @@ public:
         m_compressed = format->compression != no_compression;
     }
     ~VcfReader() {
+        m_lines.reset();
         if (m_header != nullptr)
             bcf_hdr_destroy(m_header);
         if (m_file != nullptr)
@@ -91,7 +150,37 @@ public:
     [[noreturn]] void Fail(const std::string& reason) const { throw VcfFileError(m_shown, reason); }
 
     bcf_hdr_t* Header() const { return m_header; }
-    htsFile* File() const { return m_file; }
+    // The next record into `rec`.
+    Got Read(bcf1_t* rec) {
+        if (!m_lines) {
+            const int status = bcf_read(m_file, m_header, rec);
+            if (status == -1 && rec->errcode == 0)
+                return Got::End;
+            return status == 0 ? Got::Record : status == -1 ? Got::Unreadable : Got::Damaged;
+        }
+        bool ended = false;
+        switch (m_lines->Next(ended)) {
+        case VcfTextLines::Status::End:
+            return Got::End;
+        case VcfTextLines::Status::TooLong:
+            return Got::TooLong;
+        case VcfTextLines::Status::ReadError:
+            return Got::Damaged;
+        case VcfTextLines::Status::Line:
+            break;
+        }
+        kstring_t& line = m_lines->Line();
+        const bool cut = !ended && EndsInsideTheRecord(std::string_view(line.s, line.l), bcf_hdr_nsamples(m_header));
+        const int status = vcf_parse(&line, m_header, rec);
+        if (cut)
+            return Got::CutShort;
+        if (status != 0)
+            return status == -1 ? Got::Unreadable : Got::Damaged;
+        return Got::Record;
+    }
+    // Whether the file was written to since it was opened (a file rewritten in place while it is read gives
+    // the records of two files). Never for a file that is not a regular file.
+    bool Changed() const { return m_stamp && StampOf(m_fd) != m_stamp; }
     std::uint64_t Size() const { return m_size; }
     // The bytes of the file read so far (of the compressed file where it is compressed).
     std::uint64_t Position() const {
@@ -109,8 +198,48 @@ public:
     }
 
 private:
+    // A VCF's header as htslib reads it (empty lines skipped, up to the "#CHROM" line), each line bounded in
+    // length; null when there is none.
+    bcf_hdr_t* ReadTextHeader() {
+        std::unique_ptr<kstring_t, void (*)(kstring_t*)> text(new kstring_t{0, 0, nullptr}, [](kstring_t* t) {
+            std::free(t->s);
+            delete t;
+        });
+        for (;;) {
+            bool ended = false;
+            const VcfTextLines::Status status = m_lines->Next(ended);
+            if (status == VcfTextLines::Status::TooLong)
+                Fail("header line " + std::to_string(m_lines->Count() + 1) + ": line too long: no line end within " +
+                     std::to_string(LineReader::kLongestLine) + " bytes");
+            if (status != VcfTextLines::Status::Line)
+                break;
+            const kstring_t& line = m_lines->Line();
+            if (line.l == 0)
+                continue;
+            if (line.s[0] != '#')
+                return nullptr;
+            if (kputsn(line.s, line.l, text.get()) < 0 || kputc('\n', text.get()) < 0)
+                throw std::bad_alloc();
+            if (line.s[1] != '#')
+                break;
+        }
+        if (text->s == nullptr)
+            return nullptr;
+        bcf_hdr_t* header = bcf_hdr_init("r");
+        if (header == nullptr)
+            throw std::bad_alloc();
+        if (bcf_hdr_parse(header, text->s) < 0) {
+            bcf_hdr_destroy(header);
+            return nullptr;
+        }
+        return header;
+    }
+
     std::string m_shown;
+    int m_fd = -1;
+    std::optional<FileStamp> m_stamp;
     htsFile* m_file = nullptr;
+    std::unique_ptr<VcfTextLines> m_lines;
     bcf_hdr_t* m_header = nullptr;
     std::uint64_t m_size = 0;
     bool m_compressed = false;
@@ -130,6 +259,17 @@ struct SiteValues {
     int32_t* qualityInt = nullptr;
     int qualityPer = 0;
     bool haveDepth = false, haveQuality = false;
+
+    // How many alleles the call of sample `s` has, called or not (0 when the site has no genotypes).
+    int Ploidy(int s) const {
+        if (ploidy <= 0)
+            return 0;
+        const int32_t* p = gt + static_cast<std::ptrdiff_t>(s) * ploidy;
+        int n = 0;
+        while (n < ploidy && p[n] != bcf_int32_vector_end)
+            ++n;
+        return n;
+    }
 
     // The call of sample `s`; its alleles in `pair` when called.
     CallState Call(int s, AllelePair& pair, int minDepth, double minQuality) const {
@@ -185,6 +325,8 @@ struct FamilyWork {
     // Per site: each progeny's code (empty: missing) and why it is missing.
     std::vector<std::string_view> codes;
     std::vector<int> reasons;
+    // The sites dropped for calls that are not diploid, by the number of alleles of the first such call.
+    std::map<int, std::uint64_t> ploidies;
 };
 
 // The call of a parent from its replicates; false with the reason when there is none.
@@ -237,16 +379,6 @@ bool ParentCall(const SiteValues& values, const std::vector<int>& replicates, co
     return true;
 }
 
-// Blanks, ';' (a comment in a locus file), '<' and '>' (a type) and control characters cannot stand in a
-// marker name: each becomes '_'.
-std::string MarkerName(std::string_view raw) {
-    std::string name(raw);
-    for (char& c : name)
-        if (static_cast<unsigned char>(c) <= ' ' || c == ';' || c == '<' || c == '>' || c == 127)
-            c = '_';
-    return name;
-}
-
 bool IsSnp(const bcf1_t* rec) {
     for (int i = 0; i < rec->n_allele; ++i) {
         const char* a = rec->d.allele[i];
@@ -256,11 +388,25 @@ bool IsSnp(const bcf1_t* rec) {
     return true;
 }
 
+// The names one after another; of a long list (10,000 progeny) the first ten and how many more.
 std::string Join(const std::vector<std::string>& names) {
+    constexpr std::size_t kShown = 10;
     std::string joined;
-    for (const std::string& n : names)
-        joined += (joined.empty() ? "" : ", ") + n;
+    for (std::size_t i = 0; i < names.size() && i < kShown; ++i)
+        joined += (joined.empty() ? "" : ", ") + names[i];
+    if (names.size() > kShown)
+        joined += " and " + std::to_string(names.size() - kShown) + " more";
     return joined;
+}
+
+// How a number of alleles per call is named: "haploid (1 allele)", "tetraploid (4 alleles)".
+std::string PloidyText(int alleles) {
+    static constexpr const char* kNames[] = {"",           "haploid",   "diploid",    "triploid", "tetraploid",
+                                             "pentaploid", "hexaploid", "heptaploid", "octoploid"};
+    const std::string count = std::to_string(alleles) + (alleles == 1 ? " allele" : " alleles");
+    if (alleles > 0 && alleles < static_cast<int>(std::size(kNames)))
+        return std::string(kNames[alleles]) + " (" + count + ")";
+    return count;
 }
 
 // Keeps the `limit` markers with the most impossible genotypes.
@@ -296,6 +442,11 @@ private:
     void ReadSites(OutputFile& master, OutputFile* dropped);
     void Site(bcf1_t* rec, OutputFile& master, OutputFile* dropped);
     void Drop(FamilyWork& work, DropReason reason, const std::string& name, const bcf1_t* rec, OutputFile* dropped);
+    // The first call of a family's samples at the site that is not diploid, counted by its alleles.
+    void CountPloidy(FamilyWork& work) const;
+    // After the sites: a VCF none of whose sites has genotype calls, or whose calls are none of them diploid,
+    // fails with what it holds; a family with sites of other calls is warned of them.
+    void CheckWhatWasRead();
     [[noreturn]] void FailRecord(const std::string& reason) const {
         m_reader.Fail("record " + std::to_string(m_records) + (m_where.empty() ? "" : " (" + m_where + ")") + ": " +
                       reason);
@@ -309,35 +460,41 @@ private:
     VcfReader m_reader;
     VcfSummary m_summary;
     std::vector<FamilyWork> m_work;
-    std::vector<std::string> m_samples;
+    VcfSamples m_samples;
     SiteValues m_values;
     // The sizes of htslib's arrays, which it grows as it needs.
     int m_depthSize = 0, m_qualitySize = 0;
     bool m_qualityIsFloat = false;
     bool m_needDepth = false, m_needQuality = false;
     std::uint64_t m_records = 0;
+    std::uint64_t m_sitesWithoutGenotypes = 0; // sites read whose record has no GT
     std::string m_where;
     int m_lastRid = -1;
     hts_pos_t m_lastPos = -1;
     int m_atPosition = 0;
     std::set<int> m_doneRids;
     std::string m_line;
+    // The folder of the families' scratch files: the master's own, or the system's temporary folder for a
+    // master written in place.
+    std::filesystem::path m_scratchFolder;
+    // When the import began: a temporary file older than that in an output folder is an earlier process's.
+    std::filesystem::file_time_type m_start = std::filesystem::file_time_type::clock::now();
 };
 
 void Importer::ResolveFamilies() {
-    m_samples = m_reader.Samples();
-    std::map<std::string, int> index;
-    for (std::size_t i = 0; i < m_samples.size(); ++i)
-        index.emplace(m_samples[i], static_cast<int>(i));
+    m_samples = VcfSamples(m_reader.Samples());
     if (m_request.families.empty())
         throw SplitError("no family given");
+    if (m_samples.Count() == 0)
+        throw VcfFileError(m_request.vcfShown,
+                           "the VCF has no samples, so no genotype calls: it is a VCF of sites alone");
     std::set<int> parents;
     const auto find = [&](const std::string& name) {
-        const auto it = index.find(name);
-        if (it == index.end())
+        const std::optional<std::size_t> found = m_samples.Find(name);
+        if (!found)
             throw VcfFileError(m_request.vcfShown,
-                               "no sample named \"" + name + "\"; the samples are: " + Join(m_samples));
-        return it->second;
+                               "no sample named \"" + name + "\"; the samples are: " + Join(m_samples.ShownNames()));
+        return static_cast<int>(*found);
     };
     for (const Family& f : m_request.families)
         for (const auto* role : {&f.female, &f.male})
@@ -351,6 +508,8 @@ void Importer::ResolveFamilies() {
         work.family = &f;
         work.summary = &m_summary.families[i];
         work.summary->name = f.name;
+        if (const std::string fault = PopulationNameFault(f.name); !fault.empty())
+            throw SplitError("population " + ShownName(f.name) + ": " + fault);
         if (f.female.empty() || f.male.empty())
             throw SplitError("population " + f.name + ": a female and a male sample are needed");
         std::set<int> seen;
@@ -369,10 +528,10 @@ void Importer::ResolveFamilies() {
                 add(s, work.progeny);
         } else {
             std::vector<std::string> taken;
-            for (std::size_t s = 0; s < m_samples.size(); ++s)
+            for (std::size_t s = 0; s < m_samples.Count(); ++s)
                 if (parents.count(static_cast<int>(s)) == 0) {
                     work.progeny.push_back(static_cast<int>(s));
-                    taken.push_back(m_samples[s]);
+                    taken.push_back(m_samples.Shown(s));
                 }
             if (!taken.empty())
                 m_host.Warning("population " + f.name + ": no progeny given, every other sample taken as progeny (" +
@@ -380,8 +539,23 @@ void Importer::ResolveFamilies() {
         }
         if (work.progeny.empty())
             throw SplitError("population " + f.name + ": no progeny sample");
-        for (const int s : work.progeny)
-            work.summary->progeny.push_back(m_samples[static_cast<std::size_t>(s)]);
+        // The names section holds each individual's name in a form that cannot change the master's structure.
+        std::vector<std::string> changed;
+        for (const int s : work.progeny) {
+            const auto k = static_cast<std::size_t>(s);
+            work.summary->progeny.push_back(m_samples.InMaster(k));
+            if (m_samples.InMaster(k) != m_samples.Raw(k)) {
+                // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a chain of additions here.
+                std::string one = "\"";
+                one += ShownName(m_samples.Shown(k));
+                one += "\" as ";
+                one += ShownName(m_samples.InMaster(k));
+                changed.push_back(std::move(one));
+            }
+        }
+        if (!changed.empty())
+            m_host.Warning("population " + f.name + ": individual names written in a form the master file reads as a " +
+                           "name (" + std::to_string(changed.size()) + "): " + Join(changed));
         work.summary->impossible.assign(work.progeny.size(), 0);
         work.codes.resize(work.progeny.size());
         work.reasons.resize(work.progeny.size());
@@ -409,7 +583,7 @@ void Importer::CheckFilterFields() {
 }
 
 void Importer::WriteHeader(OutputFile& master, const FamilyWork& work) const {
-    master.WriteLine("name = pop-" + work.family->name);
+    master.WriteLine(PopulationNameLine(work.family->name));
     master.WriteLine("nind = " + std::to_string(work.progeny.size()));
     master.WriteLine("popt = CP");
 }
@@ -425,9 +599,7 @@ void Importer::FlushPending(FamilyWork& work, bool always) {
         return;
     if (!work.scratch->IsOpen()) {
         errno = 0;
-        if (!work.scratch->Create(m_request.master.parent_path().empty() ? std::filesystem::path(".")
-                                                                         : m_request.master.parent_path(),
-                                  FileUse::Scratch, TemporaryKind::Unnamed))
+        if (!work.scratch->Create(m_scratchFolder, FileUse::Scratch, TemporaryKind::Unnamed))
             throw SplitError("Cannot create file " + m_request.masterShown + ": " +
                              IoErrorMessage(errno != 0 ? errno : EIO));
     }
@@ -482,9 +654,9 @@ void Importer::Site(bcf1_t* rec, OutputFile& master, OutputFile* dropped) {
 
     // The marker's name: the ID, else CHROM_POS; a further site at one position gets "_2", "_3", ...
     const char* id = rec->d.id;
-    std::string name = MarkerName(id != nullptr && std::strcmp(id, ".") != 0 && id[0] != '\0'
-                                      ? std::string(id)
-                                      : std::string(chrom) + "_" + std::to_string(rec->pos + 1));
+    std::string name = SafeName(id != nullptr && std::strcmp(id, ".") != 0 && id[0] != '\0'
+                                    ? std::string(id)
+                                    : std::string(chrom) + "_" + std::to_string(rec->pos + 1));
     if (m_atPosition > 1) {
         name += '_';
         name += std::to_string(m_atPosition);
@@ -506,6 +678,13 @@ void Importer::Site(bcf1_t* rec, OutputFile& master, OutputFile* dropped) {
     const int samples = bcf_hdr_nsamples(h);
     const int n = bcf_get_genotypes(h, rec, &m_values.gt, &m_values.gtCount);
     m_values.ploidy = n > 0 && samples > 0 ? n / samples : 0;
+    // A record without GT (FORMAT of other values alone) gives no call to code.
+    if (n <= 0) {
+        ++m_sitesWithoutGenotypes;
+        for (FamilyWork& work : m_work)
+            Drop(work, DropReason::NoGenotypes, name, rec, dropped);
+        return;
+    }
     if (m_needDepth) {
         const int d = bcf_get_format_int32(h, rec, "DP", &m_values.depth, &m_depthSize);
         m_values.haveDepth = d > 0;
@@ -525,6 +704,8 @@ void Importer::Site(bcf1_t* rec, OutputFile& master, OutputFile* dropped) {
         DropReason reason{};
         if (!ParentCall(m_values, work.female, filters, female, reason) ||
             !ParentCall(m_values, work.male, filters, male, reason)) {
+            if (reason == DropReason::Ploidy)
+                CountPloidy(work);
             Drop(work, reason, name, rec, dropped);
             continue;
         }
@@ -564,11 +745,24 @@ void Importer::Site(bcf1_t* rec, OutputFile& master, OutputFile* dropped) {
                 ++missing;
         }
         if (notDiploid) {
+            CountPloidy(work);
             Drop(work, DropReason::Ploidy, name, rec, dropped);
             continue;
         }
         if (!coding) {
-            Drop(work, DropReason::NotInformative, name, rec, dropped);
+            // Both parents homozygous, yet a quarter or more of the progeny called otherwise than the one genotype
+            // they can give: the progeny segregate, and a parent's call is likely wrong.
+            const AllelePair only = AllelePair::Of(female.low, male.low);
+            std::size_t called = 0, other = 0;
+            for (const int child : work.progeny) {
+                AllelePair pair;
+                if (m_values.Call(child, pair, filters.minDepth, filters.minQuality) != CallState::Called)
+                    continue;
+                ++called;
+                other += pair == only ? 0 : 1;
+            }
+            const bool segregate = called > 0 && 4 * other >= called;
+            Drop(work, segregate ? DropReason::ProgenySegregate : DropReason::NotInformative, name, rec, dropped);
             continue;
         }
         const double count = static_cast<double>(work.progeny.size());
@@ -615,6 +809,42 @@ void Importer::Site(bcf1_t* rec, OutputFile& master, OutputFile* dropped) {
     }
 }
 
+void Importer::CountPloidy(FamilyWork& work) const {
+    for (const std::vector<int>* samples : {&work.female, &work.male, &work.progeny})
+        for (const int s : *samples)
+            if (const int alleles = m_values.Ploidy(s); alleles > 0 && alleles != 2) {
+                ++work.ploidies[alleles];
+                return;
+            }
+}
+
+void Importer::CheckWhatWasRead() {
+    const std::uint64_t sites = m_summary.sitesRead;
+    if (sites == 0)
+        return;
+    if (m_sitesWithoutGenotypes == sites)
+        m_reader.Fail("none of its " + std::to_string(sites) +
+                      " sites has genotype calls (FORMAT/GT): the markers are coded from the parents' and the "
+                      "progeny's GT");
+    bool allOtherPloidy = true;
+    for (const FamilyWork& work : m_work)
+        allOtherPloidy = allOtherPloidy && work.summary->dropped[static_cast<std::size_t>(DropReason::Ploidy)] == sites;
+    for (const FamilyWork& work : m_work) {
+        if (work.ploidies.empty())
+            continue;
+        std::string which;
+        for (const auto& [alleles, count] : work.ploidies)
+            which += (which.empty() ? "" : ", ") + PloidyText(alleles) + " at " + std::to_string(count);
+        if (allOtherPloidy)
+            m_reader.Fail("its calls are not diploid: " + which +
+                          (m_work.size() > 1 ? " (population " + work.family->name + ")" : std::string()) + " of " +
+                          std::to_string(sites) + " sites; a CP family's markers are coded from diploid calls");
+        m_host.Warning("population " + work.family->name + ": " +
+                       std::to_string(work.summary->dropped[static_cast<std::size_t>(DropReason::Ploidy)]) +
+                       " sites dropped whose calls are not diploid: " + which);
+    }
+}
+
 void Importer::ReadSites(OutputFile& master, OutputFile* dropped) {
     bcf_hdr_t* h = m_reader.Header();
     std::unique_ptr<bcf1_t, void (*)(bcf1_t*)> rec(bcf_init(), &bcf_destroy);
@@ -629,23 +859,34 @@ void Importer::ReadSites(OutputFile& master, OutputFile* dropped) {
         }
         if (m_request.maxSites != 0 && m_summary.sitesRead == m_request.maxSites)
             break;
-        const int status = bcf_read(m_reader.File(), h, rec.get());
+        const Got got = m_reader.Read(rec.get());
         ++m_records;
-        if (status == -1 && rec->errcode == 0)
+        if (got == Got::End)
             break;
         // Cut short, damaged, or a line htslib cannot parse: never taken for the end of the file.
-        if (status < 0 || (rec->errcode & (BCF_ERR_NCOLS | BCF_ERR_LIMITS | BCF_ERR_CHAR | BCF_ERR_CTG_INVALID |
-                                           BCF_ERR_TAG_INVALID)) != 0) {
+        if (got != Got::Record || (rec->errcode & (BCF_ERR_NCOLS | BCF_ERR_LIMITS | BCF_ERR_CHAR | BCF_ERR_CTG_INVALID |
+                                                   BCF_ERR_TAG_INVALID)) != 0) {
             m_where = m_lastRid >= 0
                           ? "after " + std::string(bcf_hdr_id2name(h, m_lastRid)) + ":" + std::to_string(m_lastPos + 1)
                           : std::string();
-            FailRecord(status < -1 || status == 0 ? "the record is damaged, or the file is truncated"
-                                                  : "the record cannot be read");
+            switch (got) {
+            case Got::TooLong:
+                FailRecord("line too long: no line end within " + std::to_string(LineReader::kLongestLine) + " bytes");
+            case Got::CutShort:
+                FailRecord("the file ends inside this record (its last line has no line end)");
+            case Got::Unreadable:
+                FailRecord("the record cannot be read");
+            default:
+                FailRecord("the record is damaged, or the file is truncated");
+            }
         }
         ++m_summary.sitesRead;
         Site(rec.get(), master, dropped);
     }
     --m_records;
+    // Rewritten in place while it was read, the file gave the records of two files.
+    if (m_reader.Changed())
+        m_reader.Fail("the file changed while it was read");
     m_host.Progress(m_reader.Size(), m_reader.Size());
 }
 
@@ -656,19 +897,38 @@ VcfSummary Importer::Run() {
     for (const auto& [target, shown] : {std::pair{&m_request.master, &m_request.masterShown},
                                         std::pair{&m_request.dropped, &m_request.droppedShown}}) {
         std::error_code ec;
-        if (!target->empty() && std::filesystem::equivalent(*target, m_request.vcf, ec) && !ec)
+        if (!target->empty() && !IsStandardInputName(m_request.vcf) && !IsStandardInputName(*target) &&
+            std::filesystem::equivalent(*target, m_request.vcf, ec) && !ec)
             throw SplitError("Cannot create file " + *shown + ": it is the VCF");
     }
-    RefuseUnreplaceable(m_request.master, m_request.masterShown);
-    OutputFile master(m_request.master, m_request.masterShown);
+    // Both outputs are checked before either is begun: a table of dropped sites that cannot be written fails
+    // the import before anything is read.
+    const OutputTarget masterTarget = ResolveOutputTarget(m_request.master, m_request.masterShown, TargetRule::Given);
+    std::optional<OutputTarget> droppedTarget;
+    if (!m_request.dropped.empty())
+        droppedTarget = ResolveOutputTarget(m_request.dropped, m_request.droppedShown, TargetRule::Given);
+    // What earlier imports ended by kill -9 or a power cut left in these folders goes first.
+    const OutputTarget* droppedOrNone = droppedTarget ? &*droppedTarget : nullptr;
+    for (const OutputTarget* target : {&masterTarget, droppedOrNone})
+        if (target != nullptr && target->kind == OutputTarget::Kind::Replace)
+            RemoveLeftoverTemporaryFiles(FolderOf(target->file), m_start);
+    if (masterTarget.kind == OutputTarget::Kind::Replace) {
+        m_scratchFolder = FolderOf(masterTarget.file);
+    } else {
+        std::error_code ec;
+        m_scratchFolder = std::filesystem::temp_directory_path(ec);
+        if (ec)
+            m_scratchFolder = ".";
+    }
+    OutputFile master(m_request.master, m_request.masterShown, {}, FileUse::Write, TargetRule::Given);
     std::optional<OutputFile> dropped;
     if (!m_request.dropped.empty()) {
-        RefuseUnreplaceable(m_request.dropped, m_request.droppedShown);
-        dropped.emplace(m_request.dropped, m_request.droppedShown);
+        dropped.emplace(m_request.dropped, m_request.droppedShown, FileMethods{}, FileUse::Write, TargetRule::Given);
         dropped->Write("population\tmarker\tchrom\tpos\treason\n");
     }
     WriteHeader(master, m_work.front());
     ReadSites(master, dropped ? &*dropped : nullptr);
+    CheckWhatWasRead();
     WriteNames(master, m_work.front());
     for (std::size_t i = 1; i < m_work.size(); ++i) {
         FamilyWork& work = m_work[i];
@@ -706,7 +966,7 @@ VcfSummary ImportVcf(const VcfImportRequest& request, VcfImportHost& host) {
 std::vector<std::string> VcfSampleNames(const std::filesystem::path& vcf, const std::string& shown) {
     const QuietHtslib quiet;
     const VcfReader reader(vcf, shown);
-    return reader.Samples();
+    return VcfSamples(reader.Samples()).ShownNames();
 }
 
 std::string MasterNameFor(std::string_view vcfFileName) {

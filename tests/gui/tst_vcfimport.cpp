@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -39,6 +40,16 @@ QByteArray CommandLineMaster(const QString& folder, const QString& name) {
     if (RunVcfCommand(10, argv, out, err) != 0)
         qWarning("%s", err.str().c_str());
     return ReadAll(QString::fromStdString(output));
+}
+
+// A VCF of `sites` sites of two parents and two progeny, long enough that an import of it can be stopped half-way.
+QByteArray LongVcf(int sites) {
+    QByteArray out = "##fileformat=VCFv4.2\n##contig=<ID=chr1>\n"
+                     "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">\n"
+                     "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tF\tM\tP1\tP2\n";
+    for (int pos = 1; pos <= sites; ++pos)
+        out += "chr1\t" + QByteArray::number(pos) + "\t.\tA\tT\t50\tPASS\t.\tGT\t0/1\t0/0\t0/1\t0/0\n";
+    return out;
 }
 
 } // namespace
@@ -88,6 +99,35 @@ private slots:
             QStringLiteral("markers written                           721")));
     }
 
+    // Parents named outside ASCII in bytes that are not UTF-8 (Latin-1 "M\xE8re") are listed as the command line
+    // finds them, ticked and imported: the window's master file is the command line's, byte for byte.
+    void parentsNamedOutsideAsciiAreImportedAsTheyAreListed() {
+        const QString vcf = Master(QStringLiteral("latin.vcf"),
+                                   "##fileformat=VCFv4.2\n##contig=<ID=c1>\n"
+                                   "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">\n"
+                                   "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tM\xE8re\tP\xE8re\tK1\tK2\n"
+                                   "c1\t1\t.\tA\tC\t50\t.\t.\tGT\t0/1\t0/0\t0/0\t0/1\n");
+        VcfImportDialog dialog(*m_dialogs);
+        QVERIFY(dialog.OpenVcf(vcf));
+        QVERIFY(dialog.TickSample(QStringLiteral("M\u00e8re"), true));
+        QVERIFY(dialog.TickSample(QStringLiteral("P\u00e8re"), false));
+        const QString master = m_dir->filePath(QStringLiteral("latin.loc"));
+        m_dialogs->saveAnswers.push_back(master);
+        QSignalSpy ended(&dialog, &VcfImportDialog::ImportEnded);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("import")), Qt::LeftButton);
+        QVERIFY(ended.count() == 1 || ended.wait(30000));
+        const auto errors = m_dialogs->CallsOf(QStringLiteral("error"));
+        QVERIFY2(errors.empty(), errors.empty() ? "" : qPrintable(errors.front().text));
+        QCOMPARE(ended.front().front().toBool(), true);
+        const std::string cli = m_dir->filePath(QStringLiteral("cli.loc")).toStdString(), path = vcf.toStdString();
+        const char* argv[] = {"quillmar-vcf", "--female", "M\xC3\xA8re", "--male",    "P\xC3\xA8re",
+                              "--name",       "latin",    "--output",    cli.c_str(), path.c_str()};
+        std::ostringstream out, err;
+        QCOMPARE(RunVcfCommand(10, argv, out, err), 0);
+        QCOMPARE(ReadAll(master), ReadAll(QString::fromStdString(cli)));
+        QVERIFY(ReadAll(master).contains("c1_1 <lmxll> ll lm"));
+    }
+
     // A file that is not a VCF: the error names it, and no dialog opens.
     void notAVcfIsAnError() {
         const QString path = Master(QStringLiteral("x.vcf"), "hello\n");
@@ -97,6 +137,51 @@ private slots:
         QCOMPARE(errors.size(), 1u);
         QVERIFY2(errors.front().text.endsWith(QStringLiteral("x.vcf: not a VCF or BCF file")),
                  qPrintable(errors.front().text));
+    }
+
+    // The import goes on in the background: its progress bar moves, and Stop, or closing the dialog, ends it
+    // with nothing written and no file left behind.
+    void anImportShowsItsProgressAndStops_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("written") << QString();
+        QTest::newRow("Stop") << QStringLiteral("stop");
+        QTest::newRow("Close") << QStringLiteral("close");
+    }
+    void anImportShowsItsProgressAndStops() {
+        QFETCH(QString, ending);
+        const QString vcf = Master(QStringLiteral("long.vcf"), LongVcf(200000));
+        const QString master = m_dir->filePath(QStringLiteral("long.loc"));
+        VcfImportDialog dialog(*m_dialogs);
+        QVERIFY(dialog.OpenVcf(vcf));
+        dialog.show();
+        QVERIFY(dialog.TickSample(QStringLiteral("F"), true));
+        QVERIFY(dialog.TickSample(QStringLiteral("M"), false));
+        auto* progress = dialog.findChild<QProgressBar*>(QStringLiteral("progress"));
+        QList<int> shown;
+        connect(progress, &QProgressBar::valueChanged, this, [&shown](int value) { shown << value; });
+        m_dialogs->saveAnswers.push_back(master);
+        QSignalSpy ended(&dialog, &VcfImportDialog::ImportEnded);
+        auto* importButton = dialog.findChild<QPushButton*>(QStringLiteral("import"));
+        auto* stopButton = dialog.findChild<QPushButton*>(QStringLiteral("stop"));
+        QTest::mouseClick(importButton, Qt::LeftButton);
+        QVERIFY(stopButton->isEnabled() && !importButton->isEnabled());
+        if (!ending.isEmpty())
+            QTest::mouseClick(dialog.findChild<QPushButton*>(ending), Qt::LeftButton);
+        QVERIFY(ended.count() == 1 || ended.wait(30000));
+        QCOMPARE(ended.front().front().toBool(), ending.isEmpty());
+        QVERIFY(!stopButton->isEnabled() && importButton->isEnabled());
+        if (ending.isEmpty()) {
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QVERIFY2(std::any_of(shown.begin(), shown.end(), [](int v) { return v > 0 && v < 1000; }),
+                     qPrintable(QString::number(shown.size())));
+            QCOMPARE(progress->value(), progress->maximum());
+            QCOMPARE(ReadAll(master).count("<lmxll>"), 200000);
+            return;
+        }
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        if (ending == QStringLiteral("stop"))
+            QCOMPARE(dialog.PreviewText(), QStringLiteral("run stopped: nothing written"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("long.vcf")});
     }
 
     // File > "Import VCF…": the written master file is split as if it had been chosen, the summary logged.

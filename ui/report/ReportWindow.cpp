@@ -5,6 +5,7 @@
 #include "core/files/OutputFile.h"
 #include "core/report/LocusTable.h"
 #include "ui/base/Dialogs.h"
+#include "ui/base/FileSystemPath.h"
 #include "ui/report/LocusTableModel.h"
 #include "ui/report/ReportText.h"
 #include "ui/report/SeriesPlot.h"
@@ -323,7 +324,7 @@ void ReportWindow::SaveLocusTable() {
     if (path.isEmpty())
         return;
     try {
-        LocusTableFile table(std::filesystem::path(path.toStdU16String()));
+        LocusTableFile table(FileSystemPath(path));
         for (int row = 0; row < m_model.rowCount(); ++row)
             table.Add(m_model.Report(row));
         table.Commit();
@@ -340,8 +341,8 @@ void ReportWindow::SaveReport() {
     if (path.isEmpty())
         return;
     try {
-        const std::filesystem::path target(path.toStdU16String());
-        OutputFile file(target, target.filename().string());
+        OutputFile file(FileSystemPath(path), QFileInfo(path).fileName().toStdString(), {}, FileUse::Write,
+                        TargetRule::Given);
         const QByteArray text = m_model.AsTabSeparated().toUtf8();
         file.Write(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
         file.Commit();
@@ -382,8 +383,8 @@ void ReportWindow::SavePlot(SeriesPlot* plot, const QString& suffix) {
         const QByteArray bytes = svg ? plot->Svg() : plot->Png();
         if (bytes.isEmpty())
             throw std::runtime_error("Cannot draw the plot");
-        const std::filesystem::path target(path.toStdU16String());
-        OutputFile file(target, QFileInfo(path).fileName().toStdString());
+        OutputFile file(FileSystemPath(path), QFileInfo(path).fileName().toStdString(), {}, FileUse::Write,
+                        TargetRule::Given);
         file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         file.Commit();
     } catch (const std::exception& failure) {

@@ -2,6 +2,8 @@
 // What the window asks before a run: the master files, where their files go, the options and the format.
 #include "ui/run/RunConfirmation.h"
 
+#include "core/run/OutputNaming.h"
+
 #include <QDir>
 #include <QStringList>
 
@@ -21,6 +23,10 @@ QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunOption
         lines << QDir::toNativeSeparators(m.path);
         if (!m.populationName.isEmpty())
             lines << QStringLiteral("    split as population %1 (the file has no NAME line)").arg(m.populationName);
+        for (const PopulationRename& rename : m.renames)
+            lines << QStringLiteral("    population %1 split as %2")
+                         .arg(QString::fromStdString(BaseNameOf(GivenNameLine(rename.from))),
+                              QString::fromStdString(rename.to));
         if (masters.size() > 1)
             lines << QStringLiteral("    output folder: %1").arg(QDir::toNativeSeparators(m.folder));
         if (m.replaced < 0)
@@ -35,7 +41,8 @@ QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunOption
         lines << QStringLiteral("%1 master files, run one after the other.").arg(masters.size());
     lines << QStringLiteral("Options: allow inspection %1, split only %2, new codes %3")
                  .arg(onOff(options.allowInspection), onOff(options.splitOnly), onOff(options.newCodes));
-    lines << QStringLiteral("Output format: %1").arg(FormatShown(options.format));
+    lines << QStringLiteral("Output format: %1").arg(FormatShown(options.format)) +
+                 (options.phaseTokens ? QStringLiteral(", phase tokens where none") : QString());
     if (uncounted)
         lines << QStringLiteral("Files of the same names there already will be replaced (not counted for a file "
                                 "this large).");

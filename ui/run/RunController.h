@@ -4,24 +4,24 @@
 
 #include "core/report/PopulationReport.h"
 #include "core/run/RunOptions.h"
+#include "ui/base/BackgroundTask.h"
 
 #include <QObject>
 #include <QString>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace quillmar {
 
 class SharedLineList;
 
-// Runs splits for the window: the same RunSplit the command line uses, on a thread of its own, so that the
+// Runs splits for the window: the same RunSplit the command line uses, on a BackgroundTask, so that the
 // window stays free to repaint, scroll and take a Stop. The run works on the window's four line lists and
 // takes a copy of the options whenever it asks for them (at each population's start); the window sets them
 // whenever the user changes one.
@@ -60,36 +60,33 @@ public:
 
     // Starts a run of the master file at `path`, writing into `outputFolder` (the master's own folder when
     // empty); nothing happens while a run is going.
-    // `populationName`: the population a master file without NAME lines is split as (none when empty).
-    void Start(const QString& path, const QString& outputFolder = QString(), const QString& populationName = QString());
+    // `populationName`: the population a master file without NAME lines is split as (none when empty);
+    // `renames`: the populations split under other names than their NAME lines'.
+    void Start(const QString& path, const QString& outputFolder = QString(), const QString& populationName = QString(),
+               const std::vector<PopulationRename>& renames = {});
     // From Start() until Finished.
-    bool IsRunning() const { return m_running; }
+    bool IsRunning() const { return m_task.IsRunning(); }
     // While the run waits at an information message; the message, and whether it is the run's last stop
     // (the whole file read, every file written).
-    bool IsPaused() const { return m_pausedShown; }
-    QString PauseMessage() const { return m_pauseMessage; }
-    bool IsFinalPause() const { return m_pausedShown && m_finalPause; }
-    void Continue();
+    bool IsPaused() const { return m_task.IsPaused(); }
+    QString PauseMessage() const { return m_task.PauseMessage(); }
+    bool IsFinalPause() const { return m_task.IsPaused() && m_finalPause; }
+    void Continue() { m_task.Continue(); }
     // Asks the run to stop; at a pause it stops there.
-    void Stop();
-    bool IsStopping() const { return m_stop; }
+    void Stop() { m_task.Stop(); }
+    bool IsStopping() const { return m_task.IsStopping(); }
     // Stops the run and waits for it to end; Finished is emitted before this returns.
-    void StopAndWait();
+    void StopAndWait() { m_task.StopAndWait(); }
 
     // The bytes of the master file read so far and its size (0 when unknown).
-    std::uint64_t BytesRead() const { return m_done; }
-    std::uint64_t BytesTotal() const { return m_total; }
+    std::uint64_t BytesRead() const { return m_task.Done(); }
+    std::uint64_t BytesTotal() const { return m_task.Total(); }
 
     const Outcome& LastOutcome() const { return m_outcome; }
 
     // For tests: called on the run's thread whenever the run asks whether to stop (before each line it reads,
     // each file it writes), so that a test can hold a run at the moment it wants to look at. Set between runs.
     void SetStopCheckHook(std::function<void()> hook) { m_stopCheckHook = std::move(hook); }
-
-    // The path a QString names, as the file system functions take it.
-    static std::filesystem::path FileSystemPath(const QString& path);
-    // A path as the window's QStrings name it: FileSystemPath() read back.
-    static QString PathText(const std::filesystem::path& path);
 
 signals:
     void Paused(const QString& message);
@@ -99,39 +96,27 @@ signals:
 private:
     class Host;
 
-    void Work(std::filesystem::path path, unsigned serial);
-    // On the run's thread: waits at an information message. Throws RunStopped when stopped there.
+    // On the run's thread.
+    void Work(const std::filesystem::path& path);
+    // Waits at an information message. Throws RunStopped when stopped there.
     void Pause(const std::string& message);
-    void Finish(unsigned serial);
+    // On the window's thread, once the run has ended.
+    void Finish();
     std::size_t FilesSaved() const;
 
     Lists m_lists;
     std::function<void()> m_stopCheckHook;
     mutable std::mutex m_optionsMutex;
     RunOptions m_options; // guarded by m_optionsMutex
-    std::atomic<bool> m_stop{false};
-    std::atomic<std::uint64_t> m_done{0};
-    std::atomic<std::uint64_t> m_total{0};
-
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::condition_variable m_resume;
-    bool m_paused = false;         // the run waits (guarded by m_mutex)
-    bool m_stoppedAtPause = false; // the stop came at a pause (guarded by m_mutex)
-    bool m_continued = false;      // the pause was ended by Continue, whatever came after (guarded by m_mutex)
-    Outcome m_finished;            // written by the run as it ends (guarded by m_mutex)
+    // Whether the pause the run waits at is its last stop; written by the run before it waits.
+    std::atomic<bool> m_finalPause{false};
     std::size_t m_savedAtStart = 0;
-
-    // The window's side.
-    bool m_running = false;
-    bool m_pausedShown = false;
-    bool m_finalPause = false;
-    unsigned m_serial = 0;
-    QString m_pauseMessage;
     // Of the run being started, set before its thread starts and read there.
     std::filesystem::path m_runFolder;
     std::string m_populationName; // UTF-8
+    std::vector<PopulationRename> m_renames;
     Outcome m_outcome;
+    BackgroundTask m_task;
 };
 
 } // namespace quillmar

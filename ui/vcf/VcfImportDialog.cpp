@@ -3,7 +3,10 @@
 #include "ui/vcf/VcfImportDialog.h"
 
 #include "core/base/SplitError.h"
+#include "ui/base/Ansi.h"
 #include "ui/base/Dialogs.h"
+#include "ui/base/FileSystemPath.h"
+#include "ui/run/RunError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,10 +18,9 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QVBoxLayout>
 
-#include <new>
+#include <algorithm>
 
 namespace quillmar {
 
@@ -26,37 +28,19 @@ namespace {
 
 constexpr int kPreviewSites = 2000;
 
-std::filesystem::path FileSystemPath(const QString& path) {
-#if defined(_WIN32)
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
 QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The message of a failed import as the user reads it.
-QString FailureText(const std::exception& e) {
-    if (const auto* file = dynamic_cast<const VcfFileError*>(&e))
-        return FromUtf8(file->Whole());
-    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr)
-        return QStringLiteral("Out of memory");
-    return QString::fromUtf8(e.what());
-}
-
-// The import's hooks for the worker: the stop request and the progress, shared with the window.
-class WorkerHost : public VcfImportHost {
+// The import's hooks: the stop request and the progress of its background task (none for the preview, which
+// runs where it is asked for), and the warnings.
+class ImportHost : public VcfImportHost {
 public:
-    WorkerHost(std::atomic<bool>& stop, std::atomic<std::uint64_t>& done, std::atomic<std::uint64_t>& total,
-               QStringList& warnings)
-        : m_stop(stop), m_done(done), m_total(total), m_warnings(warnings) {}
-    bool StopRequested() override { return m_stop.load(); }
+    ImportHost(BackgroundTask* task, QStringList& warnings) : m_task(task), m_warnings(warnings) {}
+    bool StopRequested() override { return m_task != nullptr && m_task->StopRequested(); }
     void Progress(std::uint64_t done, std::uint64_t total) override {
-        m_done.store(done);
-        m_total.store(total);
+        if (m_task != nullptr)
+            m_task->SetProgress(done, total);
     }
     void Warning(std::string_view text) override {
         m_warnings.append(QStringLiteral("warning: ") +
@@ -64,9 +48,7 @@ public:
     }
 
 private:
-    std::atomic<bool>& m_stop;
-    std::atomic<std::uint64_t>& m_done;
-    std::atomic<std::uint64_t>& m_total;
+    BackgroundTask* m_task;
     QStringList& m_warnings;
 };
 
@@ -121,17 +103,14 @@ VcfImportDialog::VcfImportDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pa
     connect(m_importButton, &QPushButton::clicked, this, &VcfImportDialog::startImport);
     connect(m_stopButton, &QPushButton::clicked, this, &VcfImportDialog::stopImport);
     connect(m_closeButton, &QPushButton::clicked, this, &VcfImportDialog::reject);
-    m_progressTimer.setInterval(100);
-    connect(&m_progressTimer, &QTimer::timeout, this, &VcfImportDialog::ShowProgress);
+    connect(&m_import, &BackgroundTask::ProgressChanged, this, &VcfImportDialog::ShowProgress);
+    connect(&m_import, &BackgroundTask::Finished, this, &VcfImportDialog::OnImportFinished);
     SetRunning(false);
     resize(520, 560);
 }
 
 VcfImportDialog::~VcfImportDialog() {
-    if (m_worker != nullptr) {
-        m_stop = true;
-        m_worker->wait();
-    }
+    m_import.Abandon();
 }
 
 bool VcfImportDialog::OpenVcf(const QString& path) {
@@ -157,7 +136,7 @@ bool VcfImportDialog::OpenVcf(const QString& path) {
         m_preview->clear();
         return true;
     } catch (const std::exception& e) {
-        m_dialogs.Error(QStringLiteral("Import VCF"), FailureText(e));
+        m_dialogs.Error(QStringLiteral("Import VCF"), FromAnsi(RunErrorMessage(e)));
         return false;
     }
 }
@@ -200,17 +179,15 @@ bool VcfImportDialog::Request(VcfImportRequest& request) {
 
 void VcfImportDialog::preview() {
     VcfImportRequest request;
-    if (m_worker != nullptr || !Request(request))
+    if (m_import.IsRunning() || !Request(request))
         return;
     // The first sites, written to a master file that is thrown away.
     QTemporaryDir scratch;
     request.master = FileSystemPath(scratch.filePath(QStringLiteral("preview.loc")));
     request.masterShown = "preview.loc";
     request.maxSites = kPreviewSites;
-    std::atomic<bool> stop{false};
-    std::atomic<std::uint64_t> done{0}, total{0};
     QStringList warnings;
-    WorkerHost host(stop, done, total, warnings);
+    ImportHost host(nullptr, warnings);
     try {
         const VcfSummary summary = ImportVcf(request, host);
         const FamilySummary& family = summary.families.front();
@@ -230,13 +207,13 @@ void VcfImportDialog::preview() {
         text += QStringLiteral("; %1 progeny.").arg(family.progeny.size());
         m_preview->setText(text);
     } catch (const std::exception& e) {
-        m_dialogs.Error(QStringLiteral("Import VCF"), FailureText(e));
+        m_dialogs.Error(QStringLiteral("Import VCF"), FromAnsi(RunErrorMessage(e)));
     }
 }
 
 void VcfImportDialog::startImport() {
     VcfImportRequest request;
-    if (m_worker != nullptr || !Request(request))
+    if (m_import.IsRunning() || !Request(request))
         return;
     const QString suggested = QFileInfo(m_vcfPath).dir().filePath(
         QString::fromUtf8(MasterNameFor(QFileInfo(m_vcfPath).fileName().toStdString())));
@@ -248,44 +225,29 @@ void VcfImportDialog::startImport() {
     request.masterShown = QDir::toNativeSeparators(master).toStdString();
     request.families.front().name = QFileInfo(master).completeBaseName().toStdString();
     m_request = std::move(request);
-    m_stop = false;
-    m_done = 0;
-    m_total = 0;
     m_warnings.clear();
-    m_failure.clear();
-    m_stopped = false;
     m_masterPath = master;
-    m_worker = QThread::create([this] {
-        WorkerHost host(m_stop, m_done, m_total, m_warnings);
-        try {
-            m_summary = ImportVcf(m_request, host);
-        } catch (const RunStopped&) {
-            m_stopped = true;
-        } catch (const std::exception& e) {
-            m_failure = FailureText(e);
-        }
-    });
-    connect(m_worker, &QThread::finished, this, &VcfImportDialog::OnWorkerFinished);
     SetRunning(true);
-    m_worker->start();
+    m_import.Start([this] {
+        ImportHost host(&m_import, m_warnings);
+        m_summary = ImportVcf(m_request, host);
+    });
 }
 
 void VcfImportDialog::stopImport() {
-    m_stop = true;
+    m_import.Stop();
 }
 
-void VcfImportDialog::OnWorkerFinished() {
-    m_worker->wait();
-    delete m_worker;
-    m_worker = nullptr;
+void VcfImportDialog::OnImportFinished() {
     SetRunning(false);
-    if (m_stopped) {
-        m_preview->setText(QStringLiteral("run stopped: nothing written"));
-        emit ImportEnded(false);
-        return;
-    }
-    if (!m_failure.isEmpty()) {
-        m_dialogs.Error(QStringLiteral("Import VCF"), m_failure);
+    if (const std::exception_ptr failure = m_import.Failure()) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const RunStopped&) {
+            m_preview->setText(QStringLiteral("run stopped: nothing written"));
+        } catch (...) {
+            m_dialogs.Error(QStringLiteral("Import VCF"), FromAnsi(RunErrorMessage(failure)));
+        }
         emit ImportEnded(false);
         return;
     }
@@ -299,9 +261,9 @@ void VcfImportDialog::OnWorkerFinished() {
 }
 
 void VcfImportDialog::ShowProgress() {
-    const std::uint64_t total = m_total.load();
+    const std::uint64_t total = m_import.Total();
     if (total > 0)
-        m_progress->setValue(static_cast<int>(1000.0 * static_cast<double>(std::min(m_done.load(), total)) /
+        m_progress->setValue(static_cast<int>(1000.0 * static_cast<double>(std::min(m_import.Done(), total)) /
                                               static_cast<double>(total)));
 }
 
@@ -310,18 +272,11 @@ void VcfImportDialog::SetRunning(bool running) {
     m_importButton->setEnabled(!running);
     m_sampleView->setEnabled(!running);
     m_stopButton->setEnabled(running);
-    if (running)
-        m_progressTimer.start();
-    else
-        m_progressTimer.stop();
 }
 
 void VcfImportDialog::reject() {
     // Closing during an import stops it first: nothing is written.
-    if (m_worker != nullptr) {
-        m_stop = true;
-        m_worker->wait();
-    }
+    m_import.StopAndWait();
     QDialog::reject();
 }
 

@@ -4,21 +4,17 @@
 #pragma once
 
 #include "core/vcf/VcfImport.h"
+#include "ui/base/BackgroundTask.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
-
-#include <atomic>
-#include <cstdint>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
-class QThread;
 
 namespace quillmar {
 
@@ -56,7 +52,7 @@ protected:
 private:
     // The family as ticked; false (with the reason shown) when a parent is missing.
     bool Request(VcfImportRequest& request);
-    void OnWorkerFinished();
+    void OnImportFinished();
     void ShowProgress();
     void SetRunning(bool running);
 
@@ -71,20 +67,15 @@ private:
     QPushButton* m_importButton = nullptr;
     QPushButton* m_stopButton = nullptr;
     QPushButton* m_closeButton = nullptr;
-    QTimer m_progressTimer;
 
-    // The worker and what it shares with the window: read by the window only once the worker has finished,
-    // except the progress and the stop request.
-    QThread* m_worker = nullptr;
+    // What the import shares with the window: read by the window only once the import has finished.
     VcfImportRequest m_request;
-    std::atomic<bool> m_stop{false};
-    std::atomic<std::uint64_t> m_done{0}, m_total{0};
     VcfSummary m_summary;
     QStringList m_warnings;
-    QString m_failure;
-    bool m_stopped = false;
     QString m_masterPath;
     QStringList m_summaryLines;
+    // The import in the background, with its progress and stop request; it ends before what it shares goes.
+    BackgroundTask m_import;
 };
 
 } // namespace quillmar
