@@ -2,6 +2,7 @@
 // Tests of map-ready files from the command line: the individuals and bins the reports name, the files that
 // leave out what was asked, the record of it, and the options that go together.
 #include "CommandSupport.h"
+#include "GzipBytes.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -197,13 +198,17 @@ const std::string kMasterWithout = CrLf({
 // Dropped individuals and loci leave the files as if the master file had never held them, in every format: the
 // count lines, NIND and the names section follow.
 TEST(MapReadyFiles, WhatIsDroppedIsAsIfNeverInTheMaster) {
-    for (const char* format : {"joinmap", "rqtl", "crosslink"}) {
+    for (const std::string format : {"joinmap", "rqtl", "crosslink", "joinmap, compressed"}) {
         TempDir dir;
-        WriteBytes(dir / "m.loc", kMaster);
+        // A compressed master is read ahead from a copy of its decompression where each population starts.
+        const bool compressed = format == "joinmap, compressed";
+        const std::filesystem::path master = dir / (compressed ? "m.loc.gz" : "m.loc");
+        WriteBytes(master, compressed ? test::GzipBytes(kMaster) : kMaster);
         WriteBytes(dir / "by-hand.loc", kMasterWithout);
         TempDir dropped, byHand;
-        const auto r = Split({"--format", format, "--drop-individuals", "p2,p5", "--drop-missing", "0.3",
-                              "--drop-invalid", "--output-dir", dropped.path().string(), (dir / "m.loc").string()});
+        const std::string shape = compressed ? "joinmap" : format;
+        const auto r = Split({"--format", shape, "--drop-individuals", "p2,p5", "--drop-missing", "0.3",
+                              "--drop-invalid", "--output-dir", dropped.path().string(), master.string()});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find("one: dropped 2 individuals; loci dropped: 1 from oneA.loc, 1 from oneF.loc, 0 from "
                              "oneM.loc\n"),
@@ -211,7 +216,7 @@ TEST(MapReadyFiles, WhatIsDroppedIsAsIfNeverInTheMaster) {
             << r.out;
         EXPECT_NE(r.out.find("two: dropped 0 individuals; loci dropped: 0 from twoA.loc"), std::string::npos) << r.out;
         const auto hand =
-            Split({"--format", format, "--output-dir", byHand.path().string(), (dir / "by-hand.loc").string()});
+            Split({"--format", shape, "--output-dir", byHand.path().string(), (dir / "by-hand.loc").string()});
         ASSERT_EQ(hand.status, 0) << hand.err;
         EXPECT_EQ(dropped.Files(), byHand.Files()) << format;
         for (const std::string& file : byHand.Files())
