@@ -32,8 +32,9 @@ bool MaleOnly(SegType type) {
     return row.male && !row.female && row.twoAllele == SegType::NNxNP;
 }
 
-// What the checks take from each type: the value of each slot for the pairwise comparison (a class's number
-// where it tells both alleles, 0 elsewhere), and whether it segregates in one parent alone, and in which.
+// What the checks take from each type: the value of each slot for the pairwise comparison (a class's number, 0
+// for a missing genotype, an invalid code and a code with an unknown allele), and whether it segregates in one
+// parent alone, and in which.
 struct TypeTables {
     std::array<std::uint8_t, kSlots> value{};
     bool parentOnly = false;
