@@ -103,7 +103,8 @@ TEST(LocusBins, EachFileMeansWhatItsLinesCarry) {
 // The slots a locus line's genotype part gives, token by token, whatever its layout.
 TEST(LocusGenotypes, ReadsEveryLayoutAsItsTokens) {
     std::mt19937 random(5);
-    const char* const codes[] = {"LL", "LM", "--", "MM", "ML", "U", "UU", "-", ".", "LLL", "ZZ", "lm"};
+    // Two-byte tokens that open as phase and classification tokens are none of the genotypes.
+    const char* const codes[] = {"LL", "LM", "--", "MM", "ML", "U", "UU", "-", ".", "LLL", "ZZ", "lm", "{0", "()"};
     for (int round = 0; round < 400; ++round) {
         std::string part;
         std::vector<std::uint8_t> expected;
@@ -118,6 +119,8 @@ TEST(LocusGenotypes, ReadsEveryLayoutAsItsTokens) {
                 part += "(a) ";
             part += code;
             part += random() % 20 == 0 ? "\t  " : " ";
+            if (code[0] == '{' || code[0] == '(')
+                continue;
             expected.push_back(SlotOf(SegType::LMxLL, code));
             const std::uint8_t s = expected.back();
             expectedMissingForms.push_back(s == kInvalidSlot && IsMissingGenotype(code) ? kMissingSlot : s);

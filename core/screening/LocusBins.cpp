@@ -28,7 +28,8 @@ std::uint64_t ShortHash(std::span<const std::uint8_t> bytes) {
         h ^= h >> 29;
     }
     std::uint64_t last = 0;
-    std::memcpy(&last, p, left);
+    if (left > 0)
+        std::memcpy(&last, p, left);
     return Mix(h ^ last);
 }
 
@@ -151,7 +152,8 @@ std::uint64_t LocusBins::Hash(std::span<const std::uint8_t> meanings) {
         lanes[0] ^= lanes[0] >> 29;
     }
     std::uint64_t last = 0;
-    std::memcpy(&last, p, left);
+    if (left > 0)
+        std::memcpy(&last, p, left);
     return Mix(lanes[0] ^ last) ^ Mix(lanes[1] + 1) ^ Mix(lanes[2] + 2) ^ Mix(lanes[3] + 3);
 }
 

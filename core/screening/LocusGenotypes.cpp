@@ -20,8 +20,11 @@ void LocusGenotypes::Read(std::string_view part, SegType type, bool missingForms
     const TwoByteSlots& table = TwoByteSlotsOf(type);
     // A code that must be looked at as a token: no code of two bytes, or, where missing forms are valid, one
     // that may be such a form.
-    const auto usual = [missingFormsAreValid](std::uint8_t slot) {
-        return slot != kNoToken && !(slot == kInvalidSlot && missingFormsAreValid);
+    // A token of two bytes that opens like a phase or classification token is one ("{0"), as the output formats
+    // and the dropping of individuals take it.
+    const auto usual = [missingFormsAreValid](const char* code, std::uint8_t slot) {
+        return slot != kNoToken &&
+               !(slot == kInvalidSlot && (missingFormsAreValid || code[0] == '{' || code[0] == '('));
     };
     const char* c = part.data();
     const char* const e = c + part.size();
@@ -32,7 +35,7 @@ void LocusGenotypes::Read(std::string_view part, SegType type, bool missingForms
             bool all = true;
             for (int k = 0; k < 8; ++k) {
                 s[k] = table[TwoByteIndex(c + 3 * k)];
-                all = all && usual(s[k]);
+                all = all && usual(c + 3 * k, s[k]);
             }
             if (!all)
                 break;
@@ -42,7 +45,7 @@ void LocusGenotypes::Read(std::string_view part, SegType type, bool missingForms
         }
         for (; e - c >= 3 && IsBlank(c[2]); c += 3) {
             const std::uint8_t slot = table[TwoByteIndex(c)];
-            if (!usual(slot))
+            if (!usual(c, slot))
                 break;
             out[n++] = slot;
         }
