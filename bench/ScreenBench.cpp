@@ -9,7 +9,7 @@
 #include "core/base/Text.h"
 #include "core/screening/GenotypeStore.h"
 #include "core/screening/LocusBins.h"
-#include "core/screening/LocusGenotypes.h"
+#include "core/screening/LocusSlots.h"
 #include "core/screening/PopulationScreen.h"
 #include "core/types/SegregationTypes.h"
 
@@ -95,7 +95,7 @@ int Codes(const std::vector<Population>& populations, const std::string& stem) {
             return 1;
         }
         std::size_t individuals = 0;
-        LocusGenotypes genotypes;
+        LocusSlots genotypes;
         std::vector<std::int32_t> codes;
         for (const std::string& line : populations[p]) {
             const Locus l = Split(line);

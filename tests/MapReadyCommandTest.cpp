@@ -198,7 +198,8 @@ const std::string kMasterWithout = CrLf({
 // Dropped individuals and loci leave the files as if the master file had never held them, in every format: the
 // count lines, NIND and the names section follow.
 TEST(MapReadyFiles, WhatIsDroppedIsAsIfNeverInTheMaster) {
-    for (const std::string format : {"joinmap", "rqtl", "crosslink", "joinmap, compressed"}) {
+    for (const std::string format :
+         {"joinmap", "rqtl", "crosslink", "onemap", "lepmap3", "mappoly", "joinmap, compressed"}) {
         TempDir dir;
         // A compressed master is read ahead from a copy of its decompression where each population starts.
         const bool compressed = format == "joinmap, compressed";
@@ -210,8 +211,10 @@ TEST(MapReadyFiles, WhatIsDroppedIsAsIfNeverInTheMaster) {
         const auto r = Split({"--format", shape, "--drop-individuals", "p2,p5", "--drop-missing", "0.3",
                               "--drop-invalid", "--output-dir", dropped.path().string(), master.string()});
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.out.find("one: dropped 2 individuals; loci dropped: 1 from oneA.loc, 1 from oneF.loc, 0 from "
-                             "oneM.loc\n"),
+        // Lep-MAP3 takes one file a population.
+        EXPECT_NE(r.out.find(shape == "lepmap3" ? "one: dropped 2 individuals; loci dropped: 1 from oneA.loc\n"
+                                                : "one: dropped 2 individuals; loci dropped: 1 from oneA.loc, 1 from "
+                                                  "oneF.loc, 0 from oneM.loc\n"),
                   std::string::npos)
             << r.out;
         EXPECT_NE(r.out.find("two: dropped 0 individuals; loci dropped: 0 from twoA.loc"), std::string::npos) << r.out;

@@ -6,7 +6,7 @@
 #include "core/screening/GenotypeColumns.h"
 #include "core/screening/GenotypeStore.h"
 #include "core/screening/LocusBins.h"
-#include "core/screening/LocusGenotypes.h"
+#include "core/screening/LocusSlots.h"
 #include "core/screening/PairwiseAgreement.h"
 #include "core/screening/PopulationScreen.h"
 
@@ -101,7 +101,7 @@ TEST(LocusBins, EachFileMeansWhatItsLinesCarry) {
 }
 
 // The slots a locus line's genotype part gives, token by token, whatever its layout.
-TEST(LocusGenotypes, ReadsEveryLayoutAsItsTokens) {
+TEST(LocusSlots, ReadsEveryLayoutAsItsTokens) {
     std::mt19937 random(5);
     // Two-byte tokens that open as phase and classification tokens are none of the genotypes.
     const char* const codes[] = {"LL", "LM", "--", "MM", "ML", "U", "UU", "-", ".", "LLL", "ZZ", "lm", "{0", "()"};
@@ -127,7 +127,7 @@ TEST(LocusGenotypes, ReadsEveryLayoutAsItsTokens) {
         }
         if (!part.empty() && random() % 2 == 0)
             part.pop_back(); // no blank after the last
-        LocusGenotypes read;
+        LocusSlots read;
         read.Read(part, SegType::LMxLL, false);
         EXPECT_EQ(std::vector<std::uint8_t>(read.Slots().begin(), read.Slots().end()), expected) << part;
         read.Read(part, SegType::LMxLL, true);

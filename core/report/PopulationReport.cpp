@@ -349,12 +349,8 @@ void ReportBuilder::Segregation(std::string_view name, std::size_t typeIndex, Se
     ++m_locus;
 }
 
-std::string_view IndividualNameOf(std::string_view namesLine) {
-    return TrimBlanks(namesLine);
-}
-
 void ReportBuilder::IndividualName(std::string_view line) {
-    const std::string_view name = IndividualNameOf(line);
+    const std::string_view name = TrimBlanks(line);
     if (name.empty() || m_individualNameEnds.size() >= kMaxIndividuals)
         return;
     m_individualNames.append(name);

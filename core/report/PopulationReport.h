@@ -89,10 +89,6 @@ struct ReportLimits {
     bool warningsAreProblems = false; // the run's warnings of faults (a check counts them)
 };
 
-// The name of an individual a line of an "individual names:" section gives (comment removed): the line
-// without blanks at either end; empty for a line that names none.
-std::string_view IndividualNameOf(std::string_view namesLine);
-
 // The number after the "=" of a header line ("NIND = 90"), when it is one.
 std::optional<long long> NumberAfterEquals(std::string_view line);
 

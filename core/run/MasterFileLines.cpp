@@ -17,6 +17,10 @@ std::string_view NameAsRead(std::string_view locus, std::string_view asRead) {
                : name;
 }
 
+std::string_view MasterLine::IndividualName() const {
+    return kind == Kind::Names ? TrimBlanks(asRead) : std::string_view();
+}
+
 bool MasterFileLines::Read(std::string_view& line) {
     char* data = nullptr;
     std::size_t size = 0;

@@ -141,10 +141,9 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 population.AddGivenName(options.populationName);
             }
             if (line.kind != MasterLine::Kind::Data) {
-                const bool names = line.kind == MasterLine::Kind::Names;
-                population.AddNamesLine(line.wholeAsRead, names ? IndividualNameOf(line.asRead) : std::string_view());
-                if (checks != nullptr && names)
-                    checks->IndividualName(line.asRead);
+                population.AddNamesLine(line.wholeAsRead, line.IndividualName());
+                if (checks != nullptr && line.kind == MasterLine::Kind::Names)
+                    checks->IndividualName(line.IndividualName());
                 continue;
             }
             if (nameLine) {
@@ -168,11 +167,11 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 std::string_view locus, asRead;
                 lines.WholeLocus(line, locus, asRead);
                 population.CompleteGivenHeader(locus);
-                // Lines are only counted where their text does not matter: which files a locus has a line in
-                // follows from its type. The checks take every line made, its name as read.
+                // Lines are only counted where their text does not matter: the format tells which files a locus
+                // has a line in without making the lines. The checks take every line made, its name as read.
                 if (checks == nullptr && population.CanCountByType() && !integrated.KeepsNextLine() &&
                     !female.KeepsNextLine() && !male.KeepsNextLine()) {
-                    population.CountLocus(locus);
+                    population.CountLocus(locus, asRead);
                 } else {
                     const FileLines& got = population.AddLocus(locus, asRead);
                     if (checks != nullptr) {
@@ -190,7 +189,7 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
         foresight.checksum = endedAtName ? reader.ChecksumBeforeLastLine() : reader.Checksum();
         population.PlaceCount(PopulationFile::Integrated, atEnd);
         foresight.heads[0] = integrated.Head();
-        if (!options.splitOnly) {
+        if (!options.IntegratedOnly()) {
             population.PlaceCount(PopulationFile::Female, atEnd);
             population.PlaceCount(PopulationFile::Male, atEnd);
             foresight.heads[1] = female.Head();

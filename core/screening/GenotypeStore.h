@@ -14,7 +14,7 @@
 
 namespace quillmar {
 
-// The genotypes of a population's loci as slots (see LocusGenotypes), each locus at two bits a genotype when it
+// The genotypes of a population's loci as slots (see LocusSlots), each locus at two bits a genotype when it
 // has no more than four kinds of slot (a table of them beside it), at four bits otherwise; with each locus its
 // type, phase and the files it is written to. Memory comes in blocks of a megabyte that never move.
 class GenotypeStore {

@@ -4,7 +4,7 @@
 
 #include "core/screening/DropOptions.h"
 #include "core/screening/GenotypeStore.h"
-#include "core/screening/LocusGenotypes.h"
+#include "core/screening/LocusSlots.h"
 #include "core/screening/PairwiseAgreement.h"
 #include "core/screening/ScreenResult.h"
 #include "core/screening/ScreeningOptions.h"
@@ -66,7 +66,7 @@ private:
     std::size_t m_n = 0;
     std::size_t m_screened = 0;
     GenotypeStore m_store;
-    LocusGenotypes m_genotypes;
+    LocusSlots m_genotypes;
     PairwiseAgreement m_pairs;
     // Each individual's counts, an array a figure (see IndividualCheck), and the loci of each genotype count, of
     // every type and of each parent's types alone.

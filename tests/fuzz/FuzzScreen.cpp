@@ -14,7 +14,7 @@
 #include "core/base/Text.h"
 #include "core/report/Segregation.h"
 #include "core/screening/LocusBins.h"
-#include "core/screening/LocusGenotypes.h"
+#include "core/screening/LocusSlots.h"
 #include "core/screening/PopulationScreen.h"
 
 #include <algorithm>
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                      : GenotypeStore::kIntegrated | (row.female ? GenotypeStore::kFemale : 0) |
                                            (row.male ? GenotypeStore::kMale : 0));
         screen.Locus(rest, type, files, name);
-        LocusGenotypes read;
+        LocusSlots read;
         if (type != SegType::Unknown) {
             read.Read(rest, type, missingForms);
             const auto slots = read.Slots();

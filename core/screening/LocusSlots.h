@@ -15,7 +15,7 @@ namespace quillmar {
 
 // The genotypes of one locus in the order of its individuals, each as its slot (a class of the type,
 // kMissingSlot or kInvalidSlot, as the report counts it), and the phase of its first phase token.
-class LocusGenotypes {
+class LocusSlots {
 public:
     // Reads the genotype part of an upper-cased locus line (what follows its type token) of a type the
     // splitter knows. `missingFormsAreValid`: every form of a missing genotype counts as missing, not as an

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a locus's genotypes into slots: codes of the usual layout (two bytes and a blank) by one look-up each,
 // eight at a time.
-#include "core/screening/LocusGenotypes.h"
+#include "core/screening/LocusSlots.h"
 
 #include "core/base/Text.h"
 #include "core/report/GenotypeBlocks.h"
@@ -9,7 +9,7 @@
 
 namespace quillmar {
 
-void LocusGenotypes::Read(std::string_view part, SegType type, bool missingFormsAreValid) {
+void LocusSlots::Read(std::string_view part, SegType type, bool missingFormsAreValid) {
     m_phase = {};
     bool phased = false;
     // A genotype takes a byte and a blank at least.
