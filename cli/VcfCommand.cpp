@@ -124,6 +124,11 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
     app.add_flag("--phase-tokens", request.phaseTokens,
                  "Write the phase token that gives no phase ({0-}, {-0}, {00}) on every marker, for R/qtl's\n"
                  "reader (the --format rqtl split) which takes no locus without one");
+    app.add_option("--threads", request.threads,
+                   "Threads that decompress a bgzipped VCF or a BCF beside the reading one (default: the\n"
+                   "machine's cores, at most 4; 0: none)")
+        ->check(CLI::Range(0, kMostReadThreads))
+        ->type_name("N");
     app.add_flag("--split", split, "Then split the master file as quillmar-split does, with these options:");
     SplitCommandOptions splitOptions;
     splitOptions.program = kProgram;

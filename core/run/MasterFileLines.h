@@ -13,6 +13,10 @@ namespace quillmar {
 
 class LineReader;
 
+// The name of a locus line (its first token) as the master file writes it, from the line and its bytes as read
+// (the upper-cased name where the two are not the same line).
+std::string_view NameAsRead(std::string_view locus, std::string_view asRead);
+
 // One significant line of a master file, upper-cased, as a run acts on it.
 struct MasterLine {
     enum class Kind {
@@ -37,6 +41,10 @@ struct MasterLine {
     bool bracketed = false;
     // The line as read has commas between cells (see LooksCommaSeparated).
     bool commaSeparated = false;
+
+    // The individual's name a line of a names section gives: the line as read, without its inline comment and
+    // the blanks around it. Empty for any other line.
+    std::string_view IndividualName() const;
 };
 
 // Reads a master file's significant lines (see ReadSignificantLine) and tells what each holds. A names

@@ -4,9 +4,9 @@
 
 #include "core/base/SplitError.h"
 #include "core/base/Text.h"
-#include "core/formats/LocusSplit.h"
 #include "core/lists/LineList.h"
 #include "core/report/PopulationReport.h"
+#include "core/screening/GenotypeColumns.h"
 #include "core/types/SegregationTypes.h"
 
 #include <algorithm>
@@ -23,6 +23,9 @@ void PopulationLines::Start(const RunOptions& options) {
     m_lociSeen = false;
     m_givenName = false;
     m_popt.clear();
+    m_drops.reset();
+    m_locus = 0;
+    m_individual = 0;
     if (!m_format || m_format->Format() != options.format)
         m_format = MakeFileFormat(options.format);
     m_format->BeginPopulation(options.splitOnly, options.newCodes);
@@ -43,6 +46,7 @@ void PopulationLines::AddNameLine(std::string_view upper, std::string_view asRea
 }
 
 void PopulationLines::AddNameLineAsGiven(std::string_view upper, std::string_view asRead) {
+    m_format->SetBaseName(BaseNameOf(upper));
     if (!m_format->HasHeader()) {
         ++m_headerLines;
         return;
@@ -70,6 +74,20 @@ void PopulationLines::AddHeaderLine(HeaderKind kind, std::string_view upper, std
     const std::string_view problem = HeaderOutOfPlace(kind);
     if (!problem.empty())
         throw SplitError(std::string(problem));
+    // The files' NIND counts the individuals that stay.
+    if (kind == HeaderKind::Nind && m_drops && m_drops->individualsDropped > 0) {
+        if (const std::optional<long long> nind = NumberAfterEquals(upper)) {
+            const long long left = std::max(0LL, *nind - static_cast<long long>(m_drops->individualsDropped));
+            const std::optional<std::string> line = WithNindValue(upper, left);
+            const std::optional<std::string> lineAsRead = WithNindValue(asRead, left);
+            if (line && lineAsRead) {
+                m_nind = *line;
+                m_nindAsRead = *lineAsRead;
+                upper = m_nind;
+                asRead = m_nindAsRead;
+            }
+        }
+    }
     const bool nindSeen = m_seen[static_cast<std::size_t>(HeaderKind::Nind)];
     m_seen[static_cast<std::size_t>(kind)] = true;
     if (kind == HeaderKind::Nind) {
@@ -116,25 +134,55 @@ std::string PopulationLines::CompleteGivenHeader(std::string_view firstLocus) {
     return nind;
 }
 
-std::string PopulationLines::WhyEmpty(PopulationFile file) const {
-    return m_format->WhyEmpty(static_cast<std::size_t>(file));
+std::string PopulationLines::WhyNotWritten(PopulationFile file) const {
+    const auto i = static_cast<std::size_t>(file);
+    std::string why = m_format->WhyRefused(i);
+    return why.empty() ? m_format->WhyEmpty(i) : why;
 }
 
-void PopulationLines::AddNamesLine(std::string_view line) {
+void PopulationLines::AddNamesLine(std::string_view whole, std::string_view name) {
+    // A dropped individual's name leaves the section, and is none of the format's.
+    if (!name.empty() && m_drops && m_drops->DropsIndividual(m_individual++))
+        return;
+    if (!name.empty())
+        m_format->IndividualName(name);
     if (!m_format->KeepsNamesSection())
         return;
-    List(PopulationFile::Integrated).Append(line);
+    List(PopulationFile::Integrated).Append(whole);
     ++m_namesInA;
-    if (!m_options.splitOnly) {
-        List(PopulationFile::Female).Append(line);
-        List(PopulationFile::Male).Append(line);
+    if (!IntegratedOnly()) {
+        List(PopulationFile::Female).Append(whole);
+        List(PopulationFile::Male).Append(whole);
         ++m_namesInParents;
     }
 }
 
 const FileLines& PopulationLines::AddLocus(std::string_view upper, std::string_view asRead) {
     m_lociSeen = true;
-    const FileLines& lines = m_format->LinesOf(upper, asRead);
+    const std::uint8_t gone = m_drops ? m_drops->FilesLeft(m_locus) : 0;
+    ++m_locus;
+    // A locus left out of every file is none of the format's: it makes no line and no warning.
+    if (gone & PopulationDrops::kWholeLocus) {
+        m_kept = {};
+        return m_kept;
+    }
+    if (m_drops && m_drops->individualsDropped > 0) {
+        m_upperKept.clear();
+        AppendWithoutIndividuals(upper, m_drops->individuals, m_upperKept);
+        m_asReadKept.clear();
+        AppendWithoutIndividuals(asRead, m_drops->individuals, m_asReadKept);
+        upper = m_upperKept;
+        asRead = m_asReadKept;
+    }
+    const FileLines* made = &m_format->LinesOf(upper, asRead);
+    if (gone != 0) {
+        m_kept = *made;
+        m_kept.hasIntegrated = m_kept.hasIntegrated && (gone & GenotypeStore::kIntegrated) == 0;
+        m_kept.hasFemale = m_kept.hasFemale && (gone & GenotypeStore::kFemale) == 0;
+        m_kept.hasMale = m_kept.hasMale && (gone & GenotypeStore::kMale) == 0;
+        made = &m_kept;
+    }
+    const FileLines& lines = *made;
     if (lines.hasIntegrated)
         List(PopulationFile::Integrated).Append(lines.integrated);
     if (lines.hasFemale)
@@ -144,23 +192,40 @@ const FileLines& PopulationLines::AddLocus(std::string_view upper, std::string_v
     return lines;
 }
 
-void PopulationLines::CountLocus(std::string_view upper) {
+void PopulationLines::CountLocus(std::string_view upper, std::string_view asRead) {
     m_lociSeen = true;
-    const ParentLines parents = ParentLinesOf(upper, m_options.newCodes);
-    List(PopulationFile::Integrated).Append({});
-    if (parents.female)
+    const std::uint8_t gone = m_drops ? m_drops->FilesLeft(m_locus) : 0;
+    ++m_locus;
+    if (gone & PopulationDrops::kWholeLocus)
+        return;
+    // Which files a locus goes to may follow from its genotype count: that of the individuals that stay.
+    if (m_drops && m_drops->individualsDropped > 0) {
+        m_upperKept.clear();
+        AppendWithoutIndividuals(upper, m_drops->individuals, m_upperKept);
+        m_asReadKept.clear();
+        AppendWithoutIndividuals(asRead, m_drops->individuals, m_asReadKept);
+        upper = m_upperKept;
+        asRead = m_asReadKept;
+    }
+    const LocusFiles files = m_format->FilesOf(upper, asRead);
+    if (files.integrated && (gone & GenotypeStore::kIntegrated) == 0)
+        List(PopulationFile::Integrated).Append({});
+    if (files.female && (gone & GenotypeStore::kFemale) == 0)
         List(PopulationFile::Female).Append({});
-    if (parents.male)
+    if (files.male && (gone & GenotypeStore::kMale) == 0)
         List(PopulationFile::Male).Append({});
 }
 
 void PopulationLines::PlaceCount(PopulationFile file, bool atEnd) {
-    if (!m_format->HasHeader())
-        return;
     LineList& list = List(file);
+    const bool header = m_format->HasHeader();
     const std::size_t names = file == PopulationFile::Integrated ? m_namesInA : m_namesInParents;
-    const auto n = static_cast<long long>(list.Count()) - static_cast<long long>(m_headerLines + names);
-    list.Insert(1, m_format->CountLineOf(n, atEnd));
+    const auto n = static_cast<long long>(list.Count()) - static_cast<long long>((header ? m_headerLines : 0) + names);
+    if (header)
+        list.Insert(1, m_format->CountLineOf(n, atEnd));
+    const std::vector<std::string> leading = m_format->LeadingLinesOf(static_cast<std::size_t>(file), n);
+    for (std::size_t i = 0; i < leading.size(); ++i)
+        list.Insert(i, leading[i]);
 }
 
 } // namespace quillmar

@@ -5,6 +5,8 @@
 #include "core/formats/OutputFormat.h"
 #include "core/report/PopulationReport.h"
 #include "core/run/OutputNaming.h"
+#include "core/screening/DropOptions.h"
+#include "core/screening/ScreeningOptions.h"
 
 #include <filesystem>
 #include <string>
@@ -36,6 +38,11 @@ struct RunOptions {
     ReportLimits limits;
     // Each report keeps its locus-by-locus details (the window's table and plots).
     bool keepDetails = true;
+    // The checks of individuals and identical loci each report makes, and their thresholds.
+    ScreeningOptions screening;
+    // What the written files leave out; nothing by default. Decided for each population as it is read ahead,
+    // before its first line is written.
+    DropOptions drops;
     // Where the files go; empty: beside the master file (see OutputFolderFor).
     std::filesystem::path outputFolder;
     // The population a master file starts with when no NAME line opens it (a file of bare loci): such a file
@@ -45,6 +52,10 @@ struct RunOptions {
     // Populations split under another name than their NAME line's (see RenameOf), each file's NAME line made
     // from the new name.
     std::vector<PopulationRename> renames;
+
+    // Whether a population gets its integrated file alone: split only, or a format that writes no female and
+    // male files.
+    bool IntegratedOnly() const { return splitOnly || !FormatWritesParentFiles(format); }
 };
 
 // Whether a population split with `a` is given the same lines as with `b`: a population read ahead with other

@@ -41,8 +41,13 @@ QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunOption
         lines << QStringLiteral("%1 master files, run one after the other.").arg(masters.size());
     lines << QStringLiteral("Options: allow inspection %1, split only %2, new codes %3")
                  .arg(onOff(options.allowInspection), onOff(options.splitOnly), onOff(options.newCodes));
-    lines << QStringLiteral("Output format: %1").arg(FormatShown(options.format)) +
-                 (options.phaseTokens ? QStringLiteral(", phase tokens where none") : QString());
+    const QString phaseTokens = options.phaseTokens ? QStringLiteral(", phase tokens where none") : QString();
+    if (!options.splitOnly && options.IntegratedOnly())
+        lines << QStringLiteral("Output format: %1, one file per population (no female or male file)")
+                         .arg(FormatShown(options.format)) +
+                     phaseTokens;
+    else
+        lines << QStringLiteral("Output format: %1").arg(FormatShown(options.format)) + phaseTokens;
     if (uncounted)
         lines << QStringLiteral("Files of the same names there already will be replaced (not counted for a file "
                                 "this large).");
