@@ -34,6 +34,8 @@ public:
         report = true;
         checkOnly = true;
         allowInspection = false;
+        // As the window's runs: the individuals and the identical loci checked too.
+        screening.enabled = true;
     }
     void PopulationReported(const quillmar::PopulationReport& report) override { m_model.Append(report); }
 

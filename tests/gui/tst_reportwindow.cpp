@@ -858,9 +858,11 @@ private slots:
         QAbstractItemModel& model = *table->model();
         const auto cell = [&](int row, int column) { return model.index(row, column).data().toString(); };
         QCOMPARE(model.rowCount(), 10);
-        QCOMPARE(Headers(model), Strings({"Individual", "No.", "Missing", "Finding"}));
-        QCOMPARE(Row(model, 4), Strings({"?R05", "5", "25%", "?over 20% missing"}));
-        QCOMPARE(Row(model, 3), Strings({"R04", "4", "0%", ""}));
+        QCOMPARE(Headers(model), Strings({"Individual", "No.", "Missing", "Invalid", "Het. female", "Het. male",
+                                          "Most alike", "Alike", "Finding"}));
+        // Too few loci for the checks of individuals to judge any: their columns stay empty.
+        QCOMPARE(Row(model, 4), Strings({"?R05", "5", "25%", "", "", "", "", "", "?over 20% missing"}));
+        QCOMPARE(Row(model, 3), Strings({"R04", "4", "0%", "", "", "", "", "", ""}));
 
         QHeaderView* header = table->horizontalHeader();
         const auto clickHeader = [&](int column) {

@@ -3,11 +3,13 @@
 #include "ui/report/IndividualTableModel.h"
 
 #include "core/report/PopulationDetails.h"
+#include "core/screening/ScreenResult.h"
 #include "ui/base/Ansi.h"
 #include "ui/report/ReportModel.h"
 #include "ui/report/ReportText.h"
 
 #include <QColor>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +18,29 @@
 
 namespace quillmar {
 
+namespace {
+
+double Share(std::uint32_t part, std::uint32_t of) {
+    return of > 0 ? static_cast<double>(part) / of : std::numeric_limits<double>::quiet_NaN();
+}
+
+QString ShareCell(double share) {
+    return std::isnan(share) ? QString() : Percent(share);
+}
+
+QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
 IndividualTableModel::IndividualTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void IndividualTableModel::SetDetails(std::shared_ptr<const PopulationDetails> details, double missingLimit) {
+void IndividualTableModel::SetDetails(std::shared_ptr<const PopulationDetails> details, double missingLimit,
+                                      std::shared_ptr<const ScreenResult> screen) {
     beginResetModel();
     m_details = std::move(details);
+    m_screen = m_details ? std::move(screen) : nullptr;
     m_missingLimit = missingLimit;
     m_flagged = 0;
     if (m_details)
@@ -39,12 +59,54 @@ void IndividualTableModel::SetFlaggedOnly(bool only) {
     endResetModel();
 }
 
+const IndividualCheck* IndividualTableModel::Check(std::size_t individual) const {
+    // The checks judge individuals only over enough loci; with fewer they say nothing of any.
+    if (!m_screen || !m_screen->JudgedIndividuals() || individual >= m_screen->individuals.size())
+        return nullptr;
+    return &m_screen->individuals[individual];
+}
+
 bool IndividualTableModel::IsFlagged(std::size_t individual) const {
-    return m_details && m_details->IndividualMissing()[individual] > m_missingLimit; // false for NaN
+    if (!m_details)
+        return false;
+    if (const IndividualCheck* c = Check(individual); c != nullptr && c->flags != 0)
+        return true;
+    return m_details->IndividualMissing()[individual] > m_missingLimit; // false for NaN
 }
 
 QString IndividualTableModel::FlagText(std::size_t individual) const {
-    return IsFlagged(individual) ? QStringLiteral("over %1 missing").arg(Percent(m_missingLimit)) : QString();
+    QStringList found;
+    if (const IndividualCheck* c = Check(individual)) {
+        for (const IndividualFlag flag : {kSelfOfFemale, kSelfOfMale, kOffType})
+            if (c->flags & flag)
+                found << FromView(IndividualFlagName(flag));
+        if (c->flags & kDuplicate)
+            found << QStringLiteral("%1 of %2")
+                         .arg(FromView(IndividualFlagName(kDuplicate)),
+                              NameInCell(m_screen->labels[static_cast<std::size_t>(c->duplicateOf)]));
+    }
+    if (m_details->IndividualMissing()[individual] > m_missingLimit)
+        found << QStringLiteral("over %1 missing").arg(Percent(m_missingLimit));
+    return found.join(QStringLiteral("; "));
+}
+
+double IndividualTableModel::Figure(std::size_t individual, int column) const {
+    const IndividualCheck* c = Check(individual);
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    switch (column) {
+    case kMissing:
+        return m_details->IndividualMissing()[individual];
+    case kInvalid:
+        return c != nullptr ? Share(c->invalid, c->genotypes) : none;
+    case kFemaleHeterozygous:
+        return c != nullptr ? Share(c->femaleHeterozygous, c->femaleLoci) : none;
+    case kMaleHeterozygous:
+        return c != nullptr ? Share(c->maleHeterozygous, c->maleLoci) : none;
+    case kAlike:
+        return c != nullptr && c->mostAlike >= 0 ? Share(c->agreeing, c->compared) : none;
+    default:
+        return none;
+    }
 }
 
 void IndividualTableModel::Refill() {
@@ -64,28 +126,41 @@ void IndividualTableModel::SortRows() {
         return;
     }
     const PopulationDetails& d = *m_details;
-    const std::vector<float>& missing = d.IndividualMissing();
     switch (m_sortColumn) {
     case kName:
         m_rows.Sort([&d](std::size_t a, std::size_t b) { return d.IndividualLabel(a) < d.IndividualLabel(b); },
                     m_sortOrder);
         break;
-    case kMissing:
-        // From the most missing; individuals without a genotype at all last either way.
-        m_rows.Sort([&missing](std::size_t a, std::size_t b) { return missing[a] > missing[b]; }, m_sortOrder,
-                    [&missing](std::size_t i) { return std::isnan(missing[i]); });
+    case kMostAlike:
+        // By the other's name; those compared with none last either way (the sort asks only of the others).
+        m_rows.Sort(
+            [this](std::size_t a, std::size_t b) {
+                return m_screen->labels[static_cast<std::size_t>(Check(a)->mostAlike)] <
+                       m_screen->labels[static_cast<std::size_t>(Check(b)->mostAlike)];
+            },
+            m_sortOrder, [this](std::size_t i) { return Check(i) == nullptr || Check(i)->mostAlike < 0; });
         break;
     case kFlag:
         // The flagged first, each group from the most missing.
         m_rows.Sort(
-            [this, &missing](std::size_t a, std::size_t b) {
+            [this](std::size_t a, std::size_t b) {
                 const bool fa = IsFlagged(a), fb = IsFlagged(b);
-                return fa != fb ? fa : missing[a] > missing[b];
+                return fa != fb ? fa : Figure(a, kMissing) > Figure(b, kMissing);
             },
             m_sortOrder);
         break;
-    default:
+    default: {
+        // A share: from the largest (the most missing, the most alike), those without one last either way; the
+        // heterozygote shares from the smallest, where a self stands.
+        const int column = m_sortColumn;
+        const bool smallestFirst = column == kFemaleHeterozygous || column == kMaleHeterozygous;
+        m_rows.Sort(
+            [this, column, smallestFirst](std::size_t a, std::size_t b) {
+                return smallestFirst ? Figure(a, column) < Figure(b, column) : Figure(a, column) > Figure(b, column);
+            },
+            m_sortOrder, [this, column](std::size_t i) { return std::isnan(Figure(i, column)); });
         break;
+    }
     }
 }
 
@@ -113,9 +188,11 @@ QStringList IndividualTableModel::WidestTexts(int column) const {
         return texts;
     switch (column) {
     case kName:
+    case kMostAlike:
+    case kFlag:
         // Few enough to measure every one.
         for (int r = 0; r < m_rows.Rows(); ++r)
-            texts << NameInCell(m_details->IndividualLabel(IndividualAt(r)));
+            texts << data(index(r, column), Qt::DisplayRole).toString();
         break;
     case kPlace:
         texts << Count(m_details->Individuals());
@@ -123,10 +200,8 @@ QStringList IndividualTableModel::WidestTexts(int column) const {
     case kMissing:
         texts << Percent(0.1234) << Percent(1) << QStringLiteral("no genotype");
         break;
-    case kFlag:
-        texts << QStringLiteral("over %1 missing").arg(Percent(m_missingLimit));
-        break;
     default:
+        texts << Percent(0.1234) << Percent(1);
         break;
     }
     return texts;
@@ -144,20 +219,16 @@ QVariant IndividualTableModel::data(const QModelIndex& index, int role) const {
     if (!m_details || !index.isValid() || index.row() >= rowCount())
         return {};
     const std::size_t individual = IndividualAt(index.row());
-    const bool flagged = IsFlagged(individual);
+    const bool named = index.column() == kName || index.column() == kMostAlike || index.column() == kFlag;
+    const bool marked = IsFlagged(individual) && (index.column() == kName || index.column() == kFlag);
     switch (role) {
     case Qt::TextAlignmentRole:
-        return index.column() == kName || index.column() == kFlag ? QVariant()
-                                                                  : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return named ? QVariant() : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::BackgroundRole:
-        // A flagged individual's name and finding stand out, as a finding of the report does.
-        if (flagged && (index.column() == kName || index.column() == kFlag))
-            return ReportModel::FindingColor();
-        return {};
+        // A flagged individual's name and findings stand out, as a finding of the report does.
+        return marked ? QVariant(ReportModel::FindingColor()) : QVariant();
     case Qt::ForegroundRole:
-        if (flagged && (index.column() == kName || index.column() == kFlag))
-            return QColor(Qt::black);
-        return {};
+        return marked ? QVariant(QColor(Qt::black)) : QVariant();
     case Qt::ToolTipRole:
         if (index.column() == kName) {
             const std::string label = m_details->IndividualLabel(individual);
@@ -170,18 +241,23 @@ QVariant IndividualTableModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
-    const float missing = m_details->IndividualMissing()[individual];
+    const IndividualCheck* c = Check(individual);
     switch (index.column()) {
     case kName:
         return NameInCell(m_details->IndividualLabel(individual));
     case kPlace:
         return Count(individual + 1);
-    case kMissing:
+    case kMissing: {
+        const float missing = m_details->IndividualMissing()[individual];
         return std::isnan(missing) ? QStringLiteral("no genotype") : Percent(missing);
+    }
+    case kMostAlike:
+        return c != nullptr && c->mostAlike >= 0 ? NameInCell(m_screen->labels[static_cast<std::size_t>(c->mostAlike)])
+                                                 : QString();
     case kFlag:
         return FlagText(individual);
     default:
-        return {};
+        return ShareCell(Figure(individual, index.column()));
     }
 }
 
@@ -196,6 +272,20 @@ QVariant IndividualTableModel::headerData(int section, Qt::Orientation orientati
             return QStringLiteral("Its place among the genotypes of each locus; click to sort by it");
         case kMissing:
             return QStringLiteral("The share of its genotypes missing; click to sort from the most missing");
+        case kInvalid:
+            return QStringLiteral("The share of its genotypes invalid for their locus's type (impossible in the "
+                                  "cross): many in an off-type");
+        case kFemaleHeterozygous:
+            return QStringLiteral("Its heterozygous genotypes at the loci that segregate in the female alone: about "
+                                  "half in a true offspring, hardly any in a self of the male");
+        case kMaleHeterozygous:
+            return QStringLiteral("Its heterozygous genotypes at the loci that segregate in the male alone: about "
+                                  "half in a true offspring, hardly any in a self of the female");
+        case kMostAlike:
+            return QStringLiteral("The other individual it agrees with at the largest share of the loci where both "
+                                  "are called");
+        case kAlike:
+            return QStringLiteral("The share of those loci where the two agree: nearly all for a duplicate");
         case kFlag:
             return QStringLiteral("What the report finds; click to list the flagged individuals first");
         default:
@@ -211,6 +301,16 @@ QVariant IndividualTableModel::headerData(int section, Qt::Orientation orientati
         return QStringLiteral("No.");
     case kMissing:
         return QStringLiteral("Missing");
+    case kInvalid:
+        return QStringLiteral("Invalid");
+    case kFemaleHeterozygous:
+        return QStringLiteral("Het. female");
+    case kMaleHeterozygous:
+        return QStringLiteral("Het. male");
+    case kMostAlike:
+        return QStringLiteral("Most alike");
+    case kAlike:
+        return QStringLiteral("Alike");
     case kFlag:
         return QStringLiteral("Finding");
     default:

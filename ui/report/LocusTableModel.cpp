@@ -3,10 +3,14 @@
 #include "ui/report/LocusTableModel.h"
 
 #include "core/report/PopulationDetails.h"
+#include "core/run/OutputNaming.h"
+#include "core/screening/ScreenResult.h"
 #include "ui/base/Ansi.h"
 #include "ui/report/ReportText.h"
 
+#include <QStringList>
 #include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -14,6 +18,12 @@
 namespace quillmar {
 
 namespace {
+
+// A file by the letter its name ends in: "A", "F", "M".
+QString FileLetter(std::size_t file) {
+    const std::string name = FileNameOf("", kPopulationFiles[file]);
+    return QString::fromLatin1(name.data(), 1);
+}
 
 bool Distorted(const PopulationDetails& d, std::size_t locus) {
     return (d.Flags(locus) & kLocusDistorted01) != 0;
@@ -26,9 +36,20 @@ constexpr std::size_t kNamesMeasured = 32;
 
 LocusTableModel::LocusTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void LocusTableModel::SetDetails(std::shared_ptr<const PopulationDetails> details) {
+void LocusTableModel::SetDetails(std::shared_ptr<const PopulationDetails> details,
+                                 std::shared_ptr<const ScreenResult> screen) {
     beginResetModel();
     m_details = std::move(details);
+    m_screen = m_details ? std::move(screen) : nullptr;
+    for (std::size_t f = 0; f < m_representative.size(); ++f) {
+        m_representative[f].clear();
+        if (!m_screen || !m_screen->bins[f].checked || m_screen->bins[f].members.empty())
+            continue;
+        m_representative[f].assign(m_details->Loci(), kNotBinned);
+        for (const auto& [locus, representative] : m_screen->bins[f].members)
+            if (locus < m_representative[f].size())
+                m_representative[f][locus] = representative;
+    }
     m_distorted = 0;
     if (m_details)
         for (std::size_t i = 0; i < m_details->Loci(); ++i)
@@ -75,6 +96,11 @@ void LocusTableModel::SortRows() {
                     [&v](std::size_t i) { return std::isnan(v[i]); });
         break;
     }
+    case kBin:
+        // By the locus kept (its bins together, in file order), the loci in no bin last either way.
+        m_rows.Sort([this](std::size_t a, std::size_t b) { return BinKey(a) < BinKey(b); }, m_sortOrder,
+                    [this](std::size_t i) { return BinKey(i).first == kNotBinned; });
+        break;
     case kDistorted: {
         // The distorted loci first, each group from the smallest p.
         const std::vector<float>& v = d.MinusLog10P();
@@ -147,6 +173,14 @@ QStringList LocusTableModel::WidestTexts(int column) const {
     case kDistorted:
         texts << QStringLiteral("distorted");
         break;
+    case kBin: {
+        // The representatives of the longest names, with every file's letter.
+        const QStringList names = WidestTexts(kName);
+        for (qsizetype i = 1; i < names.size() && i < 8; ++i)
+            texts << QStringList{FileLetter(0), FileLetter(1), FileLetter(2)}.join(QStringLiteral(", ")) +
+                         QStringLiteral(": ") + names[i];
+        break;
+    }
     default:
         break;
     }
@@ -166,7 +200,8 @@ QVariant LocusTableModel::data(const QModelIndex& index, int role) const {
         return {};
     const std::size_t locus = LocusAt(index.row());
     if (role == Qt::TextAlignmentRole)
-        return index.column() == kName ? QVariant() : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return index.column() == kName || index.column() == kBin ? QVariant()
+                                                                 : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ToolTipRole && index.column() == kName) {
         // A name cut in its cell is shown whole (up to a screenful) on hover.
         const std::string_view name = m_details->LocusName(locus);
@@ -186,9 +221,36 @@ QVariant LocusTableModel::data(const QModelIndex& index, int role) const {
         return PValue(std::isinf(minusLog10P) ? 0 : std::pow(10.0, -double(minusLog10P)));
     case kDistorted:
         return Distorted(*m_details, locus) ? QStringLiteral("distorted") : QString();
+    case kBin:
+        return BinText(locus);
     default:
         return {};
     }
+}
+
+std::pair<std::uint32_t, std::uint32_t> LocusTableModel::BinKey(std::size_t locus) const {
+    for (std::size_t f = 0; f < m_representative.size(); ++f)
+        if (!m_representative[f].empty() && m_representative[f][locus] != kNotBinned)
+            return {static_cast<std::uint32_t>(f), m_representative[f][locus]};
+    return {kNotBinned, kNotBinned};
+}
+
+QString LocusTableModel::BinText(std::size_t locus) const {
+    QStringList parts;
+    std::array<bool, 3> done{};
+    for (std::size_t f = 0; f < m_representative.size(); ++f) {
+        if (done[f] || m_representative[f].empty() || m_representative[f][locus] == kNotBinned)
+            continue;
+        const std::uint32_t kept = m_representative[f][locus];
+        QStringList files;
+        for (std::size_t g = f; g < m_representative.size(); ++g)
+            if (!m_representative[g].empty() && m_representative[g][locus] == kept) {
+                files << FileLetter(g);
+                done[g] = true;
+            }
+        parts << files.join(QStringLiteral(", ")) + QStringLiteral(": ") + NameInCell(m_details->LocusName(kept));
+    }
+    return parts.join(QStringLiteral("; "));
 }
 
 QVariant LocusTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -204,6 +266,10 @@ QVariant LocusTableModel::headerData(int section, Qt::Orientation orientation, i
             return QStringLiteral("The p of its segregation test; click to sort from the smallest p");
         case kDistorted:
             return QStringLiteral("Distorted at p < 0.01; click to list the distorted loci first");
+        case kBin:
+            return QStringLiteral("Where the locus's genotypes are the same as other loci's for every individual: the "
+                                  "locus its bin keeps, in each file (A integrated, F female, M male); click to list "
+                                  "each bin's loci together");
         default:
             return {};
         }
@@ -219,6 +285,8 @@ QVariant LocusTableModel::headerData(int section, Qt::Orientation orientation, i
         return QStringLiteral("p");
     case kDistorted:
         return QStringLiteral("p < 0.01");
+    case kBin:
+        return QStringLiteral("Bin");
     default:
         return {};
     }

@@ -4,6 +4,9 @@
 
 #include "core/files/OutputFile.h"
 #include "core/report/LocusTable.h"
+#include "core/run/OutputNaming.h"
+#include "core/screening/IndividualTable.h"
+#include "ui/base/Ansi.h"
 #include "ui/base/Dialogs.h"
 #include "ui/base/FileSystemPath.h"
 #include "ui/report/ColumnFit.h"
@@ -51,7 +54,7 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
       m_distortion(new SeriesPlot(this)), m_missingTitle(new QLabel(this)), m_missing(new SeriesPlot(this)),
       m_loci(new LocusTableModel(this)), m_lociView(new QTableView(this)), m_distortedOnly(new QCheckBox(this)),
       m_individuals(new IndividualTableModel(this)), m_individualsView(new QTableView(this)),
-      m_flaggedOnly(new QCheckBox(this)) {
+      m_flaggedOnly(new QCheckBox(this)), m_binsLine(new QLabel(this)) {
     setObjectName(QStringLiteral("ReportForm"));
     setWindowTitle(QStringLiteral("Population report"));
     m_summary->setObjectName(QStringLiteral("ReportSummary"));
@@ -91,6 +94,9 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     m_table->addActions({copy, copyAll, saveReport});
 
     m_plotTitle->setObjectName(QStringLiteral("DistortionTitle"));
+    m_binsLine->setObjectName(QStringLiteral("BinsSummary"));
+    m_binsLine->setWordWrap(true);
+    m_binsLine->hide();
     m_distortion->setObjectName(QStringLiteral("DistortionPlot"));
     m_distortion->SetAxes(QStringLiteral("loci in file order"), QStringLiteral("\u2212log\u2081\u2080 p"),
                           {{2, QStringLiteral("p = 0.01")}, {3, QStringLiteral("p = 0.001")}}, 4, 330);
@@ -170,6 +176,7 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     auto* plotLayout = new QVBoxLayout(plots);
     plotLayout->setContentsMargins(0, 0, 0, 0);
     plotLayout->addWidget(m_plotTitle);
+    plotLayout->addWidget(m_binsLine);
     plotLayout->addWidget(lociRow, 3);
     plotLayout->addWidget(m_missingTitle);
     plotLayout->addWidget(individualsRow, 2);
@@ -190,18 +197,25 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     saveRows->setObjectName(QStringLiteral("SaveReportButton"));
     saveRows->setToolTip(QStringLiteral("Writes the table above as tab-separated text"));
     connect(saveRows, &QPushButton::clicked, this, &ReportWindow::SaveReport);
+    auto* saveIndividuals = new QPushButton(QStringLiteral("Save &individuals as..."), this);
+    saveIndividuals->setObjectName(QStringLiteral("SaveIndividualsButton"));
+    saveIndividuals->setToolTip(QStringLiteral("Writes one row per individual of every population (missing share, "
+                                               "invalid codes, heterozygote shares, the most alike, what the checks "
+                                               "find) as tab-separated text, as --individual-table does"));
+    connect(saveIndividuals, &QPushButton::clicked, this, &ReportWindow::SaveIndividualTable);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("CloseButton"));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(saveTable);
     buttons->addWidget(saveRows);
+    buttons->addWidget(saveIndividuals);
     buttons->addStretch();
     buttons->addWidget(close);
     // Tab goes from the report's table to its buttons, as before the table of loci came; that table comes last.
     m_lociView->setTabKeyNavigation(false);
     m_individualsView->setTabKeyNavigation(false);
-    QWidget* const order[] = {m_table,         saveTable,  saveRows,      close,
+    QWidget* const order[] = {m_table,         saveTable,  saveRows,      saveIndividuals,  close,
                               m_distortedOnly, m_lociView, m_flaggedOnly, m_individualsView};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -276,14 +290,19 @@ void ReportWindow::Update() {
 
 void ReportWindow::ShowPlots(int row) {
     m_plotted = row >= 0 && row < m_model.rowCount() ? row : -1;
-    m_loci->SetDetails(m_plotted >= 0 ? m_model.Report(m_plotted).details : nullptr);
+    m_loci->SetDetails(m_plotted >= 0 ? m_model.Report(m_plotted).details : nullptr,
+                       m_plotted >= 0 ? m_model.Report(m_plotted).screen : nullptr);
     FitLocusTable();
-    m_individuals->SetDetails(m_plotted >= 0 ? m_model.Report(m_plotted).details : nullptr,
-                              m_plotted >= 0 ? m_model.Report(m_plotted).missingLimit
-                                             : PopulationReport::kDefaultMissingLimit);
+    if (m_plotted >= 0) {
+        const PopulationReport& shown = m_model.Report(m_plotted);
+        m_individuals->SetDetails(shown.details, shown.missingLimit, shown.screen);
+    } else {
+        m_individuals->SetDetails(nullptr, PopulationReport::kDefaultMissingLimit);
+    }
     FitIndividualTable();
     if (m_plotted < 0) {
         m_plotTitle->setText(QStringLiteral("Segregation of each locus: choose a population in the table."));
+        m_binsLine->hide();
         m_missingTitle->setText(QStringLiteral("Missing genotypes of each individual"));
         m_distortion->Clear();
         m_missing->Clear();
@@ -294,6 +313,7 @@ void ReportWindow::ShowPlots(int row) {
     std::shared_ptr<const PopulationDetails> details = r.details;
     if (!details) {
         m_plotTitle->setText(QStringLiteral("%1: no locus details were kept.").arg(name));
+        m_binsLine->hide();
         m_distortion->Clear();
         m_missing->Clear();
         return;
@@ -301,8 +321,11 @@ void ReportWindow::ShowPlots(int row) {
     m_plotTitle->setText(QStringLiteral("%1: segregation test of each locus (%2 of %3 tested); red: distorted at "
                                         "p < 0.01")
                              .arg(name, Count(r.testedLoci), Count(r.loci)));
-    m_missingTitle->setText(QStringLiteral("%1: missing genotypes of each individual (%2); red: more than %3")
-                                .arg(name, Count(r.individuals), Percent(r.missingLimit)));
+    const bool judged = r.screen && r.screen->JudgedIndividuals();
+    m_missingTitle->setText(QStringLiteral("%1: missing genotypes of each individual (%2); red: more than %3%4")
+                                .arg(name, Count(r.individuals), Percent(r.missingLimit),
+                                     judged ? QStringLiteral(", or a self, an off-type or a duplicate") : QString()));
+    ShowBins(r);
 
     const PopulationDetails* d = details.get();
     SeriesPlot::Series loci;
@@ -361,6 +384,25 @@ QString ReportWindow::SuggestedPath(const QString& suffix) const {
     const QString name = QFileInfo(master).completeBaseName() + suffix;
     // Saved beside the master file of the run the report is of, not wherever the last dialog was left.
     return m_model.MasterFolder().isEmpty() ? name : QDir(m_model.MasterFolder()).filePath(name);
+}
+
+void ReportWindow::SaveIndividualTable() {
+    const QString path =
+        m_dialogs.SaveFile(this, QStringLiteral("Save individuals as"),
+                           {QStringLiteral("tab-separated values (*.tsv)"), QStringLiteral("any (*.*)")},
+                           SuggestedPath(QStringLiteral("-individuals.tsv")));
+    if (path.isEmpty())
+        return;
+    try {
+        // The command line's table: the rows of every population whose individuals were checked.
+        IndividualTableFile table(FileSystemPath(path));
+        for (int row = 0; row < m_model.rowCount(); ++row)
+            if (const PopulationReport& r = m_model.Report(row); r.screen)
+                table.Add(r.baseName, *r.screen);
+        table.Commit();
+    } catch (const std::exception& failure) {
+        ShowRunError(m_dialogs, RunErrorMessage(failure));
+    }
 }
 
 void ReportWindow::SaveLocusTable() {
@@ -437,6 +479,20 @@ void ReportWindow::SavePlot(SeriesPlot* plot, const QString& suffix) {
     } catch (const std::exception& failure) {
         ShowRunError(m_dialogs, RunErrorMessage(failure));
     }
+}
+
+void ReportWindow::ShowBins(const PopulationReport& r) {
+    // Each file's identical loci, as the command line's report counts them.
+    QStringList files;
+    if (r.screen)
+        for (std::size_t f = 0; f < r.screen->bins.size(); ++f)
+            if (const FileBins& bins = r.screen->bins[f]; bins.checked)
+                files << QStringLiteral("%1 in %2 bins of %3")
+                             .arg(Count(bins.Binned()), Count(bins.bins),
+                                  FromAnsi(FileNameOf(r.baseName, kPopulationFiles[f])));
+    m_binsLine->setVisible(!files.isEmpty());
+    m_binsLine->setText(QStringLiteral("Identical loci: %1; the table's Bin names the locus each bin keeps")
+                            .arg(files.join(QStringLiteral(", "))));
 }
 
 void ReportWindow::SetUpItemTable(QTableView* view, QAbstractItemModel* model, const QString& name) {

@@ -53,6 +53,8 @@ public:
 
     // The user's commands, also reachable from the buttons and the table's context menu.
     void SaveLocusTable();
+    // "Save individuals as...": the table of individuals of every population, as --individual-table writes it.
+    void SaveIndividualTable();
     void SaveReport();
     void CopySelected();
     void CopyAll();
@@ -73,6 +75,7 @@ private:
     void SelectIndividual(std::size_t individual);
     bool ShowIndividualRow(std::size_t individual);
     void FitIndividualTable();
+    void ShowBins(const PopulationReport& report);
     // A table of the plotted population's items beside their plot: rows chosen whole, sorted by a click on a
     // column's header, in item order until then.
     static void SetUpItemTable(QTableView* view, QAbstractItemModel* model, const QString& name);
@@ -95,6 +98,7 @@ private:
     IndividualTableModel* m_individuals;
     QTableView* m_individualsView;
     QCheckBox* m_flaggedOnly;
+    QLabel* m_binsLine;
     int m_plotted = -1;
     bool m_resizeQueued = false;
 };
