@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the population report window: its table, plots and saved table.
 #include "ScriptedDialogs.h"
+#include "SplitCommand.h"
 #include "ui/base/Application.h"
 #include "ui/base/Dialogs.h"
 #include "ui/help/HelpSystem.h"
@@ -46,6 +47,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 using quillmar::MainWindow;
 using quillmar::PopulationReport;
@@ -187,6 +189,35 @@ PopulationReport VariedLoci(std::size_t loci) {
             builder.Locus(line, "<LMXLL>", quillmar::SegType::LMxLL, true, false);
     }
     return builder.Finish();
+}
+
+// A population for the checks of individuals: 12 offspring of 80 loci (40 <lmxll>, 40 <nnxnp>) with scrambled
+// genotypes (the first six spelling each locus's number), then a self of the female (no np at any <nnxnp> locus, her
+// two alleles at the <lmxll> ones) and a duplicate of the second offspring; L2 repeats L1 and N2 repeats N1, so that
+// each file has a bin of two.
+QByteArray PlantedMaster() {
+    QByteArray out = "name = pop-plant\r\nnind = 14\r\npopt = CP\r\n";
+    for (std::uint32_t locus = 0; locus < 80; ++locus) {
+        const bool female = locus < 40;
+        // The second locus of each type is the first one's copy.
+        const std::uint32_t source = locus == 1 ? 0 : locus == 41 ? 40 : locus;
+        out += (female ? "L" : "N") + QByteArray::number(female ? locus + 1 : locus - 39) +
+               (female ? " <lmxll>" : " <nnxnp>");
+        QList<QByteArray> codes;
+        for (std::uint32_t g = 0; g < 12; ++g) {
+            // The first six spell the locus's number, so that no two loci are alike but the copies.
+            std::uint32_t h = (source * 2654435761u) ^ (g * 40503u);
+            h = (h ^ (h >> 13)) * 1274126177u;
+            const bool het = g < 6 ? ((source % 40) >> g & 1) != 0 : ((h >> 16) & 1) != 0;
+            codes << (female ? (het ? "lm" : "ll") : (het ? "np" : "nn"));
+        }
+        codes << (female ? QByteArray(source % 3 == 0 ? "ll" : source % 3 == 1 ? "lm" : "mm") : QByteArray("nn"));
+        codes << codes[1];
+        for (const QByteArray& c : codes)
+            out += " " + c;
+        out += "\r\n";
+    }
+    return out;
 }
 
 // The marked red, or a shade of it where an edge is smoothed.
@@ -903,6 +934,74 @@ private slots:
         QVERIFY(!only->isChecked());
         QCOMPARE(model.rowCount(), 10);
         QCOMPARE(cell(table->currentIndex().row(), 0), QStringLiteral("R01"));
+    }
+
+    // With enough loci the checks judge each individual: the self and the duplicate are named in the table,
+    // marked, listed alone and red in the plot; the heterozygote shares show the self (none at the male's loci)
+    // and the agreement the duplicate. "Save individuals as..." writes the command line's --individual-table,
+    // byte for byte. The bins: a line of counts per file and, for each locus in a bin, the locus it keeps.
+    void theChecksOfIndividualsAndBinsAreShown() {
+        const QString master = Master(QStringLiteral("plant.loc"), PlantedMaster());
+        Run(master);
+        ReportWindow window(m_form->Reports(), nullptr, m_dialogs.get());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAbstractItemModel& individuals = *window.IndividualTable()->model();
+        QCOMPARE(individuals.rowCount(), 14);
+        QCOMPARE(Row(individuals, 12).value(0), QStringLiteral("?individual 13"));
+        QCOMPARE(Row(individuals, 12).value(5), QStringLiteral("0%")); // heterozygous at none of the male's loci
+        QCOMPARE(Row(individuals, 12).last(), QStringLiteral("?self of the female"));
+        QCOMPARE(Row(individuals, 13).value(6), QStringLiteral("individual 2"));
+        QCOMPARE(Row(individuals, 13).value(7), QStringLiteral("100%"));
+        QCOMPARE(Row(individuals, 13).last(), QStringLiteral("?duplicate of individual 2"));
+        for (int r = 0; r < 12; ++r)
+            QVERIFY2(!Row(individuals, r).first().startsWith(u'?') || r == 1,
+                     qPrintable(Row(individuals, r).join(u' ')));
+        auto* only = window.findChild<QCheckBox*>(QStringLiteral("FlaggedOnly"));
+        QCOMPARE(only->text().remove(u'&'), QStringLiteral("Flagged only (2)"));
+        QTest::mouseClick(only, Qt::LeftButton, {}, QPoint(8, only->height() / 2));
+        QCOMPARE(individuals.rowCount(), 2);
+        const QImage plot = window.MissingPlot()->grab().toImage();
+        QVERIFY(Reddish(plot.pixelColor(window.MissingPlot()->PointOf(12))));
+        QVERIFY(Reddish(plot.pixelColor(window.MissingPlot()->PointOf(13))));
+        QVERIFY(!Reddish(plot.pixelColor(window.MissingPlot()->PointOf(3))));
+
+        // The table the command line writes.
+        const QString saved = m_dir->filePath(QStringLiteral("individuals.tsv"));
+        m_dialogs->saveAnswers.push_back(saved);
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("SaveIndividualsButton")), Qt::LeftButton);
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("save")).back().startPath,
+                 m_dir->filePath(QStringLiteral("plant-individuals.tsv")));
+        const QString cli = m_dir->filePath(QStringLiteral("cli-individuals.tsv"));
+        const std::string masterPath = master.toStdString(), cliPath = cli.toStdString();
+        const char* argv[] = {"quillmar-split", "--check", "--individual-table", cliPath.c_str(), masterPath.c_str()};
+        std::ostringstream out, err;
+        quillmar::RunSplitCommand(5, argv, out, err);
+        QVERIFY(FromFile(cli).contains(QLatin1String("self of the female")));
+        QCOMPARE(FromFile(saved), FromFile(cli));
+        QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
+
+        // Each file's bin of two.
+        auto* bins = window.findChild<QLabel*>(QStringLiteral("BinsSummary"));
+        QVERIFY(bins->isVisible());
+        QCOMPARE(bins->text(), QStringLiteral("Identical loci: 4 in 2 bins of plantA.loc, 2 in 1 bins of plantF.loc, "
+                                              "2 in 1 bins of plantM.loc; the table's Bin names the locus each bin "
+                                              "keeps"));
+        QAbstractItemModel& loci = *window.LocusTable()->model();
+        QCOMPARE(loci.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Bin"));
+        QCOMPARE(loci.index(0, 4).data().toString(), QStringLiteral("A, F: L1"));
+        QCOMPARE(loci.index(1, 4).data().toString(), QStringLiteral("A, F: L1"));
+        QCOMPARE(loci.index(2, 4).data().toString(), QString());
+        QCOMPARE(loci.index(41, 4).data().toString(), QStringLiteral("A, M: N1"));
+        // Sorted by it, each bin's loci come together, the loci in none last.
+        QHeaderView* header = window.LocusTable()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(4) + header->sectionSize(4) / 2, 5));
+        QStringList first;
+        for (int r = 0; r < 4; ++r)
+            first << loci.index(r, 0).data().toString();
+        QCOMPARE(first, Strings({"L1", "L2", "N1", "N2"}));
+        QCOMPARE(loci.index(79, 4).data().toString(), QString());
     }
 
     // On a laptop's screen the table is wider than the window: the problems stay in view, beside the
