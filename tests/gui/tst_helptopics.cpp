@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests that the usage help says what the program does: the messages it quotes, the menu items and options it
 // names, and the topic F1 opens in each window.
+#include "PlantedPopulation.h"
 #include "SplitCommand.h"
 #include "VcfCommand.h"
 #include "WindowTestBase.h"
@@ -248,6 +249,25 @@ private slots:
         m_form->findChild<QAction*>(QStringLiteral("Outputfolder1"))->trigger();
         QVERIFY(QDir(m_dir->path()).rmdir(QStringLiteral("out")));
         RunWith(away);
+
+        // Map-ready files: the flagged individuals and the loci over 20% missing left out.
+        QTimer::singleShot(0, m_form.get(), [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            QVERIFY(modal != nullptr);
+            for (const char* box : {"DropFlagged", "DropMissing"})
+                modal->findChild<QCheckBox*>(QLatin1String(box))->setChecked(true);
+            QMetaObject::invokeMethod(modal, "accept", Qt::QueuedConnection);
+        });
+        m_form->findChild<QAction*>(QStringLiteral("Mapreadyfiles1"))->trigger();
+        RunWith(Master(QStringLiteral("plant.loc"), quillmar::test::PlantedPopulation()));
+        QTimer::singleShot(0, m_form.get(), [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            QVERIFY(modal != nullptr);
+            for (const char* box : {"DropFlagged", "DropMissing"})
+                modal->findChild<QCheckBox*>(QLatin1String(box))->setChecked(false);
+            QMetaObject::invokeMethod(modal, "accept", Qt::QueuedConnection);
+        });
+        m_form->findChild<QAction*>(QStringLiteral("Mapreadyfiles1"))->trigger();
 
         // A queue stopped at its first pause, and the window closed at a pause.
         inspection->setChecked(true);

@@ -25,8 +25,9 @@ constexpr struct {
     const char* window;
     const char* topic;
 } kWindowTopics[] = {
-    {"ReportForm",      "report"},
-    {"VcfImportDialog", "vcf"},
+    {"ReportForm",        "report"},
+    {"VcfImportDialog",   "vcf"},
+    {"DropOptionsDialog", "drops"},
 };
 // clang-format on
 

@@ -5,6 +5,7 @@
 #include "core/files/OutputFile.h"
 #include "core/report/LocusTable.h"
 #include "core/run/OutputNaming.h"
+#include "core/screening/DroppedRecord.h"
 #include "core/screening/IndividualTable.h"
 #include "ui/base/Ansi.h"
 #include "ui/base/Dialogs.h"
@@ -54,7 +55,8 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
       m_distortion(new SeriesPlot(this)), m_missingTitle(new QLabel(this)), m_missing(new SeriesPlot(this)),
       m_loci(new LocusTableModel(this)), m_lociView(new QTableView(this)), m_distortedOnly(new QCheckBox(this)),
       m_individuals(new IndividualTableModel(this)), m_individualsView(new QTableView(this)),
-      m_flaggedOnly(new QCheckBox(this)), m_binsLine(new QLabel(this)) {
+      m_flaggedOnly(new QCheckBox(this)), m_binsLine(new QLabel(this)),
+      m_saveDropped(new QPushButton(QStringLiteral("Save &dropped as..."), this)) {
     setObjectName(QStringLiteral("ReportForm"));
     setWindowTitle(QStringLiteral("Population report"));
     m_summary->setObjectName(QStringLiteral("ReportSummary"));
@@ -203,6 +205,8 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
                                                "invalid codes, heterozygote shares, the most alike, what the checks "
                                                "find) as tab-separated text, as --individual-table does"));
     connect(saveIndividuals, &QPushButton::clicked, this, &ReportWindow::SaveIndividualTable);
+    m_saveDropped->setObjectName(QStringLiteral("SaveDroppedButton"));
+    connect(m_saveDropped, &QPushButton::clicked, this, &ReportWindow::SaveDroppedRecord);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("CloseButton"));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -210,13 +214,14 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     buttons->addWidget(saveTable);
     buttons->addWidget(saveRows);
     buttons->addWidget(saveIndividuals);
+    buttons->addWidget(m_saveDropped);
     buttons->addStretch();
     buttons->addWidget(close);
     // Tab goes from the report's table to its buttons, as before the table of loci came; that table comes last.
     m_lociView->setTabKeyNavigation(false);
     m_individualsView->setTabKeyNavigation(false);
-    QWidget* const order[] = {m_table,         saveTable,  saveRows,      saveIndividuals,  close,
-                              m_distortedOnly, m_lociView, m_flaggedOnly, m_individualsView};
+    QWidget* const order[] = {m_table, saveTable,       saveRows,   saveIndividuals, m_saveDropped,
+                              close,   m_distortedOnly, m_lociView, m_flaggedOnly,   m_individualsView};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
@@ -253,6 +258,17 @@ QString ReportWindow::Summary() const {
 
 void ReportWindow::Update() {
     const int populations = m_model.rowCount();
+    // The record is offered once a run's files left something out.
+    bool dropped = false;
+    for (int row = 0; row < populations; ++row)
+        if (const PopulationReport& r = m_model.Report(row); r.screen && r.screen->drops)
+            dropped = dropped || r.screen->drops->DropsAnything();
+    m_saveDropped->setEnabled(dropped);
+    m_saveDropped->setToolTip(dropped ? QStringLiteral("Writes a row for every individual and locus the files left out "
+                                                       "(population, file, what, name, reason, figure), as --dropped "
+                                                       "does, so that a dropped marker can be placed back later")
+                                      : QStringLiteral("The last run left nothing out: File > Map-ready files... "
+                                                       "chooses what to leave out"));
     if (m_model.MasterName().isEmpty()) {
         m_summary->setText(QStringLiteral("No run yet."));
     } else {
@@ -400,6 +416,25 @@ void ReportWindow::SaveIndividualTable() {
             if (const PopulationReport& r = m_model.Report(row); r.screen)
                 table.Add(r.baseName, *r.screen);
         table.Commit();
+    } catch (const std::exception& failure) {
+        ShowRunError(m_dialogs, RunErrorMessage(failure));
+    }
+}
+
+void ReportWindow::SaveDroppedRecord() {
+    const QString path =
+        m_dialogs.SaveFile(this, QStringLiteral("Save dropped as"),
+                           {QStringLiteral("tab-separated values (*.tsv)"), QStringLiteral("any (*.*)")},
+                           SuggestedPath(QStringLiteral("-dropped.tsv")));
+    if (path.isEmpty())
+        return;
+    try {
+        // The command line's record: a row for every individual and locus the run's files left out.
+        DroppedRecordFile record(FileSystemPath(path));
+        for (int row = 0; row < m_model.rowCount(); ++row)
+            if (const PopulationReport& r = m_model.Report(row); r.screen && r.screen->drops)
+                record.Add(r.baseName, *r.screen->drops);
+        record.Commit();
     } catch (const std::exception& failure) {
         ShowRunError(m_dialogs, RunErrorMessage(failure));
     }

@@ -12,6 +12,7 @@
 class QAbstractItemModel;
 class QCheckBox;
 class QLabel;
+class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
 
@@ -55,6 +56,9 @@ public:
     void SaveLocusTable();
     // "Save individuals as...": the table of individuals of every population, as --individual-table writes it.
     void SaveIndividualTable();
+    // "Save dropped as...": the record of what the run's files left out, as --dropped writes it; offered once
+    // a run has left something out.
+    void SaveDroppedRecord();
     void SaveReport();
     void CopySelected();
     void CopyAll();
@@ -99,6 +103,7 @@ private:
     QTableView* m_individualsView;
     QCheckBox* m_flaggedOnly;
     QLabel* m_binsLine;
+    QPushButton* m_saveDropped;
     int m_plotted = -1;
     bool m_resizeQueued = false;
 };

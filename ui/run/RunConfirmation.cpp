@@ -4,6 +4,10 @@
 
 #include "core/run/OutputNaming.h"
 
+#include "ui/screening/DropsText.h"
+
+#include "ui/screening/DropsText.h"
+
 #include <QDir>
 #include <QStringList>
 
@@ -48,6 +52,8 @@ QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunOption
                      phaseTokens;
     else
         lines << QStringLiteral("Output format: %1").arg(FormatShown(options.format)) + phaseTokens;
+    if (options.drops.Any())
+        lines << QStringLiteral("Left out of the files: %1").arg(DropsText(options.drops));
     if (uncounted)
         lines << QStringLiteral("Files of the same names there already will be replaced (not counted for a file "
                                 "this large).");
