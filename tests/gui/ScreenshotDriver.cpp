@@ -5,8 +5,8 @@
 // answered "OK"; prints "ready" once the picture is painted, and then waits to be ended (scripts/screenshot).
 // The picture is the window after the run ("done", the default: every pause is continued), the window at
 // the run's first pause, its bar showing ("paused"), the real confirmation of a second run of the same file
-// over the files of the first ("confirm"), or a queue of the master file and SECOND_MASTER at the second
-// file's first pause ("queue").
+// over the files of the first ("confirm"), a queue of the master file and SECOND_MASTER at the second
+// file's first pause ("queue"), or the dialog of map-ready files, before any run ("drops").
 #include "ScriptedDialogs.h"
 #include "ui/base/Application.h"
 #include "ui/base/Dialogs.h"
@@ -45,9 +45,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QString mode = argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("done");
     const QStringList modes{QStringLiteral("done"), QStringLiteral("paused"), QStringLiteral("confirm"),
-                            QStringLiteral("queue")};
+                            QStringLiteral("queue"), QStringLiteral("drops")};
     if (argc < 2 || argc > 4 || !modes.contains(mode) || (mode == QLatin1String("queue")) != (argc == 4)) {
-        std::fprintf(stderr, "usage: %s MASTERFILE [done|paused|confirm|queue SECOND_MASTER]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s MASTERFILE [done|paused|confirm|drops|queue SECOND_MASTER]\n", argv[0]);
         return 2;
     }
     quillmar::SetApplicationTitle(QStringLiteral("Quillmar"));
@@ -101,6 +101,14 @@ int main(int argc, char* argv[]) {
         }
         ready();
     });
+    if (mode == QLatin1String("drops")) {
+        // The dialog as File > Map-ready files... opens it; "ready" once it is up.
+        QTimer::singleShot(0, &Form1, [&] {
+            QTimer::singleShot(300, &Form1, ready);
+            Form1.chooseDrops();
+        });
+        return QApplication::exec();
+    }
     QTimer::singleShot(0, &Form1, [&] { Form1.findChild<QPushButton*>(QStringLiteral("Button1"))->click(); });
     return QApplication::exec();
 }
