@@ -1218,6 +1218,9 @@ private slots:
         window.ShowReport();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const ReportModel& model = m_form->Reports();
+        // A shortcut acts in the active window (Wine does not always make a new one active).
+        QApplication::setActiveWindow(&window);
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
         window.Table()->selectRow(1);
         window.Table()->setFocus();
         QTest::keyClick(window.Table(), Qt::Key_C, Qt::ControlModifier);
