@@ -139,9 +139,12 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
         app.parse(argc, argv);
         if (popmapOption->count() == 0 && (femaleOption->count() == 0 || maleOption->count() == 0))
             throw CLI::RequiredError("--female and --male (or --popmap)");
-        for (const char* option : {"--split-only", "--new-codes", "--format", "--report", "--report-table", "--min-p"})
-            if (app.get_option(option)->count() > 0 && !split)
-                throw CLI::ValidationError(option, "needs --split");
+        // Every option of the split but those the import itself takes (where the files go, the log's quiet).
+        for (const CLI::Option* option : splitOptions.declared) {
+            const std::string flag = option->get_name();
+            if (option->count() > 0 && !split && flag != "--output-dir" && flag != "--quiet")
+                throw CLI::ValidationError(flag, "needs --split");
+        }
         FinishSplitOptions(splitOptions);
     } catch (const CLI::ParseError& e) {
         return EndWithoutRun(app, e, kProgram, out, err);
