@@ -24,6 +24,11 @@ namespace quillmar {
 // Opens a file for reading only, sharing it with other readers. Null with errno set on failure.
 std::FILE* OpenForReading(const std::filesystem::path& path);
 
+// Opens a file for reading only for a moment (a few rows read, then closed), holding nothing against any other
+// program: others may read, write, rename, remove or replace it meanwhile (Windows: every share mode, delete
+// included; POSIX files are shared so anyway). Null with errno set on failure.
+std::FILE* OpenBrieflyForReading(const std::filesystem::path& path);
+
 // A file descriptor reading `path` (for libraries that read through descriptors); -1 with errno set. On
 // Windows the wide name is used, so that any character may stand in the path.
 int OpenReadDescriptor(const std::filesystem::path& path);
@@ -137,6 +142,8 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
+// The identity of an open file: the file the handle reads, whatever has become of its name since.
+std::optional<FileIdentity> IdentityOfOpen(std::FILE* file);
 
 // Writes every byte or fails (false, errno set). Every write of an output or temporary file comes here.
 bool WriteAll(std::FILE* file, const char* data, std::size_t size);

@@ -87,7 +87,7 @@ private slots:
         Activate();
         // The menu takes its time on a slow or loaded system (under Wine, seconds): a big population that
         // has ended before Esc would show nothing, so it is run again, four times the size and in a folder of
-        // its own (the window holds the files it shows open), until Esc comes while it is still being split.
+        // its own, until Esc comes while it is still being split.
         QString folder;
         for (int loci = 40000;; loci *= 4) {
             folder = QStringLiteral("try-%1").arg(loci);

@@ -123,6 +123,9 @@ void RunController::Finish() {
         }
     }
     outcome.filesWritten = FilesSaved() - m_savedAtStart;
+    // A population that failed part way keeps its lines on screen, not its temporary files in the folder.
+    for (SharedLineList* list : {&m_lists.integrated, &m_lists.female, &m_lists.male})
+        list->LetGoOfOutputFolder();
     m_outcome = outcome;
     emit Finished();
 }
