@@ -248,16 +248,24 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    // Keys no control took: Esc stops a run, Enter continues a paused one.
+    // Keys no control took: Esc stops a run; Enter presses the button with the focus, as everywhere on Windows
+    // (one that is not the window's default leaves it to the window), and otherwise continues a paused run.
     if (IsRunning() && event->key() == Qt::Key_Escape) {
         stopRun();
         event->accept();
         return;
     }
-    if (IsPaused() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        continueRun();
-        event->accept();
-        return;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button != nullptr && button->isEnabled()) {
+            event->accept();
+            button->click();
+            return;
+        }
+        if (IsPaused()) {
+            continueRun();
+            event->accept();
+            return;
+        }
     }
     QMainWindow::keyPressEvent(event);
 }
