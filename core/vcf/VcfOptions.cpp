@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The choices of a VCF import: where each lives in a request.
+#include "core/vcf/VcfOptions.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace quillmar {
+
+const VcfOption& VcfOptionNamed(std::string_view flag) {
+    for (const VcfOption& option : kVcfOptions)
+        if (option.flag == flag)
+            return option;
+    throw std::out_of_range("no VCF option " + std::string(flag));
+}
+
+std::optional<double> VcfOptionValue(const VcfImportRequest& request, const VcfOption& option) {
+    const VcfFilters& f = request.filters;
+    switch (option.choice) {
+    case VcfChoice::MinDepth:
+        return f.minDepth;
+    case VcfChoice::MinQuality:
+        return f.minQuality;
+    case VcfChoice::ParentMinDepth:
+        return f.parentMinDepth;
+    case VcfChoice::ParentMinQuality:
+        return f.parentMinQuality;
+    case VcfChoice::ParentAgree:
+        return f.parentAgree > 0 ? std::optional<double>(f.parentAgree) : std::nullopt;
+    case VcfChoice::MaxMissing:
+        return f.maxMissing;
+    case VcfChoice::MaxImpossible:
+        return f.maxImpossible;
+    case VcfChoice::BiallelicOnly:
+        return f.biallelicOnly ? 1 : 0;
+    case VcfChoice::SnpsOnly:
+        return f.snpsOnly ? 1 : 0;
+    case VcfChoice::PhaseTokens:
+        return request.phaseTokens ? 1 : 0;
+    }
+    return std::nullopt;
+}
+
+void SetVcfOptionValue(VcfImportRequest& request, const VcfOption& option, std::optional<double> value) {
+    VcfFilters& f = request.filters;
+    const double v = value.value_or(0);
+    const int whole = static_cast<int>(std::lround(v));
+    switch (option.choice) {
+    case VcfChoice::MinDepth:
+        f.minDepth = whole;
+        break;
+    case VcfChoice::MinQuality:
+        f.minQuality = v;
+        break;
+    case VcfChoice::ParentMinDepth:
+        f.parentMinDepth = whole;
+        break;
+    case VcfChoice::ParentMinQuality:
+        f.parentMinQuality = v;
+        break;
+    case VcfChoice::ParentAgree:
+        f.parentAgree = whole;
+        break;
+    case VcfChoice::MaxMissing:
+        f.maxMissing = value;
+        break;
+    case VcfChoice::MaxImpossible:
+        f.maxImpossible = value;
+        break;
+    case VcfChoice::BiallelicOnly:
+        f.biallelicOnly = v != 0;
+        break;
+    case VcfChoice::SnpsOnly:
+        f.snpsOnly = v != 0;
+        break;
+    case VcfChoice::PhaseTokens:
+        request.phaseTokens = v != 0;
+        break;
+    }
+}
+
+std::string VcfOptionHelpLine(const VcfOption& option) {
+    std::string line(option.help);
+    for (char& c : line)
+        if (c == '\n')
+            c = ' ';
+    return line;
+}
+
+} // namespace quillmar
