@@ -3,6 +3,8 @@
 #include "core/vcf/VcfOptions.h"
 
 #include <cmath>
+#include <locale>
+#include <sstream>
 #include <stdexcept>
 
 namespace quillmar {
@@ -77,6 +79,27 @@ void SetVcfOptionValue(VcfImportRequest& request, const VcfOption& option, std::
         request.phaseTokens = v != 0;
         break;
     }
+}
+
+std::string VcfOptionsAsArguments(const VcfImportRequest& request) {
+    std::string arguments;
+    for (const VcfOption& option : kVcfOptions) {
+        const std::optional<double> value = VcfOptionValue(request, option);
+        // A share is given or not; any other value is off at 0.
+        if (!value || (option.kind != VcfValueKind::Share && *value == 0))
+            continue;
+        if (!arguments.empty())
+            arguments += ' ';
+        arguments += option.flag;
+        if (option.kind == VcfValueKind::Flag)
+            continue;
+        // As short as it reads: "10", "0.2", "20.5".
+        std::ostringstream number;
+        number.imbue(std::locale::classic());
+        number << *value;
+        arguments += ' ' + number.str();
+    }
+    return arguments;
 }
 
 std::string VcfOptionHelpLine(const VcfOption& option) {

@@ -83,6 +83,10 @@ std::optional<double> VcfOptionValue(const VcfImportRequest& request, const VcfO
 // Sets an option's value in a request; nothing: not given.
 void SetVcfOptionValue(VcfImportRequest& request, const VcfOption& option, std::optional<double> value);
 
+// The options of a request that differ from their defaults, as the command line takes them
+// ("--min-dp 10 --max-missing 0.2 --phase-tokens"); empty when none does.
+std::string VcfOptionsAsArguments(const VcfImportRequest& request);
+
 // The help text in one line, as the window shows it.
 std::string VcfOptionHelpLine(const VcfOption& option);
 

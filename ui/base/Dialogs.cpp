@@ -66,8 +66,10 @@ QStringList ChooseFiles(QWidget* parent, const QStringList& filters, const QStri
     }
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.first());
+    // The folder only: a name filled in would be typed after (Wine's dialog leaves it unselected), and one of
+    // another kind (a master file in the VCF's dialog) is no choice at all.
     if (!startPath.isEmpty())
-        dialog.selectFile(startPath);
+        dialog.setDirectory(QFileInfo(startPath).isDir() ? startPath : QFileInfo(startPath).absolutePath());
     if (dialog.exec() != QDialog::Accepted)
         return {};
     QStringList chosen;

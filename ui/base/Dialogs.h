@@ -15,8 +15,9 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    // The file-open dialog for an existing file. `filters` are Qt name filters, the first one selected;
-    // `startPath` is preselected when not empty. Returns the chosen absolute path, or empty when cancelled.
+    // The file-open dialog for an existing file. `filters` are Qt name filters, the first one selected; it
+    // opens in `startPath` (a folder, or the folder of a file) when not empty, no name filled in. Returns the
+    // chosen absolute path, or empty when cancelled.
     virtual QString OpenFile(QWidget* parent, const QStringList& filters, const QString& startPath) = 0;
     // The same dialog letting the user choose several files; their absolute paths in the order chosen, or
     // none when cancelled.

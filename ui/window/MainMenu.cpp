@@ -22,8 +22,11 @@ MainMenu::MainMenu(MainWindow* window) : QObject(window) {
     m_specify->setShortcut(QKeySequence::Open);
     // Its shortcut belongs to the window, whether or not the menu has been opened.
     window->addAction(m_specify);
-    file->addAction(QStringLiteral("Import &VCF…"), window, &MainWindow::importVcf)
-        ->setObjectName(QStringLiteral("ImportVCF1"));
+    m_import = file->addAction(QStringLiteral("Import &VCF…"), window, &MainWindow::importVcf);
+    m_import->setObjectName(QStringLiteral("ImportVCF1"));
+    // The items' tips say what a greyed-out item waits for.
+    file->setToolTipsVisible(true);
+    SetImportEnabled(true);
     m_recentMenu = file->addMenu(QStringLiteral("Open &recent"));
     m_recentMenu->setObjectName(QStringLiteral("Openrecent1"));
     m_formatMenu = file->addMenu(QStringLiteral("Output &format"));
@@ -75,6 +78,14 @@ MainMenu::MainMenu(MainWindow* window) : QObject(window) {
     help->setObjectName(QStringLiteral("Help1"));
     help->addAction(usage);
     help->addAction(about);
+}
+
+void MainMenu::SetImportEnabled(bool enabled) {
+    m_import->setEnabled(enabled);
+    m_import->setToolTip(enabled ? QStringLiteral("Reads the family of a VCF or BCF, writes its master file and "
+                                                  "splits that")
+                                 : QStringLiteral("Not during a run, its pauses included: stop the run or let it end, "
+                                                  "then import"));
 }
 
 OutputFormat MainMenu::Format() const {

@@ -28,6 +28,7 @@ public:
     // The View menu, empty until ViewMenu fills it.
     QMenu* ViewItems() const { return m_viewItems; }
     QAction* SpecifyAction() const { return m_specify; }
+    QAction* ImportAction() const { return m_import; }
     QAction* OutputFolderAction() const { return m_outputFolder; }
     QAction* OpenFolderAction() const { return m_openFolder; }
     QMenu* RecentMenu() const { return m_recentMenu; }
@@ -37,6 +38,8 @@ public:
     OutputFormat Format() const;
     // Checks `format` in its menu, without a FormatChosen.
     void CheckFormat(OutputFormat format);
+    // Takes "Import VCF…" or not (not during a run, whose tip then says why).
+    void SetImportEnabled(bool enabled);
     // Lists the recent files, newest first, each under its number; the menu takes a choice when it lists any
     // and `enabled`.
     void ShowRecentFiles(const QStringList& recent, bool enabled);
@@ -49,6 +52,7 @@ signals:
 
 private:
     QAction* m_specify = nullptr;
+    QAction* m_import = nullptr;
     QMenu* m_recentMenu = nullptr;
     QMenu* m_formatMenu = nullptr;
     QActionGroup* m_formats = nullptr;

@@ -34,17 +34,31 @@ QStringList RunPlanner::ChooseMasterFiles() {
                                m_settings.LastPath());
 }
 
-// A VCF's master file, once written, is split as if it had been chosen; the import's summary goes to the log.
-QString RunPlanner::ImportVcf() {
+// A VCF's master file, once written, is split as if it had been chosen. What each import tried was asked to do
+// and how it ended go to the log; the dialog's choices are remembered however it closed.
+QString RunPlanner::ImportVcf(OutputFormat format) {
+    if (m_run.IsRunning())
+        return {};
+    // The dialog starts with VCFs: in the folder of the last one, else in the last master file's.
+    const QString last = m_settings.LastVcf();
     const QString vcf = m_dialogs.OpenFile(
         m_window, {QStringLiteral("VCF (*.vcf *.vcf.gz *.vcf.bgz *.bcf)"), QStringLiteral("any (*.*)")},
-        m_settings.LastPath());
-    VcfImportDialog dialog(m_dialogs, m_window);
-    if (m_run.IsRunning() || vcf.isEmpty() || !dialog.OpenVcf(vcf) || dialog.exec() != QDialog::Accepted)
+        !last.isEmpty()                    ? last
+        : !m_settings.LastPath().isEmpty() ? QFileInfo(m_settings.LastPath()).absolutePath()
+                                           : QString());
+    if (vcf.isEmpty())
         return {};
-    for (const QString& line : dialog.SummaryLines())
+    VcfImportDialog dialog(m_dialogs, m_window);
+    if (!dialog.OpenVcf(vcf))
+        return {};
+    m_settings.SetLastVcf(vcf);
+    dialog.ApplyChoices(m_settings.VcfChoices(vcf));
+    dialog.SetOutputFormat(format);
+    const bool written = dialog.exec() == QDialog::Accepted;
+    m_settings.SetVcfChoices(vcf, dialog.Choices());
+    for (const QString& line : dialog.LogLines())
         Log(line.toStdString());
-    return dialog.MasterPath();
+    return written ? dialog.MasterPath() : QString();
 }
 
 QString RunPlanner::OutputFolderOf(const QString& master) const {

@@ -34,9 +34,9 @@ public:
 
     // The file dialog: the master files chosen there, none when it was cancelled.
     QStringList ChooseMasterFiles();
-    // "Import VCF…": the master file the import wrote, its summary logged; empty when none was written or a
-    // run goes.
-    QString ImportVcf();
+    // "Import VCF…": the master file the import wrote, what it did logged; empty when none was written or a
+    // run goes. `format`: the output format chosen, which may need the import's phase tokens.
+    QString ImportVcf(OutputFormat format);
     // Looks at each of `paths`, asks what must be asked, and asks to confirm the rest with the user's
     // `options`; those confirmed replace the queue. False when nothing is to run.
     bool Confirm(const QStringList& paths, const RunOptions& options);

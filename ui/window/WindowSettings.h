@@ -34,6 +34,14 @@ public:
     void AddRecentFile(const QString& path);
     void RemoveRecentFile(const QString& path);
 
+    // The VCF imported last (the import's file dialog starts in its folder); empty before the first.
+    QString LastVcf() const { return Value(QStringLiteral("files/lastVcf"), QString()).toString(); }
+    void SetLastVcf(const QString& path) { SetValue(QStringLiteral("files/lastVcf"), path); }
+    // The choices of the import dialog (see VcfImportDialog::Choices): the import's options for every VCF, the
+    // family and its name for `vcf` alone.
+    QVariantMap VcfChoices(const QString& vcf) const;
+    void SetVcfChoices(const QString& vcf, const QVariantMap& choices);
+
     // The folder a master file's outputs go to, remembered per master file; empty means the master's own.
     QString OutputFolder(const QString& master) const;
     void SetOutputFolder(const QString& master, const QString& folder);
