@@ -112,6 +112,31 @@ TEST(MasterFileCheck, TellsBareLociThePopulationsAndTheFilesReplaced) {
     const MasterFileCheck uncounted = CheckMasterFile(dir / "m.loc", Into(dir), std::nullopt);
     EXPECT_EQ(uncounted.replaced, -1);
     EXPECT_EQ(uncounted.ReplacedWith("pop-x"), -1);
+    // Every name asked for: all are listed, counted or not.
+    for (const std::optional<std::uint64_t> limit :
+         {std::optional<std::uint64_t>(kCountLimit), std::optional<std::uint64_t>()}) {
+        const MasterFileCheck every = CheckMasterFile(dir / "m.loc", Into(dir), limit, true);
+        EXPECT_TRUE(every.wholeRead);
+        EXPECT_EQ(every.populations, (Lines{"a", "b"}));
+    }
+}
+
+// Files run one after the other claim their populations in their folders as a command's files do: a later
+// file's population of the same base name in the same folder is one whose files would replace the earlier's.
+TEST(MasterFileCheck, ClaimsThePopulationsOfFilesRunInTurn) {
+    TempDir dir, other;
+    WriteBytes(dir / "first.loc", CrLf({"name = pop-apple1", "L1 <abxaa> ab"}));
+    WriteBytes(dir / "second.loc", CrLf({"name = pop-pear", "L1 <abxaa> ab", "name = Pop-Apple1", "L2 <abxaa> ab"}));
+    WriteBytes(dir / "bare.loc", CrLf({"L1 <abxaa> ab"}));
+    WrittenFiles claimed;
+    const auto look = [](const std::filesystem::path& master, const TempDir& into) {
+        return CheckMasterFile(master, Into(into), kCountLimit, true);
+    };
+    EXPECT_EQ(look(dir / "first.loc", dir).ClaimPopulations(claimed, ""), Lines{});
+    EXPECT_EQ(look(dir / "second.loc", dir).ClaimPopulations(claimed, ""), Lines{"apple1"});
+    EXPECT_EQ(look(dir / "second.loc", other).ClaimPopulations(claimed, ""), Lines{});
+    EXPECT_EQ(look(dir / "bare.loc", dir).ClaimPopulations(claimed, "pop-pear"), Lines{"pear"});
+    EXPECT_EQ(look(dir / "bare.loc", dir).ClaimPopulations(claimed, "pop-plum"), Lines{});
 }
 
 #if !defined(_WIN32)

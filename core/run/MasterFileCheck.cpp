@@ -146,8 +146,21 @@ int MasterFileCheck::ReplacedWith(std::string_view populationName) const {
     return more.replaced;
 }
 
+std::vector<std::string> MasterFileCheck::ClaimPopulations(WrittenFiles& written,
+                                                           std::string_view populationName) const {
+    std::vector<std::string> bases;
+    if (!populationName.empty())
+        bases.push_back(BaseNameOf(GivenNameLine(populationName)));
+    bases.insert(bases.end(), populations.begin(), populations.end());
+    std::vector<std::string> taken;
+    for (const std::string& base : bases)
+        if (!base.empty() && !written.Claim(folder, base))
+            taken.push_back(base);
+    return taken;
+}
+
 MasterFileCheck CheckMasterFile(const std::filesystem::path& path, const RunOptions& options,
-                                std::optional<std::uint64_t> countLimit) {
+                                std::optional<std::uint64_t> countLimit, bool everyName) {
     MasterFileCheck check;
     check.folder = OutputFolderFor(path, options.outputFolder);
     check.splitOnly = options.splitOnly;
@@ -221,12 +234,12 @@ MasterFileCheck CheckMasterFile(const std::filesystem::path& path, const RunOpti
     }
     // Then every NAME line, as the run reads them: one that ends an "individual names:" section too; no other
     // line names a population. Once each file in the folder that could be replaced is named by a population
-    // read so far, the rest of the file cannot add to the count and is not read.
-    if (!atEnd && counting) {
+    // read so far, the rest of the file cannot add to the count and is not read (unless every name is asked for).
+    if (!atEnd && (counting || everyName)) {
         char* data = nullptr;
         std::size_t size = 0;
         atEnd = false;
-        while (static_cast<std::size_t>(check.replaced) < replaceable) {
+        while (everyName || static_cast<std::size_t>(check.replaced) < replaceable) {
             if (!input.ReadLine(data, size)) {
                 atEnd = true;
                 break;

@@ -2,6 +2,7 @@
 // One look at a master file before its run: what the file is, and what the run would replace.
 #pragma once
 
+#include "core/files/WrittenFiles.h"
 #include "core/run/RunOptions.h"
 
 #include <cstdint>
@@ -52,15 +53,20 @@ struct MasterFileCheck {
     // The count with the files of a population the user names for a file of bare loci added; -1 when not
     // counted.
     int ReplacedWith(std::string_view populationName) const;
+    // Claims in `written` the populations found (and the one the user names for a file of bare loci) in the
+    // folder, as a run of several files does one after the other (see WrittenFiles::Claim): the base names an
+    // earlier file claimed there, whose files this one's would replace ("Duplicate population name").
+    std::vector<std::string> ClaimPopulations(WrittenFiles& written, std::string_view populationName) const;
 };
 
 // Looks once at the master file at `path` before its run with `options` (the split only, output folder and
 // population name of that run): its first bytes, then its lines as the run reads them up to its first NAME
 // or locus line (its first lines, for a file named as an output file). Given a `countLimit`, a regular file
 // no larger is read on through its NAME lines to count the files the run would replace, up to the moment
-// every file in the folder with an output file's name is named; otherwise the count is left out. Throws what
+// every file in the folder with an output file's name is named; otherwise the count is left out. With
+// `everyName`, every NAME line is read, whatever the count (the populations are then all listed). Throws what
 // opening or reading the file throws (SplitError "File not found", ...).
 MasterFileCheck CheckMasterFile(const std::filesystem::path& path, const RunOptions& options,
-                                std::optional<std::uint64_t> countLimit);
+                                std::optional<std::uint64_t> countLimit, bool everyName = false);
 
 } // namespace quillmar

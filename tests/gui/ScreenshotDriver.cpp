@@ -42,6 +42,12 @@ public:
         QTimer::singleShot(300, [this] { shown(); });
         return quillmar::QtDialogs().Confirm(caption, text);
     }
+    Answer ConfirmOr(const QString& caption, const QString& text, const QString& other) override {
+        if (!real)
+            return ScriptedDialogs::ConfirmOr(caption, text, other);
+        QTimer::singleShot(300, [this] { shown(); });
+        return quillmar::QtDialogs().ConfirmOr(caption, text, other);
+    }
 };
 
 } // namespace

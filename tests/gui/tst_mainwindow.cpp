@@ -671,9 +671,9 @@ private slots:
                 QTest::mouseClick(Find<QCheckBox>("CheckBox2"), Qt::LeftButton);
         });
         QCOMPARE(Files(), Strings({"aA.loc", "aF.loc", "aM.loc", "bA.loc", "two.loc"}));
-        QCOMPARE(LogShown(*m_form),
-                 kFreshLog + RunStart(QStringLiteral("two.loc")) +
-                     Strings({"aA.loc created", "aM.loc created", "aF.loc created", "bA.loc created"}));
+        QCOMPARE(LogShown(*m_form), kFreshLog + RunStart(QStringLiteral("two.loc")) +
+                                        Strings({"aA.loc created", "aM.loc created", "aF.loc created",
+                                                 "from the next population on: split only on", "bA.loc created"}));
     }
 
     // An output format chosen at a pause applies from the next population on, which is read ahead in the

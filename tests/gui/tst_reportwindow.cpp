@@ -429,7 +429,7 @@ private slots:
         Run(Master(QStringLiteral("problems.loc"), kProblemMaster));
         const QStringList log = Log();
         QVERIFY2(log.value(2).startsWith(QLatin1String("---- problems.loc, ")), qPrintable(log.value(2)));
-        QCOMPARE(log.mid(0, 2) + log.mid(3),
+        QCOMPARE(log.mid(0, 2) + log.mid(4),
                  Strings({"Log of splitting:", "", "goodA.loc created", "goodM.loc created", "goodF.loc created",
                           "badA.loc created", "badM.loc created", "badF.loc created", "bad: 1 loci of unknown type",
                           "bad: 1 genotype codes not valid for their type written as -- in the female and male "

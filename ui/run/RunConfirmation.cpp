@@ -12,8 +12,33 @@ QString FormatShown(OutputFormat format) {
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
+namespace {
+
+QString OnOff(bool on) {
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+} // namespace
+
+QString OptionsText(const RunOptions& options) {
+    return QStringLiteral("allow inspection %1, split only %2, new codes %3")
+        .arg(OnOff(options.allowInspection), OnOff(options.splitOnly), OnOff(options.newCodes));
+}
+
+QString ChangedOptionsText(const RunOptions& before, const RunOptions& after) {
+    QStringList changed;
+    if (after.format != before.format)
+        changed << QStringLiteral("output format ") + FormatShown(after.format);
+    if (after.allowInspection != before.allowInspection)
+        changed << QStringLiteral("allow inspection ") + OnOff(after.allowInspection);
+    if (after.splitOnly != before.splitOnly)
+        changed << QStringLiteral("split only ") + OnOff(after.splitOnly);
+    if (after.newCodes != before.newCodes)
+        changed << QStringLiteral("new codes ") + OnOff(after.newCodes);
+    return changed.join(QStringLiteral(", "));
+}
+
 QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunOptions& options) {
-    auto onOff = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
     QStringList lines{QStringLiteral("Proceeding with splitting of file..")};
     int replaced = 0;
     bool uncounted = false;
@@ -33,8 +58,7 @@ QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunOption
         lines << QStringLiteral("Output folder: %1").arg(QDir::toNativeSeparators(masters.front().folder));
     else
         lines << QStringLiteral("%1 master files, run one after the other.").arg(masters.size());
-    lines << QStringLiteral("Options: allow inspection %1, split only %2, new codes %3")
-                 .arg(onOff(options.allowInspection), onOff(options.splitOnly), onOff(options.newCodes));
+    lines << QStringLiteral("Options: ") + OptionsText(options);
     lines << QStringLiteral("Output format: %1").arg(FormatShown(options.format));
     if (uncounted)
         lines << QStringLiteral("Files of the same names there already will be replaced (not counted for a file "

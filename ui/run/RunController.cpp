@@ -55,6 +55,7 @@ public:
         return m_c.m_task.StopRequested();
     }
     std::string HowToNameAPopulation() override { return "by giving a population name when the window asks for one"; }
+    WrittenFiles* Written() override { return &m_c.m_queueWritten; }
 
 private:
     RunController& m_c;
@@ -89,9 +90,12 @@ std::size_t RunController::FilesSaved() const {
     return m_lists.integrated.FilesSaved() + m_lists.female.FilesSaved() + m_lists.male.FilesSaved();
 }
 
-void RunController::Start(const QString& path, const QString& outputFolder, const QString& populationName) {
+void RunController::Start(const QString& path, const QString& outputFolder, const QString& populationName,
+                          bool laterInQueue) {
     if (m_task.IsRunning())
         return;
+    if (!laterInQueue)
+        m_queueWritten = WrittenFiles();
     m_savedAtStart = FilesSaved();
     m_finalPause = false;
     m_populationName = populationName.toUtf8().toStdString();

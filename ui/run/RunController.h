@@ -2,6 +2,7 @@
 // The window's runs of RunSplit on a thread of their own.
 #pragma once
 
+#include "core/files/WrittenFiles.h"
 #include "core/report/PopulationReport.h"
 #include "core/run/RunOptions.h"
 #include "ui/base/BackgroundTask.h"
@@ -60,7 +61,10 @@ public:
     // Starts a run of the master file at `path`, writing into `outputFolder` (the master's own folder when
     // empty); nothing happens while a run is going.
     // `populationName`: the population a master file without NAME lines is split as (none when empty).
-    void Start(const QString& path, const QString& outputFolder = QString(), const QString& populationName = QString());
+    // `laterInQueue`: the run follows others of one queue, and a population an earlier one wrote is a
+    // "Duplicate population name" here, as between the files of one command.
+    void Start(const QString& path, const QString& outputFolder = QString(), const QString& populationName = QString(),
+               bool laterInQueue = false);
     // From Start() until Finished.
     bool IsRunning() const { return m_task.IsRunning(); }
     // While the run waits at an information message; the message, and whether it is the run's last stop
@@ -111,6 +115,8 @@ private:
     // Of the run being started, set before its thread starts and read there.
     std::filesystem::path m_runFolder;
     std::string m_populationName; // UTF-8
+    // The populations the runs of the queue have written; the run's, while one goes.
+    WrittenFiles m_queueWritten;
     Outcome m_outcome;
     BackgroundTask m_task;
 };

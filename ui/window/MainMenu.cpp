@@ -47,8 +47,8 @@ MainMenu::MainMenu(MainWindow* window) : QObject(window) {
     connect(m_formats, &QActionGroup::triggered, this, &MainMenu::FormatChosen);
     m_outputFolder = file->addAction(QStringLiteral("Output fol&der..."), window, &MainWindow::chooseOutputFolder);
     m_outputFolder->setObjectName(QStringLiteral("Outputfolder1"));
-    m_outputFolder->setToolTip(QStringLiteral("Where the files of the current master file go"));
-    m_outputFolder->setEnabled(false);
+    m_outputFolder->setToolTip(QStringLiteral("Where the files of the current master file go; before one is "
+                                              "chosen, those of the next one chosen"));
     m_openFolder = file->addAction(QStringLiteral("Open output fold&er"), window, &MainWindow::openOutputFolder);
     m_openFolder->setObjectName(QStringLiteral("Openoutputfolder1"));
     m_openFolder->setEnabled(false);

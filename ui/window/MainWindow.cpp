@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -52,6 +53,9 @@ constexpr int kDesignClientWidth = 585;
 constexpr int kDesignClientHeight = 401;
 constexpr int kDesignLeft = 103;
 constexpr int kDesignTop = 111;
+
+// How long the status line shows a notice (a file saved, where files go).
+constexpr int kNoticeMilliseconds = 15000;
 
 const char kSpecifyCaption[] = "&Specify file to split..";
 const char kStopCaption[] = "&Stop";
@@ -94,6 +98,7 @@ MainWindow::MainWindow(Dialogs& dialogs, HelpSystem& help, QSettings* settings, 
     m_planner = new RunPlanner(this, m_dialogs, m_settings, *m_log, *m_controller);
     connect(m_planner, &RunPlanner::MasterChosen, this, &MainWindow::SetCurrentMaster);
     connect(m_planner, &RunPlanner::RecentFilesChanged, this, &MainWindow::UpdateRecentMenu);
+    connect(m_planner, &RunPlanner::Notice, this, &MainWindow::ShowNotice);
     connect(new MasterFileDrop(this, *m_controller), &MasterFileDrop::FilesDropped, this, &MainWindow::ConfirmAndRun);
 
     m_log->Lines().Append("Log of splitting:");
@@ -177,6 +182,12 @@ void MainWindow::ApplySettings() {
 // remembered at once.
 void MainWindow::ApplyChoices() {
     const RunOptions options = Choices();
+    // Changed at a pause, they apply from the next population on: the log says so where it happens.
+    if (IsPaused()) {
+        const QString changed = ChangedOptionsText(m_controller->Options(), options);
+        if (!changed.isEmpty())
+            AppendLog((QStringLiteral("from the next population on: ") + changed).toStdString());
+    }
     m_controller->SetOptions(options);
     m_settings.SetOptions(options);
     ShowFormat();
@@ -197,6 +208,10 @@ void MainWindow::ShowListNotes() {
 
 void MainWindow::ShowFormat() {
     m_formatStatus->setText(QStringLiteral("Output format: %1").arg(FormatShown(Choices().format)));
+}
+
+void MainWindow::ShowNotice(const QString& text) {
+    statusBar()->showMessage(text, kNoticeMilliseconds);
 }
 
 void MainWindow::UpdateRecentMenu() {
@@ -297,26 +312,26 @@ void MainWindow::SetCurrentMaster(const QString& path) {
     m_currentMaster = path;
     setWindowTitle(path.isEmpty() ? QStringLiteral("split master locus file")
                                   : QStringLiteral("%1 - split master locus file").arg(QFileInfo(path).fileName()));
-    m_menu->OutputFolderAction()->setEnabled(!path.isEmpty() && !IsRunning());
 }
 
 // What follows choosing files, in the file dialog, from the recent files, by dropping them or by a VCF import.
 void MainWindow::ConfirmAndRun(const QStringList& paths) {
     if (m_planner->Confirm(paths, Choices()))
-        StartNext();
+        StartNext(true);
 }
 
-void MainWindow::StartNext() {
+void MainWindow::StartNext(bool firstOfQueue) {
     const std::optional<MasterPlan> plan = m_planner->Queue().TakeNext();
     if (!plan)
         return;
     // Every run starts with a line naming its master file and the time, so that the lines of one run read
-    // apart from the next, in the window and in a saved log.
+    // apart from the next, in the window and in a saved log, and one with the day, where its files go and how.
     AppendLog(MasterQueue::SeparatorLine(plan->path).toStdString());
-    StartRun(*plan);
+    AppendLog(MasterQueue::SettingsLine(*plan, Choices()).toStdString());
+    StartRun(*plan, !firstOfQueue);
 }
 
-void MainWindow::StartRun(const MasterPlan& plan) {
+void MainWindow::StartRun(const MasterPlan& plan, bool laterInQueue) {
     // Each run starts with empty lists, so nothing of an earlier run shows under this one's lines.
     ClearColumns();
     m_runMaster = QFileInfo(plan.path).fileName();
@@ -324,7 +339,7 @@ void MainWindow::StartRun(const MasterPlan& plan) {
     m_reports->Clear(plan.path);
     SetCurrentMaster(plan.path);
     SetBusy(true);
-    m_controller->Start(plan.path, plan.folder, plan.populationName);
+    m_controller->Start(plan.path, plan.folder, plan.populationName, laterInQueue);
 }
 
 void MainWindow::SetBusy(bool busy) {
@@ -332,7 +347,7 @@ void MainWindow::SetBusy(bool busy) {
     m_specifyButton->setToolTip(busy ? QStringLiteral("Stop the run (Esc); the files written so far stay") : QString());
     m_menu->SpecifyAction()->setEnabled(!busy);
     m_menu->SetImportEnabled(!busy);
-    m_menu->OutputFolderAction()->setEnabled(!busy && !m_currentMaster.isEmpty());
+    m_menu->OutputFolderAction()->setEnabled(!busy);
     m_menu->RecentMenu()->setEnabled(!busy && !m_settings.RecentFiles().isEmpty());
     SetOptionsEnabled(!busy);
     if (busy) {
@@ -449,7 +464,7 @@ void MainWindow::OnFinished() {
             this,
             [this] {
                 if (!IsRunning())
-                    StartNext();
+                    StartNext(false);
             },
             Qt::QueuedConnection);
     }
@@ -457,14 +472,17 @@ void MainWindow::OnFinished() {
 }
 
 void MainWindow::chooseOutputFolder() {
-    if (m_currentMaster.isEmpty() || IsRunning())
+    if (IsRunning())
         return;
     m_planner->ChooseOutputFolder(m_currentMaster);
 }
 
 void MainWindow::openOutputFolder() {
-    if (!m_runFolder.isEmpty())
-        m_urls->Open(QUrl::fromLocalFile(m_runFolder));
+    if (m_runFolder.isEmpty() || m_urls->Open(QUrl::fromLocalFile(m_runFolder)))
+        return;
+    m_dialogs.Information(QStringLiteral("Open output folder"),
+                          QStringLiteral("No file manager could be started to show the output folder:\n%1")
+                              .arg(QDir::toNativeSeparators(m_runFolder)));
 }
 
 void MainWindow::exitProgram() {

@@ -108,8 +108,11 @@ private:
     void ApplySettings();
     void UpdateRecentMenu();
     void ConfirmAndRun(const QStringList& paths);
-    void StartNext();
-    void StartRun(const MasterPlan& plan);
+    // The next file of the queue; `firstOfQueue`: of a queue just confirmed.
+    void StartNext(bool firstOfQueue);
+    void StartRun(const MasterPlan& plan, bool laterInQueue);
+    // A notice in the status line for a while: a file saved, where files go.
+    void ShowNotice(const QString& text);
     // The options the user chose: the check boxes and the format.
     RunOptions Choices() const;
     void ApplyChoices();

@@ -67,69 +67,152 @@ QString RunPlanner::OutputFolderOf(const QString& master) const {
 }
 
 void RunPlanner::ChooseOutputFolder(const QString& master) {
+    if (master.isEmpty()) {
+        // Before any master file: the folder of the next one chosen.
+        const QString start = !m_nextFolder.isEmpty()            ? m_nextFolder
+                              : !m_settings.LastPath().isEmpty() ? QFileInfo(m_settings.LastPath()).absolutePath()
+                                                                 : QString();
+        const QString folder =
+            m_dialogs.ChooseFolder(m_window, QStringLiteral("Output folder for the next master file"), start);
+        if (folder.isEmpty())
+            return;
+        m_nextFolder = folder;
+        emit Notice(QStringLiteral("The next master file's files go to %1").arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
     const QString folder = m_dialogs.ChooseFolder(
         m_window, QStringLiteral("Output folder for %1").arg(QFileInfo(master).fileName()), OutputFolderOf(master));
     if (folder.isEmpty())
         return;
     m_settings.SetOutputFolder(master, folder);
+    emit Notice(
+        QStringLiteral("The files of %1 go to %2").arg(QFileInfo(master).fileName(), QDir::toNativeSeparators(folder)));
+}
+
+bool RunPlanner::Look(const QString& path, const RunOptions& options, bool queued, Plan& plan) {
+    RunOptions looked = options;
+    looked.outputFolder = FileSystemPath(m_settings.OutputFolder(path));
+    // A file of a queue is read through its NAME lines (up to the size whose files are counted), so that a
+    // population another file writes too is found before anything is run.
+    const bool everyName = queued && QFileInfo(path).size() <= static_cast<qint64>(kCountLimit);
+    plan.check = CheckMasterFile(FileSystemPath(plan.master.path), looked, kCountLimit, everyName);
+    plan.master.folder = PathText(plan.check.folder);
+    plan.master.replaced = plan.check.ReplacedWith(plan.master.populationName.toStdString());
+    return plan.check.refusal.empty();
 }
 
 bool RunPlanner::Confirm(const QStringList& paths, const RunOptions& options) {
-    std::vector<MasterPlan> plans;
+    std::vector<Plan> plans;
     for (const QString& path : paths) {
         m_settings.AddRecentFile(path);
-        MasterPlan plan{QFileInfo(path).absoluteFilePath(), {}, 0, {}};
+        // The folder chosen for the next master file goes to each of these that has none of its own.
+        if (!m_nextFolder.isEmpty() && m_settings.OutputFolder(path).isEmpty())
+            m_settings.SetOutputFolder(path, m_nextFolder);
+        Plan plan;
+        plan.master = MasterPlan{QFileInfo(path).absoluteFilePath(), {}, 0, {}};
+        // A file refused, or left out at a question, is not offered again under "Open recent".
+        bool leftOut = true;
         try {
             // One look at the file answers every question below.
-            RunOptions looked = options;
-            looked.outputFolder = FileSystemPath(m_settings.OutputFolder(path));
-            const MasterFileCheck check = CheckMasterFile(FileSystemPath(plan.path), looked, kCountLimit);
-            plan.folder = PathText(check.folder);
             // Files that are no master file are refused before anything is read into the lists.
-            if (!check.refusal.empty()) {
-                Log("failed: " + QFileInfo(path).fileName().toStdString() + ": " + check.refusal);
-                ShowRunError(m_dialogs,
-                             (QDir::toNativeSeparators(path) + QStringLiteral(": ")).toStdString() + check.refusal);
-                continue;
-            }
-            // One of the tool's own output files chosen by mistake would be split again: ask first.
-            if (!check.ownOutput.empty() &&
-                !m_dialogs.Confirm(
-                    QStringLiteral("Confirm"),
-                    QStringLiteral("%1 %2.\nSplit it as a master file all the same?")
-                        .arg(QFileInfo(path).fileName(), QString::fromStdString(check.OwnOutputNotice()))))
-                continue;
-            // A file of bare loci is split as one population only under a name the user gives.
-            if (check.bareLoci) {
-                plan.populationName = m_dialogs.AskText(
+            if (!Look(path, options, paths.size() > 1, plan)) {
+                Log("failed: " + QFileInfo(path).fileName().toStdString() + ": " + plan.check.refusal);
+                ShowRunError(m_dialogs, (QDir::toNativeSeparators(path) + QStringLiteral(": ")).toStdString() +
+                                            plan.check.refusal);
+            } else if (!plan.check.ownOutput.empty() &&
+                       !m_dialogs.Confirm(QStringLiteral("Confirm"),
+                                          QStringLiteral("%1 %2.\nSplit it as a master file all the same?")
+                                              .arg(QFileInfo(path).fileName(),
+                                                   QString::fromStdString(plan.check.OwnOutputNotice())))) {
+                // One of the tool's own output files chosen by mistake would be split again: asked first.
+            } else if (plan.check.bareLoci) {
+                // A file of bare loci is split as one population only under a name the user gives; the name
+                // given last for it is offered again, so that its files keep their names.
+                const QString remembered = m_settings.PopulationName(path);
+                plan.master.populationName = m_dialogs.AskText(
                     m_window, QStringLiteral("Population name"),
                     QStringLiteral("%1 has loci but no NAME line.\nName its population to split it as one population "
                                    "(NIND from its first locus, POPT CP), or cancel to leave the file out:")
                         .arg(QFileInfo(path).fileName()),
-                    QStringLiteral("pop-") + QFileInfo(path).completeBaseName());
-                if (plan.populationName.isEmpty())
-                    continue;
+                    remembered.isEmpty() ? QStringLiteral("pop-") + QFileInfo(path).completeBaseName() : remembered);
+                if (!plan.master.populationName.isEmpty()) {
+                    m_settings.SetPopulationName(path, plan.master.populationName);
+                    plan.master.replaced = plan.check.ReplacedWith(plan.master.populationName.toStdString());
+                    leftOut = false;
+                }
+            } else {
+                leftOut = false;
             }
-            plan.replaced = check.ReplacedWith(plan.populationName.toStdString());
         } catch (const std::exception& failure) {
             const std::string message = RunErrorMessage(failure);
-            // A file that is gone is not offered again.
-            if (!QFileInfo::exists(path))
-                m_settings.RemoveRecentFile(path);
             Log("failed: " + QFileInfo(path).fileName().toStdString() + ": " + message);
             ShowRunError(m_dialogs, (QDir::toNativeSeparators(path) + QStringLiteral(": ")).toStdString() + message);
+        }
+        if (leftOut) {
+            m_settings.RemoveRecentFile(path);
             continue;
         }
-        plans.push_back(plan);
+        plans.push_back(std::move(plan));
     }
+    m_nextFolder.clear();
     emit RecentFilesChanged();
+    // Two files of the queue that write one population into one folder: the later would replace the earlier's
+    // files, which its run refuses as the command line does ("Duplicate population name"). Asked whether to
+    // leave it out.
+    WrittenFiles claimed;
+    for (auto it = plans.begin(); it != plans.end();) {
+        const std::vector<std::string> taken =
+            it->check.ClaimPopulations(claimed, it->master.populationName.toStdString());
+        if (!taken.empty() &&
+            m_dialogs.Confirm(QStringLiteral("Confirm"),
+                              QStringLiteral("%1 holds population %2, which a master file before it in the queue "
+                                             "writes into %3 too: its run would stop there (Duplicate population "
+                                             "name %2).\nLeave %1 out of the queue?")
+                                  .arg(QFileInfo(it->master.path).fileName(), QString::fromStdString(taken.front()),
+                                       QDir::toNativeSeparators(it->master.folder)))) {
+            Log("not run: " + QFileInfo(it->master.path).fileName().toStdString() + ": Duplicate population name " +
+                taken.front());
+            it = plans.erase(it);
+            continue;
+        }
+        ++it;
+    }
     if (plans.empty())
         return false;
-    emit MasterChosen(plans.front().path);
-    if (!m_dialogs.Confirm(QStringLiteral("Confirm"), ConfirmationText(plans, options)))
-        return false;
-    m_queue.Assign(plans);
-    return true;
+    emit MasterChosen(plans.front().master.path);
+    // "Change folder..." sends every file of the confirmation to another folder, remembered for each; the
+    // confirmation then counts again what would be replaced there, and asks again.
+    for (;;) {
+        std::vector<MasterPlan> masters;
+        for (const Plan& plan : plans)
+            masters.push_back(plan.master);
+        const Dialogs::Answer answer = m_dialogs.ConfirmOr(
+            QStringLiteral("Confirm"), ConfirmationText(masters, options), QStringLiteral("Change &folder..."));
+        if (answer == Dialogs::Answer::Cancel)
+            return false;
+        if (answer == Dialogs::Answer::Ok) {
+            m_queue.Assign(masters);
+            return true;
+        }
+        const QString folder = m_dialogs.ChooseFolder(
+            m_window,
+            plans.size() == 1
+                ? QStringLiteral("Output folder for %1").arg(QFileInfo(plans.front().master.path).fileName())
+                : QStringLiteral("Output folder for the %1 master files").arg(plans.size()),
+            plans.front().master.folder);
+        if (folder.isEmpty())
+            continue;
+        for (Plan& plan : plans) {
+            m_settings.SetOutputFolder(plan.master.path, folder);
+            try {
+                Look(plan.master.path, options, plans.size() > 1, plan);
+            } catch (const std::exception&) {
+                // Looked at a moment ago: the run meets whatever has changed since, and says so.
+                plan.master.folder = folder;
+                plan.master.replaced = -1;
+            }
+        }
+    }
 }
 
 } // namespace quillmar

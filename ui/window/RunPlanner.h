@@ -2,6 +2,7 @@
 // The window's runs planned: master files chosen, each looked at once, confirmed together and queued.
 #pragma once
 
+#include "core/run/MasterFileCheck.h"
 #include "core/run/RunOptions.h"
 #include "ui/run/MasterQueue.h"
 
@@ -23,7 +24,9 @@ class WindowSettings;
 // Plans the window's runs. Master files come from the file dialog, the recent files, a drop or a VCF import;
 // each becomes the last path chosen and is looked at once before anything is read into the lists: a file
 // that is no master file is named in the error box and the log, one of the tool's own output files and a
-// file of bare loci raise their questions, and the rest are confirmed together and queued, to run one after
+// file of bare loci raise their questions (a file refused or left out there leaves the recent files), a
+// file whose population an earlier one of the queue writes into the same folder is asked about, and the
+// rest are confirmed together (their folder changed there, if the user wants) and queued, to run one after
 // the other. Nothing is planned while a run goes.
 class RunPlanner : public QObject {
     Q_OBJECT
@@ -45,16 +48,27 @@ public:
 
     // The folder `master`'s files go into: the one chosen for it, or its own.
     QString OutputFolderOf(const QString& master) const;
-    // "Output folder...": asks where `master`'s files go and remembers the answer.
+    // "Output folder...": asks where `master`'s files go and remembers the answer; with no master file, where
+    // the files of the next one chosen go.
     void ChooseOutputFolder(const QString& master);
 
 signals:
+    // Something the status line says: where files will go.
+    void Notice(const QString& text);
     // The first of the files about to be confirmed, which the window names as its current master file.
     void MasterChosen(const QString& path);
     // The recent files changed.
     void RecentFilesChanged();
 
 private:
+    // A file of the confirmation: as it is confirmed, and what one look at it found.
+    struct Plan {
+        MasterPlan master;
+        MasterFileCheck check;
+    };
+    // Looks at the master file at `path` for a run with `options` into its output folder, `queued` with others;
+    // false when it is refused (see MasterFileCheck::refusal).
+    bool Look(const QString& path, const RunOptions& options, bool queued, Plan& plan);
     // A line in the window's log.
     void Log(const std::string& line);
 
@@ -64,6 +78,7 @@ private:
     LineListModel& m_log;
     const RunController& m_run;
     MasterQueue m_queue;
+    QString m_nextFolder; // chosen before any master file, for the next one
 };
 
 } // namespace quillmar

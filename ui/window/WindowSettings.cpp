@@ -87,6 +87,16 @@ void WindowSettings::SetVcfChoices(const QString& vcf, const QVariantMap& choice
     SetValue(QStringLiteral("vcf/files"), files);
 }
 
+QString WindowSettings::PopulationName(const QString& master) const {
+    return Value(QStringLiteral("files/populationNames"), QVariantMap()).toMap().value(master).toString();
+}
+
+void WindowSettings::SetPopulationName(const QString& master, const QString& name) {
+    QVariantMap names = Value(QStringLiteral("files/populationNames"), QVariantMap()).toMap();
+    names.insert(master, name);
+    SetValue(QStringLiteral("files/populationNames"), names);
+}
+
 QString WindowSettings::OutputFolder(const QString& master) const {
     return Value(QStringLiteral("files/outputFolders"), QVariantMap()).toMap().value(master).toString();
 }

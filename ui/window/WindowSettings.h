@@ -42,6 +42,10 @@ public:
     QVariantMap VcfChoices(const QString& vcf) const;
     void SetVcfChoices(const QString& vcf, const QVariantMap& choices);
 
+    // The population name given last for a master file of bare loci; empty when none was.
+    QString PopulationName(const QString& master) const;
+    void SetPopulationName(const QString& master, const QString& name);
+
     // The folder a master file's outputs go to, remembered per master file; empty means the master's own.
     QString OutputFolder(const QString& master) const;
     void SetOutputFolder(const QString& master, const QString& folder);
