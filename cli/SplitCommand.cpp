@@ -15,6 +15,7 @@
 #include "core/report/LocusTable.h"
 #include "core/report/PopulationReport.h"
 #include "core/run/MasterFileCheck.h"
+#include "core/run/OutputNaming.h"
 #include "core/run/SplitRun.h"
 
 #include <CLI/CLI.hpp>
@@ -114,6 +115,9 @@ public:
         ++m_warningsSinceReport;
     }
     std::string HowToNameAPopulation() override { return "with --name NAME"; }
+    std::string HowToWritePhaseTokens() override {
+        return "--phase-tokens writes the token that claims no phase where a locus has none";
+    }
     WrittenFiles* Written() override { return &m_written; }
     bool StopRequested() override { return InterruptSignal() != 0; }
     // The problems of the reports, and the warnings after the last report, which no report holds: a master file
@@ -189,10 +193,20 @@ void AddSplitOptions(CLI::App& app, SplitCommandOptions& options, SplitOptionSet
                      "Only check the master files: print the reports, write nothing; exit 1 when a problem is found");
     app.add_flag("-q,--quiet", options.quiet, "Print no log lines, only failures");
     // A command that writes its master file itself names its populations.
-    if (set == SplitOptionSet::All)
+    if (set == SplitOptionSet::All) {
         app.add_option("--name", options.run.populationName,
                        "Split a file without a NAME line at its start as one population of this name (NIND from\n"
                        "its first locus, POPT CP where the file gives none)");
+        app.add_flag("--phase-tokens", options.run.phaseTokens,
+                     "Write the phase token that claims no phase ({0-}, {-0}, {00}) on every locus that has none,\n"
+                     "as R/qtl's reader needs one");
+        options.renameOption =
+            app.add_option("--rename", options.renames,
+                           "Split the population named OLD as NEW: its files named by NEW, their NAME lines too\n"
+                           "(OLD as its NAME line or its files name it: pop-apple1 or apple1); repeatable")
+                ->type_name("OLD=NEW")
+                ->allow_extra_args(false);
+    }
     app.add_option("--report-table", options.reportTable,
                    "Write one row per locus of every population (class counts, chi-square test of segregation,\n"
                    "flags) to this tab-separated file, for R or a spreadsheet")
@@ -219,6 +233,22 @@ void FinishSplitOptions(SplitCommandOptions& options) {
         if (limit != nullptr && limit->count() > 0 && !options.report && !run.checkOnly)
             throw CLI::ValidationError(limit->get_name(), "needs --report or --check");
     run.format = *FormatNamed(options.formatName);
+    for (const std::string& rename : options.renames) {
+        const std::size_t equals = rename.find('=');
+        PopulationRename r;
+        if (equals != std::string::npos) {
+            r.from = rename.substr(0, equals);
+            r.to = rename.substr(equals + 1);
+        }
+        // Both names must give a file name; one population is renamed once.
+        if (equals == std::string::npos || BaseNameOf(GivenNameLine(r.from)).empty() ||
+            BaseNameOf(GivenNameLine(r.to)).empty())
+            throw CLI::ValidationError("--rename", "takes OLD=NEW, two population names: " + rename);
+        for (const PopulationRename& before : run.renames)
+            if (BaseNameOf(GivenNameLine(before.from)) == BaseNameOf(GivenNameLine(r.from)))
+                throw CLI::ValidationError("--rename", "renames population " + r.from + " twice");
+        run.renames.push_back(std::move(r));
+    }
     if (options.maxMissingOption != nullptr && options.maxMissingOption->count() > 0)
         run.limits.maxMissing = options.maxMissing;
     if (options.minPOption->count() > 0)

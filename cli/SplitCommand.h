@@ -40,6 +40,8 @@ struct SplitCommandOptions {
 
     // As parsed, before FinishSplitOptions().
     std::string formatName;
+    std::vector<std::string> renames; // "OLD=NEW"
+    CLI::Option* renameOption = nullptr;
     double maxMissing = 0, minP = 0;
     CLI::Option* maxMissingOption = nullptr;
     CLI::Option* minPOption = nullptr;

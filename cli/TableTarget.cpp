@@ -6,6 +6,7 @@
 #include "core/files/OutputTarget.h"
 #include "core/lists/CountingLineList.h"
 #include "core/platform/Platform.h"
+#include "core/reading/MasterFileSource.h"
 #include "core/run/OutputNaming.h"
 #include "core/run/SplitRun.h"
 
@@ -75,10 +76,10 @@ std::filesystem::path CheckedTablePath(const std::filesystem::path& table, const
     if (options.checkOnly || !NamedAsAnOutputFile(target.file, splitOnly))
         return path;
     for (const TableRun& run : runs) {
-        // A master read once (a FIFO) is not read beforehand: its outputs are compared before the table is
-        // put in place.
+        // A master read once (a FIFO, standard input) is not read beforehand: its outputs are compared before the table
+        // is put in place.
         std::error_code ec2;
-        const bool regular = std::filesystem::is_regular_file(run.master, ec2);
+        const bool regular = !IsStandardInputName(run.master) && std::filesystem::is_regular_file(run.master, ec2);
         if (!regular || !SamePlace(run.folder, path.parent_path()))
             continue;
         BaseNameHost host(options, run.folder);

@@ -68,10 +68,14 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
     std::string progenyFile, popmapFile, name, output, dropped, vcf;
     VcfImportRequest request;
     bool split = false;
-    CLI::Option* femaleOption =
-        app.add_option("--female", female, "The female parent's sample (replicates: S,S,...)")->type_name("S[,S...]");
-    CLI::Option* maleOption =
-        app.add_option("--male", male, "The male parent's sample (replicates: S,S,...)")->type_name("S[,S...]");
+    // Each takes one value where it is given (replicates as a list, or the option again), so that the VCF's
+    // name after it is not taken for another replicate.
+    CLI::Option* femaleOption = app.add_option("--female", female, "The female parent's sample (replicates: S,S,...)")
+                                    ->type_name("S[,S...]")
+                                    ->allow_extra_args(false);
+    CLI::Option* maleOption = app.add_option("--male", male, "The male parent's sample (replicates: S,S,...)")
+                                  ->type_name("S[,S...]")
+                                  ->allow_extra_args(false);
     CLI::Option* progenyOption =
         app.add_option("--progeny", progenyFile, "The progeny's samples, one per line (default: every other sample)")
             ->type_name("FILE");
@@ -128,7 +132,7 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
     SplitCommandOptions splitOptions;
     splitOptions.program = kProgram;
     AddSplitOptions(app, splitOptions, SplitOptionSet::AfterWriting);
-    app.add_option("VCF", vcf, "The VCF or BCF file")->required();
+    app.add_option("VCF", vcf, "The VCF or BCF file (-: standard input)")->required();
 
     try {
         app.parse(argc, argv);
@@ -140,6 +144,16 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
         FinishSplitOptions(splitOptions);
     } catch (const CLI::ParseError& e) {
         return EndWithoutRun(app, e, kProgram, out, err);
+    }
+    // Standard input has no name to name the master file and its population by.
+    if (vcf == "-" && output.empty()) {
+        err << kProgram << ": --output is needed when the VCF is standard input (-)\n" << std::flush;
+        return 2;
+    }
+    if (vcf == "-" && output == "-" && name.empty() && popmapOption->count() == 0) {
+        err << kProgram << ": --name is needed when the VCF is standard input and the master file standard output\n"
+            << std::flush;
+        return 2;
     }
     for (std::size_t i = 0; i < kVcfOptions.size(); ++i) {
         const VcfOption& choice = kVcfOptions[i];

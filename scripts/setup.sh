@@ -13,7 +13,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUILLMAR_BUILD_DIR:-$root/build}
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libcli11-dev libgtest-dev
-          libgmock-dev libbenchmark-dev libboost-math-dev libhts-dev fonts-liberation xvfb xauth imagemagick hyperfine time strace)
+          libgmock-dev libbenchmark-dev libboost-math-dev libhts-dev zlib1g-dev fonts-liberation xvfb xauth imagemagick hyperfine time strace)
 if [[ $mode == test ]]; then
     # The fuzz targets (clang), the Windows build with its tests under Wine (.ci/run), xdotool to drive the
     # window by hand under Xvfb, R (against whose chisq.test the segregation tests are checked) and R/qtl (which

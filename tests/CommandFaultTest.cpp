@@ -10,6 +10,7 @@
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -75,17 +76,35 @@ TEST(CommandFaults, AReportTableIsRefusedBeforeTheSplitWhereItWouldReplaceWhatIt
     }
 }
 
-// A file that never ends a line (here a device that never ends at all) fails at the longest line, with the
-// line's number, instead of taking all memory.
+// A file that never ends a line (here a FIFO fed text without line ends that never stops) fails at the longest
+// line, with the line's number, instead of taking all memory. A device of NUL bytes that never ends is no text,
+// and is refused at its first bytes.
 TEST(CommandFaults, AMasterWithoutLineEndsFailsAtTheLongestLine) {
 #if defined(_WIN32)
-    GTEST_SKIP() << "no /dev/zero";
+    GTEST_SKIP() << "no FIFO and no /dev/zero";
 #else
     TempDir dir;
-    const test::CommandResult r = test::Command({"--output-dir", dir.path().string(), "/dev/zero"});
+    const test::CommandResult zero = test::Command({"--output-dir", dir.path().string(), "/dev/zero"});
+    EXPECT_EQ(zero.status, 1);
+    EXPECT_EQ(zero.err, "quillmar-split: /dev/zero: not a text file.\n");
+    const fs::path fifo = dir / "endless.loc";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The writer ends by SIGPIPE once the reader has given up.
+    const pid_t writer = fork();
+    if (writer == 0) {
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        const std::string block(1 << 16, 'x');
+        while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
+        }
+        _exit(0);
+    }
+    ASSERT_GT(writer, 0);
+    const test::CommandResult r = test::Command({"--output-dir", dir.path().string(), fifo.string()});
+    int status = 0;
+    waitpid(writer, &status, 0);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "quillmar-split: /dev/zero:1: Line too long: no line end within 268435456 bytes.\n");
-    EXPECT_EQ(dir.Files(), Lines{});
+    EXPECT_EQ(r.err, "quillmar-split: " + fifo.string() + ":1: Line too long: no line end within 268435456 bytes.\n");
+    EXPECT_EQ(dir.Files(), Lines{"endless.loc"});
 #endif
 }
 

@@ -119,7 +119,7 @@ TEST(LocusSplit, TablesAgreeWithTheCodeByCodeReading) {
                 for (const char b : bytes) {
                     const std::string code{a, b};
                     // The first code from the tables, the second on its own.
-                    const LocusSplit s = DivideLocusLine("L " + type + " " + code + " " + code, {newCodes});
+                    const LocusSplit s = DivideLocusLine("L " + type + " " + code + " " + code, newCodes);
                     const std::string at = type + " " + code + (newCodes ? " new codes" : "");
                     for (const auto* line : {&s.female, &s.male}) {
                         const auto c = parts(*line);

@@ -2,6 +2,7 @@
 // Tests of the one look at a master file before its run: own output files in any script, files of bare loci,
 // the populations and the files a run replaces, and a FIFO left to its run.
 #include "core/run/MasterFileCheck.h"
+#include "GzipBytes.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -121,22 +122,42 @@ TEST(MasterFileCheck, TellsBareLociThePopulationsAndTheFilesReplaced) {
     }
 }
 
-// Files run one after the other claim their populations in their folders as a command's files do: a later
-// file's population of the same base name in the same folder is one whose files would replace the earlier's.
-TEST(MasterFileCheck, ClaimsThePopulationsOfFilesRunInTurn) {
-    TempDir dir, other;
-    WriteBytes(dir / "first.loc", CrLf({"name = pop-apple1", "L1 <abxaa> ab"}));
-    WriteBytes(dir / "second.loc", CrLf({"name = pop-pear", "L1 <abxaa> ab", "name = Pop-Apple1", "L2 <abxaa> ab"}));
-    WriteBytes(dir / "bare.loc", CrLf({"L1 <abxaa> ab"}));
-    WrittenFiles claimed;
-    const auto look = [](const std::filesystem::path& master, const TempDir& into) {
-        return CheckMasterFile(master, Into(into), kCountLimit, true);
-    };
-    EXPECT_EQ(look(dir / "first.loc", dir).ClaimPopulations(claimed, ""), Lines{});
-    EXPECT_EQ(look(dir / "second.loc", dir).ClaimPopulations(claimed, ""), Lines{"apple1"});
-    EXPECT_EQ(look(dir / "second.loc", other).ClaimPopulations(claimed, ""), Lines{});
-    EXPECT_EQ(look(dir / "bare.loc", dir).ClaimPopulations(claimed, "pop-pear"), Lines{"pear"});
-    EXPECT_EQ(look(dir / "bare.loc", dir).ClaimPopulations(claimed, "pop-plum"), Lines{});
+// Renamed populations are named and counted by their new names, whether the options rename them (as the
+// command line's do) or the front end asks for the count with renames after the look; every name is read when
+// asked for, past the point where the count would stop. A gzip master is looked at in its text, a VCF refused.
+TEST(MasterFileCheck, CountsRenamedPopulationsByTheirNewNames) {
+    TempDir dir;
+    const std::string master = CrLf({"name = pop-a", "L1 <abxaa> ab", "name = pop-b", "L2 <abxaa> ab"});
+    WriteBytes(dir / "m.loc", master);
+    for (const char* name : {"aA.loc", "aF.loc", "aM.loc", "xA.loc"})
+        WriteBytes(dir / name, "older\r\n");
+    RunOptions renamed = Into(dir);
+    renamed.renames = {{"a", "pop-x"}};
+    const MasterFileCheck check = CheckMasterFile(dir / "m.loc", renamed, kCountLimit);
+    EXPECT_EQ(check.populations, (Lines{"x", "b"}));
+    EXPECT_EQ(check.replaced, 1);
+    std::filesystem::remove(dir / "xA.loc");
+    const MasterFileCheck early = CheckMasterFile(dir / "m.loc", Into(dir), kCountLimit);
+    EXPECT_EQ(early.populations, Lines{"a"});
+    EXPECT_EQ(early.ReplacedWith("", {{"a", "pop-x"}}), -1) << "not every population was read";
+    const MasterFileCheck every = CheckMasterFile(dir / "m.loc", Into(dir), kCountLimit, true);
+    EXPECT_EQ(every.populations, (Lines{"a", "b"}));
+    EXPECT_TRUE(every.wholeRead);
+    EXPECT_EQ(every.replaced, 3);
+    EXPECT_EQ(every.ReplacedWith("", {{"a", "pop-x"}}), 0);
+    EXPECT_EQ(every.ReplacedWith("", {{"-b", "a"}, {"a", "pop-q"}}), 3);
+
+    WriteBytes(dir / "m.loc.gz", test::GzipBytes(master));
+    const MasterFileCheck gzip = CheckMasterFile(dir / "m.loc.gz", Into(dir), kCountLimit, true);
+    EXPECT_EQ(gzip.refusal, "");
+    EXPECT_EQ(gzip.populations, (Lines{"a", "b"}));
+    EXPECT_EQ(gzip.replaced, 3);
+    WriteBytes(dir / "v.loc", "##fileformat=VCFv4.2\n");
+    EXPECT_EQ(CheckMasterFile(dir / "v.loc", Into(dir), kCountLimit).refusal,
+              "a VCF file, not a locus file: quillmar-vcf (in the window, File > Import VCF...) writes a master file "
+              "from it");
+    // Standard input is left to its run.
+    EXPECT_FALSE(CheckMasterFile("-", Into(dir), kCountLimit).looked);
 }
 
 #if !defined(_WIN32)

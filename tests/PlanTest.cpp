@@ -3,9 +3,11 @@
 //
 // A run reads each population ahead to tell lists that write straight into their files how those files
 // start. The plan must be exactly what the list holds when it is saved, whatever the master file holds.
+#include "GzipBytes.h"
 #include "TestSupport.h"
 #include "core/base/SplitError.h"
 #include "core/lists/StreamingLineList.h"
+#include "core/reading/GzipSource.h"
 #include "core/reading/LineReader.h"
 #include "core/run/SplitRun.h"
 
@@ -158,10 +160,13 @@ public:
     StreamingLineList a, f, m;
 };
 
-// Runs `master` into `folder`; the failure's message, empty when none.
+// Runs `master` into `folder`; the failure's message, empty when none. Chunk 0: the master bgzip-compressed in
+// blocks of a few bytes, read decompressed (reading ahead continues from a copy of the decompression state).
 std::string SplitInto(const std::string& master, std::size_t chunk, test::MemoryHost& host,
                       const std::filesystem::path& folder) {
-    StringByteSource source(master, chunk);
+    StringByteSource plain(master, chunk);
+    GzipSource compressed(std::make_unique<StringByteSource>(test::BgzipBytes(master, 7)), true);
+    ByteSource& source = chunk == 0 ? static_cast<ByteSource&>(compressed) : plain;
     try {
         host.outputFolder = folder;
         RunSplit(source, "m.loc", host);
@@ -194,17 +199,22 @@ TEST(Plan, EveryPlanForetellsTheSavedListAndStreamingListsWriteTheSameFiles) {
         const std::string master =
             round < 6 * static_cast<int>(std::size(fixed)) ? fixed[round / 6] : RandomMaster(rng);
         TempDir dir;
-        PlanHost host;
+        PlanHost host, compressed, reference;
         StreamingHost streaming(dir / "streaming");
         std::filesystem::create_directory(dir / "memory");
         std::filesystem::create_directory(dir / "streaming");
-        for (TogglingHost* h : {static_cast<TogglingHost*>(&host), static_cast<TogglingHost*>(&streaming)}) {
+        for (TogglingHost* h : {static_cast<TogglingHost*>(&host), static_cast<TogglingHost*>(&streaming),
+                                static_cast<TogglingHost*>(&compressed), static_cast<TogglingHost*>(&reference)}) {
             h->toggle = round % 5 == 4;
             h->allowInspection = false;
             h->splitOnly = (round / 3) % 2 == 1;
             h->newCodes = round % 4 == 1;
             h->format = kOutputFormats[static_cast<std::size_t>(round) % std::size(kOutputFormats)].format;
             h->populationName = round % 7 == 3 ? "pop-given" : "";
+            h->phaseTokens = round % 3 == 1;
+            h->renames.clear();
+            if (round % 8 == 5)
+                h->renames = {{"a", "pop-renamed"}, {"pop-c", "b"}};
         }
         for (const std::size_t chunk : {std::size_t{5}, SIZE_MAX}) {
             // A second run into the same folder meets older files; plans do not depend on them.
@@ -212,6 +222,17 @@ TEST(Plan, EveryPlanForetellsTheSavedListAndStreamingListsWriteTheSameFiles) {
             EXPECT_EQ(SplitInto(master, chunk, streaming, dir / "streaming"), failure);
         }
         EXPECT_EQ(streaming.Log.Lines(), host.Log.Lines());
+        // Compressed, the populations are planned and written as from the text.
+        std::filesystem::create_directory(dir / "compressed");
+        std::filesystem::create_directory(dir / "reference");
+        EXPECT_EQ(SplitInto(master, 0, compressed, dir / "compressed"),
+                  SplitInto(master, SIZE_MAX, reference, dir / "reference"));
+        EXPECT_EQ(compressed.Log.Lines(), reference.Log.Lines());
+        EXPECT_EQ(test::TempDir::FilesIn(dir / "compressed"), test::TempDir::FilesIn(dir / "reference"));
+        for (const std::string& file : test::TempDir::FilesIn(dir / "reference"))
+            EXPECT_EQ(test::ReadBytes(dir / "compressed" / file), test::ReadBytes(dir / "reference" / file)) << file;
+        saves += compressed.a.saves + compressed.f.saves + compressed.m.saves;
+        unplanned += compressed.a.unplanned + compressed.f.unplanned + compressed.m.unplanned;
         // A population that failed part way leaves its files unwritten; the lists let go of them when cleared
         // (or destroyed, as the command line's are after each FILE), which removes a named temporary file.
         for (StreamingLineList* list : {&streaming.a, &streaming.f, &streaming.m})

@@ -285,7 +285,8 @@ TEST(RealFiles, WhatCannotBeSplitAsItStandsIsSaid) {
          CrLf({"name = pop-r", "nind = 2", "popt = CP", "L1 <lmxll> ll lm", "L2 <abxab> aa ab"}),
          {"--format", "rqtl"},
          1,
-         "quillmar-split: m.loc:1: Cannot create file rA.loc: R/qtl reads none of its 2 loci: no phase tokens.\n",
+         "quillmar-split: m.loc:1: Cannot create file rA.loc: R/qtl reads none of its 2 loci: 2 without a phase "
+         "token; --phase-tokens writes the token that claims no phase where a locus has none.\n",
          {}},
         {"R/qtl and genotype counts",
          CrLf({"name = pop-r", "nind = 2", "popt = CP", "L1 <lmxll> {0-} ll lm lm"}),
@@ -331,7 +332,8 @@ TEST(RealFiles, NoEmptyFileReplacesAnOlderOne) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "quillmar-split: " + file +
                          ":1: Cannot create file apple1A.loc: R/qtl reads none of its 1 "
-                         "locus: no phase tokens.\n");
+                         "locus: 1 without a phase token; --phase-tokens writes the token that claims no phase "
+                         "where a locus has none.\n");
     EXPECT_EQ(ReadBytes(dir / "apple1A.loc"), older);
     EXPECT_EQ(dir.Files(), (Lines{"apple1A.loc", "apple1F.loc", "apple1M.loc", "m.loc"}));
 }
@@ -468,24 +470,36 @@ TEST(RealFiles, PublicFilesOfBareLociSplitWithANameAsTheyMeant) {
     }
 }
 
-// The public masters as their repository keeps them, gzip-compressed, are refused with what they are, even
-// with the name they need, and nothing is written: split as bytes they gave three files of compressed data.
-TEST(RealFiles, PublicMastersStillCompressedAreRefused) {
+// The public masters as their repository keeps them, gzip-compressed, give exactly the files, the log and the
+// report their unpacked copies give, in every format (before, they were refused: split as bytes they would
+// have given three files of compressed data).
+TEST(RealFiles, PublicMastersCompressedGiveTheFilesOfTheirText) {
     for (const char* file :
-         {"crosslink_000_strawberry_RGxHA_group000_phased.loc.gz", "crosslink_rgxha_strawberry_RGxHA.loc.gz"}) {
-        const std::filesystem::path master = kRealData / file;
-        if (!std::filesystem::exists(master))
+         {"crosslink_000_strawberry_RGxHA_group000_phased.loc", "crosslink_rgxha_strawberry_RGxHA.loc"}) {
+        const std::filesystem::path plain = kRealData / file;
+        const std::filesystem::path compressed = kRealData / (std::string(file) + ".gz");
+        if (!std::filesystem::exists(compressed))
             GTEST_SKIP() << "no real data beside the repository";
-        TempDir out;
-        const test::CommandResult r =
-            Command({"--name", "pop-gz", "--output-dir", out.path().string(), master.string()});
-        EXPECT_EQ(r.status, 1) << file;
-        EXPECT_EQ(r.out, "") << file;
-        EXPECT_EQ(r.err,
-                  "quillmar-split: " + master.string() +
-                      ": a gzip-compressed file, not a locus file: unpack it and choose the locus file inside.\n")
-            << file;
-        EXPECT_TRUE(out.Files().empty()) << file;
+        for (const char* format : {"joinmap", "rqtl", "crosslink"}) {
+            TempDir fromPlain, fromCompressed;
+            const auto split = [&](const std::filesystem::path& master, const TempDir& out) {
+                test::CommandResult r = Command({"--name", "pop-gz", "--report", "--format", format, "--output-dir",
+                                                 out.path().string(), master.string()});
+                for (std::size_t at; (at = r.err.find(master.string())) != std::string::npos;)
+                    r.err.replace(at, master.string().size(), "MASTER");
+                for (std::size_t at; (at = r.out.find(master.filename().string())) != std::string::npos;)
+                    r.out.replace(at, master.filename().string().size(), "MASTER");
+                return r;
+            };
+            const test::CommandResult a = split(plain, fromPlain);
+            const test::CommandResult b = split(compressed, fromCompressed);
+            EXPECT_EQ(b.status, a.status) << file << " " << format;
+            EXPECT_EQ(b.out, a.out) << file << " " << format;
+            EXPECT_EQ(b.err, a.err) << file << " " << format;
+            EXPECT_EQ(fromCompressed.Files(), fromPlain.Files()) << file << " " << format;
+            for (const std::string& name : fromPlain.Files())
+                EXPECT_EQ(ReadBytes(fromCompressed / name), ReadBytes(fromPlain / name)) << file << " " << name;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of quillmar-split run in-process: options, log lines, warnings, failures and exit status.
 #include "CommandSupport.h"
+#include "GzipBytes.h"
 #include "TestSupport.h"
 #include "Utf8Path.h"
 
@@ -180,35 +181,30 @@ TEST(SplitCommand, PathsAreTakenAsTyped) {
     EXPECT_EQ(slash.err, "quillmar-split: /nonexistent/quillmar/m.loc: File not found.\n");
 }
 
-// What the window refuses before a run, the command refuses in the window's words: a compressed file, or one
-// that is no text, is named with what it is (exit 1), nothing of it is written even under --name, which
-// would make a population of any bytes, and the next file still runs. The files start as their tools write
-// them.
+// What the window refuses before a run, the command refuses in the window's words: a ZIP or xz file, a VCF or a
+// BCF (pointed to quillmar-vcf), or one that is no text, is named with what it is (exit 1), nothing of it is
+// written even under --name, which would make a population of any bytes, and the next file still runs. The
+// files start as their tools write them.
 TEST(SplitCommand, RefusesCompressedAndBinaryMastersInTheWindowsWords) {
     const std::string unpack = ", not a locus file: unpack it and choose the locus file inside.";
+    const std::string import =
+        ", not a locus file: quillmar-vcf (in the window, File > Import VCF...) writes a master file from it.";
     const struct {
         const char* what;
         std::string bytes;
         std::string reason;
     } cases[] = {
-        // gzip -n of "name = pop-a", "L1 <abxaa> ab".
-        {"gzip",
-         std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xcb\x4b\xcc\x4d\x55\xb0\x55\x28\xc8\x2f\xd0\x4d\xe4"
-                     "\xe5\xf2\x31\x54\xb0\x49\x4c\xaa\x48\x4c\xb4\x53\x48\x4c\xe2\xe5\x02\x00\x08\x98\xcf\x21\x1d"
-                     "\x00\x00\x00",
-                     49),
-         "a gzip-compressed file" + unpack},
-        // The end-of-file block bgzip ends every file with (a file of no text at all).
-        {"bgzip",
-         std::string("\x1f\x8b\x08\x04\x00\x00\x00\x00\x00\xff\x06\x00\x42\x43\x02\x00\x1b\x00\x03\x00\x00\x00\x00"
-                     "\x00\x00\x00\x00\x00",
-                     28),
-         "a bgzip-compressed file" + unpack},
         {"zip", std::string("PK\x03\x04\x0a\x00\x00\x00\x00\x00\x66\x16\x23\x5e\x08\x98\xcf\x21\x1d\x00", 20),
          "a ZIP archive" + unpack},
         {"empty zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'), "a ZIP archive" + unpack},
         {"xz", std::string("\xfd\x37\x7a\x58\x5a\x00\x00\x04\xe6\xd6\xb4\x46\x02\x00\x21\x01\x16\x00\x00\x00", 20),
          "an xz-compressed file" + unpack},
+        {"a VCF", "##fileformat=VCFv4.2\n##contig=<ID=c1>\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\n",
+         "a VCF file" + import},
+        {"a bgzipped VCF", test::BgzipBytes("##fileformat=VCFv4.3\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\n"),
+         "a VCF file" + import},
+        {"a BCF", test::BgzipBytes(std::string("BCF\x02\x02\x00\x01\x00\x00##fileformat=VCFv4.2\n", 30)),
+         "a BCF file" + import},
         {"program",
          std::string("\x7f"
                      "ELF\x02\x01\x01\x00\x00\x00\x00\x00",

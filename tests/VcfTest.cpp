@@ -2,6 +2,7 @@
 // quillmar-vcf on small VCFs written by the tests: the coding rules, the filters, the names, the families,
 // the summary, and the failures that must never leave a short master file.
 #include "ChildProcess.h"
+#include "StandardInputFrom.h"
 #include "TestSupport.h"
 #include "VcfCommand.h"
 #include "core/platform/Platform.h"
@@ -915,6 +916,176 @@ TEST(VcfFiles, ABareMasterNameIsWrittenFromTheCurrentFolderAndLeftoversGo) {
         GTEST_SKIP() << "this file system has no files without a name";
     std::fclose(probe);
     EXPECT_EQ(during, (Lines{"f.vcf"}));
+}
+
+// What is wrong with a VCF is said, not taken for something else: a VCF without GT (today's "parent missing"),
+// one without samples, one of haploid or polyploid calls (its ploidy named, nothing written; in part, a
+// warning); an option after the VCF's name is an option; a warning of thousands of progeny names the first ten
+// and counts the rest.
+TEST(VcfMessages, SayWhatIsWrong) {
+    const Lines calls{"0/1", "0/0", "0/0", "0/1", "0/0", "0/1"};
+    const std::string noGt = "##fileformat=VCFv4.2\n##contig=<ID=c1>\n"
+                             "##FORMAT=<ID=DP,Number=1,Type=Integer,Description=\"Depth\">\n"
+                             "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tF\tM\tK1\tK2\tK3\tK4\n"
+                             "c1\t1\t.\tA\tC\t50\t.\t.\tDP\t5\t5\t5\t5\t5\t5\n"
+                             "c1\t2\t.\tA\tC\t50\t.\t.\tDP\t5\t5\t5\t5\t5\t5\n";
+    const auto calledAs = [](const Lines& gts) {
+        Lines out;
+        for (const std::string& g : gts)
+            out.push_back(g + ":20:50");
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string vcf;
+        Lines options;
+        int status;
+        std::string err; // found in standard error
+    } cases[] = {
+        {"no FORMAT/GT",
+         noGt,
+         {},
+         1,
+         "f.vcf: none of its 2 sites has genotype calls (FORMAT/GT): the markers are coded from the parents' and the "
+         "progeny's GT.\n"},
+        {"no samples",
+         "##fileformat=VCFv4.2\n##contig=<ID=c1>\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\nc1\t1\t.\tA\tC\t50\t."
+         "\t.\n",
+         {},
+         1,
+         "f.vcf: the VCF has no samples, so no genotype calls: it is a VCF of sites alone.\n"},
+        {"haploid",
+         VcfText(kSamples, {Record(1, "A,C", calledAs({"0", "1", "0", "1", "1", "0"})),
+                            Record(2, "A,C", calledAs({"1", "1", "0", "1", "1", "0"}))}),
+         {},
+         1,
+         "f.vcf: its calls are not diploid: haploid (1 allele) at 2 of 2 sites; a CP family's markers are coded from "
+         "diploid calls.\n"},
+        {"tetraploid",
+         VcfText(kSamples,
+                 {Record(1, "A,C", calledAs({"0/0/1/1", "0/0/0/0", "0/0/0/1", "0/0/1/1", "0/0/0/0", "0/1/1/1"}))}),
+         {},
+         1,
+         "f.vcf: its calls are not diploid: tetraploid (4 alleles) at 1 of 1 sites; a CP family's markers are coded "
+         "from diploid calls.\n"},
+        {"haploid in part",
+         VcfText(kSamples, {Record(1, "A,C", calls), Record(2, "A,C", calledAs({"0", "1", "0", "1", "1", "0"})),
+                            Record(3, "A,C", calledAs({"0/1", "0/0", "0/0/1", "0/1", "0/0", "0/1"}))}),
+         {},
+         0,
+         "warning: population f: 2 sites dropped whose calls are not diploid: haploid (1 allele) at 1, triploid (3 "
+         "alleles) at 1\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteBytes(dir / "f.vcf", c.vcf);
+        WriteBytes(dir / "f.loc", "older\n");
+        Lines args{"--female", "F", "--male", "M"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back((dir / "f.vcf").string());
+        const Result r = Vcf(args);
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.what << ": " << r.err;
+        if (c.status != 0) {
+            EXPECT_EQ(ReadBytes(dir / "f.loc"), "older\n") << c.what;
+            EXPECT_EQ(dir.Files(), (Lines{"f.loc", "f.vcf"})) << c.what;
+        }
+    }
+
+    // The VCF's name before the options that follow it.
+    TempDir dir;
+    WriteBytes(dir / "x.vcf", VcfText(kSamples, {Record(1, "A,C", calls)}));
+    const Result after =
+        Vcf({"--female", "F", "--male", "M", (dir / "x.vcf").string(), "--output", (dir / "m.loc").string()});
+    EXPECT_EQ(after.status, 0) << after.err;
+    EXPECT_EQ(Loci(dir / "m.loc").at("c1_1"), "<lmxll> ll lm ll lm");
+    const Result replicates = Vcf({"--female", "F", "--female", "K1", "--male", "M", (dir / "x.vcf").string(),
+                                   "--output", (dir / "r.loc").string()});
+    EXPECT_EQ(replicates.status, 0) << replicates.err;
+    EXPECT_NE(replicates.err.find("taken as progeny (3): K2, K3, K4\n"), std::string::npos) << replicates.err;
+
+    // 25 progeny: the first ten named.
+    Lines many{"F", "M"};
+    Lines manyCalls{"0/1", "0/0"};
+    for (int i = 1; i <= 25; ++i) {
+        many.push_back(std::to_string(i));
+        many.back().insert(0, 1, 'S');
+        manyCalls.push_back("0/0");
+    }
+    WriteBytes(dir / "many.vcf", VcfText(many, {Record(1, "A,C", manyCalls)}));
+    const Result r = Vcf({"--female", "F", "--male", "M", (dir / "many.vcf").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("warning: population many: no progeny given, every other sample taken as progeny (25): S1, "
+                         "S2, S3, S4, S5, S6, S7, S8, S9, S10 and 15 more\n"),
+              std::string::npos)
+        << r.err;
+}
+
+// Sites both parents call homozygous but a quarter or more of whose called progeny are otherwise (a parent
+// miscalled) are marked in the table of dropped sites and counted, among the sites not informative, in the
+// summary.
+TEST(VcfRules, HomozygousParentsWithSegregatingProgenyAreMarked) {
+    CheckSites({
+        {"aa x aa, two of four heterozygous",
+         "A,C",
+         {"0/0", "0/0", "0/1", "0/0", "0/1", "0/0"},
+         "dropped: not informative, but the progeny segregate"},
+        {"aa x bb, one of four not ab",
+         "A,C",
+         {"0/0", "1/1", "0/1", "0/1", "0/1", "1/1"},
+         "dropped: not informative, but the progeny segregate"},
+        {"aa x aa, none otherwise", "A,C", {"0/0", "0/0", "0/0", "0/0", "0/0", "0/0"}, "dropped: not informative"},
+    });
+    TempDir dir;
+    WriteBytes(dir / "f.vcf", VcfText(kSamples, {Record(1, "A,C", {"0/0", "0/0", "0/1", "0/0", "0/1", "0/0"}),
+                                                 Record(2, "A,C", {"0/0", "0/0", "0/0", "0/0", "0/0", "0/0"})}));
+    const Result r = Vcf({"--female", "F", "--male", "M", (dir / "f.vcf").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("      not informative                         2\n"
+                         "        with segregating progeny              1\n"
+                         "      more than four alleles                  0\n"),
+              std::string::npos)
+        << r.err;
+}
+
+// "-" is standard input: the VCF read from it, plain or bgzipped, gives the master file the named VCF gives;
+// with the master on standard output too, the population needs a name; without --output, the master needs one.
+TEST(VcfPipes, StandardInputIsTheVcf) {
+    TempDir dir;
+    const Lines calls{"0/1", "0/0", "0/0", "0/1", "0/0", "0/1"};
+    const std::string text = VcfText(kSamples, {Record(1, "A,C", calls), Record(2, "A,C", calls)});
+    WriteBytes(dir / "f.vcf", text);
+    ASSERT_EQ(Vcf({"--female", "F", "--male", "M", "--output", (dir / "named.loc").string(), "--name", "fam",
+                   (dir / "f.vcf").string()})
+                  .status,
+              0);
+    const std::string expected = ReadBytes(dir / "named.loc");
+    WriteBgzip(dir / "f.vcf.gz", text);
+    for (const char* input : {"f.vcf", "f.vcf.gz"}) {
+        Result r{};
+        {
+            const test::StandardInputFrom in(dir / input);
+            r = Vcf({"--female", "F", "--male", "M", "--name", "fam", "--output", (dir / "in.loc").string(), "-"});
+        }
+        EXPECT_EQ(r.status, 0) << input << ": " << r.err;
+        EXPECT_EQ(ReadBytes(dir / "in.loc"), expected) << input;
+        std::string piped;
+        {
+            const test::StandardInputFrom in(dir / input);
+            piped = test::StandardOutputOf(dir / "out", "", [&] {
+                r = Vcf({"--female", "F", "--male", "M", "--name", "fam", "--output", "-", "-"});
+            });
+        }
+        EXPECT_EQ(r.status, 0) << input << ": " << r.err;
+        EXPECT_EQ(piped, expected) << input;
+    }
+    const Result unnamed = Vcf({"--female", "F", "--male", "M", "-"});
+    EXPECT_EQ(unnamed.status, 2);
+    EXPECT_EQ(unnamed.err, "quillmar-vcf: --output is needed when the VCF is standard input (-)\n");
+    const Result nameless = Vcf({"--female", "F", "--male", "M", "--output", "-", "-"});
+    EXPECT_EQ(nameless.status, 2);
+    EXPECT_EQ(nameless.err,
+              "quillmar-vcf: --name is needed when the VCF is standard input and the master file standard output\n");
 }
 
 } // namespace

@@ -21,7 +21,7 @@ LineShapes CrosslinkFormat::ShapesOf(const SegTypeRow& row, std::string_view nam
         shapes[0] = TestcrossLine(row, row.female, true, false);
     } else {
         m_multiAllelic.Add(name);
-        LeftOut(0, "multi-allelic types");
+        LeftOut(0, "of multi-allelic types");
     }
     if (row.female)
         shapes[1] = TestcrossLine(row, true, true, false);

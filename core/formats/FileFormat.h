@@ -66,6 +66,13 @@ public:
     // Why a file of the population (0 integrated, 1 female, 2 male) would hold no locus although the
     // population has loci for it; empty when it holds one or has none to hold.
     virtual std::string WhyEmpty(std::size_t /*file*/) const { return {}; }
+    // Whether some of the loci a file leaves out are left out only for want of a phase token, which
+    // WritePhaseTokens(true) would write.
+    virtual bool LeavesOutForPhase(std::size_t /*file*/) const { return false; }
+    // Whether a locus without a phase token is written with the token that claims no phase (see
+    // NeutralPhaseToken); set before each population. A format that writes one on every locus anyway, or none,
+    // has nothing to change.
+    virtual void WritePhaseTokens(bool /*write*/) {}
     // What the population's files left out or changed, each led by `shownBaseName` and ": "; `written`: the
     // files were written, not only checked.
     virtual std::vector<std::string> PopulationWarnings(std::string_view shownBaseName, bool written) const = 0;

@@ -3,6 +3,8 @@
 #include "core/formats/JoinmapFormat.h"
 
 #include "core/base/Text.h"
+#include "core/reading/LocusFileRules.h"
+#include "core/types/SegregationTypes.h"
 
 namespace quillmar {
 
@@ -22,7 +24,40 @@ void JoinmapFormat::BeginPopulation(bool integratedOnly, bool newCodes) {
     m_invalidKept = {};
 }
 
+namespace {
+
+// Whether a locus line carries a phase token among its genotypes.
+bool HasPhaseToken(std::string_view line) {
+    if (line.find('{') == std::string_view::npos)
+        return false;
+    CutToken(line);
+    CutToken(line);
+    while (!line.empty())
+        if (IsPhaseToken(CutToken(line)))
+            return true;
+    return false;
+}
+
+} // namespace
+
 const FileLines& JoinmapFormat::LinesOf(std::string_view upper, std::string_view /*asRead*/) {
+    if (m_writePhaseTokens && !HasPhaseToken(upper) && !HasNoGenotypes(upper)) {
+        const std::string_view token = NeutralPhaseToken(RowOf(Classify(SegregationTypeOf(upper))));
+        if (!token.empty()) {
+            // After the type token, before the genotypes.
+            std::string_view rest = upper;
+            CutToken(rest);
+            CutToken(rest);
+            const std::size_t at = static_cast<std::size_t>(rest.data() - upper.data());
+            m_withPhase.assign(upper.substr(0, at));
+            while (!m_withPhase.empty() && IsBlank(m_withPhase.back()))
+                m_withPhase.pop_back();
+            m_withPhase.append(" ").append(token);
+            if (!rest.empty())
+                m_withPhase.append(" ").append(rest);
+            upper = m_withPhase;
+        }
+    }
     if (m_integratedOnly) {
         m_lines.integrated = upper;
         m_lines.hasIntegrated = true;

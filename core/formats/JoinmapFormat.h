@@ -8,6 +8,7 @@
 #include "core/formats/WarningCount.h"
 
 #include <cstddef>
+#include <string>
 
 namespace quillmar {
 
@@ -27,9 +28,13 @@ public:
     bool WritesEveryMissingForm() const override { return false; }
 
     void BeginPopulation(bool integratedOnly, bool newCodes) override;
+    // A locus without a phase token gets the one that claims no phase, after its type: in the integrated file
+    // as it is, in each parent's file that parent's part of it. A locus line without genotypes is left as it is.
+    void WritePhaseTokens(bool write) override { m_writePhaseTokens = write; }
     // "Split only" copies the line as read (upper-cased) to the integrated file.
     const FileLines& LinesOf(std::string_view upper, std::string_view asRead) override;
-    bool LinesFollowType() const override { return !m_integratedOnly; }
+    // Not with phase tokens written: a type alone given a token gets parent lines.
+    bool LinesFollowType() const override { return !m_integratedOnly && !m_writePhaseTokens; }
     // The loci of a type it does not know, which went to the integrated file alone, and the genotype codes not
     // valid for their type: those the female and male files write "--", and the others, kept. Split only
     // copies the lines unexamined and warns of nothing; a run that only checks gets the report instead.
@@ -38,6 +43,8 @@ public:
 private:
     bool m_integratedOnly = false;
     bool m_newCodes = false;
+    bool m_writePhaseTokens = false;
+    std::string m_withPhase; // a locus line with the phase token added
     std::size_t m_unknownLoci = 0;
     WarningCount m_recodedAsMissing;
     WarningCount m_invalidKept;

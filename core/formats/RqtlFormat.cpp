@@ -43,7 +43,7 @@ bool RqtlFormat::ReadsName(std::string_view name) {
         if (Contains(name, keyword)) {
             m_unreadableName.Add(name);
             for (std::size_t i = 0; i < 3; ++i)
-                LeftOut(i, "names it takes for header lines");
+                LeftOut(i, "with names it takes for header lines");
             return false;
         }
     return true;

@@ -13,6 +13,9 @@ namespace quillmar {
 
 namespace {
 
+// Why a line is left out where the master gives the phase it needs no token.
+constexpr std::string_view kWithoutPhase = "without a phase token";
+
 // What a genotype says: the allele each parent gave (0 or 1 in that parent's pair, 2 when unknown), stored
 // as female * 3 + male; or a dominant score, or a code the type does not know.
 using Meaning = unsigned char;
@@ -144,14 +147,20 @@ void TestcrossFormat::BeginPopulation(bool integratedOnly, bool /*newCodes*/) {
     m_nind = -1;
     for (std::size_t i = 0; i < 3; ++i) {
         m_wanted[i] = m_got[i] = 0;
-        m_whyLeftOut[i] = {};
+        m_leftOut[i].clear();
     }
     ResetCounts();
 }
 
 void TestcrossFormat::LeftOut(std::size_t file, std::string_view why) {
-    if (m_wants[file] && m_whyLeftOut[file].empty())
-        m_whyLeftOut[file] = why;
+    if (!m_wants[file])
+        return;
+    for (auto& [reason, count] : m_leftOut[file])
+        if (reason == why) {
+            ++count;
+            return;
+        }
+    m_leftOut[file].emplace_back(why, 1);
 }
 
 const FileLines& TestcrossFormat::LinesOf(std::string_view upper, std::string_view asRead) {
@@ -171,7 +180,7 @@ const FileLines& TestcrossFormat::LinesOf(std::string_view upper, std::string_vi
         m_wanted[i] += m_wants[i] ? 1 : 0;
     if (row.type == SegType::Unknown) {
         m_unknownType.Add(name);
-        LeftOut(0, "types it does not know");
+        LeftOut(0, "of types it does not know");
         return m_lines;
     }
     if (!ReadsName(name))
@@ -222,9 +231,9 @@ const FileLines& TestcrossFormat::LinesOf(std::string_view upper, std::string_vi
         const LineShape& shape = shapes[i];
         if (!shape.present)
             continue;
-        if (NeedsPhase() && ((shape.female && phase[0] == 0) || (shape.male && phase[1] == 0))) {
+        if (NeedsPhase() && !m_writePhaseTokens && ((shape.female && phase[0] == 0) || (shape.male && phase[1] == 0))) {
             leftOutForPhase = true;
-            LeftOut(i, "no phase tokens");
+            LeftOut(i, kWithoutPhase);
             continue;
         }
         std::string& s = m_made[i];
@@ -265,8 +274,22 @@ const FileLines& TestcrossFormat::LinesOf(std::string_view upper, std::string_vi
 std::string TestcrossFormat::WhyEmpty(std::size_t file) const {
     if (file >= 3 || m_wanted[file] == 0 || m_got[file] > 0)
         return {};
-    return std::string(ProgramName()) + " reads none of its " + std::to_string(m_wanted[file]) +
-           (m_wanted[file] == 1 ? " locus: " : " loci: ") + std::string(m_whyLeftOut[file]);
+    std::string why = std::string(ProgramName()) + " reads none of its " + std::to_string(m_wanted[file]) +
+                      (m_wanted[file] == 1 ? " locus: " : " loci: ");
+    for (std::size_t i = 0; i < m_leftOut[file].size(); ++i) {
+        why.append(i == 0 ? "" : ", ").append(std::to_string(m_leftOut[file][i].second)).append(" ");
+        why.append(m_leftOut[file][i].first);
+    }
+    return why;
+}
+
+bool TestcrossFormat::LeavesOutForPhase(std::size_t file) const {
+    if (file >= 3)
+        return false;
+    for (const auto& [reason, count] : m_leftOut[file])
+        if (reason == kWithoutPhase)
+            return count > 0;
+    return false;
 }
 
 } // namespace quillmar

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillmar {
@@ -56,8 +57,10 @@ public:
     const FileLines& LinesOf(std::string_view upper, std::string_view asRead) final;
     // The population's NIND value.
     void SetNind(long long nind) override { m_nind = nind; }
-    // "R/qtl reads none of its 7 loci: no phase tokens".
+    // "R/qtl reads none of its 7 loci: 5 without a phase token, 2 of types it does not know".
     std::string WhyEmpty(std::size_t file) const override;
+    bool LeavesOutForPhase(std::size_t file) const override;
+    void WritePhaseTokens(bool write) override { m_writePhaseTokens = write; }
 
 protected:
     // The program's name, as WhyEmpty gives it.
@@ -71,15 +74,16 @@ protected:
     // by the base.
     virtual LineShapes ShapesOf(const SegTypeRow& row, std::string_view name) = 0;
     // Whether the program reads no line without the master's phase of each parent the line carries: such a
-    // line is left out; otherwise phase 0 is written where the master gives none.
+    // line is left out, unless phase tokens are to be written (WritePhaseTokens); otherwise phase 0 is written
+    // where the master gives none.
     virtual bool NeedsPhase() const = 0;
     // A locus written in at least one file, with its number of genotypes and its longest line.
     virtual void Written(std::string_view /*name*/, std::size_t /*genotypes*/, std::size_t /*longestLine*/) {}
 
     // The pseudo-testcross line of a parent (`female`, or the male) of a locus of `row` that segregates in it.
     static LineShape TestcrossLine(const SegTypeRow& row, bool female, bool femaleFirst, bool dominant);
-    // The locus is left out of `file` (0 integrated, 1 female, 2 male) for `why`, which WhyEmpty gives when it
-    // is the first locus left out of a file that would then hold none.
+    // The locus is left out of `file` (0 integrated, 1 female, 2 male) for `why` ("of types it does not know"),
+    // which WhyEmpty gives after the count of the loci left out for it, when the file would then hold none.
     void LeftOut(std::size_t file, std::string_view why);
 
     // Split only.
@@ -102,10 +106,11 @@ private:
     long long m_nind = -1; // none given
     // The files the current locus belongs in.
     bool m_wants[3] = {};
-    // Per file: loci that belong in it, lines written, and why the first locus left out of it was left out.
+    // Per file: loci that belong in it, lines written, and the loci left out of it per reason, in the order met.
     std::size_t m_wanted[3] = {};
     std::size_t m_got[3] = {};
-    std::string_view m_whyLeftOut[3];
+    std::vector<std::pair<std::string_view, std::size_t>> m_leftOut[3];
+    bool m_writePhaseTokens = false;
     std::vector<unsigned char> m_genotypes; // the meanings of the locus's genotypes, in order
     std::string m_made[3];
     FileLines m_lines;

@@ -200,6 +200,35 @@ std::FILE* OpenBrieflyForReading(const std::filesystem::path& path) {
 #endif
 }
 
+int StandardInputDescriptor() {
+    // A descriptor of its own, so that closing it leaves the process's standard input open.
+#if defined(_WIN32)
+    const int fd = _dup(_fileno(stdin));
+    if (fd >= 0)
+        _setmode(fd, _O_BINARY);
+    return fd;
+#else
+    return fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+#endif
+}
+
+std::FILE* OpenStandardInput() {
+    const int fd = StandardInputDescriptor();
+    if (fd < 0)
+        return nullptr;
+#if defined(_WIN32)
+    std::FILE* file = _fdopen(fd, "rb");
+#else
+    std::FILE* file = fdopen(fd, "rb");
+#endif
+    if (file == nullptr) {
+        const int saved = errno;
+        CloseReadDescriptor(fd);
+        errno = saved;
+    }
+    return file;
+}
+
 int OpenReadDescriptor(const std::filesystem::path& path) {
 #if defined(_WIN32)
     int fd = -1;

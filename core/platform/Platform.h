@@ -28,6 +28,11 @@ std::FILE* OpenForReading(const std::filesystem::path& path);
 // program: others may read, write, rename, remove or replace it meanwhile (Windows: every share mode, delete
 // included; POSIX files are shared so anyway). Null with errno set on failure.
 std::FILE* OpenBrieflyForReading(const std::filesystem::path& path);
+// A handle on the process's standard input, in binary mode (Windows changes no line ends and takes no byte 26
+// for the end), for an input named "-"; closing it leaves the process's own open. Null with errno set.
+std::FILE* OpenStandardInput();
+// The same as a descriptor (see OpenReadDescriptor, CloseReadDescriptor); -1 with errno set.
+int StandardInputDescriptor();
 
 // A file descriptor reading `path` (for libraries that read through descriptors); -1 with errno set. On
 // Windows the wide name is used, so that any character may stand in the path.

@@ -69,6 +69,16 @@ FileByteSource::FileByteSource(const std::filesystem::path& path) : m_path(path)
     m_size = size.value_or(0);
 }
 
+FileByteSource::FileByteSource(StandardInput) {
+    errno = 0;
+    m_file = OpenStandardInput();
+    if (m_file == nullptr)
+        throw SplitError(IoErrorMessage(errno != 0 ? errno : EIO));
+    std::setvbuf(m_file, nullptr, _IONBF, 0);
+    // Read once, whatever it is: the path that would open it again is not known.
+    m_size = RegularFileSize(m_file).value_or(0);
+}
+
 std::unique_ptr<ByteSource> FileByteSource::OpenAt(std::uint64_t offset) const {
     // A second open of a FIFO would wait for a writer, or take bytes that the first reader needs.
     if (!m_regular)
@@ -96,7 +106,8 @@ std::size_t FileByteSource::Read(char* buffer, std::size_t size) {
     return n;
 }
 
-LineReader::LineReader(ByteSource& source, std::size_t blockSize) : m_source(&source), m_buffer(blockSize) {}
+LineReader::LineReader(ByteSource& source, std::size_t blockSize)
+    : m_source(&source), m_origin(&source), m_buffer(blockSize) {}
 
 LineReader::LineReader(ByteSource& source, const LinePosition& from, std::size_t blockSize)
     : LineReader(source, std::max<std::size_t>(blockSize, 4)) {
@@ -115,6 +126,8 @@ std::optional<LinePosition> LineReader::LastLineStart() const {
 }
 
 std::uint64_t LineReader::BytesRead() const {
+    if (const std::optional<std::uint64_t> read = m_origin->SizeRead())
+        return *read;
     return m_utf16 ? m_utf16->RawBytesRead() + m_markSize : m_bytesRead;
 }
 

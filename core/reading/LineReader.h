@@ -25,10 +25,18 @@ public:
     virtual std::size_t Read(char* buffer, std::size_t size) = 0;
     // Total size when known (for progress), otherwise 0.
     virtual std::uint64_t Size() const { return 0; }
+    // How much of Size() has been read, where that is not the bytes handed out (a compressed file: its
+    // compressed bytes); nothing otherwise.
+    virtual std::optional<std::uint64_t> SizeRead() const { return std::nullopt; }
     // A second, independent source over the same bytes, starting at `offset`; null where that cannot be had.
     // A run reads a population ahead through it (the bytes are still in the page cache) to know every
     // file's count line before it writes the first byte.
     virtual std::unique_ptr<ByteSource> OpenAt(std::uint64_t /*offset*/) const { return nullptr; }
+    // Called before what was read so far is relied upon while the rest is still to be read (a population's
+    // files put in place before the end of the master file): a source whose damage shows only at its end (the
+    // check sum of a gzip stream) makes sure of the whole, and throws SplitError when it is damaged. Nothing
+    // to do for others.
+    virtual void ConfirmWhole() {}
 };
 
 class StringByteSource : public ByteSource {
@@ -47,10 +55,13 @@ private:
 
 // The master file, opened for reading only. Opening failures become the system's messages
 // ("File not found", "File access denied", ...). A file that is not a regular file (a FIFO, a pipe, a
-// device) is read once: it has no size and no second source.
+// device) is read once: it has no size and no second source; so is standard input.
 class FileByteSource : public ByteSource {
 public:
     explicit FileByteSource(const std::filesystem::path& path);
+    // Standard input.
+    struct StandardInput {};
+    explicit FileByteSource(StandardInput);
     ~FileByteSource() override;
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;
@@ -99,7 +110,8 @@ public:
     bool ReadLine(char*& data, std::size_t& size);
     bool ReadLine(std::string_view& line);
 
-    // Bytes of the master file read so far (for progress) and its size (0 when unknown).
+    // Bytes of the master file read so far (for progress; of a compressed file, its compressed bytes) and its
+    // size (0 when unknown).
     std::uint64_t BytesRead() const;
     std::uint64_t Size() const { return m_source->Size(); }
     // The number of the line last returned, counted from 1.
@@ -136,6 +148,7 @@ private:
     void ScanAfterEndMark();
 
     ByteSource* m_source;
+    ByteSource* m_origin;                       // the source as given, which may know how far into its size it has read
     std::unique_ptr<PrefixedSource> m_prefixed; // the first bytes, taken to tell the encoding, then the source
     std::unique_ptr<Utf16Source> m_utf16;
     std::size_t m_markSize = 0; // of the byte-order mark

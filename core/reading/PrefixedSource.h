@@ -20,6 +20,7 @@ public:
         : m_source(source), m_prefix(std::move(prefix)), m_error(std::move(error)) {}
     std::size_t Read(char* buffer, std::size_t size) override;
     std::uint64_t Size() const override { return m_source.Size(); }
+    std::optional<std::uint64_t> SizeRead() const override { return m_source.SizeRead(); }
     std::unique_ptr<ByteSource> OpenAt(std::uint64_t offset) const override { return m_source.OpenAt(offset); }
 
 private:

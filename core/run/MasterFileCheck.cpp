@@ -6,15 +6,14 @@
 #include "core/base/Text.h"
 #include "core/base/Utf8Text.h"
 #include "core/platform/Platform.h"
-#include "core/reading/Compression.h"
 #include "core/reading/LineGrammar.h"
 #include "core/reading/LineReader.h"
 #include "core/reading/LocusFileRules.h"
+#include "core/reading/MasterFileSource.h"
 #include "core/run/MasterFileLines.h"
 #include "core/run/OutputNaming.h"
 
 #include <algorithm>
-#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -22,52 +21,10 @@ namespace quillmar {
 
 namespace {
 
-// The first bytes looked at for what a file is.
-constexpr std::size_t kStartBytes = 64 * 1024;
 // An output file starts with its header: its NAME line is among this many lines.
 constexpr std::size_t kHeaderLines = 16;
-
-// The bytes of the first look, then the rest of the file: the file is opened and read once.
-class ReplayedSource : public ByteSource {
-public:
-    ReplayedSource(std::string start, ByteSource& rest) : m_start(std::move(start)), m_rest(rest) {}
-    std::size_t Read(char* buffer, std::size_t size) override {
-        if (m_at == m_start.size())
-            return m_rest.Read(buffer, size);
-        const std::size_t n = std::min(size, m_start.size() - m_at);
-        std::memcpy(buffer, m_start.data() + m_at, n);
-        m_at += n;
-        return n;
-    }
-    std::uint64_t Size() const override { return m_rest.Size(); }
-
-private:
-    std::string m_start;
-    std::size_t m_at = 0;
-    ByteSource& m_rest;
-};
-
-// Why a file that starts with `start` cannot be a master file; empty when it may be one. The one place that
-// decides which compressed files are refused.
-std::string RefusalOf(std::string_view start) {
-    constexpr std::string_view kUnpack = ", not a locus file: unpack it and choose the locus file inside";
-    switch (CompressionOf(start)) {
-    case Compression::Gzip:
-        return "a gzip-compressed file" + std::string(kUnpack);
-    case Compression::Bgzip:
-        return "a bgzip-compressed file" + std::string(kUnpack);
-    case Compression::Zip:
-        return "a ZIP archive" + std::string(kUnpack);
-    case Compression::Xz:
-        return "an xz-compressed file" + std::string(kUnpack);
-    case Compression::None:
-        break;
-    }
-    const TextEncoding encoding = DetectEncoding(start);
-    if (!IsUtf16(encoding) && start.find('\0') != std::string_view::npos)
-        return "not a text file";
-    return {};
-}
+// A compressed file's text is about this many times its size, or more: the count's limit is of the text.
+constexpr std::uint64_t kTextPerCompressedByte = 8;
 
 // Whether a raw line may be a NAME line: its first byte other than a blank is an "n" of either case. Every
 // other line is left alone without being upper-cased or looked at further, which keeps the count of a
@@ -138,25 +95,31 @@ std::string MasterFileCheck::OwnOutputNotice() const {
     return ownOutput.empty() ? std::string() : "looks like a file Quillmar wrote: " + ownOutput;
 }
 
-int MasterFileCheck::ReplacedWith(std::string_view populationName) const {
-    if (replaced < 0 || populationName.empty())
+int MasterFileCheck::ReplacedWith(std::string_view populationName, const std::vector<PopulationRename>& renames) const {
+    if (replaced < 0 || (populationName.empty() && renames.empty()))
         return replaced;
+    if (renames.empty()) {
+        MasterFileCheck more = *this;
+        ReplacedCount(more).Add(BaseNameOf(GivenNameLine(populationName)));
+        return more.replaced;
+    }
+    // Renamed populations leave the files of their old names alone: counted afresh, from every population.
+    if (!wholeRead)
+        return -1;
     MasterFileCheck more = *this;
-    ReplacedCount(more).Add(BaseNameOf(GivenNameLine(populationName)));
-    return more.replaced;
-}
-
-std::vector<std::string> MasterFileCheck::ClaimPopulations(WrittenFiles& written,
-                                                           std::string_view populationName) const {
-    std::vector<std::string> bases;
+    more.replaced = 0;
+    more.countedNames.clear();
+    ReplacedCount count(more);
     if (!populationName.empty())
-        bases.push_back(BaseNameOf(GivenNameLine(populationName)));
-    bases.insert(bases.end(), populations.begin(), populations.end());
-    std::vector<std::string> taken;
-    for (const std::string& base : bases)
-        if (!base.empty() && !written.Claim(folder, base))
-            taken.push_back(base);
-    return taken;
+        count.Add(BaseNameOf(GivenNameLine(populationName)));
+    for (const std::string& base : populations) {
+        std::string named = base;
+        for (const PopulationRename& rename : renames)
+            if (BaseNameOf(GivenNameLine(rename.from)) == base)
+                named = BaseNameOf(GivenNameLine(rename.to));
+        count.Add(named);
+    }
+    return more.replaced;
 }
 
 MasterFileCheck CheckMasterFile(const std::filesystem::path& path, const RunOptions& options,
@@ -164,33 +127,33 @@ MasterFileCheck CheckMasterFile(const std::filesystem::path& path, const RunOpti
     MasterFileCheck check;
     check.folder = OutputFolderFor(path, options.outputFolder);
     check.splitOnly = options.splitOnly;
-    // A FIFO or a device is read by its run alone: whatever is read now would be lost to it.
+    // A FIFO, a device or standard input is read by its run alone: whatever is read now would be lost to it.
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
-    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
-        !std::filesystem::is_directory(status))
+    if (IsStandardInputName(path) ||
+        (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+         !std::filesystem::is_directory(status)))
         return check;
     check.looked = true;
 
-    FileByteSource file(path);
-    std::string start(kStartBytes, '\0');
-    std::size_t got = 0;
-    while (got < start.size()) {
-        const std::size_t n = file.Read(start.data() + got, start.size() - got);
-        if (n == 0)
-            break;
-        got += n;
-    }
-    start.resize(got);
-    check.refusal = RefusalOf(start);
+    MasterFileSource source(path);
+    check.refusal = source.Refusal();
     if (!check.refusal.empty())
         return check;
 
-    const bool counting = countLimit && file.Size() <= *countLimit;
+    const std::uint64_t fileSize = source.Size();
+    const bool compressed = source.Compressed() != Compression::None;
+    const bool counting =
+        countLimit && (compressed ? fileSize <= *countLimit / kTextPerCompressedByte : fileSize <= *countLimit);
     const std::size_t replaceable = counting ? FilesNamedLikeOutputs(check.folder) : 0;
     if (counting)
         check.replaced = 0;
     ReplacedCount count(check);
+    // The base names the run gives: a renamed population's is its new name's.
+    const auto runBaseOf = [&options](std::string_view nameLine) {
+        const PopulationRename* rename = RenameOf(options.renames, nameLine);
+        return BaseNameOf(rename != nullptr ? GivenNameLine(rename->to) : nameLine);
+    };
     std::set<std::string> seen;
     const auto addPopulation = [&](std::string base) {
         if (counting)
@@ -202,7 +165,6 @@ MasterFileCheck CheckMasterFile(const std::filesystem::path& path, const RunOpti
     if (counting && !options.populationName.empty())
         count.Add(BaseNameOf(GivenNameLine(options.populationName)));
 
-    ReplayedSource source(std::move(start), file);
     LineReader input(source);
     input.LeaveOutChecksum();
     // Its first lines, as the run reads them, up to what tells whether it opens with a NAME line or with loci
@@ -222,7 +184,7 @@ MasterFileCheck CheckMasterFile(const std::filesystem::path& path, const RunOpti
             if (!nameSeen && ownName && line.lineNumber <= kHeaderLines)
                 check.ownOutput = OwnOutputOf(*ownName, base);
             startKnown = nameSeen = true;
-            addPopulation(std::move(base));
+            addPopulation(runBaseOf(line.text));
         } else if (!startKnown && line.locus) {
             startKnown = true;
             check.bareLoci = true;
@@ -249,7 +211,7 @@ MasterFileCheck CheckMasterFile(const std::filesystem::path& path, const RunOpti
             UpperCaseInPlace(data, data + size);
             const std::string_view stripped = WithoutInlineComment(std::string_view(data, size));
             if (HeaderKindOf(stripped) == HeaderKind::Name)
-                addPopulation(BaseNameOf(stripped));
+                addPopulation(runBaseOf(stripped));
         }
     }
     check.wholeRead = atEnd;

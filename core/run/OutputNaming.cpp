@@ -36,6 +36,16 @@ std::string GivenNameLine(std::string_view populationName) {
     return "name = " + std::string(populationName);
 }
 
+const PopulationRename* RenameOf(const std::vector<PopulationRename>& renames, std::string_view nameLine) {
+    if (renames.empty())
+        return nullptr;
+    const std::string base = BaseNameOf(nameLine);
+    for (const PopulationRename& rename : renames)
+        if (!base.empty() && BaseNameOf(GivenNameLine(rename.from)) == base)
+            return &rename;
+    return nullptr;
+}
+
 std::string FileNameOf(std::string_view baseName, PopulationFile file) {
     std::string name(baseName);
     name.append(kSuffixes[static_cast<std::size_t>(file)]);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmar {
 
@@ -22,6 +23,17 @@ std::string BaseNameOf(std::string_view nameLine);
 
 // The NAME line, as read, of a population the front end names (a file of bare loci): "name = NAME".
 std::string GivenNameLine(std::string_view populationName);
+
+// A population the front end renames: the population whose NAME line gives the base name that `from` gives as
+// a name (so "pop-apple1" and "apple1" both name population "pop-apple1"), split as if its NAME line were
+// GivenNameLine(to).
+struct PopulationRename {
+    std::string from;
+    std::string to;
+    friend bool operator==(const PopulationRename&, const PopulationRename&) = default;
+};
+// The rename of the population of NAME line `nameLine` (upper-cased or as read), if one of `renames` names it.
+const PopulationRename* RenameOf(const std::vector<PopulationRename>& renames, std::string_view nameLine);
 
 // A file's name: the population's base name and the file's suffix ("A.loc", "F.loc", "M.loc").
 std::string FileNameOf(std::string_view baseName, PopulationFile file);

@@ -26,9 +26,23 @@ void PopulationLines::Start(const RunOptions& options) {
     if (!m_format || m_format->Format() != options.format)
         m_format = MakeFileFormat(options.format);
     m_format->BeginPopulation(options.splitOnly, options.newCodes);
+    m_format->WritePhaseTokens(options.phaseTokens);
 }
 
 void PopulationLines::AddNameLine(std::string_view upper, std::string_view asRead) {
+    // A renamed population's files name it by its new name.
+    std::string renamedUpper, renamedAsRead;
+    if (const PopulationRename* rename = RenameOf(m_options.renames, upper)) {
+        renamedAsRead = GivenNameLine(rename->to);
+        renamedUpper = renamedAsRead;
+        UpperCaseInPlace(renamedUpper.data(), renamedUpper.data() + renamedUpper.size());
+        upper = renamedUpper;
+        asRead = renamedAsRead;
+    }
+    AddNameLineAsGiven(upper, asRead);
+}
+
+void PopulationLines::AddNameLineAsGiven(std::string_view upper, std::string_view asRead) {
     if (!m_format->HasHeader()) {
         ++m_headerLines;
         return;
@@ -83,7 +97,7 @@ void PopulationLines::AddGivenName(std::string_view name) {
     const std::string asRead = GivenNameLine(name);
     std::string upper = asRead;
     UpperCaseInPlace(upper.data(), upper.data() + upper.size());
-    AddNameLine(upper, asRead);
+    AddNameLineAsGiven(upper, asRead);
     m_givenName = true;
 }
 

@@ -32,7 +32,8 @@ public:
     const FileFormat& Format() const { return *m_format; }
     bool IntegratedOnly() const { return m_options.splitOnly; }
 
-    // The "NAME" line, first in every list, with "_F" and "_M" added in the parents' lists.
+    // The "NAME" line, first in every list, with "_F" and "_M" added in the parents' lists; for a population the
+    // options rename, the line of its new name.
     void AddNameLine(std::string_view upper, std::string_view asRead);
     // What is wrong with a header line of this kind coming now: "after the loci" (of its population),
     // "second" (one came before), or nothing.
@@ -63,6 +64,9 @@ public:
     void PlaceCount(PopulationFile file, bool atEnd);
 
 private:
+    // The NAME line as it is given, renamed or not.
+    void AddNameLineAsGiven(std::string_view upper, std::string_view asRead);
+
     LineList* m_lists[3];
     std::unique_ptr<FileFormat> m_format;
     RunOptions m_options;

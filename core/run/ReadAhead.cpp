@@ -50,15 +50,12 @@ std::optional<Foresight> ReadAhead::Population(const LinePosition& start, const 
         result = Read(*source, start, options, &host, nullptr);
     }
     job.reset();
-    if (result.next)
-        ReadNext(*result.next, options);
+    if (result.next && result.nextSource)
+        ReadNext(*result.next, std::move(result.nextSource), options);
     return std::move(result.foresight);
 }
 
-void ReadAhead::ReadNext(const LinePosition& start, const RunOptions& options) {
-    std::unique_ptr<ByteSource> source = m_source.OpenAt(start.offset);
-    if (!source)
-        return;
+void ReadAhead::ReadNext(const LinePosition& start, std::unique_ptr<ByteSource> source, const RunOptions& options) {
     auto job = std::make_unique<Job>();
     job->offset = start.offset;
     job->options = options;
@@ -114,6 +111,8 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 if (started) {
                     endedAtName = true; // the population read ahead ends here
                     result.next = reader.LastLineStart();
+                    if (result.next)
+                        result.nextSource = source.OpenAt(result.next->offset);
                     break;
                 }
                 started = true;

@@ -27,7 +27,9 @@ struct Foresight {
 
 // Reads the populations of a master file ahead of the run that splits them, through sources of their own
 // opened at each population's start (its bytes are then still in the page cache). While the run splits one
-// population, the next is read ahead on a thread of its own, so that reading ahead and writing overlap.
+// population, the next is read ahead on a thread of its own, so that reading ahead and writing overlap; its
+// source is opened from the one that read the population before it, which stands at its start (a
+// decompressed file is then decompressed on from there, not again from where the run stands).
 class ReadAhead {
 public:
     explicit ReadAhead(const ByteSource& source);
@@ -49,11 +51,12 @@ private:
     struct Job;
     struct Result {
         std::optional<Foresight> foresight;
-        std::optional<LinePosition> next; // where the population after it starts
+        std::optional<LinePosition> next;       // where the population after it starts
+        std::unique_ptr<ByteSource> nextSource; // a source opened there, when one can be
     };
     static Result Read(ByteSource& source, const LinePosition& start, const RunOptions& options, SplitHost* host,
                        const std::atomic<bool>* cancel);
-    void ReadNext(const LinePosition& start, const RunOptions& options);
+    void ReadNext(const LinePosition& start, std::unique_ptr<ByteSource> source, const RunOptions& options);
 
     const ByteSource& m_source;
     std::unique_ptr<Job> m_next; // the next population, being read ahead

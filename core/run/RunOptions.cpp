@@ -10,7 +10,7 @@ namespace quillmar {
 
 bool SameLines(const RunOptions& a, const RunOptions& b) {
     return a.splitOnly == b.splitOnly && a.newCodes == b.newCodes && a.format == b.format &&
-           a.populationName == b.populationName;
+           a.phaseTokens == b.phaseTokens && a.populationName == b.populationName && a.renames == b.renames;
 }
 
 std::filesystem::path OutputFolderFor(const std::filesystem::path& master, const std::filesystem::path& outputFolder) {

@@ -4,9 +4,11 @@
 
 #include "core/formats/OutputFormat.h"
 #include "core/report/PopulationReport.h"
+#include "core/run/OutputNaming.h"
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace quillmar {
 
@@ -23,6 +25,9 @@ struct RunOptions {
     bool newCodes = false;
     // The shape of the written files.
     OutputFormat format = OutputFormat::Joinmap;
+    // A locus without a phase token is written with the token that claims no phase ("{0-}", "{-0}", "{00}"):
+    // readers that take no locus without one (R/qtl) read it.
+    bool phaseTokens = false;
     // Each population is checked and reported (SplitHost::PopulationReported).
     bool report = false;
     // Populations are read and reported, but no file is written and nothing is logged as created.
@@ -37,6 +42,9 @@ struct RunOptions {
     // is split as one population of this name, its NIND taken from the first locus's genotype count and POPT
     // CP where it gives none. Empty: lines before the first NAME line are ignored, with a warning.
     std::string populationName;
+    // Populations split under another name than their NAME line's (see RenameOf), each file's NAME line made
+    // from the new name.
+    std::vector<PopulationRename> renames;
 };
 
 // Whether a population split with `a` is given the same lines as with `b`: a population read ahead with other

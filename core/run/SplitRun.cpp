@@ -8,6 +8,7 @@
 #include "core/platform/Platform.h"
 #include "core/reading/LineGrammar.h"
 #include "core/reading/LineReader.h"
+#include "core/reading/MasterFileSource.h"
 #include "core/report/PopulationReport.h"
 #include "core/report/ReportWorker.h"
 #include "core/run/MasterFileLines.h"
@@ -18,6 +19,7 @@
 #include "core/types/SegregationTypes.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -33,12 +35,12 @@ constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;
 class Run {
 public:
     // `options`: as the host gave them when the run began.
-    Run(SplitHost& host, const RunOptions& options, LineReader& input, const ByteSource& source,
+    Run(SplitHost& host, const RunOptions& options, LineReader& input, ByteSource& source,
         std::filesystem::path outputFolder, std::filesystem::path masterPath)
-        : m_host(host), m_options(options), m_reading(input),
+        : m_host(host), m_options(options), m_source(source), m_reading(input),
           m_lines(host.IntegratedLines(), host.FemaleLines(), host.MaleLines()),
           m_files(host, std::move(outputFolder), std::move(masterPath), options.checkOnly), m_ahead(source),
-          m_report(options.report), m_givenName(options.populationName) {
+          m_report(options.report), m_givenName(options.populationName), m_renames(options.renames) {
         if (m_report) {
             ReportBuilder& builder = m_builder.Builder();
             builder.SetLimits(options.limits);
@@ -127,6 +129,13 @@ public:
             }
         }
         m_host.Progress(input.BytesRead(), input.Size());
+        // A rename that names no population of the file (it may name one of another file of the command) is
+        // told, with the last population's report.
+        for (const PopulationRename& rename : m_renames)
+            if (m_renamed.count(&rename) == 0)
+                Warn("no population " + ShownName(BaseNameOf(GivenNameLine(rename.from))) + " to split as " +
+                         ShownName(rename.to),
+                     false);
         if (!m_baseName.empty()) {
             SavePopulation(true, input.Checksum());
             if (m_host.Options().allowInspection)
@@ -298,9 +307,11 @@ private:
             Warn(std::to_string(m_ignoredLines) + " lines before the first population ignored " +
                      IgnoredAt("line ", m_firstIgnoredLine, m_ignoredColumnHeaderRow),
                  m_ignoredData > 0);
+        // A population the front end renames is split under its new name (a given one keeps the name given).
+        const PopulationRename* rename = given ? nullptr : RenameOf(m_renames, line.text);
+        std::string baseName = BaseNameOf(rename != nullptr ? GivenNameLine(rename->to) : line.text);
         // A population without a name is skipped, with a warning as it starts: after the population before it,
         // before that one's report.
-        std::string baseName = BaseNameOf(line.text);
         const bool unnamed = baseName.empty();
         if (!m_baseName.empty()) {
             SavePopulation(false, m_reading.Input().ChecksumBeforeLastLine(), unnamed);
@@ -330,6 +341,7 @@ private:
         // one named as the run began.
         m_options = m_host.Options();
         m_options.populationName = m_givenName;
+        m_options.renames = m_renames;
         if (m_report)
             m_builder.Reset(m_baseName);
         // The format is chosen before the population is read ahead, so that the plan and the files agree.
@@ -341,6 +353,11 @@ private:
             m_lines.AddGivenName(m_givenName);
         else
             m_lines.AddNameLine(line.text, line.asRead);
+        if (rename != nullptr) {
+            m_renamed.insert(rename);
+            m_host.log().Append(m_masterName + ": population " + ShownName(BaseNameOf(line.text)) + " split as " +
+                                ShownName(rename->to));
+        }
     }
 
     // Lists that write straight into their files are told, before the population's first line, what their
@@ -398,16 +415,24 @@ private:
                  " is not CP: its loci are not CP segregation types, so its female and male files mean "
                  "nothing");
         if (!m_files.CheckOnly()) {
+            // Files put in place before the end of the master file rest on bytes whose soundness some sources
+            // tell only at the end.
+            if (!atEnd)
+                m_source.ConfirmWhole();
             m_files.RefuseTargets(m_baseName, m_nameLine, integratedOnly);
             // A format that leaves out every locus a file should hold writes none of the population's files:
             // an empty file would replace a good one.
             for (const PopulationFile file : kPopulationFiles) {
                 if (integratedOnly && file != PopulationFile::Integrated)
                     continue;
-                const std::string why = m_lines.WhyEmpty(file);
-                if (!why.empty())
-                    throw SplitError("Cannot create file " + ShownName(FileNameOf(m_baseName, file)) + ": " + why,
-                                     m_nameLine);
+                std::string why = m_lines.WhyEmpty(file);
+                if (why.empty())
+                    continue;
+                // Loci left out only for want of a phase token would be read with the token that claims none.
+                if (m_lines.Format().LeavesOutForPhase(static_cast<std::size_t>(file)))
+                    why += "; " + m_host.HowToWritePhaseTokens();
+                throw SplitError("Cannot create file " + ShownName(FileNameOf(m_baseName, file)) + ": " + why,
+                                 m_nameLine);
             }
             const PopulationFile order[] = {PopulationFile::Integrated, PopulationFile::Male, PopulationFile::Female};
             const std::size_t files = integratedOnly ? 1 : 3;
@@ -447,6 +472,7 @@ private:
 
     SplitHost& m_host;
     RunOptions m_options; // of the current population
+    ByteSource& m_source;
     MasterFileLines m_reading;
     PopulationLines m_lines;
     PopulationFiles m_files;
@@ -461,6 +487,9 @@ private:
     // A file without a NAME line at its start is split as the population the front end names, if any.
     const std::string m_givenName;
     std::string m_givenNameLine;
+    // The populations the front end renames, and those of them met.
+    const std::vector<PopulationRename> m_renames;
+    std::set<const PopulationRename*> m_renamed;
     bool m_givenPopulation = false;          // the current population is that one, its header not yet completed
     bool m_locusInPopulation = false;        // a locus of the current population has been met
     std::size_t m_loci = 0;                  // of the current population
@@ -488,14 +517,19 @@ private:
 void RunSplit(const std::filesystem::path& path, SplitHost& host) {
     const auto start = std::filesystem::file_time_type::clock::now();
     const RunOptions options = host.Options();
-    FileByteSource source(path);
+    // What the look before a run refuses, the run refuses too: a stream is looked at by its run alone.
+    MasterFileSource source(path);
+    if (!source.Refusal().empty())
+        throw SplitError(source.Refusal());
+    if (!options.checkOnly)
+        source.CheckWholeInBackground();
     LineReader reader(source);
     const std::filesystem::path folder = OutputFolderFor(path, options.outputFolder);
     // What an earlier run killed while a file had a temporary name left behind goes first.
     if (!options.checkOnly)
         RemoveLeftoverTemporaryFiles(folder, start);
     Run run(host, options, reader, source, folder, path);
-    run.Execute(path.filename().string());
+    run.Execute(IsStandardInputName(path) ? std::string("standard input") : path.filename().string());
 }
 
 void RunSplit(ByteSource& source, std::string_view masterName, SplitHost& host) {

@@ -50,6 +50,11 @@ public:
     // a file without one says it (after "give them a population name "): the command line names its option, a
     // window its own way.
     virtual std::string HowToNameAPopulation() { return "by a \"name = ...\" line before them"; }
+    // How the user has loci without a phase token written with the token that claims no phase
+    // (RunOptions::phaseTokens), as a refusal that this would mend says it after "; ".
+    virtual std::string HowToWritePhaseTokens() {
+        return "the phase tokens option writes the token that claims no phase where a locus has none";
+    }
     // Asked before every line and every file written: true ends the run with RunStopped.
     virtual bool StopRequested() { return false; }
 };

@@ -206,6 +206,13 @@ SegType Classify(std::string_view type);
 constexpr bool IsPhaseToken(std::string_view g) {
     return !g.empty() && g[0] == '{';
 }
+
+// The phase token that claims no phase, for a locus of `row` that has none: each parent in which it segregates
+// in phase 0 ("{0-}", "{-0}", "{00}"), which is what readers that need a token take as "nothing known"; empty for
+// a type that segregates in neither.
+constexpr std::string_view NeutralPhaseToken(const SegTypeRow& row) {
+    return row.female && row.male ? "{00}" : row.female ? "{0-}" : row.male ? "{-0}" : "";
+}
 constexpr bool IsClassificationToken(std::string_view g) {
     return !g.empty() && g[0] == '(';
 }

@@ -31,11 +31,8 @@ public:
 
     // "<lmxll>", "<nnxnp>", "<hkxhk>", "<efxeg>" or "<abxcd>".
     std::string_view Type() const { return TypeName(m_type); }
-    // The phase token of the type that gives no phase: every parent's first allele in phase 0.
-    std::string_view NeutralPhase() const {
-        const SegTypeRow& row = RowOf(m_type);
-        return !row.male ? "{0-}" : !row.female ? "{-0}" : "{00}";
-    }
+    // The phase token of the type that gives no phase (see NeutralPhaseToken).
+    std::string_view NeutralPhase() const { return NeutralPhaseToken(RowOf(m_type)); }
     // The code of a called progeny genotype; empty when the parents cannot produce it.
     std::string_view Code(AllelePair child) const {
         for (int i = 0; i < m_count; ++i)

@@ -9,6 +9,7 @@
 #include "core/files/TemporaryFile.h"
 #include "core/platform/Platform.h"
 #include "core/reading/LineReader.h"
+#include "core/reading/MasterFileSource.h"
 #include "core/vcf/MasterNames.h"
 #include "core/vcf/SiteCoding.h"
 #include "core/vcf/VcfSamples.h"
@@ -90,7 +91,8 @@ class VcfReader {
 public:
     VcfReader(const std::filesystem::path& path, const std::string& shown) : m_shown(shown) {
         errno = 0;
-        const int fd = OpenReadDescriptor(path);
+        // "-" is standard input, read once as it comes.
+        const int fd = IsStandardInputName(path) ? StandardInputDescriptor() : OpenReadDescriptor(path);
         if (fd < 0)
             throw SplitError("Cannot open file " + shown + ": " + IoErrorMessage(errno != 0 ? errno : ENOENT));
         hFILE* hfile = hdopen(fd, "r");
@@ -103,7 +105,7 @@ public:
         // What the file is as reading begins, to tell at the end whether it was written meanwhile.
         m_stamp = StampOf(fd);
         std::error_code ec;
-        m_size = std::filesystem::file_size(path, ec);
+        m_size = IsStandardInputName(path) ? 0 : std::filesystem::file_size(path, ec);
         if (ec)
             m_size = 0;
         m_file = hts_hopen(hfile, shown.c_str(), "r");
@@ -258,6 +260,17 @@ struct SiteValues {
     int qualityPer = 0;
     bool haveDepth = false, haveQuality = false;
 
+    // How many alleles the call of sample `s` has, called or not (0 when the site has no genotypes).
+    int Ploidy(int s) const {
+        if (ploidy <= 0)
+            return 0;
+        const int32_t* p = gt + static_cast<std::ptrdiff_t>(s) * ploidy;
+        int n = 0;
+        while (n < ploidy && p[n] != bcf_int32_vector_end)
+            ++n;
+        return n;
+    }
+
     // The call of sample `s`; its alleles in `pair` when called.
     CallState Call(int s, AllelePair& pair, int minDepth, double minQuality) const {
         if (ploidy <= 0)
@@ -312,6 +325,8 @@ struct FamilyWork {
     // Per site: each progeny's code (empty: missing) and why it is missing.
     std::vector<std::string_view> codes;
     std::vector<int> reasons;
+    // The sites dropped for calls that are not diploid, by the number of alleles of the first such call.
+    std::map<int, std::uint64_t> ploidies;
 };
 
 // The call of a parent from its replicates; false with the reason when there is none.
@@ -373,11 +388,25 @@ bool IsSnp(const bcf1_t* rec) {
     return true;
 }
 
+// The names one after another; of a long list (10,000 progeny) the first ten and how many more.
 std::string Join(const std::vector<std::string>& names) {
+    constexpr std::size_t kShown = 10;
     std::string joined;
-    for (const std::string& n : names)
-        joined += (joined.empty() ? "" : ", ") + n;
+    for (std::size_t i = 0; i < names.size() && i < kShown; ++i)
+        joined += (joined.empty() ? "" : ", ") + names[i];
+    if (names.size() > kShown)
+        joined += " and " + std::to_string(names.size() - kShown) + " more";
     return joined;
+}
+
+// How a number of alleles per call is named: "haploid (1 allele)", "tetraploid (4 alleles)".
+std::string PloidyText(int alleles) {
+    static constexpr const char* kNames[] = {"",           "haploid",   "diploid",    "triploid", "tetraploid",
+                                             "pentaploid", "hexaploid", "heptaploid", "octoploid"};
+    const std::string count = std::to_string(alleles) + (alleles == 1 ? " allele" : " alleles");
+    if (alleles > 0 && alleles < static_cast<int>(std::size(kNames)))
+        return std::string(kNames[alleles]) + " (" + count + ")";
+    return count;
 }
 
 // Keeps the `limit` markers with the most impossible genotypes.
@@ -413,6 +442,11 @@ private:
     void ReadSites(OutputFile& master, OutputFile* dropped);
     void Site(bcf1_t* rec, OutputFile& master, OutputFile* dropped);
     void Drop(FamilyWork& work, DropReason reason, const std::string& name, const bcf1_t* rec, OutputFile* dropped);
+    // The first call of a family's samples at the site that is not diploid, counted by its alleles.
+    void CountPloidy(FamilyWork& work) const;
+    // After the sites: a VCF none of whose sites has genotype calls, or whose calls are none of them diploid,
+    // fails with what it holds; a family with sites of other calls is warned of them.
+    void CheckWhatWasRead();
     [[noreturn]] void FailRecord(const std::string& reason) const {
         m_reader.Fail("record " + std::to_string(m_records) + (m_where.empty() ? "" : " (" + m_where + ")") + ": " +
                       reason);
@@ -433,6 +467,7 @@ private:
     bool m_qualityIsFloat = false;
     bool m_needDepth = false, m_needQuality = false;
     std::uint64_t m_records = 0;
+    std::uint64_t m_sitesWithoutGenotypes = 0; // sites read whose record has no GT
     std::string m_where;
     int m_lastRid = -1;
     hts_pos_t m_lastPos = -1;
@@ -450,6 +485,9 @@ void Importer::ResolveFamilies() {
     m_samples = VcfSamples(m_reader.Samples());
     if (m_request.families.empty())
         throw SplitError("no family given");
+    if (m_samples.Count() == 0)
+        throw VcfFileError(m_request.vcfShown,
+                           "the VCF has no samples, so no genotype calls: it is a VCF of sites alone");
     std::set<int> parents;
     const auto find = [&](const std::string& name) {
         const std::optional<std::size_t> found = m_samples.Find(name);
@@ -640,6 +678,13 @@ void Importer::Site(bcf1_t* rec, OutputFile& master, OutputFile* dropped) {
     const int samples = bcf_hdr_nsamples(h);
     const int n = bcf_get_genotypes(h, rec, &m_values.gt, &m_values.gtCount);
     m_values.ploidy = n > 0 && samples > 0 ? n / samples : 0;
+    // A record without GT (FORMAT of other values alone) gives no call to code.
+    if (n <= 0) {
+        ++m_sitesWithoutGenotypes;
+        for (FamilyWork& work : m_work)
+            Drop(work, DropReason::NoGenotypes, name, rec, dropped);
+        return;
+    }
     if (m_needDepth) {
         const int d = bcf_get_format_int32(h, rec, "DP", &m_values.depth, &m_depthSize);
         m_values.haveDepth = d > 0;
@@ -659,6 +704,8 @@ void Importer::Site(bcf1_t* rec, OutputFile& master, OutputFile* dropped) {
         DropReason reason{};
         if (!ParentCall(m_values, work.female, filters, female, reason) ||
             !ParentCall(m_values, work.male, filters, male, reason)) {
+            if (reason == DropReason::Ploidy)
+                CountPloidy(work);
             Drop(work, reason, name, rec, dropped);
             continue;
         }
@@ -698,11 +745,24 @@ void Importer::Site(bcf1_t* rec, OutputFile& master, OutputFile* dropped) {
                 ++missing;
         }
         if (notDiploid) {
+            CountPloidy(work);
             Drop(work, DropReason::Ploidy, name, rec, dropped);
             continue;
         }
         if (!coding) {
-            Drop(work, DropReason::NotInformative, name, rec, dropped);
+            // Both parents homozygous, yet a quarter or more of the progeny called otherwise than the one genotype
+            // they can give: the progeny segregate, and a parent's call is likely wrong.
+            const AllelePair only = AllelePair::Of(female.low, male.low);
+            std::size_t called = 0, other = 0;
+            for (const int child : work.progeny) {
+                AllelePair pair;
+                if (m_values.Call(child, pair, filters.minDepth, filters.minQuality) != CallState::Called)
+                    continue;
+                ++called;
+                other += pair == only ? 0 : 1;
+            }
+            const bool segregate = called > 0 && 4 * other >= called;
+            Drop(work, segregate ? DropReason::ProgenySegregate : DropReason::NotInformative, name, rec, dropped);
             continue;
         }
         const double count = static_cast<double>(work.progeny.size());
@@ -746,6 +806,42 @@ void Importer::Site(bcf1_t* rec, OutputFile& master, OutputFile* dropped) {
             work.pending += "\r\n";
             FlushPending(work, false);
         }
+    }
+}
+
+void Importer::CountPloidy(FamilyWork& work) const {
+    for (const std::vector<int>* samples : {&work.female, &work.male, &work.progeny})
+        for (const int s : *samples)
+            if (const int alleles = m_values.Ploidy(s); alleles > 0 && alleles != 2) {
+                ++work.ploidies[alleles];
+                return;
+            }
+}
+
+void Importer::CheckWhatWasRead() {
+    const std::uint64_t sites = m_summary.sitesRead;
+    if (sites == 0)
+        return;
+    if (m_sitesWithoutGenotypes == sites)
+        m_reader.Fail("none of its " + std::to_string(sites) +
+                      " sites has genotype calls (FORMAT/GT): the markers are coded from the parents' and the "
+                      "progeny's GT");
+    bool allOtherPloidy = true;
+    for (const FamilyWork& work : m_work)
+        allOtherPloidy = allOtherPloidy && work.summary->dropped[static_cast<std::size_t>(DropReason::Ploidy)] == sites;
+    for (const FamilyWork& work : m_work) {
+        if (work.ploidies.empty())
+            continue;
+        std::string which;
+        for (const auto& [alleles, count] : work.ploidies)
+            which += (which.empty() ? "" : ", ") + PloidyText(alleles) + " at " + std::to_string(count);
+        if (allOtherPloidy)
+            m_reader.Fail("its calls are not diploid: " + which +
+                          (m_work.size() > 1 ? " (population " + work.family->name + ")" : std::string()) + " of " +
+                          std::to_string(sites) + " sites; a CP family's markers are coded from diploid calls");
+        m_host.Warning("population " + work.family->name + ": " +
+                       std::to_string(work.summary->dropped[static_cast<std::size_t>(DropReason::Ploidy)]) +
+                       " sites dropped whose calls are not diploid: " + which);
     }
 }
 
@@ -801,7 +897,8 @@ VcfSummary Importer::Run() {
     for (const auto& [target, shown] : {std::pair{&m_request.master, &m_request.masterShown},
                                         std::pair{&m_request.dropped, &m_request.droppedShown}}) {
         std::error_code ec;
-        if (!target->empty() && std::filesystem::equivalent(*target, m_request.vcf, ec) && !ec)
+        if (!target->empty() && !IsStandardInputName(m_request.vcf) && !IsStandardInputName(*target) &&
+            std::filesystem::equivalent(*target, m_request.vcf, ec) && !ec)
             throw SplitError("Cannot create file " + *shown + ": it is the VCF");
     }
     // Both outputs are checked before either is begun: a table of dropped sites that cannot be written fails
@@ -831,6 +928,7 @@ VcfSummary Importer::Run() {
     }
     WriteHeader(master, m_work.front());
     ReadSites(master, dropped ? &*dropped : nullptr);
+    CheckWhatWasRead();
     WriteNames(master, m_work.front());
     for (std::size_t i = 1; i < m_work.size(); ++i) {
         FamilyWork& work = m_work[i];

@@ -28,6 +28,10 @@ std::string_view DropReasonText(DropReason reason) {
         return "too many impossible genotypes";
     case DropReason::TooManyMissing:
         return "too many missing genotypes";
+    case DropReason::NoGenotypes:
+        return "no genotype calls (no FORMAT/GT)";
+    case DropReason::ProgenySegregate:
+        return "not informative, but the progeny segregate";
     }
     return "?";
 }
@@ -88,9 +92,22 @@ std::vector<std::string> VcfSummary::Lines() const {
         for (std::size_t t = 0; t < kMarkerTypes.size(); ++t)
             lines.push_back(Row(4, kMarkerTypes[t], family.written[t]));
         lines.push_back(Row(2, "sites dropped", family.Dropped()));
-        for (std::size_t r = 0; r < kDropReasons; ++r)
+        const auto droppedFor = [&family](DropReason r) { return family.dropped[static_cast<std::size_t>(r)]; };
+        for (std::size_t r = 0; r < kDropReasons; ++r) {
+            const auto reason = static_cast<DropReason>(r);
+            if (reason == DropReason::ProgenySegregate)
+                continue;
+            // The sites whose progeny segregate are not informative too, and told among them.
+            if (reason == DropReason::NotInformative) {
+                lines.push_back(
+                    Row(4, DropReasonText(reason), droppedFor(reason) + droppedFor(DropReason::ProgenySegregate)));
+                if (droppedFor(DropReason::ProgenySegregate) != 0)
+                    lines.push_back(Row(6, "with segregating progeny", droppedFor(DropReason::ProgenySegregate)));
+                continue;
+            }
             if (family.dropped[r] != 0 || r < static_cast<std::size_t>(DropReason::NotBiallelic))
-                lines.push_back(Row(4, DropReasonText(static_cast<DropReason>(r)), family.dropped[r]));
+                lines.push_back(Row(4, DropReasonText(reason), family.dropped[r]));
+        }
         const std::uint64_t genotypes = family.Written() * family.progeny.size();
         std::uint64_t missing = 0;
         for (const std::uint64_t n : family.missing)

@@ -23,8 +23,12 @@ enum class DropReason {
     NotSnp,              // --snps-only
     TooManyImpossible,   // --max-impossible
     TooManyMissing,      // --max-missing
+    NoGenotypes,         // the record has no GT
+    // Both parents homozygous, but a quarter or more of the progeny called otherwise than they can be: the
+    // site is not informative as called, and a parent's call is likely wrong. Counted among NotInformative.
+    ProgenySegregate,
 };
-inline constexpr std::size_t kDropReasons = 9;
+inline constexpr std::size_t kDropReasons = 11;
 // The reason's words, as the summary and the table of dropped sites give them.
 std::string_view DropReasonText(DropReason reason);
 

@@ -2,8 +2,10 @@
 // The fuzz target of a whole split run, checked against a small model.
 //
 // Fuzzes a whole split run into a fresh output folder. The first byte sets "split only" (bit 0), the size
-// of the pieces in which the master file arrives (bits 1-3) and whether a population name is given for bare
-// loci (bit 4); the rest is the master file.
+// of the pieces in which the master file arrives (bits 1-3), whether a population name is given for bare
+// loci (bit 4) and, unless split only, whether phase tokens are written where a locus has none (bit 5: the
+// token goes after the type, so every line the model expects still starts as it says, and no count changes);
+// the rest is the master file.
 //
 // Alongside the run, a small model follows the significant lines and keeps, for each list, what each line
 // must be: a header line exactly, or a locus line that must start with its locus name and the type its file
@@ -490,6 +492,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const bool splitOnly = (bytes[0] & 1) != 0;
     const std::size_t chunk = (bytes[0] & 14) == 14 ? SIZE_MAX : std::size_t{1} << ((bytes[0] >> 1) & 7);
     const std::string givenName = (bytes[0] & 16) != 0 ? "pop-given" : "";
+    const bool phaseTokens = !splitOnly && (bytes[0] & 32) != 0;
     const std::string data(reinterpret_cast<const char*>(bytes) + 1, size - 1);
 
     Model model(splitOnly, givenName);
@@ -497,7 +500,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     test::MemoryHost host;
     host.splitOnly = splitOnly;
-    host.givenName = givenName;
+    host.populationName = givenName;
+    host.phaseTokens = phaseTokens;
     StringByteSource source(data, chunk);
     std::string message;
     try {

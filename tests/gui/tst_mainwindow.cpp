@@ -198,6 +198,7 @@ private slots:
         }
         QCOMPARE(seen, Strings({"&File",
                                 "  &Specify file to split",
+                                "  Split with population &names...",
                                 "  Import &VCF…",
                                 "  Open &recent",
                                 "  Output &format",
@@ -227,13 +228,19 @@ private slots:
         // Nothing run yet: no recent file.
         QVERIFY(!Find<QMenu>("Openrecent1")->isEnabled());
         // The output formats are radio items, the locus-file style first and chosen.
+        // After them, apart, the phase tokens where none, off.
         QStringList formats;
         for (QAction* item : Find<QMenu>("Outputformat1")->actions()) {
+            if (item->isSeparator()) {
+                formats << QStringLiteral("-");
+                continue;
+            }
             QVERIFY(item->isCheckable());
-            QVERIFY(item->actionGroup() != nullptr && item->actionGroup()->isExclusive());
+            if (item != Find<QAction>("PhaseTokens1"))
+                QVERIFY(item->actionGroup() != nullptr && item->actionGroup()->isExclusive());
             formats << item->text() + (item->isChecked() ? QStringLiteral(" *") : QString());
         }
-        QCOMPARE(formats, Strings({"&joinmap *", "&rqtl", "&crosslink"}));
+        QCOMPARE(formats, Strings({"&joinmap *", "&rqtl", "&crosslink", "-", "&Phase tokens where none"}));
     }
 
     // layoutColumns: w = W div 3 per column, female, integrated, male from the left, H - 121 high.
@@ -345,7 +352,7 @@ private slots:
         Run(QStringLiteral("button"), master);
         QCOMPARE(m_dialogs->CallsOf(QStringLiteral("open")).size(), std::size_t{1});
         const auto open = m_dialogs->CallsOf(QStringLiteral("open")).front();
-        QCOMPARE(open.filters, Strings({"joinmap style locus (*.loc)", "any (*.*)"}));
+        QCOMPARE(open.filters, Strings({"joinmap style locus (*.loc *.loc.gz)", "any (*.*)"}));
         QCOMPARE(open.startPath, QString());
         const auto confirms = m_dialogs->CallsOf(QStringLiteral("confirm"));
         QCOMPARE(confirms.size(), std::size_t{1});

@@ -374,19 +374,23 @@ private slots:
         QCOMPARE(recent, QStringList{QStringLiteral("&1 ") + Native(bare)});
     }
 
-    // Two master files of a queue that hold one population and write into one folder: the later one would
-    // replace the earlier one's files. Asked, it is left out, or kept and then refused at that population as
-    // the command line refuses it ("Duplicate population name"); in different folders there is no question.
+    // Two master files of a queue write one population into one folder only when they hold it there: a
+    // population found anywhere in the later file (not only first) is asked another name, or the file is left
+    // out; in another folder it is no question. Sent into one folder at the confirmation, the later run refuses
+    // the population as the command line refuses it ("Duplicate population name"), the earlier one's files kept.
     void twoFilesOfOnePopulationAreNotWrittenOverEachOther_data() {
         QTest::addColumn<bool>("sameFolder");
-        QTest::addColumn<bool>("leaveOut");
-        QTest::newRow("left out") << true << true;
-        QTest::newRow("kept, refused by its run") << true << false;
-        QTest::newRow("other folders") << false << false;
+        QTest::addColumn<QString>("name"); // given when asked; empty: cancelled
+        QTest::addColumn<bool>("joined");  // sent into one folder at the confirmation
+        QTest::newRow("renamed") << true << QStringLiteral("pop-apple2") << false;
+        QTest::newRow("left out") << true << QString() << false;
+        QTest::newRow("other folders") << false << QString() << false;
+        QTest::newRow("other folders, then one") << false << QString() << true;
     }
     void twoFilesOfOnePopulationAreNotWrittenOverEachOther() {
         QFETCH(bool, sameFolder);
-        QFETCH(bool, leaveOut);
+        QFETCH(QString, name);
+        QFETCH(bool, joined);
         QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("b")));
         const QString first = Master(QStringLiteral("first.loc"), "name = pop-apple1\r\nnind = 1\r\npopt = CP\r\n"
                                                                   "L1 <abxaa> ab\r\n");
@@ -395,24 +399,27 @@ private slots:
                                       "name = pop-apple1\r\nnind = 1\r\npopt = CP\r\nL9 <aaxab> ab\r\n");
         Find<QCheckBox>("CheckBox1")->setChecked(false);
         if (sameFolder)
-            m_dialogs->confirmAnswers.push_back(leaveOut);
+            m_dialogs->textAnswers.push_back(name);
+        if (joined) {
+            using Answer = quillmar::Dialogs::Answer;
+            m_dialogs->confirmOrAnswers = {Answer::Other, Answer::Ok};
+            m_dialogs->folderAnswers.push_back(m_dir->path());
+        }
         StartRun(QStringLiteral("button"), first + u'\n' + second);
         FinishRun();
-        const QStringList confirms = m_dialogs->Texts(QStringLiteral("confirm"));
-        QCOMPARE(confirms.size(), sameFolder ? 2 : 1);
+        const QStringList asked = m_dialogs->Texts(QStringLiteral("text"));
+        QCOMPARE(asked.size(), sameFolder ? 1 : 0);
         if (sameFolder)
-            QCOMPARE(confirms.front(),
-                     QStringLiteral("second.loc holds population apple1, which a master file before it in the queue "
-                                    "writes into %1 too: its run would stop there (Duplicate population name "
-                                    "apple1).\nLeave second.loc out of the queue?")
-                         .arg(Native(m_dir->path())));
+            QVERIFY2(asked.front().startsWith(QStringLiteral("first.loc and second.loc both hold population apple1")),
+                     qPrintable(asked.front()));
         // The first file's population stays its own.
         QCOMPARE(LociIn(m_dir->filePath(QStringLiteral("apple1A.loc"))), Strings({"L1 <ABXAA> AB"}));
-        const QStringList log = Shown(*m_form, "log");
-        if (leaveOut) {
-            QVERIFY(log.contains(QStringLiteral("not run: second.loc: Duplicate population name apple1")));
-            QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("pearA.loc"))));
+        if (!name.isEmpty()) {
+            QCOMPARE(LociIn(m_dir->filePath(QStringLiteral("apple2A.loc"))), Strings({"L9 <AAXAB> AB"}));
         } else if (sameFolder) {
+            QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("pearA.loc"))));
+            QVERIFY(!LastConfirmation().contains(QStringLiteral("second.loc")));
+        } else if (joined) {
             QCOMPARE(m_dialogs->Texts(QStringLiteral("error")),
                      QStringList{QStringLiteral("Duplicate population name apple1.")});
             QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("pearA.loc"))));
@@ -475,16 +482,141 @@ private slots:
                  Strings({"run stopped", "1 file not run"}));
     }
 
+    // Two master files chosen together whose populations have one name (as two Stacks exports have) would write
+    // the same files: the later one's population is asked another name, the confirmation says so, and the run
+    // writes each under its name. Cancelling leaves the file out. File > "Split with population names..." asks
+    // each population's name, and a name kept as it is renames nothing.
+    void populationsOfOneNameAreKeptApart() {
+        const QByteArray stacks = "# Stacks v2.64\r\nname = populations.20240502\r\nnind = 1\r\npopt = CP\r\n";
+        const QString oak = Master(QStringLiteral("oak.loc"), stacks + "1_10 <lmxll> ll\r\n");
+        const QString ash = Master(QStringLiteral("ash.loc.gz"), QByteArray());
+        {
+            QFile f(ash);
+            f.open(QIODevice::WriteOnly);
+            // gzip -n of the same export with the locus "2_20 <nnxnp> np".
+            f.write(QByteArray::fromBase64("H4sIAAAAAAAC/"
+                                           "1NWCC5JTM4uVigz0jMz4eXKS8xNVbBVKMgvKM1JLMnMzyvWMzIwMjEwNTACSmbmpQAlDXm5gPIl"
+                                           "QJZzAC+XUbyRgYJNXl5FXoGdQl4BLxcAuOsUnVMAAAA="));
+        }
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        m_dialogs->textAnswers.push_back(QStringLiteral("pop-ash"));
+        Run(QStringLiteral("button"), oak + u'\n' + ash);
+        const QStringList asked = m_dialogs->Texts(QStringLiteral("text"));
+        QCOMPARE(asked, QStringList{QStringLiteral(
+                            "oak.loc and ash.loc.gz both hold population populations.20240502: their files would "
+                            "replace each other's.\nName the population of ash.loc.gz to keep them apart, or cancel "
+                            "to leave the file out:")});
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("text")).back().startPath, QStringLiteral("pop-ash"));
+        QVERIFY(LastConfirmation().contains(QStringLiteral("ash.loc.gz\n    population populations.20240502 split as "
+                                                           "pop-ash\n")));
+        QVERIFY(Files().contains(QStringLiteral("populations.20240502A.loc")));
+        QVERIFY(Files().contains(QStringLiteral("ashA.loc")));
+        QFile ashFile(m_dir->filePath(QStringLiteral("ashM.loc")));
+        QVERIFY(ashFile.open(QIODevice::ReadOnly));
+        QCOMPARE(ashFile.readAll(),
+                 QByteArray("NAME = POP-ASH_M\r\nnloc=1\r\nNIND = 1\r\nPOPT = CP\r\n2_20 <NNXNP> NP\r\n"));
+        QVERIFY(Shown(*m_form, "log")
+                    .contains(QStringLiteral("ash.loc.gz: population populations.20240502 split as pop-ash")));
+
+        // Cancelled: the later file is left out, the first still runs.
+        m_dialogs->calls.clear();
+        m_dialogs->textAnswers.push_back(QString());
+        Run(QStringLiteral("button"), oak + u'\n' + ash);
+        QVERIFY(!LastConfirmation().contains(QStringLiteral("ash.loc.gz")));
+
+        // Every population asked for: one kept, the other renamed.
+        m_dialogs->calls.clear();
+        const QString two = Master(QStringLiteral("two.loc"), kTwoPopulations);
+        m_dialogs->openAnswers.push_back(two);
+        m_dialogs->textAnswers.push_back(QStringLiteral("a"));
+        m_dialogs->textAnswers.push_back(QStringLiteral("pop-elm"));
+        m_dialogs->confirmAnswers.push_back(true);
+        Find<QAction>("SplitWithNames1")->trigger();
+        FinishRun();
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("text")),
+                 Strings({"Population a of two.loc:\nsplit it under this name or another, or cancel to leave the file "
+                          "out:",
+                          "Population b of two.loc:\nsplit it under this name or another, or cancel to leave the file "
+                          "out:"}));
+        QVERIFY(LastConfirmation().contains(QStringLiteral("two.loc\n    population b split as pop-elm\n\n")));
+        QVERIFY(Files().contains(QStringLiteral("aA.loc")));
+        QVERIFY(Files().contains(QStringLiteral("elmF.loc")));
+        QVERIFY(!Files().contains(QStringLiteral("bA.loc")));
+    }
+
+    // "Phase tokens where none" (remembered) writes the token that claims no phase on every locus without one;
+    // without it, R/qtl's refusal names the window's way to it.
+    void phaseTokensWhereNone() {
+        const QString master = Master(QStringLiteral("r.loc"),
+                                      "name = pop-r\r\nnind = 1\r\npopt = CP\r\nL1 <lmxll> lm\r\nL2 <hkxhk> hk\r\n");
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        ChooseFormat("rqtl");
+        Run(QStringLiteral("button"), master);
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("error")).size(), 1);
+        QVERIFY(m_dialogs->Texts(QStringLiteral("error"))
+                    .front()
+                    .contains(QStringLiteral("R/qtl reads none of its 2 loci: 2 without a phase token; File > Output "
+                                             "format > Phase tokens where none "
+                                             "writes the token that claims no phase where a locus has none")));
+        QVERIFY(!Files().contains(QStringLiteral("rA.loc")));
+        Find<QAction>("PhaseTokens1")->trigger();
+        Run(QStringLiteral("button"), master);
+        QVERIFY(LastConfirmation().contains(QStringLiteral("Output format: rqtl, phase tokens where none")));
+        QFile a(m_dir->filePath(QStringLiteral("rA.loc")));
+        QVERIFY(a.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(),
+                 QByteArray("name = pop-r\nnloc = 2\nnind = 1\npopt = CP\nL1 <lmxll> {0-} lm\nL2 <hkxhk> {00} hk\n"));
+        Reopen();
+        QVERIFY(Find<QAction>("PhaseTokens1")->isChecked());
+    }
+
+    // R/qtl's refusal of a master file without phase tokens names both ways out (the split's and the import's)
+    // and offers the split's: accepted, the phase tokens are switched on and the file is split again.
+    void aRefusalForWantOfPhaseTokensOffersThem() {
+        const QString master = Master(QStringLiteral("r.loc"),
+                                      "name = pop-r\r\nnind = 1\r\npopt = CP\r\nL1 <lmxll> lm\r\nL2 <hkxhk> hk\r\n");
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        ChooseFormat("rqtl");
+        m_dialogs->confirmAnswers = {true, true, true};
+        StartRun(QStringLiteral("button"), master);
+        FinishRun();
+        QTRY_VERIFY_WITH_TIMEOUT(Files().contains(QStringLiteral("rA.loc")) && !m_form->IsRunning(), 30000);
+        const QStringList errors = m_dialogs->Texts(QStringLiteral("error"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.front().contains(QStringLiteral("Phase tokens where none writes the token that claims no phase "
+                                                        "where a locus has none, as Import VCF… does with its Phase "
+                                                        "tokens ticked")),
+                 qPrintable(errors.front()));
+        const QStringList confirms = m_dialogs->Texts(QStringLiteral("confirm"));
+        QCOMPARE(confirms.size(), 3);
+        QCOMPARE(confirms[1], QStringLiteral("Split r.loc again with File > Output format > Phase tokens where none?"));
+        QVERIFY(confirms[2].contains(QStringLiteral("Output format: rqtl, phase tokens where none")));
+        QVERIFY(Find<QAction>("PhaseTokens1")->isChecked());
+    }
+
     // A file that is no master file is named in the error box with what it is, and in the log, before anything
-    // is asked or listed; text in UTF-16 is text.
+    // is asked or listed; text in UTF-16 is text, and a gzip file is read as the text it holds, the read failing
+    // on a stream cut short.
     void refusesWhatIsNoMasterFile_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("gzip") << QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00", 8)
-                              << "a gzip-compressed file, not a locus file: unpack it and choose the locus file inside";
-        QTest::newRow("bgzip")
+        QTest::newRow("gzip cut short")
+            << QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00", 8)
+            << "Cannot read the compressed file: its gzip stream ends early, the file is cut short";
+        QTest::newRow("bgzip cut short")
             << QByteArray("\x1f\x8b\x08\x04\x00\x00\x00\x00\x00\xff\x06\x00\x42\x43\x02\x00\x1b\x00", 18)
-            << "a bgzip-compressed file, not a locus file: unpack it and choose the locus file inside";
+            << "Cannot read the compressed file: its gzip stream ends early, the file is cut short";
+        // gzip -n of "name = pop-u", "nind = 1", "popt = CP".
+        QTest::newRow("gzip text") << QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff\xcb\x4b\xcc\x4d\x55\xb0"
+                                                 "\x55\x28\xc8\x2f\xd0\x2d\xe5\xe5\xca\xcb\xcc\x4b\x01\xf2\x0c\x79"
+                                                 "\xb9\x80\x02\x25\x40\x96\x73\x00\x2f\x17\x00\x45\x6f\x36\x50\x23"
+                                                 "\x00\x00\x00",
+                                                 51)
+                                   << "";
+        QTest::newRow("VCF")
+            << QByteArray("##fileformat=VCFv4.2\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\n")
+            << "a VCF file, not a locus file: quillmar-vcf (in the window, File > Import VCF...) writes "
+               "a master file from it";
         QTest::newRow("zip") << QByteArray("PK\x03\x04\x14\x00\x00\x00", 8)
                              << "a ZIP archive, not a locus file: unpack it and choose the locus file inside";
         QTest::newRow("xz") << QByteArray("\xfd\x37\x7a\x58\x5a\x00\x00\x04\xe6\xd6\xb4\x46", 12)

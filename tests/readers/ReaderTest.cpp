@@ -391,6 +391,31 @@ TEST(Readers, CrosslinkReadsTheRealVcfsFilesAsItsMasterFile) {
     SplitAndCheck(*master, "crosslink", CheckCrosslink, dir);
 }
 
+// The same master without its phase tokens, split with --phase-tokens: R/qtl reads every file as it reads the
+// master with them (which R/qtl alone, without the option, reads none of).
+TEST(Readers, RqtlReadsAMasterWithoutPhaseTokensSplitWithThem) {
+    TempDir dir, out;
+    const auto master = VcfMaster(dir);
+    if (!master)
+        GTEST_SKIP() << "no real data beside the repository";
+    std::string stripped;
+    std::istringstream in(ReadBytes(master->file));
+    for (std::string line; std::getline(in, line);) {
+        for (const char* token : {" {0-}", " {-0}", " {00}"})
+            if (const std::size_t at = line.find(token); at != std::string::npos)
+                line.erase(at, 5);
+        stripped += line + "\n";
+    }
+    ASSERT_EQ(stripped.find('{'), std::string::npos);
+    WriteBytes(dir / "stripped.loc", stripped);
+    const std::string masterName = (dir / "stripped.loc").string(), outName = out.path().string();
+    const char* argv[] = {"quillmar-split", "-q",           "--phase-tokens", "--format",
+                          "rqtl",           "--output-dir", outName.c_str(),  masterName.c_str()};
+    std::ostringstream o, e;
+    ASSERT_EQ(RunSplitCommand(8, argv, o, e), 0) << e.str();
+    CheckRqtl(*master, master->populations.at(0), out, dir);
+}
+
 // A cross that R/qtl writes itself (its simulated four-way cross fake.4way, by write.cross(..., "mapqtl"):
 // header lines in the order name, popt, nloc, nind, TABs between cells) is split as it comes, and R/qtl reads
 // every file of it as it reads its own export: the same codes in the integrated file, the same allele from

@@ -30,8 +30,8 @@ QString MasterQueue::SeparatorLine(const QString& masterPath) {
 
 QString MasterQueue::SettingsLine(const MasterPlan& plan, const RunOptions& options) {
     return QStringLiteral("  %1, into %2: output format %3; %4")
-        .arg(QDate::currentDate().toString(Qt::ISODate), QDir::toNativeSeparators(plan.folder),
-             FormatShown(options.format), OptionsText(options));
+        .arg(QDate::currentDate().toString(Qt::ISODate), QDir::toNativeSeparators(plan.folder), FormatText(options),
+             OptionsText(options));
 }
 
 QString MasterQueue::NotRunLine(std::size_t count) {

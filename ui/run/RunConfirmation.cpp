@@ -2,6 +2,8 @@
 // What the window asks before a run: the master files, where their files go, the options and the format.
 #include "ui/run/RunConfirmation.h"
 
+#include "core/run/OutputNaming.h"
+
 #include <QDir>
 #include <QStringList>
 
@@ -25,10 +27,17 @@ QString OptionsText(const RunOptions& options) {
         .arg(OnOff(options.allowInspection), OnOff(options.splitOnly), OnOff(options.newCodes));
 }
 
+QString FormatText(const RunOptions& options) {
+    return FormatShown(options.format) +
+           (options.phaseTokens ? QStringLiteral(", phase tokens where none") : QString());
+}
+
 QString ChangedOptionsText(const RunOptions& before, const RunOptions& after) {
     QStringList changed;
     if (after.format != before.format)
         changed << QStringLiteral("output format ") + FormatShown(after.format);
+    if (after.phaseTokens != before.phaseTokens)
+        changed << QStringLiteral("phase tokens where none ") + OnOff(after.phaseTokens);
     if (after.allowInspection != before.allowInspection)
         changed << QStringLiteral("allow inspection ") + OnOff(after.allowInspection);
     if (after.splitOnly != before.splitOnly)
@@ -46,6 +55,10 @@ QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunOption
         lines << QDir::toNativeSeparators(m.path);
         if (!m.populationName.isEmpty())
             lines << QStringLiteral("    split as population %1 (the file has no NAME line)").arg(m.populationName);
+        for (const PopulationRename& rename : m.renames)
+            lines << QStringLiteral("    population %1 split as %2")
+                         .arg(QString::fromStdString(BaseNameOf(GivenNameLine(rename.from))),
+                              QString::fromStdString(rename.to));
         if (masters.size() > 1)
             lines << QStringLiteral("    output folder: %1").arg(QDir::toNativeSeparators(m.folder));
         if (m.replaced < 0)
@@ -59,7 +72,7 @@ QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunOption
     else
         lines << QStringLiteral("%1 master files, run one after the other.").arg(masters.size());
     lines << QStringLiteral("Options: ") + OptionsText(options);
-    lines << QStringLiteral("Output format: %1").arg(FormatShown(options.format));
+    lines << QStringLiteral("Output format: %1").arg(FormatText(options));
     if (uncounted)
         lines << QStringLiteral("Files of the same names there already will be replaced (not counted for a file "
                                 "this large).");

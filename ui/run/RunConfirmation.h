@@ -17,6 +17,7 @@ struct MasterPlan {
     QString folder;         // where its files go, absolute
     int replaced = 0;       // files of the same names there already, which the run replaces; -1: not counted
     QString populationName; // a master file without NAME lines is split as one population of this name
+    std::vector<PopulationRename> renames = {}; // populations split under other names than their NAME lines'
 };
 
 // The confirmation's text: its first line as it has always been, then each master file with its output
@@ -30,6 +31,8 @@ QString FormatShown(OutputFormat format);
 // The check boxes' options as the confirmation and the log give them: "allow inspection on, split only off,
 // new codes off".
 QString OptionsText(const RunOptions& options);
+// The output format as the confirmation and the log give it: "rqtl", "joinmap, phase tokens where none".
+QString FormatText(const RunOptions& options);
 // What differs from `before` in `after`, the format and the check boxes' options, in the same words
 // ("output format rqtl, split only on"); empty when nothing does.
 QString ChangedOptionsText(const RunOptions& before, const RunOptions& after);

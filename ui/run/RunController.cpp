@@ -14,6 +14,16 @@
 
 namespace quillmar {
 
+namespace {
+
+// Both ways the window has to the token that claims no phase: the split's, and the import's for a master file
+// it writes.
+constexpr std::string_view kHowToWritePhaseTokens =
+    "File > Output format > Phase tokens where none writes the token that claims no phase where a locus has none, "
+    "as Import VCF… does with its Phase tokens ticked";
+
+} // namespace
+
 // What a run asks of the window, answered on the run's own thread: the lists are shared with the window, the
 // options are a copy of the controller's, and everything the window must show is posted to it.
 class RunController::Host final : public SplitHost {
@@ -31,6 +41,7 @@ public:
         RunOptions options = m_c.Options();
         options.outputFolder = m_c.m_runFolder;
         options.populationName = m_c.m_populationName;
+        options.renames = m_c.m_renames;
         options.report = true;
         options.checkOnly = false;
         options.keepDetails = true;
@@ -56,6 +67,7 @@ public:
     }
     std::string HowToNameAPopulation() override { return "by giving a population name when the window asks for one"; }
     WrittenFiles* Written() override { return &m_c.m_queueWritten; }
+    std::string HowToWritePhaseTokens() override { return std::string(kHowToWritePhaseTokens); }
 
 private:
     RunController& m_c;
@@ -91,7 +103,7 @@ std::size_t RunController::FilesSaved() const {
 }
 
 void RunController::Start(const QString& path, const QString& outputFolder, const QString& populationName,
-                          bool laterInQueue) {
+                          const std::vector<PopulationRename>& renames, bool laterInQueue) {
     if (m_task.IsRunning())
         return;
     if (!laterInQueue)
@@ -99,6 +111,7 @@ void RunController::Start(const QString& path, const QString& outputFolder, cons
     m_savedAtStart = FilesSaved();
     m_finalPause = false;
     m_populationName = populationName.toUtf8().toStdString();
+    m_renames = renames;
     const std::filesystem::path master = FileSystemPath(path);
     m_runFolder =
         OutputFolderFor(master, outputFolder.isEmpty() ? std::filesystem::path() : FileSystemPath(outputFolder));
@@ -124,6 +137,7 @@ void RunController::Finish() {
         } catch (...) {
             outcome.kind = Outcome::Kind::Failed;
             outcome.message = RunErrorMessage(failure);
+            outcome.phaseTokensWouldMend = outcome.message.find(kHowToWritePhaseTokens) != std::string::npos;
         }
     }
     outcome.filesWritten = FilesSaved() - m_savedAtStart;

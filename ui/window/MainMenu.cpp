@@ -22,6 +22,8 @@ MainMenu::MainMenu(MainWindow* window) : QObject(window) {
     m_specify->setShortcut(QKeySequence::Open);
     // Its shortcut belongs to the window, whether or not the menu has been opened.
     window->addAction(m_specify);
+    file->addAction(QStringLiteral("Split with population &names..."), window, &MainWindow::chooseMasterFileNaming)
+        ->setObjectName(QStringLiteral("SplitWithNames1"));
     m_import = file->addAction(QStringLiteral("Import &VCF…"), window, &MainWindow::importVcf);
     m_import->setObjectName(QStringLiteral("ImportVCF1"));
     // The items' tips say what a greyed-out item waits for.
@@ -45,6 +47,13 @@ MainMenu::MainMenu(MainWindow* window) : QObject(window) {
         m_formats->addAction(item);
     }
     connect(m_formats, &QActionGroup::triggered, this, &MainMenu::FormatChosen);
+    m_formatMenu->addSeparator();
+    m_phaseTokens = m_formatMenu->addAction(QStringLiteral("&Phase tokens where none"));
+    m_phaseTokens->setObjectName(QStringLiteral("PhaseTokens1"));
+    m_phaseTokens->setCheckable(true);
+    m_phaseTokens->setToolTip(
+        QStringLiteral("Write the phase token that claims no phase ({0-}, {-0}, {00}) on every locus without one"));
+    connect(m_phaseTokens, &QAction::triggered, this, &MainMenu::FormatChosen);
     m_outputFolder = file->addAction(QStringLiteral("Output fol&der..."), window, &MainWindow::chooseOutputFolder);
     m_outputFolder->setObjectName(QStringLiteral("Outputfolder1"));
     m_outputFolder->setToolTip(QStringLiteral("Where the files of the current master file go; before one is "
@@ -97,6 +106,14 @@ void MainMenu::CheckFormat(OutputFormat format) {
     for (QAction* item : m_formats->actions())
         if (static_cast<OutputFormat>(item->data().toInt()) == format)
             item->setChecked(true);
+}
+
+bool MainMenu::PhaseTokens() const {
+    return m_phaseTokens->isChecked();
+}
+
+void MainMenu::CheckPhaseTokens(bool checked) {
+    m_phaseTokens->setChecked(checked);
 }
 
 void MainMenu::ShowRecentFiles(const QStringList& recent, bool enabled) {

@@ -15,11 +15,11 @@ namespace quillmar {
 
 class MainWindow;
 
-// The menu bar of the window design: File (Specify file to split, Import VCF…, Open recent, Output format,
-// Output folder..., Open output folder, Exit), View (its items made by ViewMenu), Info (Usage info,
-// Population report, About) and Help, the usual place for usage help and About. Its items call the window's
-// slots; their keys belong to the window, whether or not a menu has been opened. The window enables the
-// items as the run's states ask.
+// The menu bar of the window design: File (Specify file to split, Split with population names..., Import
+// VCF…, Open recent, Output format with its phase tokens where none, Output folder..., Open output folder, Exit), View
+// (its items made by ViewMenu), Info (Usage info, Population report, About) and Help, the usual place for usage help
+// and About. Its items call the window's slots; their keys belong to the window, whether or not a menu has been opened.
+// The window enables the items as the run's states ask.
 class MainMenu : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +40,10 @@ public:
     void CheckFormat(OutputFormat format);
     // Takes "Import VCF…" or not (not during a run, whose tip then says why).
     void SetImportEnabled(bool enabled);
+    // "Phase tokens where none" (see RunOptions::phaseTokens), beside the formats: its toggling is a
+    // FormatChosen too.
+    bool PhaseTokens() const;
+    void CheckPhaseTokens(bool checked);
     // Lists the recent files, newest first, each under its number; the menu takes a choice when it lists any
     // and `enabled`.
     void ShowRecentFiles(const QStringList& recent, bool enabled);
@@ -56,6 +60,7 @@ private:
     QMenu* m_recentMenu = nullptr;
     QMenu* m_formatMenu = nullptr;
     QActionGroup* m_formats = nullptr;
+    QAction* m_phaseTokens = nullptr;
     QAction* m_outputFolder = nullptr;
     QAction* m_openFolder = nullptr;
     QMenu* m_viewItems = nullptr;

@@ -99,7 +99,8 @@ MainWindow::MainWindow(Dialogs& dialogs, HelpSystem& help, QSettings* settings, 
     connect(m_planner, &RunPlanner::MasterChosen, this, &MainWindow::SetCurrentMaster);
     connect(m_planner, &RunPlanner::RecentFilesChanged, this, &MainWindow::UpdateRecentMenu);
     connect(m_planner, &RunPlanner::Notice, this, &MainWindow::ShowNotice);
-    connect(new MasterFileDrop(this, *m_controller), &MasterFileDrop::FilesDropped, this, &MainWindow::ConfirmAndRun);
+    connect(new MasterFileDrop(this, *m_controller), &MasterFileDrop::FilesDropped, this,
+            [this](const QStringList& paths) { ConfirmAndRun(paths); });
 
     m_log->Lines().Append("Log of splitting:");
     m_log->Lines().Append("");
@@ -171,6 +172,7 @@ void MainWindow::ApplySettings() {
     const RunOptions stored = m_settings.Options();
     m_buttonRow->ShowChoices(stored);
     m_menu->CheckFormat(stored.format);
+    m_menu->CheckPhaseTokens(stored.phaseTokens);
     m_controller->SetOptions(Choices());
     ShowFormat();
     UpdateRecentMenu();
@@ -296,6 +298,14 @@ void MainWindow::chooseMasterFile() {
     ConfirmAndRun(paths);
 }
 
+void MainWindow::chooseMasterFileNaming() {
+    if (IsRunning())
+        return;
+    const QStringList paths = m_planner->ChooseMasterFiles();
+    if (!paths.isEmpty())
+        ConfirmAndRun(paths, true);
+}
+
 void MainWindow::importVcf() {
     const QString master = m_planner->ImportVcf(Choices().format);
     if (!master.isEmpty())
@@ -305,6 +315,7 @@ void MainWindow::importVcf() {
 RunOptions MainWindow::Choices() const {
     RunOptions options = m_buttonRow->Choices();
     options.format = m_menu->Format();
+    options.phaseTokens = m_menu->PhaseTokens();
     return options;
 }
 
@@ -315,8 +326,8 @@ void MainWindow::SetCurrentMaster(const QString& path) {
 }
 
 // What follows choosing files, in the file dialog, from the recent files, by dropping them or by a VCF import.
-void MainWindow::ConfirmAndRun(const QStringList& paths) {
-    if (m_planner->Confirm(paths, Choices()))
+void MainWindow::ConfirmAndRun(const QStringList& paths, bool askNames) {
+    if (m_planner->Confirm(paths, Choices(), askNames))
         StartNext(true);
 }
 
@@ -339,7 +350,7 @@ void MainWindow::StartRun(const MasterPlan& plan, bool laterInQueue) {
     m_reports->Clear(plan.path);
     SetCurrentMaster(plan.path);
     SetBusy(true);
-    m_controller->Start(plan.path, plan.folder, plan.populationName, laterInQueue);
+    m_controller->Start(plan.path, plan.folder, plan.populationName, plan.renames, laterInQueue);
 }
 
 void MainWindow::SetBusy(bool busy) {
@@ -446,6 +457,22 @@ void MainWindow::OnFinished() {
         const std::string message = WithTooLongPathNamed(outcome.message, m_runFolder);
         AppendLog("failed: " + message);
         ShowRunError(m_dialogs, message);
+        // The way out, where the user is: the same file split again with the phase tokens.
+        if (outcome.phaseTokensWouldMend && !m_menu->PhaseTokens() && m_planner->Queue().IsEmpty() &&
+            m_dialogs.Confirm(QStringLiteral("Confirm"),
+                              QStringLiteral("Split %1 again with File > Output format > Phase tokens where none?")
+                                  .arg(m_runMaster))) {
+            m_menu->CheckPhaseTokens(true);
+            ApplyChoices();
+            const QString master = m_currentMaster;
+            QMetaObject::invokeMethod(
+                this,
+                [this, master] {
+                    if (!IsRunning())
+                        ConfirmAndRun({master});
+                },
+                Qt::QueuedConnection);
+        }
         break;
     }
     case RunController::Outcome::Kind::Completed:

@@ -85,6 +85,8 @@ signals:
 
 public slots:
     void chooseMasterFile();
+    // As chooseMasterFile, asking each population's name before the confirmation.
+    void chooseMasterFileNaming();
     void importVcf();
     void exitProgram();
     void showUsageHelp();
@@ -107,7 +109,8 @@ private:
     void BuildStatusLine();
     void ApplySettings();
     void UpdateRecentMenu();
-    void ConfirmAndRun(const QStringList& paths);
+    // `askNames`: every population is asked its name (see RunPlanner::Confirm).
+    void ConfirmAndRun(const QStringList& paths, bool askNames = false);
     // The next file of the queue; `firstOfQueue`: of a queue just confirmed.
     void StartNext(bool firstOfQueue);
     void StartRun(const MasterPlan& plan, bool laterInQueue);

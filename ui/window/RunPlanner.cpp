@@ -4,6 +4,7 @@
 
 #include "core/lists/SharedLineList.h"
 #include "core/run/MasterFileCheck.h"
+#include "core/run/OutputNaming.h"
 #include "ui/base/Dialogs.h"
 #include "ui/base/FileSystemPath.h"
 #include "ui/lists/LineListModel.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <map>
 #include <vector>
 
 namespace quillmar {
@@ -30,7 +32,8 @@ void RunPlanner::Log(const std::string& line) {
 }
 
 QStringList RunPlanner::ChooseMasterFiles() {
-    return m_dialogs.OpenFiles(m_window, {QStringLiteral("joinmap style locus (*.loc)"), QStringLiteral("any (*.*)")},
+    return m_dialogs.OpenFiles(m_window,
+                               {QStringLiteral("joinmap style locus (*.loc *.loc.gz)"), QStringLiteral("any (*.*)")},
                                m_settings.LastPath());
 }
 
@@ -89,33 +92,42 @@ void RunPlanner::ChooseOutputFolder(const QString& master) {
         QStringLiteral("The files of %1 go to %2").arg(QFileInfo(master).fileName(), QDir::toNativeSeparators(folder)));
 }
 
-bool RunPlanner::Look(const QString& path, const RunOptions& options, bool queued, Plan& plan) {
+bool RunPlanner::Look(const QString& path, const RunOptions& options, Plan& plan) {
     RunOptions looked = options;
     looked.outputFolder = FileSystemPath(m_settings.OutputFolder(path));
-    // A file of a queue is read through its NAME lines (up to the size whose files are counted), so that a
-    // population another file writes too is found before anything is run.
-    const bool everyName = queued && QFileInfo(path).size() <= static_cast<qint64>(kCountLimit);
-    plan.check = CheckMasterFile(FileSystemPath(plan.master.path), looked, kCountLimit, everyName);
+    plan.check = CheckMasterFile(FileSystemPath(plan.master.path), looked, kCountLimit, plan.everyName);
     plan.master.folder = PathText(plan.check.folder);
-    plan.master.replaced = plan.check.ReplacedWith(plan.master.populationName.toStdString());
+    plan.master.replaced = plan.check.ReplacedWith(plan.master.populationName.toStdString(), plan.master.renames);
     return plan.check.refusal.empty();
 }
 
-bool RunPlanner::Confirm(const QStringList& paths, const RunOptions& options) {
+bool RunPlanner::Confirm(const QStringList& paths, const RunOptions& options, bool askNames) {
     std::vector<Plan> plans;
+    // The populations the files before have, in their folders: a later file's of the same name there would
+    // replace their files (the run's own rule, see WrittenFiles).
+    WrittenFiles claimed;
+    std::map<QString, QString> claimedBy; // the file that claimed each, by folder and base name, for the question
     for (const QString& path : paths) {
         m_settings.AddRecentFile(path);
         // The folder chosen for the next master file goes to each of these that has none of its own.
         if (!m_nextFolder.isEmpty() && m_settings.OutputFolder(path).isEmpty())
             m_settings.SetOutputFolder(path, m_nextFolder);
         Plan plan;
-        plan.master = MasterPlan{QFileInfo(path).absoluteFilePath(), {}, 0, {}};
+        plan.master = MasterPlan{QFileInfo(path).absoluteFilePath(), {}, 0, {}, {}};
+        // Every population of a file of a queue is looked for (up to the size whose files are counted), so that
+        // one that another file writes too is found before anything is run.
+        plan.everyName = askNames || (paths.size() > 1 && QFileInfo(path).size() <= static_cast<qint64>(kCountLimit));
+        // Named after the file, without the ".gz" of a compressed one.
+        QString stem = QFileInfo(path).fileName();
+        if (stem.endsWith(QStringLiteral(".gz"), Qt::CaseInsensitive))
+            stem.chop(3);
+        stem = QFileInfo(stem).completeBaseName();
         // A file refused, or left out at a question, is not offered again under "Open recent".
         bool leftOut = true;
         try {
             // One look at the file answers every question below.
             // Files that are no master file are refused before anything is read into the lists.
-            if (!Look(path, options, paths.size() > 1, plan)) {
+            if (!Look(path, options, plan)) {
                 Log("failed: " + QFileInfo(path).fileName().toStdString() + ": " + plan.check.refusal);
                 ShowRunError(m_dialogs, (QDir::toNativeSeparators(path) + QStringLiteral(": ")).toStdString() +
                                             plan.check.refusal);
@@ -125,23 +137,26 @@ bool RunPlanner::Confirm(const QStringList& paths, const RunOptions& options) {
                                               .arg(QFileInfo(path).fileName(),
                                                    QString::fromStdString(plan.check.OwnOutputNotice())))) {
                 // One of the tool's own output files chosen by mistake would be split again: asked first.
-            } else if (plan.check.bareLoci) {
-                // A file of bare loci is split as one population only under a name the user gives; the name
-                // given last for it is offered again, so that its files keep their names.
-                const QString remembered = m_settings.PopulationName(path);
-                plan.master.populationName = m_dialogs.AskText(
-                    m_window, QStringLiteral("Population name"),
-                    QStringLiteral("%1 has loci but no NAME line.\nName its population to split it as one population "
-                                   "(NIND from its first locus, POPT CP), or cancel to leave the file out:")
-                        .arg(QFileInfo(path).fileName()),
-                    remembered.isEmpty() ? QStringLiteral("pop-") + QFileInfo(path).completeBaseName() : remembered);
-                if (!plan.master.populationName.isEmpty()) {
-                    m_settings.SetPopulationName(path, plan.master.populationName);
-                    plan.master.replaced = plan.check.ReplacedWith(plan.master.populationName.toStdString());
-                    leftOut = false;
-                }
             } else {
                 leftOut = false;
+                if (plan.check.bareLoci) {
+                    // A file of bare loci is split as one population only under a name the user gives; the
+                    // name given last for it is offered again, so that its files keep their names.
+                    const QString remembered = m_settings.PopulationName(path);
+                    plan.master.populationName = m_dialogs.AskText(
+                        m_window, QStringLiteral("Population name"),
+                        QStringLiteral("%1 has loci but no NAME line.\nName its population to split it as one "
+                                       "population (NIND from its first locus, POPT CP), or cancel to leave the file "
+                                       "out:")
+                            .arg(QFileInfo(path).fileName()),
+                        remembered.isEmpty() ? QStringLiteral("pop-") + stem : remembered);
+                    leftOut = plan.master.populationName.isEmpty();
+                }
+                leftOut = leftOut || !NamePopulations(plan.check, stem, askNames, claimed, claimedBy, plan.master);
+                if (!leftOut && !plan.master.populationName.isEmpty())
+                    m_settings.SetPopulationName(path, plan.master.populationName);
+                plan.master.replaced =
+                    plan.check.ReplacedWith(plan.master.populationName.toStdString(), plan.master.renames);
             }
         } catch (const std::exception& failure) {
             const std::string message = RunErrorMessage(failure);
@@ -156,32 +171,12 @@ bool RunPlanner::Confirm(const QStringList& paths, const RunOptions& options) {
     }
     m_nextFolder.clear();
     emit RecentFilesChanged();
-    // Two files of the queue that write one population into one folder: the later would replace the earlier's
-    // files, which its run refuses as the command line does ("Duplicate population name"). Asked whether to
-    // leave it out.
-    WrittenFiles claimed;
-    for (auto it = plans.begin(); it != plans.end();) {
-        const std::vector<std::string> taken =
-            it->check.ClaimPopulations(claimed, it->master.populationName.toStdString());
-        if (!taken.empty() &&
-            m_dialogs.Confirm(QStringLiteral("Confirm"),
-                              QStringLiteral("%1 holds population %2, which a master file before it in the queue "
-                                             "writes into %3 too: its run would stop there (Duplicate population "
-                                             "name %2).\nLeave %1 out of the queue?")
-                                  .arg(QFileInfo(it->master.path).fileName(), QString::fromStdString(taken.front()),
-                                       QDir::toNativeSeparators(it->master.folder)))) {
-            Log("not run: " + QFileInfo(it->master.path).fileName().toStdString() + ": Duplicate population name " +
-                taken.front());
-            it = plans.erase(it);
-            continue;
-        }
-        ++it;
-    }
     if (plans.empty())
         return false;
     emit MasterChosen(plans.front().master.path);
     // "Change folder..." sends every file of the confirmation to another folder, remembered for each; the
-    // confirmation then counts again what would be replaced there, and asks again.
+    // confirmation then counts again what would be replaced there, and asks again. (A population two of the
+    // files now write into one folder is refused by the later one's run, as the command line refuses it.)
     for (;;) {
         std::vector<MasterPlan> masters;
         for (const Plan& plan : plans)
@@ -205,7 +200,7 @@ bool RunPlanner::Confirm(const QStringList& paths, const RunOptions& options) {
         for (Plan& plan : plans) {
             m_settings.SetOutputFolder(plan.master.path, folder);
             try {
-                Look(plan.master.path, options, plans.size() > 1, plan);
+                Look(plan.master.path, options, plan);
             } catch (const std::exception&) {
                 // Looked at a moment ago: the run meets whatever has changed since, and says so.
                 plan.master.folder = folder;
@@ -213,6 +208,56 @@ bool RunPlanner::Confirm(const QStringList& paths, const RunOptions& options) {
             }
         }
     }
+}
+
+bool RunPlanner::NamePopulations(const MasterFileCheck& check, const QString& stem, bool askEach, WrittenFiles& claimed,
+                                 std::map<QString, QString>& claimedBy, MasterPlan& plan) {
+    const QString file = QFileInfo(plan.path).fileName();
+    // The given population of a file of bare loci first, then those of its NAME lines.
+    std::vector<std::string> bases;
+    if (!plan.populationName.isEmpty())
+        bases.push_back(BaseNameOf(GivenNameLine(plan.populationName.toStdString())));
+    bases.insert(bases.end(), check.populations.begin(), check.populations.end());
+    for (std::size_t i = 0; i < bases.size(); ++i) {
+        const bool given = i == 0 && !plan.populationName.isEmpty();
+        const std::string& base = bases[i];
+        std::string now = base;
+        // A name the user gives: the given population's name, or a rename ("-" first, so that the rename names
+        // exactly this base name).
+        const auto rename = [&](const QString& name) {
+            if (given)
+                plan.populationName = name;
+            else
+                plan.renames.push_back({"-" + base, name.toStdString()});
+            now = BaseNameOf(GivenNameLine(name.toStdString()));
+        };
+        if (askEach && !given) {
+            const QString name = m_dialogs.AskText(
+                m_window, QStringLiteral("Population name"),
+                QStringLiteral("Population %1 of %2:\nsplit it under this name or another, or cancel to leave the "
+                               "file out:")
+                    .arg(QString::fromStdString(base), file),
+                QString::fromStdString(base));
+            if (name.isEmpty())
+                return false;
+            if (BaseNameOf(GivenNameLine(name.toStdString())) != base)
+                rename(name);
+        }
+        const auto key = [&] { return PathText(check.folder) + u'\n' + QString::fromStdString(now); };
+        while (!claimed.Claim(check.folder, now)) {
+            const QString name = m_dialogs.AskText(
+                m_window, QStringLiteral("Population name"),
+                QStringLiteral("%1 and %2 both hold population %3: their files would replace each other's.\nName "
+                               "the population of %2 to keep them apart, or cancel to leave the file out:")
+                    .arg(claimedBy[key()], file, QString::fromStdString(now)),
+                QStringLiteral("pop-") + stem);
+            if (name.isEmpty())
+                return false;
+            rename(name);
+        }
+        claimedBy[key()] = file;
+    }
+    return true;
 }
 
 } // namespace quillmar

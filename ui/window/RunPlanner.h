@@ -2,6 +2,7 @@
 // The window's runs planned: master files chosen, each looked at once, confirmed together and queued.
 #pragma once
 
+#include "core/files/WrittenFiles.h"
 #include "core/run/MasterFileCheck.h"
 #include "core/run/RunOptions.h"
 #include "ui/run/MasterQueue.h"
@@ -10,12 +11,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <string>
 
 class QWidget;
 
 namespace quillmar {
 
+struct MasterFileCheck;
+struct MasterPlan;
 class Dialogs;
 class LineListModel;
 class RunController;
@@ -25,7 +29,7 @@ class WindowSettings;
 // each becomes the last path chosen and is looked at once before anything is read into the lists: a file
 // that is no master file is named in the error box and the log, one of the tool's own output files and a
 // file of bare loci raise their questions (a file refused or left out there leaves the recent files), a
-// file whose population an earlier one of the queue writes into the same folder is asked about, and the
+// population that an earlier file of the queue writes into the same folder is asked another name, and the
 // rest are confirmed together (their folder changed there, if the user wants) and queued, to run one after
 // the other. Nothing is planned while a run goes.
 class RunPlanner : public QObject {
@@ -41,8 +45,10 @@ public:
     // run goes. `format`: the output format chosen, which may need the import's phase tokens.
     QString ImportVcf(OutputFormat format);
     // Looks at each of `paths`, asks what must be asked, and asks to confirm the rest with the user's
-    // `options`; those confirmed replace the queue. False when nothing is to run.
-    bool Confirm(const QStringList& paths, const RunOptions& options);
+    // `options`; those confirmed replace the queue. False when nothing is to run. Populations of one name in
+    // two of the files would write the same files: the later one is asked another name. With `askNames`,
+    // every population is asked its name.
+    bool Confirm(const QStringList& paths, const RunOptions& options, bool askNames = false);
     // The files confirmed that are still to run.
     MasterQueue& Queue() { return m_queue; }
 
@@ -65,12 +71,19 @@ private:
     struct Plan {
         MasterPlan master;
         MasterFileCheck check;
+        bool everyName = false; // looked at through every NAME line (see CheckMasterFile)
     };
-    // Looks at the master file at `path` for a run with `options` into its output folder, `queued` with others;
-    // false when it is refused (see MasterFileCheck::refusal).
-    bool Look(const QString& path, const RunOptions& options, bool queued, Plan& plan);
+    // Looks at the master file at `path` for a run with `options` into its output folder; false when it is
+    // refused (see MasterFileCheck::refusal).
+    bool Look(const QString& path, const RunOptions& options, Plan& plan);
     // A line in the window's log.
     void Log(const std::string& line);
+    // The names a master file's populations are split under (see Confirm): asked for each with `askEach`, and
+    // for each whose base name one of the files before it claimed in the same folder (`claimed`; `claimedBy`
+    // names the file, by folder and base name); the names given go into `plan`, `stem` (the file's name without
+    // its extensions) suggests one. False: the user left the file out.
+    bool NamePopulations(const MasterFileCheck& check, const QString& stem, bool askEach, WrittenFiles& claimed,
+                         std::map<QString, QString>& claimedBy, MasterPlan& plan);
 
     QWidget* m_window;
     Dialogs& m_dialogs;

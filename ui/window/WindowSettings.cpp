@@ -28,6 +28,7 @@ RunOptions WindowSettings::Options() const {
     options.newCodes = Value(QStringLiteral("options/newCodes"), false).toBool();
     const QString name = Value(QStringLiteral("options/outputFormat"), QString()).toString();
     options.format = FormatNamed(name.toStdString()).value_or(OutputFormat::Joinmap);
+    options.phaseTokens = Value(QStringLiteral("options/phaseTokens"), false).toBool();
     return options;
 }
 
@@ -39,6 +40,8 @@ void WindowSettings::SetOptions(const RunOptions& options) {
         SetValue(QStringLiteral("options/splitOnly"), options.splitOnly);
     if (options.newCodes != stored.newCodes)
         SetValue(QStringLiteral("options/newCodes"), options.newCodes);
+    if (options.phaseTokens != stored.phaseTokens)
+        SetValue(QStringLiteral("options/phaseTokens"), options.phaseTokens);
     if (options.format != stored.format) {
         const std::string_view name = FormatName(options.format);
         SetValue(QStringLiteral("options/outputFormat"),
