@@ -399,6 +399,9 @@ private slots:
                                                  "then import"));
         item->trigger();
         QVERIFY(m_dialogs->CallsOf(QStringLiteral("open")).size() == 1); // the master file's alone
+        // So are the other items that start a run.
+        QVERIFY(!m_form->findChild<QAction*>(QStringLiteral("SplitWithNames1"))->isEnabled());
+        QVERIFY(!m_form->findChild<QAction*>(QStringLiteral("Specifyfiletosplit1"))->isEnabled());
         FinishRun();
         QVERIFY(item->isEnabled());
     }

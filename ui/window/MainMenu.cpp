@@ -22,8 +22,9 @@ MainMenu::MainMenu(MainWindow* window) : QObject(window) {
     m_specify->setShortcut(QKeySequence::Open);
     // Its shortcut belongs to the window, whether or not the menu has been opened.
     window->addAction(m_specify);
-    file->addAction(QStringLiteral("Split with population &names..."), window, &MainWindow::chooseMasterFileNaming)
-        ->setObjectName(QStringLiteral("SplitWithNames1"));
+    m_splitNaming =
+        file->addAction(QStringLiteral("Split with population &names..."), window, &MainWindow::chooseMasterFileNaming);
+    m_splitNaming->setObjectName(QStringLiteral("SplitWithNames1"));
     m_import = file->addAction(QStringLiteral("Import &VCF…"), window, &MainWindow::importVcf);
     m_import->setObjectName(QStringLiteral("ImportVCF1"));
     // The items' tips say what a greyed-out item waits for.

@@ -28,6 +28,7 @@ public:
     // The View menu, empty until ViewMenu fills it.
     QMenu* ViewItems() const { return m_viewItems; }
     QAction* SpecifyAction() const { return m_specify; }
+    QAction* SplitNamingAction() const { return m_splitNaming; }
     QAction* ImportAction() const { return m_import; }
     QAction* OutputFolderAction() const { return m_outputFolder; }
     QAction* OpenFolderAction() const { return m_openFolder; }
@@ -56,6 +57,7 @@ signals:
 
 private:
     QAction* m_specify = nullptr;
+    QAction* m_splitNaming = nullptr;
     QAction* m_import = nullptr;
     QMenu* m_recentMenu = nullptr;
     QMenu* m_formatMenu = nullptr;

@@ -357,6 +357,7 @@ void MainWindow::SetBusy(bool busy) {
     m_specifyButton->setText(QLatin1String(busy ? kStopCaption : kSpecifyCaption));
     m_specifyButton->setToolTip(busy ? QStringLiteral("Stop the run (Esc); the files written so far stay") : QString());
     m_menu->SpecifyAction()->setEnabled(!busy);
+    m_menu->SplitNamingAction()->setEnabled(!busy);
     m_menu->SetImportEnabled(!busy);
     m_menu->OutputFolderAction()->setEnabled(!busy);
     m_menu->RecentMenu()->setEnabled(!busy && !m_settings.RecentFiles().isEmpty());
