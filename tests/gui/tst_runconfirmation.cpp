@@ -851,7 +851,7 @@ private slots:
         for (const auto& call : m_dialogs->CallsOf(QStringLiteral("save")))
             starts << call.startPath;
         QCOMPARE(starts, QStringList({m_dir->filePath(QStringLiteral("current-loci.tsv")),
-                                      m_dir->filePath(QStringLiteral("current-report.tsv")),
+                                      m_dir->filePath(QStringLiteral("current-report.html")),
                                       m_dir->filePath(QStringLiteral("quillmar-log.txt"))}));
     }
 };

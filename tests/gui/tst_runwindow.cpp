@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 
 #include <atomic>
 
@@ -403,6 +404,9 @@ private slots:
         QCOMPARE(saves.front().startPath, m_dir->filePath(QStringLiteral("quillmar-log.txt")));
         QCOMPARE(ReadFile(saved), "Log of splitting:\r\n\r\n" + runStart.toLatin1() + "\r\n" + settings.toUtf8() +
                                       "\r\ncp1A.loc created\r\ncp1M.loc created\r\ncp1F.loc created\r\n");
+        // The status line says what was saved where.
+        QCOMPARE(m_form->statusBar()->currentMessage(),
+                 QStringLiteral("Saved the log as run.txt in ") + QDir::toNativeSeparators(m_dir->path()));
 
         m_dialogs->saveAnswers.push_back(m_dir->filePath(QStringLiteral("no/such/folder/run.txt")));
         log->findChild<QAction*>(QStringLiteral("SaveLog"))->trigger();

@@ -94,6 +94,7 @@ MainWindow::MainWindow(Dialogs& dialogs, HelpSystem& help, QSettings* settings, 
         this, m_dialogs, {m_fView, m_aView, m_mView, m_buttonRow->LogView()}, m_log->Lines(), m_client->Finder(),
         [this] { return m_currentMaster.isEmpty() ? m_settings.LastPath() : m_currentMaster; });
     connect(listActions, &ListActions::FindOpened, this, &MainWindow::layoutColumns);
+    connect(listActions, &ListActions::Saved, this, &MainWindow::ShowNotice);
 
     m_planner = new RunPlanner(this, m_dialogs, m_settings, *m_log, *m_controller);
     connect(m_planner, &RunPlanner::MasterChosen, this, &MainWindow::SetCurrentMaster);
