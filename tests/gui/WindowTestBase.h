@@ -57,7 +57,7 @@ inline const QString kRunSettings = QStringLiteral("  (day, folder, format and o
 // "HH:mm:ss" once it is seen to be a time, and the line under it as kRunSettings, so that whole logs compare.
 inline QStringList LogShown(const QWidget& form) {
     static const QRegularExpression runStart(QStringLiteral("^(---- .*, )([0-2][0-9]:[0-5][0-9]:[0-5][0-9])( ----)$"));
-    static const QRegularExpression settings(QStringLiteral("^  [0-9]{4}-[0-9]{2}-[0-9]{2}, into .*: output format "));
+    static const QRegularExpression settings(QStringLiteral("^  into .*, [0-9]{4}-[0-9]{2}-[0-9]{2}: output format "));
     QStringList rows = Shown(form, "log");
     for (QString& row : rows)
         if (const QRegularExpressionMatch m = runStart.match(row); m.hasMatch())

@@ -321,14 +321,14 @@ private slots:
         });
         const QString day = QDate::currentDate().toString(Qt::ISODate);
         const QStringList log = Shown(*m_form, "log");
-        QVERIFY2(log.contains(QStringLiteral("  %1, into %2: output format joinmap; allow inspection on, split only "
+        QVERIFY2(log.contains(QStringLiteral("  into %2, %1: output format joinmap; allow inspection on, split only "
                                              "off, new codes off")
                                   .arg(day, Native(m_dir->path()))),
                  qPrintable(log.join(u'\n')));
         QVERIFY(log.contains(QStringLiteral("from the next population on: output format crosslink")));
         QVERIFY(log.contains(QStringLiteral("from the next population on: new codes on")));
         // The second file starts with the options as they are now.
-        QVERIFY2(log.contains(QStringLiteral("  %1, into %2: output format crosslink; allow inspection on, split "
+        QVERIFY2(log.contains(QStringLiteral("  into %2, %1: output format crosslink; allow inspection on, split "
                                              "only off, new codes on")
                                   .arg(day, Native(elsewhere.path()))),
                  qPrintable(log.join(u'\n')));

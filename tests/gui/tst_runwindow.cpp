@@ -382,7 +382,7 @@ private slots:
                  qPrintable(runStart));
         const QString settings = Shown(*m_form, "log").value(3);
         QCOMPARE(settings,
-                 QStringLiteral("  %1, into %2: output format joinmap; allow inspection off, split only off, "
+                 QStringLiteral("  into %2, %1: output format joinmap; allow inspection off, split only off, "
                                 "new codes off")
                      .arg(QDate::currentDate().toString(Qt::ISODate), QDir::toNativeSeparators(m_dir->path())));
         const QString start = runStart + u'\n' + settings;

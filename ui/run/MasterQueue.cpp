@@ -29,8 +29,8 @@ QString MasterQueue::SeparatorLine(const QString& masterPath) {
 }
 
 QString MasterQueue::SettingsLine(const MasterPlan& plan, const RunOptions& options) {
-    return QStringLiteral("  %1, into %2: output format %3; %4")
-        .arg(QDate::currentDate().toString(Qt::ISODate), QDir::toNativeSeparators(plan.folder), FormatText(options),
+    return QStringLiteral("  into %1, %2: output format %3; %4")
+        .arg(QDir::toNativeSeparators(plan.folder), QDate::currentDate().toString(Qt::ISODate), FormatText(options),
              OptionsText(options));
 }
 
