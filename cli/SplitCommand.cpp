@@ -199,7 +199,7 @@ void AddSplitOptions(CLI::App& app, SplitCommandOptions& options, SplitOptionSet
                        "its first locus, POPT CP where the file gives none)");
         app.add_flag("--phase-tokens", options.run.phaseTokens,
                      "Write the phase token that claims no phase ({0-}, {-0}, {00}) on every locus that has none,\n"
-                     "as R/qtl's reader needs one");
+                     "as R/qtl's reader needs one (the onemap, lepmap3 and mappoly files carry no phase)");
         options.renameOption =
             app.add_option("--rename", options.renames,
                            "Split the population named OLD as NEW: its files named by NEW, their NAME lines too\n"

@@ -51,17 +51,18 @@ bool SamePlace(const std::filesystem::path& a, const std::filesystem::path& b) {
     return a.lexically_normal() == b.lexically_normal();
 }
 
-// Whether a run may write a file of the table's name: split only writes the integrated files alone.
-bool NamedAsAnOutputFile(const std::filesystem::path& table, bool splitOnly) {
+// Whether a run may write a file of the table's name: split only, or a format of one file per population, writes
+// the integrated files alone.
+bool NamedAsAnOutputFile(const std::filesystem::path& table, bool integratedOnly) {
     const std::optional<OutputFileName> name = OutputFileNameOf(FileNameText(table));
-    return name && (!splitOnly || name->file == PopulationFile::Integrated);
+    return name && (!integratedOnly || name->file == PopulationFile::Integrated);
 }
 
 } // namespace
 
 std::filesystem::path CheckedTablePath(const std::filesystem::path& table, const std::string& shownName,
                                        const std::vector<TableRun>& runs, const RunOptions& options) {
-    const bool splitOnly = options.splitOnly;
+    const bool integratedOnly = options.IntegratedOnly();
     std::error_code ec;
     std::filesystem::path path = IsAbsolutePath(table) ? table : std::filesystem::absolute(table, ec);
     if (ec)
@@ -73,7 +74,7 @@ std::filesystem::path CheckedTablePath(const std::filesystem::path& table, const
     const OutputTarget target = ResolveOutputTarget(table, path.filename().string(), TargetRule::Given);
     if (target.kind != OutputTarget::Kind::Replace)
         return table;
-    if (options.checkOnly || !NamedAsAnOutputFile(target.file, splitOnly))
+    if (options.checkOnly || !NamedAsAnOutputFile(target.file, integratedOnly))
         return path;
     for (const TableRun& run : runs) {
         // A master read once (a FIFO, standard input) is not read beforehand: its outputs are compared before the table
@@ -90,7 +91,7 @@ std::filesystem::path CheckedTablePath(const std::filesystem::path& table, const
         }
         for (const std::string& base : host.baseNames)
             for (const PopulationFile file : kPopulationFiles)
-                if ((!splitOnly || file == PopulationFile::Integrated) &&
+                if ((!integratedOnly || file == PopulationFile::Integrated) &&
                     SamePlace(run.folder / PathFromName(FileNameOf(base, file)), path))
                     throw SplitError("Cannot create file " + shownName + ": it is an output file of " +
                                      run.shownMaster);

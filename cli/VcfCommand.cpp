@@ -128,6 +128,11 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
     app.add_option("--dropped", dropped, "Write one row per dropped site with its reason to this tab-separated file")
         ->type_name("FILE.tsv");
     addChoice(phaseTokens);
+    app.add_option("--threads", request.threads,
+                   "Threads that decompress a bgzipped VCF or a BCF beside the reading one (default: the\n"
+                   "machine's cores, at most 4; 0: none)")
+        ->check(CLI::Range(0, kMostReadThreads))
+        ->type_name("N");
     app.add_flag("--split", split, "Then split the master file as quillmar-split does, with these options:");
     SplitCommandOptions splitOptions;
     splitOptions.program = kProgram;

@@ -23,9 +23,11 @@ if [[ $mode == test ]]; then
     # dialog (tests/windows/window-from-zip): xdotool types such letters through a key it remaps for each one,
     # and a loaded Wine reads the key after the map has changed back, losing the letter. xmllint
     # (libxml2-utils) and rsvg-convert (librsvg2-bin) read and draw the report window's SVG plots in its tests,
-    # as a browser would.
+    # as a browser would. The reader tests run OneMap's reader of raw files, which uses reshape2 and dplyr
+    # (r-cran-reshape2, r-cran-dplyr), and build Lep-MAP3 from its Java sources (default-jdk-headless).
     packages+=(ccache clang-14 libclang-rt-14-dev clang-format-14 g++-mingw-w64-x86-64-posix wine wine64 xdotool
-               xclip r-base-core r-cran-qtl bcftools libxml2-utils librsvg2-bin)
+               xclip r-base-core r-cran-qtl r-cran-reshape2 r-cran-dplyr default-jdk-headless bcftools libxml2-utils
+               librsvg2-bin)
 fi
 # The test build treats warnings as errors, as CI does.
 werror=OFF

@@ -41,7 +41,7 @@ TEST(Pipelines, CompressedMastersGiveTheFilesOfTheirText) {
         {"bgzip in blocks of 5 bytes", BgzipBytes(text, 5)},
         {"two gzip members", GzipBytes(text.substr(0, 300)) + GzipBytes(text.substr(300))},
     };
-    for (const std::string format : {"joinmap", "crosslink"}) {
+    for (const std::string format : {"joinmap", "crosslink", "onemap", "lepmap3", "mappoly"}) {
         TempDir plain;
         WriteBytes(plain / "twopops.loc", text);
         const test::CommandResult expected = Command(
@@ -124,22 +124,59 @@ TEST(Pipelines, StandardInputIsAMasterFile) {
     std::filesystem::create_directory(dir / "out");
     const std::string expectedLog = "apple1A.loc created\napple1M.loc created\napple1F.loc created\n"
                                     "apple2A.loc created\napple2M.loc created\napple2F.loc created\n";
-    const auto expectFiles = [](const std::filesystem::path& folder, const std::string& what) {
-        EXPECT_EQ(TempDir::FilesIn(folder).size(), 6u) << what;
-        for (const auto& e : std::filesystem::directory_iterator(kExamples / "expected"))
+    const auto expectFiles = [](const std::filesystem::path& folder, const std::string& what,
+                                const std::string& expected = "expected") {
+        std::size_t files = 0;
+        for (const auto& e : std::filesystem::directory_iterator(kExamples / expected)) {
             EXPECT_EQ(ReadBytes(folder / e.path().filename()), ReadBytes(e.path())) << what << " " << e.path();
+            ++files;
+        }
+        EXPECT_EQ(TempDir::FilesIn(folder).size(), files) << what;
     };
-    for (const auto& [what, bytes] : {std::pair<std::string, std::string>{"plain", text},
-                                      std::pair<std::string, std::string>{"gzip", GzipBytes(text)}}) {
-        WriteBytes(dir / "in", bytes);
+    // The formats that name the individuals, or write one file per population, read standard input alike; their
+    // warnings name it "-".
+    const struct {
+        const char* what;
+        std::string bytes;
+        Lines options;
+        std::string log, err;
+        const char* expected;
+    } inputs[] = {
+        {"plain", text, {}, expectedLog, "", "expected"},
+        {"gzip", GzipBytes(text), {}, expectedLog, "", "expected"},
+        {"plain, onemap",
+         text,
+         {"--format", "onemap"},
+         expectedLog,
+         "quillmar-split: -: warning: apple1: 8 genotypes that give one parent's allele only written as - in the "
+         "integrated file (first A04 ua)\n",
+         "expected-onemap"},
+        {"gzip, lepmap3",
+         GzipBytes(text),
+         {"--format", "lepmap3"},
+         "apple1A.loc created\napple2A.loc created\n",
+         "",
+         "expected-lepmap3"},
+        {"gzip, mappoly",
+         GzipBytes(text),
+         {"--format", "mappoly"},
+         expectedLog,
+         "quillmar-split: -: warning: apple1: 4 multi-allelic loci left out of the integrated file (first A04)\n"
+         "quillmar-split: -: warning: apple2: 2 multi-allelic loci left out of the integrated file (first B03)\n",
+         "expected-mappoly"},
+    };
+    for (const auto& in : inputs) {
+        WriteBytes(dir / "in", in.bytes);
         {
             const StandardInputFrom input(dir / "in");
-            const test::CommandResult r = Command({"--output-dir", (dir / "out").string(), "-"});
-            EXPECT_EQ(r.status, 0) << what << ": " << r.err;
-            EXPECT_EQ(r.out, expectedLog) << what;
-            EXPECT_EQ(r.err, "") << what;
+            Lines args = in.options;
+            args.insert(args.end(), {"--output-dir", (dir / "out").string(), "-"});
+            const test::CommandResult r = Command(args);
+            EXPECT_EQ(r.status, 0) << in.what << ": " << r.err;
+            EXPECT_EQ(r.out, in.log) << in.what;
+            EXPECT_EQ(r.err, in.err) << in.what;
         }
-        expectFiles(dir / "out", what);
+        expectFiles(dir / "out", in.what, in.expected);
         for (const std::string& file : TempDir::FilesIn(dir / "out"))
             std::filesystem::remove(dir / "out" / file);
     }
@@ -241,6 +278,15 @@ TEST(Pipelines, RenamedPopulationsTakeTheirNewNames) {
         Command({"--quiet", "--format", "rqtl", "--phase-tokens", "--rename", "pop-populations.20240502=ash", ash});
     EXPECT_EQ(rqtl.status, 0) << rqtl.err;
     EXPECT_EQ(ReadBytes(dir / "ashA.loc"), "name = ash\nnloc = 1\nnind = 2\npopt = CP\n2_20 <nnxnp> {-0} nn np\n");
+    // Lep-MAP3's file names its family by the new name too.
+    TempDir lepmap3;
+    const test::CommandResult family =
+        Command({"--quiet", "--format", "lepmap3", "--rename", "populations.20240502=pop-oak", "--output-dir",
+                 lepmap3.path().string(), oak});
+    EXPECT_EQ(family.status, 0) << family.err;
+    EXPECT_EQ(lepmap3.Files(), Lines{"oakA.loc"});
+    EXPECT_TRUE(ReadBytes(lepmap3 / "oakA.loc").starts_with("CHR\tPOS\toak\toak\toak\toak\n"))
+        << ReadBytes(lepmap3 / "oakA.loc");
     EXPECT_EQ(Command({"--check", "--rename", "x=y", oak}).status, 0);
     EXPECT_EQ(dir.Files(), (Lines{"ash.loc", "ashA.loc", "ashF.loc", "ashM.loc", "oak.loc", "oak.tsv", "oakA.loc",
                                   "oakF.loc", "oakM.loc"}));
@@ -339,15 +385,21 @@ TEST(Pipelines, PhaseTokensWhereALocusHasNone) {
         EXPECT_EQ(ReadBytes(out / "rF.loc"), text(c.f));
         EXPECT_EQ(ReadBytes(out / "rM.loc"), text(c.m));
     }
-    // Crosslink's files carry such a token anyway: the option changes nothing there.
-    TempDir with, without;
-    ASSERT_EQ(Command({"--quiet", "--format", "crosslink", "--output-dir", without.path().string(), file}).status, 0);
-    ASSERT_EQ(
-        Command({"--quiet", "--format", "crosslink", "--phase-tokens", "--output-dir", with.path().string(), file})
-            .status,
-        0);
-    for (const std::string& name : without.Files())
-        EXPECT_EQ(ReadBytes(with / name), ReadBytes(without / name)) << name;
+    // Crosslink's files carry such a token anyway, and OneMap's, Lep-MAP3's and MAPpoly's have no place for one:
+    // the option changes nothing there.
+    for (const std::string format : {"crosslink", "onemap", "lepmap3", "mappoly"}) {
+        TempDir with, without;
+        const test::CommandResult plain = Command({"--format", format, "--output-dir", without.path().string(), file});
+        ASSERT_EQ(plain.status, 0) << format << ": " << plain.err;
+        const test::CommandResult tokens =
+            Command({"--format", format, "--phase-tokens", "--output-dir", with.path().string(), file});
+        ASSERT_EQ(tokens.status, 0) << format << ": " << tokens.err;
+        EXPECT_EQ(tokens.out, plain.out) << format;
+        EXPECT_EQ(tokens.err, plain.err) << format;
+        EXPECT_EQ(with.Files(), without.Files()) << format;
+        for (const std::string& name : without.Files())
+            EXPECT_EQ(ReadBytes(with / name), ReadBytes(without / name)) << format << " " << name;
+    }
 }
 
 } // namespace

@@ -192,12 +192,18 @@ TEST(Plan, EveryPlanForetellsTheSavedListAndStreamingListsWriteTheSameFiles) {
         // quoted wrapped genotypes, a names section as written.
         CrLf({"title", "nind = 2", "m1 nnxnp nn np", "m2 lmxll ll lm", "m3 hkxhk hh hk", "L2 <lmxll>", "\"ll\" \"lm\"",
               "m4 efxeg ee fg", "Individual Names:", "Plant_1", "plant_2"}),
+        // The formats that count and name the individuals first: loci of another count after the first lines,
+        // a names section after the loci, a locus of one parent only among the last.
+        CrLf({"name = pop-n", "nind = 3", "n1 <abxcd> {00} ac bd uu", "n2 <hkxhk> hh h- kk", "n3 <abxac> aa ba",
+              "n4 <lmxll> ll lm ll", "n5 <nnxnp> nn np np", "n6 <abxab> a- aa bb (a) ab",
+              "individual names:", "I_1 ; first", "I_2", "I_3"}),
     };
     int saves = 0, unplanned = 0;
+    const int formats = static_cast<int>(std::size(kOutputFormats));
     for (int round = 0; round < 400; ++round) {
         // Each fixed master in every format, split and split only.
         const std::string master =
-            round < 6 * static_cast<int>(std::size(fixed)) ? fixed[round / 6] : RandomMaster(rng);
+            round < 2 * formats * static_cast<int>(std::size(fixed)) ? fixed[round / (2 * formats)] : RandomMaster(rng);
         TempDir dir;
         PlanHost host, compressed, reference;
         StreamingHost streaming(dir / "streaming");
@@ -207,7 +213,7 @@ TEST(Plan, EveryPlanForetellsTheSavedListAndStreamingListsWriteTheSameFiles) {
                                 static_cast<TogglingHost*>(&compressed), static_cast<TogglingHost*>(&reference)}) {
             h->toggle = round % 5 == 4;
             h->allowInspection = false;
-            h->splitOnly = (round / 3) % 2 == 1;
+            h->splitOnly = (round / formats) % 2 == 1;
             h->newCodes = round % 4 == 1;
             h->format = kOutputFormats[static_cast<std::size_t>(round) % std::size(kOutputFormats)].format;
             h->populationName = round % 7 == 3 ? "pop-given" : "";

@@ -88,6 +88,9 @@ TEST(RealFiles, HeaderLinesInEveryOrderAndPaddedGiveTheSameFiles) {
         {"joinmap", "expected", {"twopops.loc"}},
         {"rqtl", "expected-rqtl", {"phased.loc"}},
         {"crosslink", "expected-crosslink", {"phased.loc", "twopops.loc"}},
+        {"onemap", "expected-onemap", {"twopops.loc"}},
+        {"lepmap3", "expected-lepmap3", {"twopops.loc"}},
+        {"mappoly", "expected-mappoly", {"twopops.loc"}},
     };
     std::vector<int> order{0, 1, 2};
     do {
@@ -480,7 +483,7 @@ TEST(RealFiles, PublicMastersCompressedGiveTheFilesOfTheirText) {
         const std::filesystem::path compressed = kRealData / (std::string(file) + ".gz");
         if (!std::filesystem::exists(compressed))
             GTEST_SKIP() << "no real data beside the repository";
-        for (const char* format : {"joinmap", "rqtl", "crosslink"}) {
+        for (const char* format : {"joinmap", "rqtl", "crosslink", "onemap", "lepmap3", "mappoly"}) {
             TempDir fromPlain, fromCompressed;
             const auto split = [&](const std::filesystem::path& master, const TempDir& out) {
                 test::CommandResult r = Command({"--name", "pop-gz", "--report", "--format", format, "--output-dir",

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// What a run asks of an output format: header and count lines, the lines of each locus, line ends, the
-// names section, and the warnings of a population.
+// What a run asks of an output format: header, count and leading lines, the lines of each locus, line ends, the
+// names section, the files it refuses, and the warnings and notes of a population.
 #pragma once
 
 #include "core/formats/OutputFormat.h"
@@ -20,6 +20,13 @@ struct FileLines {
     bool hasIntegrated = false;
     bool hasFemale = false;
     bool hasMale = false;
+};
+
+// The files one locus has a line in (integrated, female, male), without the lines.
+struct LocusFiles {
+    bool integrated = false;
+    bool female = false;
+    bool male = false;
 };
 
 // An output format: how a population's lines are written in its three files. The run places the lines it
@@ -58,14 +65,28 @@ public:
     // The lines of one locus line, `upper` (upper-cased) with its bytes `asRead` (the same line when the
     // format does not want them).
     virtual const FileLines& LinesOf(std::string_view upper, std::string_view asRead) = 0;
-    // Whether the files a locus has a line in follow from its type alone, so that lines can be counted
-    // without being made.
+    // Whether the files a locus has a line in can be told without making its lines (see FilesOf), so that lines
+    // can be counted where their text does not matter.
     virtual bool LinesFollowType() const { return false; }
+    // The files LinesOf would give the locus a line in, with the same counts kept; only asked where
+    // LinesFollowType() says so.
+    virtual LocusFiles FilesOf(std::string_view upper, std::string_view asRead);
+    // A name of the population's individual names section, as read (its inline comment and the blanks around
+    // it left out), for the formats that name the individuals.
+    virtual void IndividualName(std::string_view /*name*/) {}
+    // The lines a file (0 integrated, 1 female, 2 male) of `loci` loci starts with, before everything else;
+    // asked once the population's lines are all given, and empty for formats that start with header lines.
+    virtual std::vector<std::string> LeadingLinesOf(std::size_t /*file*/, long long /*loci*/) const { return {}; }
+    // The population's base name (see BaseNameOf), given as its NAME line comes.
+    virtual void SetBaseName(std::string_view /*baseName*/) {}
     // The population's NIND value, a positive whole number, when its NIND line gives one.
     virtual void SetNind(long long /*nind*/) {}
     // Why a file of the population (0 integrated, 1 female, 2 male) would hold no locus although the
     // population has loci for it; empty when it holds one or has none to hold.
     virtual std::string WhyEmpty(std::size_t /*file*/) const { return {}; }
+    // Why the program a file of the population is for could not read it (a name it cannot take, individuals it
+    // cannot count): none of the population's files is written. Empty when it can.
+    virtual std::string WhyRefused(std::size_t /*file*/) const { return {}; }
     // Whether some of the loci a file leaves out are left out only for want of a phase token, which
     // WritePhaseTokens(true) would write.
     virtual bool LeavesOutForPhase(std::size_t /*file*/) const { return false; }
@@ -76,6 +97,9 @@ public:
     // What the population's files left out or changed, each led by `shownBaseName` and ": "; `written`: the
     // files were written, not only checked.
     virtual std::vector<std::string> PopulationWarnings(std::string_view shownBaseName, bool written) const = 0;
+    // What the written files leave out that the program they are for has no place for (phase tokens, say),
+    // each led by `shownBaseName` and ": ": notes for the log, not warnings.
+    virtual std::vector<std::string> PopulationNotes(std::string_view /*shownBaseName*/) const { return {}; }
 };
 
 // The format of that name (made by its row of kOutputFormats).

@@ -84,6 +84,11 @@ const FileLines& JoinmapFormat::LinesOf(std::string_view upper, std::string_view
     return m_lines;
 }
 
+LocusFiles JoinmapFormat::FilesOf(std::string_view upper, std::string_view /*asRead*/) {
+    const ParentLines parents = ParentLinesOf(upper, m_newCodes);
+    return {true, parents.female, parents.male};
+}
+
 std::vector<std::string> JoinmapFormat::PopulationWarnings(std::string_view shownBaseName, bool written) const {
     if (!written || m_integratedOnly)
         return {};

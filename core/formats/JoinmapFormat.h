@@ -35,6 +35,8 @@ public:
     const FileLines& LinesOf(std::string_view upper, std::string_view asRead) override;
     // Not with phase tokens written: a type alone given a token gets parent lines.
     bool LinesFollowType() const override { return !m_integratedOnly && !m_writePhaseTokens; }
+    // Every locus has an integrated line; the parents' lines follow from its type (see ParentLinesOf).
+    LocusFiles FilesOf(std::string_view upper, std::string_view asRead) override;
     // The loci of a type it does not know, which went to the integrated file alone, and the genotype codes not
     // valid for their type: those the female and male files write "--", and the others, kept. Split only
     // copies the lines unexamined and warns of nothing; a run that only checks gets the report instead.

@@ -4,6 +4,7 @@
 #include "core/formats/TestcrossFormat.h"
 
 #include "core/base/Text.h"
+#include "core/formats/GenotypeMeaning.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,73 +16,6 @@ namespace {
 
 // Why a line is left out where the master gives the phase it needs no token.
 constexpr std::string_view kWithoutPhase = "without a phase token";
-
-// What a genotype says: the allele each parent gave (0 or 1 in that parent's pair, 2 when unknown), stored
-// as female * 3 + male; or a dominant score, or a code the type does not know.
-using Meaning = unsigned char;
-constexpr unsigned char kUnknownAllele = 2;
-constexpr Meaning kMissing = kUnknownAllele * 3 + kUnknownAllele;
-constexpr Meaning kDominantFirst = 9; // "H-": the first allele of the pair at least once
-constexpr Meaning kDominantSecond = 10;
-constexpr Meaning kInvalid = 11;
-
-constexpr unsigned char FemaleOf(Meaning m) {
-    return static_cast<unsigned char>(m / 3);
-}
-constexpr unsigned char MaleOf(Meaning m) {
-    return static_cast<unsigned char>(m % 3);
-}
-
-constexpr bool Fits(char c, const char (&alleles)[2]) {
-    return c == 'U' || c == alleles[0] || c == alleles[1];
-}
-constexpr unsigned char IndexIn(char c, const char (&alleles)[2]) {
-    return c == 'U' ? kUnknownAllele : c == alleles[0] ? 0 : 1;
-}
-
-// A valid two-letter code: its first letter is the female's allele where both readings fit (as the recoding
-// tables of the master's codes read it), otherwise the reading that fits.
-constexpr Meaning Decode(const SegTypeRow& row, char x, char y) {
-    if (Fits(x, row.femaleAlleles) && Fits(y, row.maleAlleles))
-        return static_cast<Meaning>(IndexIn(x, row.femaleAlleles) * 3 + IndexIn(y, row.maleAlleles));
-    if (Fits(y, row.femaleAlleles) && Fits(x, row.maleAlleles))
-        return static_cast<Meaning>(IndexIn(y, row.femaleAlleles) * 3 + IndexIn(x, row.maleAlleles));
-    return kInvalid;
-}
-
-// Any genotype token of the upper-cased line: a code of the type, a missing value in any of its forms ("--",
-// "-", ".", "U", "UU", codes holding "U"), or a code the type does not know.
-Meaning MeaningOf(const SegTypeRow& row, std::string_view g) {
-    if (HasCode(row, g)) {
-        if (g[1] == '-')
-            return g[0] == row.femaleAlleles[0] ? kDominantFirst : kDominantSecond;
-        return Decode(row, g[0], g[1]);
-    }
-    if (IsMissingGenotype(g))
-        return kMissing;
-    return kInvalid;
-}
-
-// The meaning of every two-letter code of upper-case letters, per type, looked up in the hot loop.
-using PairMeanings = std::array<Meaning, 1024>;
-const PairMeanings& PairMeaningsOf(SegType type) {
-    static const auto tables = [] {
-        std::array<PairMeanings, kTypeCount> t{};
-        for (std::size_t ti = 0; ti < t.size(); ++ti) {
-            t[ti].fill(kInvalid);
-            for (char a = 'A'; a <= 'Z'; ++a)
-                for (char b = 'A'; b <= 'Z'; ++b) {
-                    const char code[2] = {a, b};
-                    const std::string_view g(code, 2);
-                    t[ti][PairIndex(g)] = MeaningOf(RowOf(static_cast<SegType>(ti)), g);
-                }
-        }
-        return t;
-    }();
-    return tables[static_cast<std::size_t>(type)];
-}
-
-constexpr std::size_t kMeanings = kInvalid + 1;
 
 // The code of a meaning in the letters of `shape`: each parent the line carries gives its allele, the other the
 // first of its pair.

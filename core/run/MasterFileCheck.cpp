@@ -75,7 +75,7 @@ public:
         if (base.empty() || !NameFaultOf(base, m_check.folder).empty())
             return;
         for (const PopulationFile file : kPopulationFiles) {
-            if (m_check.splitOnly && file != PopulationFile::Integrated)
+            if (m_check.integratedOnly && file != PopulationFile::Integrated)
                 continue;
             std::error_code ec;
             const std::string name = FileNameOf(base, file);
@@ -126,7 +126,7 @@ MasterFileCheck CheckMasterFile(const std::filesystem::path& path, const RunOpti
                                 std::optional<std::uint64_t> countLimit, bool everyName) {
     MasterFileCheck check;
     check.folder = OutputFolderFor(path, options.outputFolder);
-    check.splitOnly = options.splitOnly;
+    check.integratedOnly = options.IntegratedOnly();
     // A FIFO, a device or standard input is read by its run alone: whatever is read now would be lost to it.
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);

@@ -45,7 +45,8 @@ struct MasterFileCheck {
 
     // The output file names the count took into account, there or not.
     std::set<std::string> countedNames;
-    bool splitOnly = false;
+    // The run writes each population's integrated file alone (see RunOptions::IntegratedOnly).
+    bool integratedOnly = false;
 
     // "looks like a file Quillmar wrote: ..." for an own output file; empty otherwise.
     std::string OwnOutputNotice() const;

@@ -9,6 +9,10 @@
 
 namespace quillmar {
 
+std::string_view MasterLine::IndividualName() const {
+    return kind == Kind::Names ? TrimBlanks(asRead) : std::string_view();
+}
+
 bool MasterFileLines::Read(std::string_view& line) {
     char* data = nullptr;
     std::size_t size = 0;

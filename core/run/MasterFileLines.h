@@ -37,6 +37,10 @@ struct MasterLine {
     bool bracketed = false;
     // The line as read has commas between cells (see LooksCommaSeparated).
     bool commaSeparated = false;
+
+    // The individual's name a line of a names section gives: the line as read, without its inline comment and
+    // the blanks around it. Empty for any other line.
+    std::string_view IndividualName() const;
 };
 
 // Reads a master file's significant lines (see ReadSignificantLine) and tells what each holds. A names

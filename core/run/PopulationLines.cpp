@@ -4,7 +4,6 @@
 
 #include "core/base/SplitError.h"
 #include "core/base/Text.h"
-#include "core/formats/LocusSplit.h"
 #include "core/lists/LineList.h"
 #include "core/report/PopulationReport.h"
 #include "core/types/SegregationTypes.h"
@@ -43,6 +42,7 @@ void PopulationLines::AddNameLine(std::string_view upper, std::string_view asRea
 }
 
 void PopulationLines::AddNameLineAsGiven(std::string_view upper, std::string_view asRead) {
+    m_format->SetBaseName(BaseNameOf(upper));
     if (!m_format->HasHeader()) {
         ++m_headerLines;
         return;
@@ -116,18 +116,22 @@ std::string PopulationLines::CompleteGivenHeader(std::string_view firstLocus) {
     return nind;
 }
 
-std::string PopulationLines::WhyEmpty(PopulationFile file) const {
-    return m_format->WhyEmpty(static_cast<std::size_t>(file));
+std::string PopulationLines::WhyNotWritten(PopulationFile file) const {
+    const auto i = static_cast<std::size_t>(file);
+    std::string why = m_format->WhyRefused(i);
+    return why.empty() ? m_format->WhyEmpty(i) : why;
 }
 
-void PopulationLines::AddNamesLine(std::string_view line) {
+void PopulationLines::AddNamesLine(std::string_view whole, std::string_view name) {
+    if (!name.empty())
+        m_format->IndividualName(name);
     if (!m_format->KeepsNamesSection())
         return;
-    List(PopulationFile::Integrated).Append(line);
+    List(PopulationFile::Integrated).Append(whole);
     ++m_namesInA;
-    if (!m_options.splitOnly) {
-        List(PopulationFile::Female).Append(line);
-        List(PopulationFile::Male).Append(line);
+    if (!IntegratedOnly()) {
+        List(PopulationFile::Female).Append(whole);
+        List(PopulationFile::Male).Append(whole);
         ++m_namesInParents;
     }
 }
@@ -144,23 +148,27 @@ const FileLines& PopulationLines::AddLocus(std::string_view upper, std::string_v
     return lines;
 }
 
-void PopulationLines::CountLocus(std::string_view upper) {
+void PopulationLines::CountLocus(std::string_view upper, std::string_view asRead) {
     m_lociSeen = true;
-    const ParentLines parents = ParentLinesOf(upper, m_options.newCodes);
-    List(PopulationFile::Integrated).Append({});
-    if (parents.female)
+    const LocusFiles files = m_format->FilesOf(upper, asRead);
+    if (files.integrated)
+        List(PopulationFile::Integrated).Append({});
+    if (files.female)
         List(PopulationFile::Female).Append({});
-    if (parents.male)
+    if (files.male)
         List(PopulationFile::Male).Append({});
 }
 
 void PopulationLines::PlaceCount(PopulationFile file, bool atEnd) {
-    if (!m_format->HasHeader())
-        return;
     LineList& list = List(file);
+    const bool header = m_format->HasHeader();
     const std::size_t names = file == PopulationFile::Integrated ? m_namesInA : m_namesInParents;
-    const auto n = static_cast<long long>(list.Count()) - static_cast<long long>(m_headerLines + names);
-    list.Insert(1, m_format->CountLineOf(n, atEnd));
+    const auto n = static_cast<long long>(list.Count()) - static_cast<long long>((header ? m_headerLines : 0) + names);
+    if (header)
+        list.Insert(1, m_format->CountLineOf(n, atEnd));
+    const std::vector<std::string> leading = m_format->LeadingLinesOf(static_cast<std::size_t>(file), n);
+    for (std::size_t i = 0; i < leading.size(); ++i)
+        list.Insert(i, leading[i]);
 }
 
 } // namespace quillmar

@@ -30,7 +30,7 @@ public:
     // shape its lines (see SameLines).
     void Start(const RunOptions& options);
     const FileFormat& Format() const { return *m_format; }
-    bool IntegratedOnly() const { return m_options.splitOnly; }
+    bool IntegratedOnly() const { return m_options.IntegratedOnly(); }
 
     // The "NAME" line, first in every list, with "_F" and "_M" added in the parents' lists; for a population the
     // options rename, the line of its new name.
@@ -49,18 +49,20 @@ public:
     std::string CompleteGivenHeader(std::string_view firstLocus);
     // The population's type as its POPT line gives it (upper-cased); empty when it has none.
     const std::string& PopulationType() const { return m_popt; }
-    // Why a file of the population would hold no locus although the population has loci for it (an output
-    // format leaves every one out); empty otherwise.
-    std::string WhyEmpty(PopulationFile file) const;
-    // A line of an individual names section, copied as read where the format keeps the section.
-    void AddNamesLine(std::string_view line);
+    // Why a file of the population is not to be written: the program it is for could not read it, or it would
+    // hold no locus although the population has loci for it (the format leaves every one out); empty otherwise.
+    std::string WhyNotWritten(PopulationFile file) const;
+    // A line of an individual names section (`whole`, as read), copied where the format keeps the section; `name`
+    // is the individual's name it gives (empty for the line that opens the section).
+    void AddNamesLine(std::string_view whole, std::string_view name);
     // A locus line, `upper` with its bytes `asRead`; tells which files got a line.
     const FileLines& AddLocus(std::string_view upper, std::string_view asRead);
     // Whether a locus can be counted by its type alone, where only the number of lines matters.
     bool CanCountByType() const { return m_format->LinesFollowType(); }
     // Appends empty lines where AddLocus would append a locus's lines.
-    void CountLocus(std::string_view upper);
-    // Inserts a list's count line; `atEnd`: the population ended at the end of the master file.
+    void CountLocus(std::string_view upper, std::string_view asRead);
+    // Inserts a list's count line, and the lines the format starts its files with; `atEnd`: the population
+    // ended at the end of the master file.
     void PlaceCount(PopulationFile file, bool atEnd);
 
 private:

@@ -104,7 +104,7 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 population.AddGivenName(options.populationName);
             }
             if (line.kind != MasterLine::Kind::Data) {
-                population.AddNamesLine(line.wholeAsRead);
+                population.AddNamesLine(line.wholeAsRead, line.IndividualName());
                 continue;
             }
             if (nameLine) {
@@ -126,11 +126,11 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 std::string_view locus, asRead;
                 lines.WholeLocus(line, locus, asRead);
                 population.CompleteGivenHeader(locus);
-                // Lines are only counted where their text does not matter: which files a locus has a line in
-                // follows from its type.
+                // Lines are only counted where their text does not matter: the format tells which files a locus
+                // has a line in without making the lines.
                 if (population.CanCountByType() && !integrated.KeepsNextLine() && !female.KeepsNextLine() &&
                     !male.KeepsNextLine())
-                    population.CountLocus(locus);
+                    population.CountLocus(locus, asRead);
                 else
                     population.AddLocus(locus, asRead);
             }
@@ -140,7 +140,7 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
         foresight.checksum = endedAtName ? reader.ChecksumBeforeLastLine() : reader.Checksum();
         population.PlaceCount(PopulationFile::Integrated, atEnd);
         foresight.heads[0] = integrated.Head();
-        if (!options.splitOnly) {
+        if (!options.IntegratedOnly()) {
             population.PlaceCount(PopulationFile::Female, atEnd);
             population.PlaceCount(PopulationFile::Male, atEnd);
             foresight.heads[1] = female.Head();

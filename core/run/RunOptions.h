@@ -45,6 +45,10 @@ struct RunOptions {
     // Populations split under another name than their NAME line's (see RenameOf), each file's NAME line made
     // from the new name.
     std::vector<PopulationRename> renames;
+
+    // Whether a population gets its integrated file alone: split only, or a format that writes no female and
+    // male files.
+    bool IntegratedOnly() const { return splitOnly || !FormatWritesParentFiles(format); }
 };
 
 // Whether a population split with `a` is given the same lines as with `b`: a population read ahead with other

@@ -80,7 +80,7 @@ public:
                 StartGivenPopulation();
             }
             if (!data) {
-                m_lines.AddNamesLine(line.wholeAsRead);
+                m_lines.AddNamesLine(line.wholeAsRead, line.IndividualName());
                 if (m_report && line.kind == MasterLine::Kind::Names)
                     m_builder.IndividualName(line.text);
                 continue;
@@ -242,7 +242,7 @@ private:
         if (!data || line.locus || (!text.starts_with('#') && !text.starts_with(';')))
             ++m_ignoredData;
         if (!data) {
-            m_lines.AddNamesLine(line.wholeAsRead);
+            m_lines.AddNamesLine(line.wholeAsRead, line.IndividualName());
         } else if (line.locus) {
             ++m_lociBeforeFirst;
             std::string_view locus, asRead;
@@ -410,22 +410,24 @@ private:
             Warn(ShownName(m_baseName) + ": the NLOC line says " + std::to_string(*m_declaredNloc) + " loci, " +
                  std::to_string(m_loci) + " found");
         const bool integratedOnly = m_lines.IntegratedOnly();
-        if (!integratedOnly && !m_lines.PopulationType().empty() && m_lines.PopulationType() != "CP")
+        // A format of one file per population still reads each locus by its CP type.
+        if (!m_options.splitOnly && !m_lines.PopulationType().empty() && m_lines.PopulationType() != "CP")
             Warn(ShownName(m_baseName) + ": population type " + ShownName(m_lines.PopulationType()) +
-                 " is not CP: its loci are not CP segregation types, so its female and male files mean "
-                 "nothing");
+                 " is not CP: its loci are not CP segregation types, so " +
+                 (integratedOnly ? "the parents' genotypes its file gives mean" : "its female and male files mean") +
+                 " nothing");
         if (!m_files.CheckOnly()) {
             // Files put in place before the end of the master file rest on bytes whose soundness some sources
             // tell only at the end.
             if (!atEnd)
                 m_source.ConfirmWhole();
             m_files.RefuseTargets(m_baseName, m_nameLine, integratedOnly);
-            // A format that leaves out every locus a file should hold writes none of the population's files:
-            // an empty file would replace a good one.
+            // A format whose program could not read a file, or that leaves out every locus a file should hold,
+            // writes none of the population's files: an empty file would replace a good one.
             for (const PopulationFile file : kPopulationFiles) {
                 if (integratedOnly && file != PopulationFile::Integrated)
                     continue;
-                std::string why = m_lines.WhyEmpty(file);
+                std::string why = m_lines.WhyNotWritten(file);
                 if (why.empty())
                     continue;
                 // Loci left out only for want of a phase token would be read with the token that claims none.
@@ -457,6 +459,8 @@ private:
             replaced.Finish();
             for (std::size_t i = 0; i < files; ++i)
                 m_files.Created(m_baseName, order[i]);
+            for (const std::string& note : m_lines.Format().PopulationNotes(ShownName(m_baseName)))
+                m_host.log().Append(note);
         }
         for (const std::string& warning :
              m_lines.Format().PopulationWarnings(ShownName(m_baseName), !m_files.CheckOnly()))

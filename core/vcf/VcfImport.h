@@ -56,6 +56,12 @@ struct VcfFilters {
     bool snpsOnly = false;
 };
 
+// The most threads that decompress a VCF beside the one reading it.
+constexpr int kMostReadThreads = 64;
+// How many threads decompress a bgzipped VCF or a BCF beside the one reading it when the user does not say:
+// the machine's cores, at most 4 (more gain little: the reading thread is then the limit).
+int DefaultReadThreads();
+
 struct VcfImportRequest {
     std::filesystem::path vcf;
     std::string vcfShown; // the VCF's name in messages
@@ -70,6 +76,9 @@ struct VcfImportRequest {
     std::uint64_t maxSites = 0;
     std::filesystem::path dropped; // one row per dropped site; none when empty
     std::string droppedShown;
+    // Threads decompressing a bgzipped VCF or a BCF beside the reading one (0: none; at most kMostReadThreads).
+    // A plain or gzip (not bgzip) VCF is read by the reading thread alone.
+    int threads = DefaultReadThreads();
 };
 
 // What a front end supplies to an import.

@@ -15,11 +15,17 @@
 // - every line it writes is the name as read, a type, a four-byte phase token that fits the type, and one
 //   two-letter code per genotype of the line, in the codes of that type;
 // - a female (male) line only for the types that segregate in the female (male), none for an unknown type.
+// And the writers of the marker tables (onemap, lepmap3, mappoly):
+// - every line is the name as read and one field per genotype of the line after the fields the format leads
+//   with; a female (male) line only for the types that segregate in the female (male), none for an unknown type;
+// - the files it gives a locus a line in, told without making the lines (as a population read ahead is
+//   counted), are those it writes.
 #include "FuzzSupport.h"
 #include "core/base/Text.h"
 #include "core/formats/FileFormat.h"
 #include "core/formats/LocusSplit.h"
 
+#include <algorithm>
 #include <cstdint>
 
 using namespace quillmar;
@@ -224,6 +230,51 @@ void CheckFormatLine(std::string_view written, std::string_view name, std::size_
     fuzz::Check(codes == genotypes, "one code per genotype of the line", shown);
 }
 
+// The marker tables' lines: "*NAME TYPE g g ..." (OneMap), "NAME\tNUMBER\tF\tM\tg\tg..." (Lep-MAP3, ten
+// likelihoods a field), "NAME,P1,P2,NA,NA,g,g,..." (MAPpoly); each as the only locus of a population of its count.
+void CheckMarkerTables(const std::string& asRead, const std::string& line, std::string_view name, std::size_t genotypes,
+                       const TypeRule& rule) {
+    const struct {
+        OutputFormat format;
+        char separator;
+        std::size_t leading; // fields before the genotypes, the name's included
+    } formats[] = {{OutputFormat::Onemap, ' ', 2}, {OutputFormat::Lepmap3, '\t', 4}, {OutputFormat::Mappoly, ',', 5}};
+    for (const auto& f : formats) {
+        for (const bool integratedOnly : {false, true}) {
+            const auto writer = MakeFileFormat(f.format);
+            writer->BeginPopulation(integratedOnly, false);
+            const FileLines& out = writer->LinesOf(line, asRead);
+            const auto counter = MakeFileFormat(f.format);
+            counter->BeginPopulation(integratedOnly, false);
+            const LocusFiles files = counter->FilesOf(line, asRead);
+            fuzz::Check(files.integrated == out.hasIntegrated && files.female == out.hasFemale &&
+                            files.male == out.hasMale,
+                        "the files told without the lines are those written", line);
+            fuzz::Check(!out.hasFemale || (rule.female && !integratedOnly),
+                        "a female line only where the female segregates", line);
+            fuzz::Check(!out.hasMale || (rule.male && !integratedOnly), "a male line only where the male segregates",
+                        line);
+            for (const auto& [has, written] :
+                 {std::pair(out.hasIntegrated, out.integrated), std::pair(out.hasFemale, out.female),
+                  std::pair(out.hasMale, out.male)}) {
+                if (!has)
+                    continue;
+                const std::string lead = (f.format == OutputFormat::Onemap ? "*" : "") + std::string(name);
+                fuzz::Check(written.substr(0, lead.size() + 1) == lead + f.separator,
+                            "a marker line starts with the name as read", line);
+                const std::size_t fields =
+                    static_cast<std::size_t>(std::count(written.begin() + static_cast<std::ptrdiff_t>(lead.size()),
+                                                        written.end(), f.separator)) +
+                    1;
+                fuzz::Check(fields == f.leading + genotypes, "one field per genotype of the line",
+                            line + " -> " + std::string(written));
+            }
+            (void)writer->PopulationWarnings("p", true);
+            (void)writer->WhyRefused(0);
+        }
+    }
+}
+
 void CheckFormats(const std::string& asRead, const std::string& line) {
     std::string_view rest = asRead;
     const std::string_view name = CutToken(rest);
@@ -252,6 +303,7 @@ void CheckFormats(const std::string& asRead, const std::string& line) {
             (void)writer->PopulationWarnings("p", true);
         }
     }
+    CheckMarkerTables(asRead, line, name, genotypes, rule);
 }
 
 } // namespace

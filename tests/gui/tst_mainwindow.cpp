@@ -240,7 +240,8 @@ private slots:
                 QVERIFY(item->actionGroup() != nullptr && item->actionGroup()->isExclusive());
             formats << item->text() + (item->isChecked() ? QStringLiteral(" *") : QString());
         }
-        QCOMPARE(formats, Strings({"&joinmap *", "&rqtl", "&crosslink", "-", "&Phase tokens where none"}));
+        QCOMPARE(formats, Strings({"&joinmap *", "&rqtl", "&crosslink", "&onemap", "&lepmap3", "&mappoly", "-",
+                                   "&Phase tokens where none"}));
     }
 
     // layoutColumns: w = W div 3 per column, female, integrated, male from the left, H - 121 high.
@@ -721,6 +722,43 @@ private slots:
             QCOMPARE(ReadFile(m_dir->filePath(u'b' + QLatin1String(suffix))),
                      ReadFile(crosslink.filePath(u'b' + QLatin1String(suffix))));
         }
+    }
+
+    // Each mapping program's format, chosen from the menu, writes in the window what the command line writes:
+    // the files led by the individuals' names from the section after the loci, and Lep-MAP3's one file.
+    void eachMappingProgramsFormatWritesTheCommandLinesFiles_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("onemap") << "onemap" << Strings({"aA.loc", "aF.loc", "aM.loc", "names.loc"});
+        QTest::newRow("lepmap3") << "lepmap3" << Strings({"aA.loc", "names.loc"});
+        QTest::newRow("mappoly") << "mappoly" << Strings({"aA.loc", "aF.loc", "aM.loc", "names.loc"});
+    }
+    void eachMappingProgramsFormatWritesTheCommandLinesFiles() {
+        QFETCH(QString, format);
+        QFETCH(QStringList, files);
+        const QByteArray text = "name = pop-a\r\nnind = 3\r\npopt = CP\r\n"
+                                "A1 <lmxll> ll lm lm\r\nA2 <nnxnp> nn np --\r\nA3 <hkxhk> hh hk kk\r\n"
+                                "A4 <abxcd> ac bd ud\r\nA5 <efxeg> ee fg gf\r\n"
+                                "individual names:\r\nI_1\r\nI_2\r\nI_3\r\n";
+        const QString master = Master(QStringLiteral("names.loc"), text);
+        Find<QAction>(qPrintable(QStringLiteral("Format_") + format))->trigger();
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        StartRun(QStringLiteral("button"), master);
+        FinishRun();
+        QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
+        QCOMPARE(Files(), files);
+        QTemporaryDir cli;
+        QFile copy(cli.filePath(QStringLiteral("names.loc")));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(text);
+        copy.close();
+        const std::string formatName = format.toStdString(), path = copy.fileName().toStdString();
+        const char* argv[] = {"quillmar-split", "--quiet", "--format", formatName.c_str(), path.c_str()};
+        std::ostringstream out, err;
+        QCOMPARE(quillmar::RunSplitCommand(5, argv, out, err), 0);
+        for (const QString& file : files)
+            QCOMPARE(ReadFile(m_dir->filePath(file)), ReadFile(cli.filePath(file)));
+        QVERIFY(ReadFile(m_dir->filePath(QStringLiteral("aA.loc"))).contains("I_1"));
     }
 
     // Dropping a master file on the window runs it as choosing it in the file dialog does, without the file

@@ -113,6 +113,19 @@ private slots:
             << options.arg(QStringLiteral("off")) +
                    QStringLiteral(
                        "Output format: crosslink\n4 files of the same names are there already and will be replaced.");
+        // The formats of the mapping programs, each picked from the menu: Lep-MAP3's one file per population
+        // replaces the integrated files alone.
+        QTest::newRow("onemap") << Strings({"aA.loc", "bM.loc"}) << false << "onemap"
+                                << options.arg(QStringLiteral("off")) +
+                                       QStringLiteral("Output format: onemap\n2 files of the same names are there "
+                                                      "already and will be replaced.");
+        QTest::newRow("lepmap3") << Strings({"aA.loc", "aM.loc", "bF.loc"}) << false << "lepmap3"
+                                 << options.arg(QStringLiteral("off")) +
+                                        QStringLiteral("Output format: lepmap3, one file per population (no female or "
+                                                       "male file)\n1 file of the same name is there already and will "
+                                                       "be replaced.");
+        QTest::newRow("mappoly") << QStringList() << false << "mappoly"
+                                 << options.arg(QStringLiteral("off")) + QStringLiteral("Output format: mappoly");
         // Split only writes the integrated files alone: only those are replaced.
         QTest::newRow("split only") << Strings({"aA.loc", "aM.loc", "bF.loc"}) << true << "joinmap"
                                     << options.arg(QStringLiteral("on")) +

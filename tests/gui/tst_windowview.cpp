@@ -140,6 +140,14 @@ private slots:
         Find<QCheckBox>("CheckBox2")->setChecked(false);
         QCOMPARE(Find<ListBox>("MListBox")->Note(), QString());
         QVERIFY(Find<ListBox>("FListBox")->grab().toImage() != noted);
+        // So does Lep-MAP3's format, one file per population, until another format is chosen.
+        Find<QAction>("Format_lepmap3")->trigger();
+        QCOMPARE(Find<ListBox>("FListBox")->Note(),
+                 QStringLiteral("lepmap3: one file per population, no female file is written."));
+        QCOMPARE(Find<ListBox>("MListBox")->Note(),
+                 QStringLiteral("lepmap3: one file per population, no male file is written."));
+        Find<QAction>("Format_onemap")->trigger();
+        QCOMPARE(Find<ListBox>("FListBox")->Note(), QString());
     }
 };
 

@@ -5,6 +5,7 @@
 // (read.cross, format "mapqtl") or in Crosslink (its loader, and crosslink_group run on it), and the genotypes
 // the program reads from it must be what it reads from the master file made readable for it by hand (the
 // fixtures): the same codes for the integrated file; for a per-parent file, the same allele from that parent.
+#include "ReaderSupport.h"
 #include "SplitCommand.h"
 #include "TestSupport.h"
 #include "VcfCommand.h"
@@ -21,8 +22,11 @@
 namespace quillmar {
 namespace {
 
+using test::CommandLine;
 using test::ReadBytes;
+using test::RunTool;
 using test::TempDir;
+using test::ToolResult;
 using test::WriteBytes;
 using Lines = std::vector<std::string>;
 
@@ -31,43 +35,6 @@ const std::filesystem::path kFixtures = kSource / "tests" / "readers" / "fixture
 const std::filesystem::path kCrosslink(QUILLMAR_CROSSLINK_BIN);
 const std::filesystem::path kRealFile =
     std::filesystem::path(QUILLMAR_REALDATA_DIR) / "crosslink_test01_orig_SIMULATED_10groups.loc";
-
-// A program's exit status, standard output and standard error.
-struct ToolResult {
-    int status;
-    std::string out, err;
-};
-
-ToolResult RunTool(const std::string& command, const TempDir& dir) {
-    const std::filesystem::path err = dir / "tool.err";
-    std::FILE* p = popen((command + " 2>'" + err.string() + "'").c_str(), "r");
-    if (p == nullptr)
-        return {-1, "", "cannot start " + command};
-    std::string out;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        out.append(buffer, n);
-    const int status = pclose(p);
-    return {status, out, ReadBytes(err)};
-}
-
-std::string Quoted(const std::filesystem::path& path) {
-    std::string quoted(1, '\'');
-    quoted += path.string();
-    quoted += '\'';
-    return quoted;
-}
-
-// A command line: the program and its arguments, each quoted.
-std::string CommandLine(const std::filesystem::path& program, const std::vector<std::filesystem::path>& args) {
-    std::string line = Quoted(program);
-    for (const auto& a : args) {
-        line += ' ';
-        line += Quoted(a);
-    }
-    return line;
-}
 
 const std::filesystem::path kRscript(QUILLMAR_RSCRIPT);
 const std::filesystem::path kRqtlScript = kSource / "tests" / "readers" / "rqtl_genotypes.R";

@@ -28,8 +28,12 @@ QString OptionsText(const RunOptions& options) {
 }
 
 QString FormatText(const RunOptions& options) {
-    return FormatShown(options.format) +
-           (options.phaseTokens ? QStringLiteral(", phase tokens where none") : QString());
+    QString text = FormatShown(options.format);
+    if (!options.splitOnly && options.IntegratedOnly())
+        text += QStringLiteral(", one file per population (no female or male file)");
+    if (options.phaseTokens)
+        text += QStringLiteral(", phase tokens where none");
+    return text;
 }
 
 QString ChangedOptionsText(const RunOptions& before, const RunOptions& after) {

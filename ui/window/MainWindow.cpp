@@ -197,16 +197,24 @@ void MainWindow::ApplyChoices() {
     ShowListNotes();
 }
 
-// With "Split only" on, no female or male file is written: their lists say so instead of showing header
-// lines that belong to no file. While the run reads a population ahead, before any of its lines are listed,
-// the lists say that instead of standing blank.
+// With "Split only" on, or in a format of one file per population, no female or male file is written: their
+// lists say so instead of showing header lines that belong to no file. While the run reads a population ahead,
+// before any of its lines are listed, the lists say that instead of standing blank.
 void MainWindow::ShowListNotes() {
-    const bool splitOnly = m_buttonRow->Choices().splitOnly;
+    const RunOptions choices = Choices();
     const QString ahead =
         m_runProgress->IsReadingAhead() ? QStringLiteral("Reading the next population ahead\u2026") : QString();
+    const auto note = [&](const QString& file) {
+        if (choices.splitOnly)
+            return QStringLiteral("Split only: no %1 file is written.").arg(file);
+        if (choices.IntegratedOnly())
+            return QStringLiteral("%1: one file per population, no %2 file is written.")
+                .arg(FormatShown(choices.format), file);
+        return ahead;
+    };
     m_aView->SetNote(ahead);
-    m_fView->SetNote(splitOnly ? QStringLiteral("Split only: no female file is written.") : ahead);
-    m_mView->SetNote(splitOnly ? QStringLiteral("Split only: no male file is written.") : ahead);
+    m_fView->SetNote(note(QStringLiteral("female")));
+    m_mView->SetNote(note(QStringLiteral("male")));
 }
 
 void MainWindow::ShowFormat() {
