@@ -143,6 +143,23 @@ private slots:
         QVERIFY(Files().contains(QStringLiteral("bigA.loc")));
     }
 
+    // Enter at a pause goes on and takes the focus off the pause bar to a list, not to the run's button (which
+    // reads Stop): a second Enter, pressed before the next pause comes, stops nothing.
+    void aSecondEnterStopsNothing() {
+        Activate();
+        StartRun(QStringLiteral("button"), Master(QStringLiteral("big.loc"), TwoPopulations(3000)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->IsPaused(), 30000);
+        Activate();
+        QTRY_COMPARE(QApplication::focusWidget(), Bar()->ContinueButton());
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), Find<ListBox>("AListBox"));
+        FinishRun();
+        QCOMPARE(m_form->findChild<quillmar::RunController*>()->LastOutcome().kind,
+                 quillmar::RunController::Outcome::Kind::Completed);
+        QVERIFY(Files().contains(QStringLiteral("bigA.loc")));
+    }
+
     // A button with the focus is pressed by Enter and by Space, as everywhere on Windows: at a pause Stop
     // (and the run's button, which reads Stop) stops the run there, Continue goes on, and Exit asks before it
     // quits. The next population's files are written only when the run goes on.

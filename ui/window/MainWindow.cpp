@@ -412,10 +412,16 @@ void MainWindow::OnPaused(const QString& message) {
     emit RunPaused(message);
 }
 
-void MainWindow::HidePauseBar() {
-    // The focus does not stay on a button that is gone: it goes to the button that stops the run.
-    if (m_pauseBar->isAncestorOf(focusWidget()))
-        m_specifyButton->setFocus(Qt::OtherFocusReason);
+void MainWindow::HidePauseBar(bool continuing) {
+    // The focus does not stay on a button that is gone. Going on, it goes to the integrated list, where a
+    // second Enter meant for the next pause stops nothing (Enter presses a button with the focus); otherwise to
+    // the run's own button.
+    if (m_pauseBar->isAncestorOf(focusWidget())) {
+        if (continuing)
+            m_aView->setFocus(Qt::OtherFocusReason);
+        else
+            m_specifyButton->setFocus(Qt::OtherFocusReason);
+    }
     m_pauseBar->hide();
     layoutColumns();
 }
@@ -424,7 +430,7 @@ void MainWindow::continueRun() {
     if (!IsPaused())
         return;
     m_runProgress->Continued();
-    HidePauseBar();
+    HidePauseBar(true);
     SetOptionsEnabled(false);
     setCursor(Qt::BusyCursor);
     m_controller->Continue();

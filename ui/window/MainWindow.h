@@ -125,7 +125,8 @@ private:
     void SetBusy(bool busy);
     void SetOptionsEnabled(bool enabled);
     void OnPaused(const QString& message);
-    void HidePauseBar();
+    // `continuing`: the run goes on past the pause.
+    void HidePauseBar(bool continuing = false);
     void OnFinished();
     // The column lists let go of their lines.
     void ClearColumns();
