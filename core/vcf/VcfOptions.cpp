@@ -5,16 +5,8 @@
 #include <cmath>
 #include <locale>
 #include <sstream>
-#include <stdexcept>
 
 namespace quillmar {
-
-const VcfOption& VcfOptionNamed(std::string_view flag) {
-    for (const VcfOption& option : kVcfOptions)
-        if (option.flag == flag)
-            return option;
-    throw std::out_of_range("no VCF option " + std::string(flag));
-}
 
 std::optional<double> VcfOptionValue(const VcfImportRequest& request, const VcfOption& option) {
     const VcfFilters& f = request.filters;

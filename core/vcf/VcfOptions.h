@@ -74,9 +74,6 @@ inline constexpr std::array<VcfOption, 10> kVcfOptions{{
 }};
 // clang-format on
 
-// The option of that flag; throws std::out_of_range for a flag the table does not have.
-const VcfOption& VcfOptionNamed(std::string_view flag);
-
 // An option's value in a request, as a number (a flag: 1 or 0); nothing when it is not given (a share that is
 // off, a count left to its default).
 std::optional<double> VcfOptionValue(const VcfImportRequest& request, const VcfOption& option);
