@@ -97,9 +97,9 @@ public:
 // the master file), each complete or not at all; both are names the user gave (see TargetRule::Given: "-" is
 // standard output). Failures throw SplitError naming the file and, where one caused it, the record: among them
 // a line longer than a master file's longest, a last line without its line end that ends inside its record,
-// and a VCF written to while it was read. Samples are found by their names as the VCF holds them or as they are shown (see VcfSamples);
-// the names of individuals, markers and populations are written in a form that cannot change the master
-// file's structure (see MasterNames.h), each changed name named in a warning.
+// and a VCF written to while it was read. Samples are found by their names as the VCF holds them or as they
+// are shown (see VcfSamples); the names of individuals, markers and populations are written in a form that
+// cannot change the master file's structure (see MasterNames.h), each changed name named in a warning.
 VcfSummary ImportVcf(const VcfImportRequest& request, VcfImportHost& host);
 
 // The sample names of a VCF, read from its header alone, as they are shown and matched (see VcfSamples): in
