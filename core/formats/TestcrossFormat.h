@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/formats/FileFormat.h"
+#include "core/formats/LeftOutCounts.h"
 #include "core/formats/WarningCount.h"
 #include "core/types/SegregationTypes.h"
 
@@ -109,7 +110,7 @@ private:
     // Per file: loci that belong in it, lines written, and the loci left out of it per reason, in the order met.
     std::size_t m_wanted[3] = {};
     std::size_t m_got[3] = {};
-    std::vector<std::pair<std::string_view, std::size_t>> m_leftOut[3];
+    LeftOutCounts m_leftOut;
     bool m_writePhaseTokens = false;
     std::vector<unsigned char> m_genotypes; // the meanings of the locus's genotypes, in order
     std::string m_made[3];

@@ -9,6 +9,14 @@
 
 namespace quillmar {
 
+std::string_view NameAsRead(std::string_view locus, std::string_view asRead) {
+    std::string_view rest = locus;
+    const std::string_view name = CutToken(rest);
+    return asRead.size() == locus.size()
+               ? asRead.substr(static_cast<std::size_t>(name.data() - locus.data()), name.size())
+               : name;
+}
+
 std::string_view MasterLine::IndividualName() const {
     return kind == Kind::Names ? TrimBlanks(asRead) : std::string_view();
 }

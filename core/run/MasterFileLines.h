@@ -13,6 +13,10 @@ namespace quillmar {
 
 class LineReader;
 
+// The name of a locus line (its first token) as the master file writes it, from the line and its bytes as read
+// (the upper-cased name where the two are not the same line).
+std::string_view NameAsRead(std::string_view locus, std::string_view asRead);
+
 // One significant line of a master file, upper-cased, as a run acts on it.
 struct MasterLine {
     enum class Kind {

@@ -7,6 +7,7 @@
 #include "core/reading/LineGrammar.h"
 #include "core/run/OutputNaming.h"
 #include "core/run/RunOptions.h"
+#include "core/screening/PopulationDrops.h"
 
 #include <cstddef>
 #include <memory>
@@ -27,8 +28,11 @@ public:
     LineList& List(PopulationFile file) { return *m_lists[static_cast<std::size_t>(file)]; }
 
     // A population begins (or, before the first, the run): its counts start afresh, with the options that
-    // shape its lines (see SameLines).
+    // shape its lines (see SameLines), and nothing dropped.
     void Start(const RunOptions& options);
+    // What the population's files leave out, decided as it was read ahead; after Start, before its lines. The
+    // NIND line counts the individuals that stay.
+    void UseDrops(std::shared_ptr<const PopulationDrops> drops) { m_drops = std::move(drops); }
     const FileFormat& Format() const { return *m_format; }
     bool IntegratedOnly() const { return m_options.IntegratedOnly(); }
 
@@ -53,7 +57,8 @@ public:
     // hold no locus although the population has loci for it (the format leaves every one out); empty otherwise.
     std::string WhyNotWritten(PopulationFile file) const;
     // A line of an individual names section (`whole`, as read), copied where the format keeps the section; `name`
-    // is the individual's name it gives (empty for the line that opens the section).
+    // is the individual's name it gives (empty for the line that opens the section). A dropped individual's
+    // line is left out.
     void AddNamesLine(std::string_view whole, std::string_view name);
     // A locus line, `upper` with its bytes `asRead`; tells which files got a line.
     const FileLines& AddLocus(std::string_view upper, std::string_view asRead);
@@ -80,6 +85,11 @@ private:
     bool m_givenName = false; // the population was named by the front end; its header is completed
     std::string m_popt;
     std::string m_scratch;
+    std::shared_ptr<const PopulationDrops> m_drops;
+    std::size_t m_locus = 0;      // locus lines of the population so far
+    std::size_t m_individual = 0; // names of individuals so far
+    std::string m_upperKept, m_asReadKept, m_nind, m_nindAsRead;
+    FileLines m_kept;
 };
 
 } // namespace quillmar
