@@ -45,6 +45,7 @@ class TestcrossFormat : public FileFormat {
 public:
     bool WantsAsRead() const override { return true; }
     bool LfLineEnds() const override { return true; }
+    bool NeedsPhaseTokens() const final { return NeedsPhase(); }
     // Neither program reads an individual names section; every missing form is written "--".
     bool KeepsNamesSection() const override { return false; }
     bool WritesEveryMissingForm() const override { return true; }

@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace quillmar {
@@ -66,8 +67,10 @@ QStringList ChooseFiles(QWidget* parent, const QStringList& filters, const QStri
     }
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.first());
+    // The folder only: a name filled in would be typed after (Wine's dialog leaves it unselected), and one of
+    // another kind (a master file in the VCF's dialog) is no choice at all.
     if (!startPath.isEmpty())
-        dialog.selectFile(startPath);
+        dialog.setDirectory(QFileInfo(startPath).isDir() ? startPath : QFileInfo(startPath).absolutePath());
     if (dialog.exec() != QDialog::Accepted)
         return {};
     QStringList chosen;
@@ -121,6 +124,21 @@ bool QtDialogs::Confirm(const QString& caption, const QString& text) {
     box.setTextFormat(Qt::PlainText);
     box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: 30em; }"));
     return box.exec() == QMessageBox::Ok;
+}
+
+Dialogs::Answer QtDialogs::ConfirmOr(const QString& caption, const QString& text, const QString& other) {
+    QMessageBox box(QMessageBox::Question, MessageBoxTitle(caption), ShortenedForBox(text),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: 30em; }"));
+    // Left of OK and Cancel, where a button that changes the question goes.
+    QPushButton* otherButton = box.addButton(other, QMessageBox::ResetRole);
+    otherButton->setObjectName(QStringLiteral("OtherButton"));
+    const int result = box.exec();
+    if (box.clickedButton() == otherButton)
+        return Answer::Other;
+    return result == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 
 void QtDialogs::Information(const QString& caption, const QString& text) {
