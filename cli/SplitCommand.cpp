@@ -178,9 +178,8 @@ CLI::Validator ExistingFolder() {
         "DIR");
 }
 
-} // namespace
-
-void AddSplitOptions(CLI::App& app, SplitCommandOptions& options, SplitOptionSet set) {
+// Declares the split's options on `app` (see AddSplitOptions).
+void DeclareSplitOptions(CLI::App& app, SplitCommandOptions& options, SplitOptionSet set) {
     app.add_flag("--split-only", options.run.splitOnly,
                  "Only cut the master file into one integrated file per population, lines as read");
     // A path like "/data/m.loc" is a file on every system, never a Windows-style option.
@@ -299,6 +298,15 @@ void AddSplitOptions(CLI::App& app, SplitCommandOptions& options, SplitOptionSet
                    "Write one row per individual and locus dropped (population, file, what, name, reason,\n"
                    "figure) to this tab-separated file")
         ->type_name("FILE.tsv");
+}
+
+} // namespace
+
+void AddSplitOptions(CLI::App& app, SplitCommandOptions& options, SplitOptionSet set) {
+    const std::size_t before = app.get_options().size();
+    DeclareSplitOptions(app, options, set);
+    const std::vector<CLI::Option*> all = app.get_options();
+    options.declared.assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
 }
 
 void FinishSplitOptions(SplitCommandOptions& options) {

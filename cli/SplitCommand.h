@@ -53,6 +53,8 @@ struct SplitCommandOptions {
     CLI::Option* dropDistortedOption = nullptr;
     // The options that ask for the checks of individuals and identical loci (--no-map-checks refuses them).
     std::vector<CLI::Option*> mapCheckOptions;
+    // Every option AddSplitOptions declared, in order.
+    std::vector<CLI::Option*> declared;
 };
 
 // Which of the split's options a command offers: all, or those that go with a master file it writes itself

@@ -362,6 +362,36 @@ TEST(VcfFamilies, ProgenyFromAFileOrEveryOtherSampleWithAWarning) {
 }
 
 // Every failure leaves no master file, and an older one as it was.
+// Every option of the split is a usage error without --split, naming it, whichever it is; where the files go
+// and a quiet log are the import's own too.
+TEST(VcfOptions, TheSplitsOptionsNeedSplit) {
+    TempDir dir;
+    const Lines calls{"0/1", "0/0", "0/0", "0/1", "0/0", "0/1"};
+    WriteBytes(dir / "f.vcf", VcfText(kSamples, {Record(1, "A,C", calls)}));
+    const std::string vcf = (dir / "f.vcf").string();
+    for (const Lines& option : std::vector<Lines>{{"--split-only"},
+                                                  {"--new-codes"},
+                                                  {"--format", "rqtl"},
+                                                  {"--report"},
+                                                  {"--report-table", "t.tsv"},
+                                                  {"--min-p", "0.1"},
+                                                  {"--individual-table", "i.tsv"},
+                                                  {"--self-limit", "0.2"},
+                                                  {"--compatible-bins"},
+                                                  {"--no-map-checks"}}) {
+        Lines args{"--female", "F", "--male", "M"};
+        args.insert(args.end(), option.begin(), option.end());
+        args.push_back(vcf);
+        const Result r = Vcf(args);
+        EXPECT_EQ(r.status, 2) << option[0];
+        EXPECT_NE(r.err.find(option[0] + ": needs --split"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(dir.Files(), (Lines{"f.vcf"}));
+    const Result r = Vcf({"--female", "F", "--male", "M", "--quiet", "--output-dir", dir.path().string(), vcf});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.Files(), (Lines{"f.loc", "f.vcf"}));
+}
+
 TEST(VcfFailures, NamedAndNothingWritten) {
     const Lines calls{"0/1", "0/0", "0/0", "0/1", "0/0", "0/1"};
     const std::string good = VcfText(kSamples, {Record(1, "A,C", calls), Record(2, "A,C", calls)});
@@ -434,6 +464,13 @@ TEST(VcfFailures, NamedAndNothingWritten) {
          {"--dropped", "DIR/f.vcf"},
          1,
          "f.vcf: it is the VCF."},
+        {"the table of dropped sites as the master file",
+         "f.vcf",
+         good,
+         0,
+         {"--dropped", "DIR/f.loc"},
+         1,
+         "f.loc: it is the master file."},
         {"a header cut short", "f.vcf", good.substr(0, 150), 0, {}, 1, "f.vcf: "},
         {"no such file", "none.vcf", "", 0, {}, 1, "none.vcf: Cannot open file"},
         {"popmap with parents", "f.vcf", good, 0, {"--popmap", "DIR/kids.txt"}, 2, "excludes"},

@@ -16,4 +16,8 @@ std::unique_ptr<FileFormat> MakeFileFormat(OutputFormat format) {
     return kOutputFormats[0].make();
 }
 
+bool FormatNeedsPhaseTokens(OutputFormat format) {
+    return MakeFileFormat(format)->NeedsPhaseTokens();
+}
+
 } // namespace quillmar

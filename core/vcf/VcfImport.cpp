@@ -985,6 +985,9 @@ int DefaultReadThreads() {
 }
 
 VcfSummary ImportVcf(const VcfImportRequest& request, VcfImportHost& host) {
+    // Before the VCF is opened: the table would take the place of the master file.
+    if (!request.dropped.empty() && request.dropped == request.master)
+        throw SplitError("Cannot create file " + request.droppedShown + ": it is the master file");
     const QuietHtslib quiet;
     Importer importer(request, host);
     return importer.Run();

@@ -93,13 +93,13 @@ public:
     virtual void Warning(std::string_view /*text*/) {}
 };
 
-// Reads the VCF record by record and writes the master file (and the table of dropped sites), each complete
-// or not at all; both are names the user gave (see TargetRule::Given: "-" is standard output). Failures throw
-// SplitError naming the file and, where one caused it, the record: among them a line longer than a master
-// file's longest, a last line without its line end that ends inside its record, and a VCF written to while
-// it was read. Samples are found by their names as the VCF holds them or as they are shown (see VcfSamples);
-// the names of individuals, markers and populations are written in a form that cannot change the master
-// file's structure (see MasterNames.h), each changed name named in a warning.
+// Reads the VCF record by record and writes the master file (and the table of dropped sites, which may not be
+// the master file), each complete or not at all; both are names the user gave (see TargetRule::Given: "-" is
+// standard output). Failures throw SplitError naming the file and, where one caused it, the record: among them
+// a line longer than a master file's longest, a last line without its line end that ends inside its record,
+// and a VCF written to while it was read. Samples are found by their names as the VCF holds them or as they
+// are shown (see VcfSamples); the names of individuals, markers and populations are written in a form that
+// cannot change the master file's structure (see MasterNames.h), each changed name named in a warning.
 VcfSummary ImportVcf(const VcfImportRequest& request, VcfImportHost& host);
 
 // The sample names of a VCF, read from its header alone, as they are shown and matched (see VcfSamples): in

@@ -50,20 +50,27 @@ inline QStringList Shown(const QWidget& form, const char* listName) {
     return rows;
 }
 
+// What LogShown() gives for the line under a run's first, which says the day, the folder, the format and the
+// options (tests that look at it read the log as shown).
+inline const QString kRunSettings = QStringLiteral("  (day, folder, format and options)");
+
 // The log as the window shows it, the time on each run's first line ("---- cp1.loc, 23:13:07 ----") given as
-// "HH:mm:ss" once it is seen to be a time, so that whole logs compare.
+// "HH:mm:ss" once it is seen to be a time, and the line under it as kRunSettings, so that whole logs compare.
 inline QStringList LogShown(const QWidget& form) {
     static const QRegularExpression runStart(QStringLiteral("^(---- .*, )([0-2][0-9]:[0-5][0-9]:[0-5][0-9])( ----)$"));
+    static const QRegularExpression settings(QStringLiteral("^  into .*, [0-9]{4}-[0-9]{2}-[0-9]{2}: output format "));
     QStringList rows = Shown(form, "log");
     for (QString& row : rows)
         if (const QRegularExpressionMatch m = runStart.match(row); m.hasMatch())
             row = m.captured(1) + QStringLiteral("HH:mm:ss") + m.captured(3);
+        else if (settings.match(row).hasMatch())
+            row = kRunSettings;
     return rows;
 }
 
-// The line a run of the master file `name` starts with in LogShown(), as a list to add to others.
+// The lines a run of the master file `name` starts with in LogShown(), as a list to add to others.
 inline QStringList RunStart(const QString& name) {
-    return {QStringLiteral("---- %1, HH:mm:ss ----").arg(name)};
+    return {QStringLiteral("---- %1, HH:mm:ss ----").arg(name), kRunSettings};
 }
 
 inline QByteArray ReadFile(const QString& path) {

@@ -415,6 +415,34 @@ private slots:
         WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
         QCOMPARE(dialogs.OpenFile(nullptr, {QStringLiteral("any (*.*)")}, QString()), QString());
     }
+
+    // An open dialog starts in the folder of the file it is given, its name box empty: a name typed there is
+    // the whole name, and a file of another kind (the last master file in the VCF's dialog) is not offered.
+    void anOpenDialogStartsInAFolderWithNoNameFilledIn() {
+        QTemporaryDir dir;
+        for (const char* name : {"last.loc", "pt.vcf"}) {
+            QFile f(dir.filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        bool inspected = false;
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog != nullptr);
+            QCOMPARE(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            QCOMPARE(name->text(), QString());
+            QTest::keyClicks(name, QStringLiteral("pt.vcf"));
+            QTest::keyClick(name, Qt::Key_Return);
+            inspected = true;
+        });
+        QtDialogs dialogs;
+        const QString chosen = dialogs.OpenFile(
+            nullptr, {QStringLiteral("VCF (*.vcf *.vcf.gz *.vcf.bgz *.bcf)"), QStringLiteral("any (*.*)")},
+            dir.filePath(QStringLiteral("last.loc")));
+        QVERIFY(inspected);
+        QCOMPARE(chosen, QDir(dir.path()).absoluteFilePath(QStringLiteral("pt.vcf")));
+    }
 };
 
 // On Qt's offscreen platform the boxes open on a laptop's screen of 1366 x 768, where Qt sizes a message box

@@ -8,6 +8,7 @@
 #include "ui/help/HelpSystem.h"
 #include "ui/lists/LineListModel.h"
 #include "ui/lists/ListBox.h"
+#include "ui/report/PlotPicture.h"
 #include "ui/report/ReportWindow.h"
 #include "ui/report/SeriesPlot.h"
 #include "ui/window/MainWindow.h"
@@ -463,7 +464,7 @@ private slots:
         Run(Master(QStringLiteral("problems.loc"), kProblemMaster));
         const QStringList log = Log();
         QVERIFY2(log.value(2).startsWith(QLatin1String("---- problems.loc, ")), qPrintable(log.value(2)));
-        QCOMPARE(log.mid(0, 2) + log.mid(3),
+        QCOMPARE(log.mid(0, 2) + log.mid(4),
                  Strings({"Log of splitting:", "", "goodA.loc created", "goodM.loc created", "goodF.loc created",
                           "badA.loc created", "badM.loc created", "badF.loc created", "bad: 1 loci of unknown type",
                           "bad: 1 genotype codes not valid for their type written as -- in the female and male "
@@ -1075,10 +1076,20 @@ private slots:
         QCOMPARE(calls[0].caption, QStringLiteral("Save plot as"));
         QCOMPARE(calls[0].filters, Strings({"PNG image (*.png)", "SVG image (*.svg)"}));
         QCOMPARE(calls[0].startPath, m_dir->filePath(QStringLiteral("plot-segregation.png")));
+        // The picture is the plot under its title, as the window shows it above the plot.
+        const QString title = window.findChild<QLabel*>(QStringLiteral("DistortionTitle"))->text();
+        const int band = quillmar::PlotPicture(*loci, title).TitleHeight();
+        QVERIFY(band > loci->fontMetrics().height());
+        const QPoint below(0, band);
         const QImage png(m_dir->filePath(QStringLiteral("loci.png")), "PNG");
-        QCOMPARE(png.size(), loci->size());
-        QCOMPARE(png.pixelColor(loci->PointOf(1)), QColor(210, 20, 20));
-        QCOMPARE(png.pixelColor(loci->PointOf(0)), QColor(40, 70, 140));
+        QCOMPARE(png.size(), loci->size() + QSize(0, band));
+        QCOMPARE(png.pixelColor(loci->PointOf(1) + below), QColor(210, 20, 20));
+        QCOMPARE(png.pixelColor(loci->PointOf(0) + below), QColor(40, 70, 140));
+        bool inked = false; // the title's letters, in the band
+        for (int x = 0; x < png.width() && !inked; ++x)
+            for (int y = 0; y < band && !inked; ++y)
+                inked = png.pixelColor(x, y) != QColor(Qt::white);
+        QVERIFY(inked);
 
         const QString svgPath = m_dir->filePath(QStringLiteral("loci.svg"));
         m_dialogs->saveAnswers.push_back(svgPath);
@@ -1106,6 +1117,8 @@ private slots:
         QVERIFY(lines >= 4); // two axes, two reference lines
         for (const char* text : {"p = 0.01", "p = 0.001", "loci in file order", "0", "2"})
             QVERIFY2(texts.contains(QLatin1String(text)), qPrintable(texts.join(u'|')));
+        QVERIFY2(texts.join(u' ').contains(QStringLiteral("plot: segregation test of each locus")),
+                 qPrintable(texts.join(u'|')));
         QVERIFY(svg.contains("fill=\"#d21414\""));
         // As a browser's parser reads it, where one is installed.
         if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
@@ -1116,9 +1129,9 @@ private slots:
             const QString drawn = m_dir->filePath(QStringLiteral("drawn.png"));
             QCOMPARE(QProcess::execute(QStringLiteral("rsvg-convert"), {QStringLiteral("-o"), drawn, svgPath}), 0);
             const QImage image(drawn, "PNG");
-            QCOMPARE(image.size(), loci->size());
-            QCOMPARE(image.pixelColor(loci->PointOf(1)), QColor(210, 20, 20));
-            QCOMPARE(image.pixelColor(loci->PointOf(0)), QColor(40, 70, 140));
+            QCOMPARE(image.size(), loci->size() + QSize(0, band));
+            QCOMPARE(image.pixelColor(loci->PointOf(1) + below), QColor(210, 20, 20));
+            QCOMPARE(image.pixelColor(loci->PointOf(0) + below), QColor(40, 70, 140));
         }
 
         m_dialogs->saveAnswers.push_back(m_dir->filePath(QStringLiteral("no/such/folder/loci.svg")));
@@ -1127,6 +1140,66 @@ private slots:
                  m_dir->filePath(QStringLiteral("plot-missing.png")));
         QCOMPARE(m_dialogs->Texts(QStringLiteral("error")),
                  Strings({"Cannot create file loci.svg: the folder does not exist."}));
+    }
+
+    // "Save report as..." writes what the window shows, as one HTML file: the run's line, the table with its
+    // highlights, and the plotted population's two plots under their titles as PNG images inside it. Each plot
+    // saves from the button beside its title. Every save says in the window what it saved where.
+    void theReportSavesWhatItShows() {
+        Run(Master(QStringLiteral("plot.loc"), kPlotMaster));
+        ReportWindow window(m_form->Reports(), nullptr, m_dialogs.get());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* status = window.findChild<QLabel*>(QStringLiteral("ReportStatus"));
+        QVERIFY(status->text().isEmpty());
+
+        const QString html = m_dir->filePath(QStringLiteral("shown"));
+        m_dialogs->saveAnswers.push_back(html);
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("SaveReportButton")), Qt::LeftButton);
+        const auto call = m_dialogs->CallsOf(QStringLiteral("save")).back();
+        QCOMPARE(call.startPath, m_dir->filePath(QStringLiteral("plot-report.html")));
+        QCOMPARE(call.filters.first(), QStringLiteral("HTML report with its plots (*.html)"));
+        const QString text = FromFile(html + QStringLiteral(".html"));
+        QCOMPARE(status->text(), QStringLiteral("Saved shown.html in ") + QDir::toNativeSeparators(m_dir->path()));
+        QVERIFY(text.startsWith(QStringLiteral("<!DOCTYPE html>")));
+        QVERIFY(text.contains(QStringLiteral("<p>") + window.Summary().toHtmlEscaped() + QStringLiteral("</p>")));
+        // Each header as the table shows it, its two lines kept.
+        QString headers;
+        for (int c = 0; c < m_form->Reports().columnCount(); ++c)
+            headers += QStringLiteral("<th>") +
+                       m_form->Reports()
+                           .headerData(c, Qt::Horizontal)
+                           .toString()
+                           .toHtmlEscaped()
+                           .replace(u'\n', QStringLiteral("<br>")) +
+                       QStringLiteral("</th>");
+        QVERIFY(text.contains(QStringLiteral("<tr>") + headers + QStringLiteral("</tr>")));
+        const QString title = window.findChild<QLabel*>(QStringLiteral("DistortionTitle"))->text();
+        QVERIFY(text.contains(QStringLiteral("<h2>") + title.toHtmlEscaped() + QStringLiteral("</h2>")));
+        QVERIFY(text.contains(QStringLiteral("<h2>") +
+                              window.findChild<QLabel*>(QStringLiteral("MissingTitle"))->text().toHtmlEscaped()));
+        // The images are the plots with their titles.
+        QStringList images;
+        for (qsizetype at = 0; (at = text.indexOf(QStringLiteral("data:image/png;base64,"), at)) >= 0;) {
+            at += 22;
+            images << text.mid(at, text.indexOf(u'"', at) - at);
+        }
+        QCOMPARE(images.size(), 2);
+        const QImage first = QImage::fromData(QByteArray::fromBase64(images.front().toLatin1()), "PNG");
+        const int band = quillmar::PlotPicture(*window.DistortionPlot(), title).TitleHeight();
+        QCOMPARE(first.size(), window.DistortionPlot()->size() + QSize(0, band));
+
+        // A plot's own button, the table, each said in the window.
+        m_dialogs->saveAnswers.push_back(m_dir->filePath(QStringLiteral("missing.png")));
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("SaveMissingPlot")), Qt::LeftButton);
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("save")).back().startPath,
+                 m_dir->filePath(QStringLiteral("plot-missing.png")));
+        QVERIFY(QImage(m_dir->filePath(QStringLiteral("missing.png")), "PNG").height() >
+                window.MissingPlot()->height());
+        QCOMPARE(status->text(), QStringLiteral("Saved missing.png in ") + QDir::toNativeSeparators(m_dir->path()));
+        m_dialogs->saveAnswers.push_back(m_dir->filePath(QStringLiteral("loci.tsv")));
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("SaveTableButton")), Qt::LeftButton);
+        QCOMPARE(status->text(), QStringLiteral("Saved loci.tsv in ") + QDir::toNativeSeparators(m_dir->path()));
     }
 
     // "Save table as..." writes the per-locus table of every population, the same bytes as the command line's

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
@@ -72,8 +73,10 @@ QStringList ChooseFiles(QWidget* parent, const QStringList& filters, const QStri
     }
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.first());
+    // The folder only: a name filled in would be typed after (Wine's dialog leaves it unselected), and one of
+    // another kind (a master file in the VCF's dialog) is no choice at all.
     if (!startPath.isEmpty())
-        dialog.selectFile(startPath);
+        dialog.setDirectory(QFileInfo(startPath).isDir() ? startPath : QFileInfo(startPath).absolutePath());
     if (dialog.exec() != QDialog::Accepted)
         return {};
     QStringList chosen;
@@ -127,6 +130,21 @@ bool QtDialogs::Confirm(const QString& caption, const QString& text) {
     box.setDefaultButton(QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Ok;
+}
+
+Dialogs::Answer QtDialogs::ConfirmOr(const QString& caption, const QString& text, const QString& other) {
+    QMessageBox box(QMessageBox::Question, MessageBoxTitle(caption), ShortenedForBox(text),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: 30em; }"));
+    // Left of OK and Cancel, where a button that changes the question goes.
+    QPushButton* otherButton = box.addButton(other, QMessageBox::ResetRole);
+    otherButton->setObjectName(QStringLiteral("OtherButton"));
+    const int result = box.exec();
+    if (box.clickedButton() == otherButton)
+        return Answer::Other;
+    return result == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 
 void QtDialogs::Information(const QString& caption, const QString& text) {

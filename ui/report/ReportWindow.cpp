@@ -13,6 +13,8 @@
 #include "ui/report/ColumnFit.h"
 #include "ui/report/IndividualTableModel.h"
 #include "ui/report/LocusTableModel.h"
+#include "ui/report/PlotPicture.h"
+#include "ui/report/ReportDocument.h"
 #include "ui/report/ReportText.h"
 #include "ui/report/SeriesPlot.h"
 #include "ui/run/RunError.h"
@@ -56,7 +58,7 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
       m_loci(new LocusTableModel(this)), m_lociView(new QTableView(this)), m_distortedOnly(new QCheckBox(this)),
       m_individuals(new IndividualTableModel(this)), m_individualsView(new QTableView(this)),
       m_flaggedOnly(new QCheckBox(this)), m_binsLine(new QLabel(this)),
-      m_saveDropped(new QPushButton(QStringLiteral("Save &dropped as..."), this)) {
+      m_saveDropped(new QPushButton(QStringLiteral("Save &dropped as..."), this)), m_saved(new QLabel(this)) {
     setObjectName(QStringLiteral("ReportForm"));
     setWindowTitle(QStringLiteral("Population report"));
     m_summary->setObjectName(QStringLiteral("ReportSummary"));
@@ -174,13 +176,25 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     individualsRow->setStretchFactor(0, 3);
     individualsRow->setStretchFactor(1, 1);
 
+    // Each plot's title with the button that saves it, the title written into the picture.
+    const auto titleRow = [this](QLabel* title, SeriesPlot* plot, const QString& suffix, const char* name) {
+        auto* row = new QHBoxLayout;
+        title->setWordWrap(true);
+        row->addWidget(title, 1);
+        auto* save = new QPushButton(QStringLiteral("Save plot..."), this);
+        save->setObjectName(QLatin1String(name));
+        save->setToolTip(QStringLiteral("Saves this plot with its title as a PNG image or an SVG drawing"));
+        connect(save, &QPushButton::clicked, this, [this, plot, suffix] { SavePlot(plot, suffix); });
+        row->addWidget(save, 0, Qt::AlignBottom);
+        return row;
+    };
     auto* plots = new QWidget(this);
     auto* plotLayout = new QVBoxLayout(plots);
     plotLayout->setContentsMargins(0, 0, 0, 0);
-    plotLayout->addWidget(m_plotTitle);
+    plotLayout->addLayout(titleRow(m_plotTitle, m_distortion, QStringLiteral("-segregation"), "SaveDistortionPlot"));
     plotLayout->addWidget(m_binsLine);
     plotLayout->addWidget(lociRow, 3);
-    plotLayout->addWidget(m_missingTitle);
+    plotLayout->addLayout(titleRow(m_missingTitle, m_missing, QStringLiteral("-missing"), "SaveMissingPlot"));
     plotLayout->addWidget(individualsRow, 2);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->setObjectName(QStringLiteral("ReportSplitter"));
@@ -197,7 +211,10 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     connect(saveTable, &QPushButton::clicked, this, &ReportWindow::SaveLocusTable);
     auto* saveRows = new QPushButton(QStringLiteral("Save &report as..."), this);
     saveRows->setObjectName(QStringLiteral("SaveReportButton"));
-    saveRows->setToolTip(QStringLiteral("Writes the table above as tab-separated text"));
+    saveRows->setToolTip(QStringLiteral("Writes what this window shows, the table and the plots with their titles, "
+                                        "as one HTML file; named .tsv, the table above as tab-separated text"));
+    m_saved->setObjectName(QStringLiteral("ReportStatus"));
+    m_saved->setTextInteractionFlags(Qt::TextSelectableByMouse);
     connect(saveRows, &QPushButton::clicked, this, &ReportWindow::SaveReport);
     auto* saveIndividuals = new QPushButton(QStringLiteral("Save &individuals as..."), this);
     saveIndividuals->setObjectName(QStringLiteral("SaveIndividualsButton"));
@@ -215,7 +232,7 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     buttons->addWidget(saveRows);
     buttons->addWidget(saveIndividuals);
     buttons->addWidget(m_saveDropped);
-    buttons->addStretch();
+    buttons->addWidget(m_saved, 1);
     buttons->addWidget(close);
     // Tab goes from the report's table to its buttons, as before the table of loci came; that table comes last.
     m_lociView->setTabKeyNavigation(false);
@@ -416,6 +433,7 @@ void ReportWindow::SaveIndividualTable() {
             if (const PopulationReport& r = m_model.Report(row); r.screen)
                 table.Add(r.baseName, *r.screen);
         table.Commit();
+        ShowSaved(path);
     } catch (const std::exception& failure) {
         ShowRunError(m_dialogs, RunErrorMessage(failure));
     }
@@ -435,6 +453,7 @@ void ReportWindow::SaveDroppedRecord() {
             if (const PopulationReport& r = m_model.Report(row); r.screen && r.screen->drops)
                 record.Add(r.baseName, *r.screen->drops);
         record.Commit();
+        ShowSaved(path);
     } catch (const std::exception& failure) {
         ShowRunError(m_dialogs, RunErrorMessage(failure));
     }
@@ -452,24 +471,47 @@ void ReportWindow::SaveLocusTable() {
         for (int row = 0; row < m_model.rowCount(); ++row)
             table.Add(m_model.Report(row));
         table.Commit();
+        ShowSaved(path);
     } catch (const std::exception& failure) {
         ShowRunError(m_dialogs, RunErrorMessage(failure));
     }
 }
 
+void ReportWindow::ShowSaved(const QString& path) {
+    m_saved->setText(QStringLiteral("Saved %1 in %2")
+                         .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+}
+
+void ReportWindow::WriteFile(const QString& path, const QByteArray& bytes) {
+    OutputFile file(FileSystemPath(path), QFileInfo(path).fileName().toStdString(), {}, FileUse::Write,
+                    TargetRule::Given);
+    file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    file.Commit();
+    ShowSaved(path);
+}
+
 void ReportWindow::SaveReport() {
-    const QString path =
-        m_dialogs.SaveFile(this, QStringLiteral("Save report as"),
-                           {QStringLiteral("tab-separated values (*.tsv)"), QStringLiteral("any (*.*)")},
-                           SuggestedPath(QStringLiteral("-report.tsv")));
+    QString path = m_dialogs.SaveFile(
+        this, QStringLiteral("Save report as"),
+        {QStringLiteral("HTML report with its plots (*.html)"), QStringLiteral("tab-separated values (*.tsv)")},
+        SuggestedPath(QStringLiteral("-report.html")));
     if (path.isEmpty())
         return;
+    // The name says the form: ".tsv" the table alone, as text; anything else what the window shows.
+    const bool table = path.endsWith(QLatin1String(".tsv"), Qt::CaseInsensitive);
+    if (!table && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".html");
     try {
-        OutputFile file(FileSystemPath(path), QFileInfo(path).fileName().toStdString(), {}, FileUse::Write,
-                        TargetRule::Given);
-        const QByteArray text = m_model.AsTabSeparated().toUtf8();
-        file.Write(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-        file.Commit();
+        if (table) {
+            WriteFile(path, m_model.AsTabSeparated().toUtf8());
+            return;
+        }
+        std::vector<ReportDocument::Figure> figures;
+        if (m_plotted >= 0)
+            for (const auto& [title, plot] :
+                 {std::pair{m_plotTitle, m_distortion}, std::pair{m_missingTitle, m_missing}})
+                figures.push_back({title->text(), PlotPicture(*plot, title->text()).Png()});
+        WriteFile(path, ReportDocument(m_model, m_summary->text(), std::move(figures)).Html());
     } catch (const std::exception& failure) {
         ShowRunError(m_dialogs, RunErrorMessage(failure));
     }
@@ -504,13 +546,12 @@ void ReportWindow::SavePlot(SeriesPlot* plot, const QString& suffix) {
     if (!svg && QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".png");
     try {
-        const QByteArray bytes = svg ? plot->Svg() : plot->Png();
+        // With the title the window shows above it, so that the picture says what it is.
+        const PlotPicture picture(*plot, (plot == m_distortion ? m_plotTitle : m_missingTitle)->text());
+        const QByteArray bytes = svg ? picture.Svg() : picture.Png();
         if (bytes.isEmpty())
             throw std::runtime_error("Cannot draw the plot");
-        OutputFile file(FileSystemPath(path), QFileInfo(path).fileName().toStdString(), {}, FileUse::Write,
-                        TargetRule::Given);
-        file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        file.Commit();
+        WriteFile(path, bytes);
     } catch (const std::exception& failure) {
         ShowRunError(m_dialogs, RunErrorMessage(failure));
     }

@@ -26,9 +26,10 @@ class SeriesPlot;
 // The "Population report" window: the last run's reports in a table, problem cells highlighted, with a
 // line above it naming the run, and under it two plots of the population selected in the table: the
 // segregation test of every locus (-log10 p in file order) and the share of missing genotypes of every
-// individual. The table can be copied (Ctrl+C, or its context menu) and saved as tab-separated text; "Save
-// table as..." writes the per-locus table of every population. Not modal; it follows the model, so it is up
-// to date whenever it is open.
+// individual. The table can be copied (Ctrl+C, or its context menu); "Save report as..." writes what the window
+// shows as one HTML file with the plots in it (or the table alone, as tab-separated text), "Save table as..."
+// the per-locus table of every population, and each plot saves with its title from the button beside it; the
+// window says what it saved where. Not modal; it follows the model, so it is up to date whenever it is open.
 class ReportWindow : public QWidget {
     Q_OBJECT
 public:
@@ -85,6 +86,10 @@ private:
     static void SetUpItemTable(QTableView* view, QAbstractItemModel* model, const QString& name);
     void FitToTable();
     QString SuggestedPath(const QString& suffix) const;
+    // Writes `bytes` to the file the user named at `path` (see OutputFile), and says so; throws as it does.
+    void WriteFile(const QString& path, const QByteArray& bytes);
+    // "Saved NAME in FOLDER" under the table.
+    void ShowSaved(const QString& path);
 
     ReportModel& m_model;
     std::unique_ptr<Dialogs> m_ownDialogs;
@@ -104,6 +109,7 @@ private:
     QCheckBox* m_flaggedOnly;
     QLabel* m_binsLine;
     QPushButton* m_saveDropped;
+    QLabel* m_saved; // what was saved last, and where
     int m_plotted = -1;
     bool m_resizeQueued = false;
 };

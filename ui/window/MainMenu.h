@@ -28,6 +28,8 @@ public:
     // The View menu, empty until ViewMenu fills it.
     QMenu* ViewItems() const { return m_viewItems; }
     QAction* SpecifyAction() const { return m_specify; }
+    QAction* SplitNamingAction() const { return m_splitNaming; }
+    QAction* ImportAction() const { return m_import; }
     QAction* OutputFolderAction() const { return m_outputFolder; }
     QAction* OpenFolderAction() const { return m_openFolder; }
     QMenu* RecentMenu() const { return m_recentMenu; }
@@ -38,6 +40,8 @@ public:
     OutputFormat Format() const;
     // Checks `format` in its menu, without a FormatChosen.
     void CheckFormat(OutputFormat format);
+    // Takes "Import VCF…" or not (not during a run, whose tip then says why).
+    void SetImportEnabled(bool enabled);
     // "Phase tokens where none" (see RunOptions::phaseTokens), beside the formats: its toggling is a
     // FormatChosen too.
     bool PhaseTokens() const;
@@ -54,6 +58,8 @@ signals:
 
 private:
     QAction* m_specify = nullptr;
+    QAction* m_splitNaming = nullptr;
+    QAction* m_import = nullptr;
     QMenu* m_recentMenu = nullptr;
     QMenu* m_formatMenu = nullptr;
     QActionGroup* m_formats = nullptr;

@@ -113,8 +113,11 @@ private:
     void UpdateRecentMenu();
     // `askNames`: every population is asked its name (see RunPlanner::Confirm).
     void ConfirmAndRun(const QStringList& paths, bool askNames = false);
-    void StartNext();
-    void StartRun(const MasterPlan& plan);
+    // The next file of the queue; `firstOfQueue`: of a queue just confirmed.
+    void StartNext(bool firstOfQueue);
+    void StartRun(const MasterPlan& plan, bool laterInQueue);
+    // A notice in the status line for a while: a file saved, where files go.
+    void ShowNotice(const QString& text);
     // The options the user chose: the check boxes and the format.
     RunOptions Choices() const;
     void ApplyChoices();
@@ -124,7 +127,8 @@ private:
     void SetBusy(bool busy);
     void SetOptionsEnabled(bool enabled);
     void OnPaused(const QString& message);
-    void HidePauseBar();
+    // `continuing`: the run goes on past the pause.
+    void HidePauseBar(bool continuing = false);
     void OnFinished();
     // The column lists let go of their lines.
     void ClearColumns();

@@ -94,6 +94,41 @@ void WindowSettings::RemoveRecentFile(const QString& path) {
     SetValue(QStringLiteral("files/recent"), recent);
 }
 
+namespace {
+// The choices that belong to one VCF, not to every import.
+const QStringList kChoicesOfOneVcf{QStringLiteral("name"), QStringLiteral("popmap"), QStringLiteral("female"),
+                                   QStringLiteral("male")};
+} // namespace
+
+QVariantMap WindowSettings::VcfChoices(const QString& vcf) const {
+    QVariantMap choices = Value(QStringLiteral("vcf/choices"), QVariantMap()).toMap();
+    const QVariantMap ofVcf = Value(QStringLiteral("vcf/files"), QVariantMap()).toMap().value(vcf).toMap();
+    for (auto it = ofVcf.cbegin(); it != ofVcf.cend(); ++it)
+        if (kChoicesOfOneVcf.contains(it.key()))
+            choices.insert(it.key(), it.value());
+    return choices;
+}
+
+void WindowSettings::SetVcfChoices(const QString& vcf, const QVariantMap& choices) {
+    QVariantMap every, ofVcf;
+    for (auto it = choices.cbegin(); it != choices.cend(); ++it)
+        (kChoicesOfOneVcf.contains(it.key()) ? ofVcf : every).insert(it.key(), it.value());
+    SetValue(QStringLiteral("vcf/choices"), every);
+    QVariantMap files = Value(QStringLiteral("vcf/files"), QVariantMap()).toMap();
+    files.insert(vcf, ofVcf);
+    SetValue(QStringLiteral("vcf/files"), files);
+}
+
+QString WindowSettings::PopulationName(const QString& master) const {
+    return Value(QStringLiteral("files/populationNames"), QVariantMap()).toMap().value(master).toString();
+}
+
+void WindowSettings::SetPopulationName(const QString& master, const QString& name) {
+    QVariantMap names = Value(QStringLiteral("files/populationNames"), QVariantMap()).toMap();
+    names.insert(master, name);
+    SetValue(QStringLiteral("files/populationNames"), names);
+}
+
 QString WindowSettings::OutputFolder(const QString& master) const {
     return Value(QStringLiteral("files/outputFolders"), QVariantMap()).toMap().value(master).toString();
 }
