@@ -269,7 +269,26 @@ private slots:
         });
         m_form->findChild<QAction*>(QStringLiteral("Mapreadyfiles1"))->trigger();
 
-        // A queue stopped at its first pause, and the window closed at a pause.
+        // A VCF imported (its master file then left unsplit).
+        QByteArray vcf = "##fileformat=VCFv4.2\n##contig=<ID=chr1>\n"
+                         "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">\n"
+                         "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tF\tM\tP1\tP2\n";
+        for (int pos = 1; pos <= 30; ++pos)
+            vcf += "chr1\t" + QByteArray::number(pos) + "\t.\tA\tT\t50\tPASS\t.\tGT\t0/1\t0/0\t0/1\t0/0\n";
+        m_dialogs->openAnswers.push_back(Master(QStringLiteral("pt.vcf"), vcf));
+        m_dialogs->saveAnswers.push_back(m_dir->filePath(QStringLiteral("pt.loc")));
+        m_dialogs->confirmAnswers = {false};
+        QTimer::singleShot(0, m_form.get(), [] {
+            auto* dialog = qobject_cast<quillmar::VcfImportDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            QVERIFY(dialog->TickSample(QStringLiteral("F"), true));
+            QVERIFY(dialog->TickSample(QStringLiteral("M"), false));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("import")), Qt::LeftButton);
+        });
+        m_form->findChild<QAction*>(QStringLiteral("ImportVCF1"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 30000);
+
+        // A queue stopped at its first pause, where the format is changed, and the window closed at a pause.
         inspection->setChecked(true);
         m_dialogs->confirmAnswers = {true, false};
         m_dialogs->openAnswers.push_back(twopops + u'\n' + m_dir->filePath(QStringLiteral("problems.loc")) + u'\n' +
@@ -277,9 +296,11 @@ private slots:
         QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(m_form->IsPaused(), 30000);
         m_pauses << PauseMessage();
+        ChooseFormat("rqtl");
         QVERIFY(!m_form->close()); // "Stop the run and quit?" answered Cancel
         QTest::mouseClick(m_form->findChild<quillmar::PauseBar*>()->StopButton(), Qt::LeftButton);
         QTRY_VERIFY(!m_form->IsRunning());
+        ChooseFormat("joinmap");
 
         QStringList said = WindowSaid();
         said << WordsForTheSystem();
