@@ -120,15 +120,17 @@ __attribute__((target("avx2"))) void CompareAvx2(const std::uint64_t* words, std
     }
 }
 
-// The sum of eight words (stored and added: the library's own reduction trips a warning of GCC's about its
-// undefined upper half).
+// The sum of eight words, added in registers. Nothing goes through memory: stored to a local array, the
+// compiler may align the array to the vector and store with an aligned move, which faults where the address
+// sanitizer places the array at a lower alignment. The words, counts of at most a few thousand bits, are
+// narrowed to 32 bits by the form that fills nothing with undefined lanes (the library's own reduction and
+// extraction trip a warning of GCC's about an undefined half).
 __attribute__((target("avx512f"))) inline std::uint32_t SumOfWords(__m512i v) {
-    std::uint64_t words[8];
-    _mm512_storeu_si512(words, v);
-    std::uint64_t sum = 0;
-    for (const std::uint64_t w : words)
-        sum += w;
-    return static_cast<std::uint32_t>(sum);
+    const __m256i narrowed = _mm512_maskz_cvtepi64_epi32(static_cast<__mmask8>(0xFF), v);
+    __m128i sums = _mm_add_epi32(_mm256_castsi256_si128(narrowed), _mm256_extracti128_si256(narrowed, 1));
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, 0x4E));
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, 0xB1));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums));
 }
 
 // Four vectors of eight words a plane, the bits counted by the processor's own instruction.
