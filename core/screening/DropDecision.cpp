@@ -27,13 +27,13 @@ std::pair<std::string_view, std::string> WhyDropped(const DropOptions& drops, co
         return {};
     const IndividualCheck& c = result.individuals[i];
     if (c.flags & kSelfOfFemale)
-        return {"self of the female", Share(c.maleHeterozygous, c.maleLoci)};
+        return {IndividualFlagName(kSelfOfFemale), Share(c.maleHeterozygous, c.maleLoci)};
     if (c.flags & kSelfOfMale)
-        return {"self of the male", Share(c.femaleHeterozygous, c.femaleLoci)};
+        return {IndividualFlagName(kSelfOfMale), Share(c.femaleHeterozygous, c.femaleLoci)};
     if (c.flags & kOffType)
-        return {"off-type", Share(c.invalid, c.genotypes)};
+        return {IndividualFlagName(kOffType), Share(c.invalid, c.genotypes)};
     if (c.flags & kDuplicate)
-        return {"duplicate", result.labels[static_cast<std::size_t>(c.duplicateOf)]};
+        return {IndividualFlagName(kDuplicate), result.labels[static_cast<std::size_t>(c.duplicateOf)]};
     return {};
 }
 

@@ -65,14 +65,12 @@ void AppendIndividualRows(std::string& out, std::string_view population, const S
             out.append(what);
             separator = "; ";
         };
-        if (c.flags & kSelfOfFemale)
-            flag("self of the female");
-        if (c.flags & kSelfOfMale)
-            flag("self of the male");
-        if (c.flags & kOffType)
-            flag("off-type");
+        for (const IndividualFlag f : {kSelfOfFemale, kSelfOfMale, kOffType})
+            if (c.flags & f)
+                flag(IndividualFlagName(f));
         if (c.flags & kDuplicate) {
-            flag("duplicate of ");
+            flag(IndividualFlagName(kDuplicate));
+            out.append(" of ");
             AppendTableField(out, result.labels[static_cast<std::size_t>(c.duplicateOf)]);
         }
         out.push_back('\n');

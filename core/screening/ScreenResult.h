@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmar {
@@ -22,6 +23,22 @@ enum IndividualFlag : std::uint8_t {
     kOffType = 4,   // many genotypes impossible in the cross
     kDuplicate = 8, // alike another individual at nearly every locus: one of them is kept (duplicateOf)
 };
+
+// What the report, the table of individuals, the record of drops and the window call an individual of a flag:
+// "self of the female", "self of the male", "off-type", "duplicate" (of the individual kept).
+constexpr std::string_view IndividualFlagName(IndividualFlag flag) {
+    switch (flag) {
+    case kSelfOfFemale:
+        return "self of the female";
+    case kSelfOfMale:
+        return "self of the male";
+    case kOffType:
+        return "off-type";
+    case kDuplicate:
+        return "duplicate";
+    }
+    return {};
+}
 
 // The figures of one individual, over the loci of known types of its population.
 struct IndividualCheck {

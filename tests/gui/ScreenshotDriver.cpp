@@ -6,8 +6,9 @@
 // The picture is the window after the run ("done", the default: every pause is continued), the window at
 // the run's first pause, its bar showing ("paused"), the real confirmation of a second run of the same file
 // over the files of the first ("confirm"), a queue of the master file and SECOND_MASTER at the second
-// file's first pause ("queue"), or File > "Import VCF…" of the VCF given second, its parents PT_F and PT_M
-// ticked, a depth filter set and the preview shown ("vcf"; the master file is not run).
+// file's first pause ("queue"), File > "Import VCF…" of the VCF given second, its parents PT_F and PT_M
+// ticked, a depth filter set and the preview shown ("vcf"; the master file is not run), or the dialog of map-ready
+// files, before any run ("drops").
 #include "ScriptedDialogs.h"
 #include "ui/base/Application.h"
 #include "ui/base/Dialogs.h"
@@ -55,11 +56,11 @@ public:
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QString mode = argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("done");
-    const QStringList modes{QStringLiteral("done"), QStringLiteral("paused"), QStringLiteral("confirm"),
-                            QStringLiteral("queue"), QStringLiteral("vcf")};
+    const QStringList modes{QStringLiteral("done"),  QStringLiteral("paused"), QStringLiteral("confirm"),
+                            QStringLiteral("queue"), QStringLiteral("vcf"),    QStringLiteral("drops")};
     const bool second = mode == QLatin1String("queue") || mode == QLatin1String("vcf");
     if (argc < 2 || argc > 4 || !modes.contains(mode) || second != (argc == 4)) {
-        std::fprintf(stderr, "usage: %s MASTERFILE [done|paused|confirm|queue SECOND_MASTER|vcf VCF]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s MASTERFILE [done|paused|confirm|drops|queue SECOND_MASTER|vcf VCF]\n", argv[0]);
         return 2;
     }
     quillmar::SetApplicationTitle(QStringLiteral("Quillmar"));
@@ -115,6 +116,14 @@ int main(int argc, char* argv[]) {
         }
         ready();
     });
+    if (mode == QLatin1String("drops")) {
+        // The dialog as File > Map-ready files... opens it; "ready" once it is up.
+        QTimer::singleShot(0, &Form1, [&] {
+            QTimer::singleShot(300, &Form1, ready);
+            Form1.chooseDrops();
+        });
+        return QApplication::exec();
+    }
     if (mode == QLatin1String("vcf")) {
         QTimer::singleShot(0, &Form1, [&] {
             // Filled in once the dialog is up; the picture is taken while it is.

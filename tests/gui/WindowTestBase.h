@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -115,15 +116,19 @@ inline DropResult DropOn(QWidget* target, const QList<QUrl>& urls, const QString
 }
 
 // A master file of two populations: "small" (three loci) and "big" (`loci` loci of 300 individuals, about
-// 900 bytes each), so that a run of it lasts long enough to be stopped half-way.
+// 900 bytes each), so that a run of it lasts long enough to be stopped half-way. The genotypes are scrambled,
+// so that no two individuals of "big" look alike to the report's checks.
 inline QByteArray TwoPopulations(int loci) {
     QByteArray out = "name = pop-small\r\nnind = 2\r\npopt = CP\r\nS1 <abxaa> ab aa\r\nS2 <aaxab> aa ab\r\n"
                      "S3 <abxcd> ac bd\r\nname = pop-big\r\nnind = 300\r\npopt = CP\r\n";
     static const char* const kCodes[] = {"ab", "aa", "ab", "--", "aa", "ab"};
-    for (int i = 1; i <= loci; ++i) {
+    for (std::uint32_t i = 1; i <= static_cast<std::uint32_t>(loci); ++i) {
         out += "B" + QByteArray::number(i) + " <abxaa>";
-        for (int g = 0; g < 300; ++g)
-            out += QByteArray(" ") + kCodes[(i + g) % 6];
+        for (std::uint32_t g = 0; g < 300; ++g) {
+            std::uint32_t h = (i * 2654435761u) ^ (g * 40503u);
+            h = (h ^ (h >> 13)) * 1274126177u;
+            out += QByteArray(" ") + kCodes[(h >> 16) % 6];
+        }
         out += "\r\n";
     }
     return out;

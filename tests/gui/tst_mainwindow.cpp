@@ -202,6 +202,7 @@ private slots:
                                 "  Import &VCF…",
                                 "  Open &recent",
                                 "  Output &format",
+                                "  &Map-ready files...",
                                 "  Output fol&der...",
                                 "  Open output fold&er",
                                 "-",

@@ -9,13 +9,17 @@
 
 #include <memory>
 
+class QAbstractItemModel;
+class QCheckBox;
 class QLabel;
+class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
 
 namespace quillmar {
 
 class Dialogs;
+class IndividualTableModel;
 class LocusTableModel;
 class SeriesPlot;
 
@@ -44,11 +48,18 @@ public:
     SeriesPlot* MissingPlot() const { return m_missing; }
     // The loci of the plotted population; a click on a point of the segregation plot selects its row.
     QTableView* LocusTable() const { return m_lociView; }
+    // The individuals of the plotted population; a click on a point of the missing plot selects its row.
+    QTableView* IndividualTable() const { return m_individualsView; }
     // The row whose population the plots show; -1 when none.
     int PlottedRow() const { return m_plotted; }
 
     // The user's commands, also reachable from the buttons and the table's context menu.
     void SaveLocusTable();
+    // "Save individuals as...": the table of individuals of every population, as --individual-table writes it.
+    void SaveIndividualTable();
+    // "Save dropped as...": the record of what the run's files left out, as --dropped writes it; offered once
+    // a run has left something out.
+    void SaveDroppedRecord();
     void SaveReport();
     void CopySelected();
     void CopyAll();
@@ -60,6 +71,19 @@ private:
     void Update();
     void ShowPlots(int row);
     void SelectLocus(std::size_t locus);
+    // Shows a locus's row chosen and in view; false when the filter leaves it out.
+    bool ShowLocusRow(std::size_t locus);
+    // No locus or individual chosen.
+    static constexpr std::size_t kNoItem = static_cast<std::size_t>(-1);
+    std::size_t CurrentLocus() const;
+    void FitLocusTable();
+    void SelectIndividual(std::size_t individual);
+    bool ShowIndividualRow(std::size_t individual);
+    void FitIndividualTable();
+    void ShowBins(const PopulationReport& report);
+    // A table of the plotted population's items beside their plot: rows chosen whole, sorted by a click on a
+    // column's header, in item order until then.
+    static void SetUpItemTable(QTableView* view, QAbstractItemModel* model, const QString& name);
     void FitToTable();
     QString SuggestedPath(const QString& suffix) const;
     // Writes `bytes` to the file the user named at `path` (see OutputFile), and says so; throws as it does.
@@ -79,6 +103,12 @@ private:
     SeriesPlot* m_missing;
     LocusTableModel* m_loci;
     QTableView* m_lociView;
+    QCheckBox* m_distortedOnly;
+    IndividualTableModel* m_individuals;
+    QTableView* m_individualsView;
+    QCheckBox* m_flaggedOnly;
+    QLabel* m_binsLine;
+    QPushButton* m_saveDropped;
     QLabel* m_saved; // what was saved last, and where
     int m_plotted = -1;
     bool m_resizeQueued = false;

@@ -2,6 +2,8 @@
 // The queue of master files and the log lines that go with it.
 #include "ui/run/MasterQueue.h"
 
+#include "ui/screening/DropsText.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -30,8 +32,9 @@ QString MasterQueue::SeparatorLine(const QString& masterPath) {
 
 QString MasterQueue::SettingsLine(const MasterPlan& plan, const RunOptions& options) {
     return QStringLiteral("  into %1, %2: output format %3; %4")
-        .arg(QDir::toNativeSeparators(plan.folder), QDate::currentDate().toString(Qt::ISODate), FormatText(options),
-             OptionsText(options));
+               .arg(QDir::toNativeSeparators(plan.folder), QDate::currentDate().toString(Qt::ISODate),
+                    FormatText(options), OptionsText(options)) +
+           (options.drops.Any() ? QStringLiteral("; left out of the files: ") + DropsText(options.drops) : QString());
 }
 
 QString MasterQueue::NotRunLine(std::size_t count) {

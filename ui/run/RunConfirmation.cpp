@@ -4,6 +4,8 @@
 
 #include "core/run/OutputNaming.h"
 
+#include "ui/screening/DropsText.h"
+
 #include <QDir>
 #include <QStringList>
 
@@ -48,6 +50,9 @@ QString ChangedOptionsText(const RunOptions& before, const RunOptions& after) {
         changed << QStringLiteral("split only ") + OnOff(after.splitOnly);
     if (after.newCodes != before.newCodes)
         changed << QStringLiteral("new codes ") + OnOff(after.newCodes);
+    if (after.drops != before.drops)
+        changed << QStringLiteral("left out of the files: ") +
+                       (after.drops.Any() ? DropsText(after.drops) : QStringLiteral("nothing"));
     return changed.join(QStringLiteral(", "));
 }
 
@@ -77,6 +82,8 @@ QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunOption
         lines << QStringLiteral("%1 master files, run one after the other.").arg(masters.size());
     lines << QStringLiteral("Options: ") + OptionsText(options);
     lines << QStringLiteral("Output format: %1").arg(FormatText(options));
+    if (options.drops.Any())
+        lines << QStringLiteral("Left out of the files: %1").arg(DropsText(options.drops));
     if (uncounted)
         lines << QStringLiteral("Files of the same names there already will be replaced (not counted for a file "
                                 "this large).");

@@ -36,7 +36,7 @@ public:
     LineList& log() override { return m_c.m_lists.log; }
 
     // The user's choices as they stand now, with the run's folder and population name. Every population is
-    // checked, its details kept for the report window.
+    // checked, its individuals and identical loci too, its details kept for the report window.
     RunOptions Options() override {
         RunOptions options = m_c.Options();
         options.outputFolder = m_c.m_runFolder;
@@ -45,6 +45,7 @@ public:
         options.report = true;
         options.checkOnly = false;
         options.keepDetails = true;
+        options.screening.enabled = true;
         return options;
     }
 

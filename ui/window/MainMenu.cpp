@@ -55,6 +55,11 @@ MainMenu::MainMenu(MainWindow* window) : QObject(window) {
     m_phaseTokens->setToolTip(
         QStringLiteral("Write the phase token that claims no phase ({0-}, {-0}, {00}) on every locus without one"));
     connect(m_phaseTokens, &QAction::triggered, this, &MainMenu::FormatChosen);
+    m_drops = file->addAction(QStringLiteral("&Map-ready files..."), window, &MainWindow::chooseDrops);
+    m_drops->setObjectName(QStringLiteral("Mapreadyfiles1"));
+    m_drops->setToolTip(
+        QStringLiteral("What the files leave out: flagged individuals, loci over a missing share, below "
+                       "a p, with invalid codes, or identical to others"));
     m_outputFolder = file->addAction(QStringLiteral("Output fol&der..."), window, &MainWindow::chooseOutputFolder);
     m_outputFolder->setObjectName(QStringLiteral("Outputfolder1"));
     m_outputFolder->setToolTip(QStringLiteral("Where the files of the current master file go; before one is "

@@ -34,6 +34,7 @@ public:
     QAction* OpenFolderAction() const { return m_openFolder; }
     QMenu* RecentMenu() const { return m_recentMenu; }
     QMenu* FormatMenu() const { return m_formatMenu; }
+    QAction* DropsAction() const { return m_drops; }
 
     // The output format checked in its menu; joinmap while none is.
     OutputFormat Format() const;
@@ -63,6 +64,7 @@ private:
     QMenu* m_formatMenu = nullptr;
     QActionGroup* m_formats = nullptr;
     QAction* m_phaseTokens = nullptr;
+    QAction* m_drops = nullptr;
     QAction* m_outputFolder = nullptr;
     QAction* m_openFolder = nullptr;
     QMenu* m_viewItems = nullptr;

@@ -19,6 +19,7 @@
 #include "ui/run/RunController.h"
 #include "ui/run/RunError.h"
 #include "ui/run/RunProgress.h"
+#include "ui/screening/DropOptionsDialog.h"
 #include "ui/window/ClientArea.h"
 #include "ui/window/MainMenu.h"
 #include "ui/window/MasterFileDrop.h"
@@ -174,6 +175,7 @@ void MainWindow::ApplySettings() {
     m_buttonRow->ShowChoices(stored);
     m_menu->CheckFormat(stored.format);
     m_menu->CheckPhaseTokens(stored.phaseTokens);
+    m_drops = stored.drops;
     m_controller->SetOptions(Choices());
     ShowFormat();
     UpdateRecentMenu();
@@ -315,6 +317,15 @@ void MainWindow::chooseMasterFileNaming() {
         ConfirmAndRun(paths, true);
 }
 
+void MainWindow::chooseDrops() {
+    DropOptionsDialog dialog(this);
+    dialog.SetOptions(m_drops);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_drops = dialog.Options();
+    ApplyChoices();
+}
+
 void MainWindow::importVcf() {
     const QString master = m_planner->ImportVcf(Choices().format);
     if (!master.isEmpty())
@@ -325,6 +336,7 @@ RunOptions MainWindow::Choices() const {
     RunOptions options = m_buttonRow->Choices();
     options.format = m_menu->Format();
     options.phaseTokens = m_menu->PhaseTokens();
+    options.drops = m_drops;
     return options;
 }
 
@@ -385,6 +397,7 @@ void MainWindow::SetBusy(bool busy) {
 void MainWindow::SetOptionsEnabled(bool enabled) {
     m_buttonRow->SetChoicesEnabled(enabled);
     m_menu->FormatMenu()->setEnabled(enabled);
+    m_menu->DropsAction()->setEnabled(enabled);
 }
 
 void MainWindow::ClearColumns() {

@@ -88,6 +88,8 @@ public slots:
     // As chooseMasterFile, asking each population's name before the confirmation.
     void chooseMasterFileNaming();
     void importVcf();
+    // File > "Map-ready files...": what the files leave out, remembered.
+    void chooseDrops();
     void exitProgram();
     void showUsageHelp();
     void showPopulationReport();
@@ -136,6 +138,8 @@ private:
     Dialogs& m_dialogs;
     HelpSystem& m_help;
     WindowSettings m_settings;
+    // What the files leave out (File > "Map-ready files..."); nothing at first.
+    DropOptions m_drops;
     AboutBox* m_aboutBox = nullptr;
 
     LineListModel* m_aList;
