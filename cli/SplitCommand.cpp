@@ -17,6 +17,8 @@
 #include "core/run/MasterFileCheck.h"
 #include "core/run/OutputNaming.h"
 #include "core/run/SplitRun.h"
+#include "core/screening/DroppedRecord.h"
+#include "core/screening/IndividualTable.h"
 
 #include <CLI/CLI.hpp>
 
@@ -79,6 +81,13 @@ private:
     std::size_t m_count = 0;
 };
 
+// The tables of the whole command, each given where its option was.
+struct CommandTables {
+    LocusTableFile* loci = nullptr;
+    IndividualTableFile* individuals = nullptr;
+    DroppedRecordFile* dropped = nullptr;
+};
+
 // One master file's run: fresh lists, so every file gives the same result wherever it stands in the batch.
 // The lists stream their lines to temporary files in the output folder, so memory does not grow with the
 // master file.
@@ -86,8 +95,9 @@ class CommandHost : public SplitHost {
 public:
     // `run`: the options of this master file's run, its output folder decided.
     CommandHost(const SplitCommandOptions& options, const RunOptions& run, const std::string& file, std::ostream& out,
-                std::ostream& err, WrittenFiles& written, LocusTableFile* table)
-        : m_options(options), m_run(run), m_file(file), m_out(out), m_err(err), m_written(written), m_table(table),
+                std::ostream& err, WrittenFiles& written, const CommandTables& tables)
+        : m_options(options), m_run(run), m_file(file), m_out(out), m_err(err), m_written(written),
+          m_table(tables.loci), m_individuals(tables.individuals), m_dropped(tables.dropped),
           m_a(MakeList(run.outputFolder)), m_f(MakeList(run.outputFolder)), m_m(MakeList(run.outputFolder)),
           m_log(out, options.quiet || run.checkOnly) {}
     LineList& IntegratedLines() override { return *m_a; }
@@ -108,6 +118,10 @@ public:
         }
         if (m_table != nullptr)
             m_table->EndPopulation();
+        if (m_individuals != nullptr && report.screen)
+            m_individuals->Add(report.baseName, *report.screen);
+        if (m_dropped != nullptr && report.screen && report.screen->drops)
+            m_dropped->Add(report.baseName, *report.screen->drops);
     }
     // Warnings go to standard error, quiet or not, so that they are never lost in a long log; the reports count
     // those of faults.
@@ -134,6 +148,8 @@ private:
     std::ostream& m_err;
     WrittenFiles& m_written;
     LocusTableFile* m_table;
+    IndividualTableFile* m_individuals;
+    DroppedRecordFile* m_dropped;
     std::size_t m_warningsSinceReport = 0;
     std::size_t m_problems = 0;
     // A check writes nothing, temporary files included.
@@ -164,9 +180,8 @@ CLI::Validator ExistingFolder() {
         "DIR");
 }
 
-} // namespace
-
-void AddSplitOptions(CLI::App& app, SplitCommandOptions& options, SplitOptionSet set) {
+// Declares the split's options on `app` (see AddSplitOptions).
+void DeclareSplitOptions(CLI::App& app, SplitCommandOptions& options, SplitOptionSet set) {
     app.add_flag("--split-only", options.run.splitOnly,
                  "Only cut the master file into one integrated file per population, lines as read");
     // A path like "/data/m.loc" is a file on every system, never a Windows-style option.
@@ -226,6 +241,74 @@ void AddSplitOptions(CLI::App& app, SplitCommandOptions& options, SplitOptionSet
                        "loci distorted at p < 0.01 and p < 0.001 either way")
             ->check(CLI::Range(0.0, 1.0))
             ->type_name("P");
+
+    // The checks of individuals and identical loci, and what a run drops.
+    ScreeningOptions& screening = options.run.screening;
+    std::vector<CLI::Option*>& mapChecks = options.mapCheckOptions;
+    mapChecks.push_back(
+        app.add_option("--individual-table", options.individualTable,
+                       "Write one row per individual of every population (missing and invalid genotypes,\n"
+                       "heterozygote shares at each parent's loci, the most alike other individual) to this\n"
+                       "tab-separated file")
+            ->type_name("FILE.tsv"));
+    mapChecks.push_back(app.add_option("--self-limit", screening.selfLimit,
+                                       "Name as a self an individual heterozygous at no more than this share of the\n"
+                                       "loci that segregate in one parent alone")
+                            ->check(CLI::Range(0.0, 1.0))
+                            ->type_name("P")
+                            ->capture_default_str());
+    mapChecks.push_back(app.add_option("--off-type-limit", screening.offTypeLimit,
+                                       "Name as an off-type an individual with more than this share of its genotypes\n"
+                                       "invalid for their type (impossible in the cross)")
+                            ->check(CLI::Range(0.0, 1.0))
+                            ->type_name("P")
+                            ->capture_default_str());
+    mapChecks.push_back(app.add_option("--duplicate-limit", screening.duplicateLimit,
+                                       "Name as duplicates two individuals that agree at this share of the loci\n"
+                                       "where both are called, or more")
+                            ->check(CLI::Range(0.0, 1.0))
+                            ->type_name("P")
+                            ->capture_default_str());
+    mapChecks.push_back(app.add_flag("--compatible-bins", screening.compatibleBins,
+                                     "Bin compatible loci with identical ones: a locus whose every called genotype\n"
+                                     "is called the same in a locus with as many called or more"));
+    app.add_flag("--no-map-checks", options.noMapChecks,
+                 "Leave the checks of individuals and identical loci out of the reports");
+    if (set != SplitOptionSet::All)
+        return;
+    DropOptions& drops = options.run.drops;
+    options.dropMissingOption = app.add_option("--drop-missing", options.dropMissing,
+                                               "Drop the loci missing more than this share of their genotypes")
+                                    ->check(CLI::Range(0.0, 1.0))
+                                    ->type_name("P");
+    options.dropDistortedOption = app.add_option("--drop-distorted", options.dropDistorted,
+                                                 "Drop the loci whose segregation test gives a p below this")
+                                      ->check(CLI::Range(0.0, 1.0))
+                                      ->type_name("P");
+    app.add_flag("--drop-invalid", drops.invalid, "Drop the loci with genotype codes their type does not know");
+    mapChecks.push_back(app.add_flag("--drop-binned", drops.binned,
+                                     "Drop every locus of a bin but one, in each file: the one with the fewest\n"
+                                     "missing genotypes (the first of those with as few)"));
+    app.add_option("--drop-individuals", drops.individuals,
+                   "Drop these individuals (as the report names them) from every population that has them")
+        ->delimiter(',')
+        ->type_name("NAME,...");
+    mapChecks.push_back(app.add_flag("--drop-flagged", drops.flagged,
+                                     "Drop the individuals that look like selfs or off-types, and every duplicate\n"
+                                     "but one (the one with the fewest missing genotypes)"));
+    app.add_option("--dropped", options.dropped,
+                   "Write one row per individual and locus dropped (population, file, what, name, reason,\n"
+                   "figure) to this tab-separated file")
+        ->type_name("FILE.tsv");
+}
+
+} // namespace
+
+void AddSplitOptions(CLI::App& app, SplitCommandOptions& options, SplitOptionSet set) {
+    const std::size_t before = app.get_options().size();
+    DeclareSplitOptions(app, options, set);
+    const std::vector<CLI::Option*> all = app.get_options();
+    options.declared.assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
 }
 
 void FinishSplitOptions(SplitCommandOptions& options) {
@@ -255,8 +338,23 @@ void FinishSplitOptions(SplitCommandOptions& options) {
         run.limits.maxMissing = options.maxMissing;
     if (options.minPOption->count() > 0)
         run.limits.minP = options.minP;
-    // A report printed, a check, or the table: each population is checked.
-    run.report = options.report || run.checkOnly || !options.reportTable.empty();
+    DropOptions& drops = run.drops;
+    if (options.dropMissingOption != nullptr && options.dropMissingOption->count() > 0)
+        drops.missing = options.dropMissing;
+    if (options.dropDistortedOption != nullptr && options.dropDistortedOption->count() > 0)
+        drops.distorted = options.dropDistorted;
+    if (options.noMapChecks)
+        for (const CLI::Option* option : options.mapCheckOptions)
+            if (option->count() > 0)
+                throw CLI::ValidationError(option->get_name(), "needs the checks that --no-map-checks leaves out");
+    if (!options.dropped.empty() && !drops.Any())
+        throw CLI::ValidationError("--dropped", "needs an option that drops something (--drop-...)");
+    // A report, the table of individuals, or drops that go by the checks' findings: the checks are made.
+    run.screening.enabled = !options.noMapChecks && (options.report || run.checkOnly ||
+                                                     !options.individualTable.empty() || drops.binned || drops.flagged);
+    // A report printed, a check, or a table: each population is checked.
+    run.report = options.report || run.checkOnly || !options.reportTable.empty() || !options.individualTable.empty() ||
+                 !options.dropped.empty();
     // A check counts the run's warnings of faults as problems.
     run.limits.warningsAreProblems = run.checkOnly;
 }
@@ -296,25 +394,47 @@ int EndWithoutRun(const CLI::App& app, const CLI::ParseError& error, const std::
 
 int RunSplits(const SplitCommandOptions& options, std::ostream& out, std::ostream& err) {
     int status = 0;
-    // One table for the whole command, put in place once every FILE has been checked. Its path is checked
-    // before any FILE is read.
-    std::optional<LocusTableFile> table;
-    std::filesystem::path tablePath;
-    if (!options.reportTable.empty()) {
-        const std::string& name = options.reportTable;
-        try {
-            std::vector<TableRun> runs;
-            for (const std::string& file : options.files) {
-                const std::filesystem::path master = PathFromUtf8(file);
-                runs.push_back({master, file, OutputFolderFor(master, PathFromUtf8(options.outputDir))});
+    // The tables of the whole command, each put in place once every FILE has been checked. Their paths are
+    // checked before any FILE is read: never a master file, a folder, an output file, nor one another.
+    struct Table {
+        const std::string& name;
+        std::filesystem::path path;
+    };
+    std::vector<Table> tables;
+    for (const std::string* name : {&options.reportTable, &options.individualTable, &options.dropped})
+        if (!name->empty())
+            tables.push_back({*name, {}});
+    std::optional<LocusTableFile> locusTable;
+    std::optional<IndividualTableFile> individualTable;
+    std::optional<DroppedRecordFile> droppedRecord;
+    if (!tables.empty()) {
+        std::vector<TableRun> runs;
+        for (const std::string& file : options.files) {
+            const std::filesystem::path master = PathFromUtf8(file);
+            runs.push_back({master, file, OutputFolderFor(master, PathFromUtf8(options.outputDir))});
+        }
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            Table& table = tables[t];
+            try {
+                table.path = CheckedTablePath(PathFromUtf8(table.name), table.name, runs, options.run);
+                for (std::size_t u = 0; u < t; ++u)
+                    if (std::filesystem::path(table.path).lexically_normal() == tables[u].path.lexically_normal())
+                        throw SplitError("Cannot create file " + table.name + ": two tables cannot share a file");
+                if (&table.name == &options.reportTable)
+                    locusTable.emplace(table.path);
+                else if (&table.name == &options.individualTable)
+                    individualTable.emplace(table.path);
+                else
+                    droppedRecord.emplace(table.path);
+            } catch (const std::exception& e) {
+                err << options.program << ": " << table.name << ": " << WithFullStop(e.what()) << '\n' << std::flush;
+                return 1;
             }
-            tablePath = CheckedTablePath(PathFromUtf8(name), name, runs, options.run);
-            table.emplace(tablePath);
-        } catch (const std::exception& e) {
-            err << options.program << ": " << name << ": " << WithFullStop(e.what()) << '\n' << std::flush;
-            return 1;
         }
     }
+    const CommandTables commandTables{locusTable ? &*locusTable : nullptr,
+                                      individualTable ? &*individualTable : nullptr,
+                                      droppedRecord ? &*droppedRecord : nullptr};
     // One set for the whole command: a later FILE must not replace a population an earlier one wrote.
     WrittenFiles written;
     for (const std::string& file : options.files) {
@@ -333,7 +453,7 @@ int RunSplits(const SplitCommandOptions& options, std::ostream& out, std::ostrea
                     << "; split as a master file all the same\n"
                     << std::flush;
             }
-            CommandHost host(options, run, file, out, err, written, table ? &*table : nullptr);
+            CommandHost host(options, run, file, out, err, written, commandTables);
             RunSplit(master, host);
             if (run.checkOnly && host.Problems() > 0)
                 status = 1;
@@ -361,29 +481,38 @@ int RunSplits(const SplitCommandOptions& options, std::ostream& out, std::ostrea
             status = 1;
         }
         // The rows of a population whose run failed part way are none of the table's.
-        if (table) {
+        if (locusTable) {
             try {
-                table->DropUnreported();
+                locusTable->DropUnreported();
             } catch (const std::exception&) {
                 // The table's file is gone with the failure; writing or committing it says so.
             }
         }
     }
-    if (table && !table->HasRows()) {
-        // No population gave rows: an older table stays as it was, rather than cut to its header.
-        err << options.program << ": " << options.reportTable
-            << ": warning: no population reported, the table is not written\n"
-            << std::flush;
-    } else if (table) {
+    for (const Table& table : tables) {
+        const bool reported = &table.name == &options.reportTable       ? locusTable->HasRows()
+                              : &table.name == &options.individualTable ? individualTable->HasRows()
+                                                                        : droppedRecord->HasRows();
+        if (!reported) {
+            // No population gave rows: an older table stays as it was, rather than cut to its header.
+            err << options.program << ": " << table.name
+                << ": warning: no population reported, the table is not written\n"
+                << std::flush;
+            continue;
+        }
         try {
             // A master read once (a FIFO) could not be read beforehand: what its run wrote is known now.
-            if (written.HoldsFile(tablePath))
-                throw SplitError("Cannot create file " + options.reportTable + ": it is an output file of the run");
-            RefuseUnreplaceable(tablePath, tablePath.filename().string(), TargetRule::Given);
-            table->Commit();
+            if (written.HoldsFile(table.path))
+                throw SplitError("Cannot create file " + table.name + ": it is an output file of the run");
+            RefuseUnreplaceable(table.path, table.path.filename().string(), TargetRule::Given);
+            if (&table.name == &options.reportTable)
+                locusTable->Commit();
+            else if (&table.name == &options.individualTable)
+                individualTable->Commit();
+            else
+                droppedRecord->Commit();
         } catch (const std::exception& e) {
-            err << options.program << ": " << options.reportTable << ": " << WithFullStop(e.what()) << '\n'
-                << std::flush;
+            err << options.program << ": " << table.name << ": " << WithFullStop(e.what()) << '\n' << std::flush;
             status = 1;
         }
     }

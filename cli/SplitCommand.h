@@ -35,6 +35,9 @@ struct SplitCommandOptions {
     bool report = false; // print each population's report
     bool quiet = false;
     std::string reportTable;
+    std::string individualTable;
+    std::string dropped; // the record of what was dropped
+    bool noMapChecks = false;
     std::string outputDir; // as typed; empty: beside each master file
     std::vector<std::string> files;
 
@@ -45,6 +48,13 @@ struct SplitCommandOptions {
     double maxMissing = 0, minP = 0;
     CLI::Option* maxMissingOption = nullptr;
     CLI::Option* minPOption = nullptr;
+    double dropMissing = 0, dropDistorted = 0;
+    CLI::Option* dropMissingOption = nullptr;
+    CLI::Option* dropDistortedOption = nullptr;
+    // The options that ask for the checks of individuals and identical loci (--no-map-checks refuses them).
+    std::vector<CLI::Option*> mapCheckOptions;
+    // Every option AddSplitOptions declared, in order.
+    std::vector<CLI::Option*> declared;
 };
 
 // Which of the split's options a command offers: all, or those that go with a master file it writes itself

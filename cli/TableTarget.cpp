@@ -27,6 +27,8 @@ public:
         m_options.checkOnly = true;
         m_options.keepDetails = false;
         m_options.limits = {};
+        m_options.screening.enabled = false;
+        m_options.drops = {};
         m_options.outputFolder = folder;
     }
     LineList& IntegratedLines() override { return m_a; }

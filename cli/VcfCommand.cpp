@@ -10,9 +10,11 @@
 #include "core/files/OutputTarget.h"
 #include "core/vcf/FamilyFiles.h"
 #include "core/vcf/VcfImport.h"
+#include "core/vcf/VcfOptions.h"
 
 #include <CLI/CLI.hpp>
 
+#include <array>
 #include <new>
 #include <ostream>
 
@@ -64,9 +66,7 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
     app.set_version_flag("--version", std::string(kProgram) + " " + QUILLMAR_VERSION);
     std::vector<std::string> female, male;
     std::string progenyFile, popmapFile, name, output, dropped, vcf;
-    VcfFilters filters;
     VcfImportRequest request;
-    double maxMissing = 0, maxImpossible = 0;
     bool split = false;
     // Each takes one value where it is given (replicates as a list, or the option again), so that the VCF's
     // name after it is not taken for another replicate.
@@ -91,39 +91,48 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
     app.add_option("--output", output,
                    "The master file (default: the VCF's name with .loc, beside it or in --output-dir)")
         ->type_name("MASTER.loc");
-    app.add_option("--min-dp", filters.minDepth, "A progeny genotype of a smaller FORMAT/DP is missing")
-        ->check(CLI::NonNegativeNumber)
-        ->type_name("N");
-    app.add_option("--min-gq", filters.minQuality, "A progeny genotype of a smaller FORMAT/GQ is missing")
-        ->check(CLI::NonNegativeNumber)
-        ->type_name("Q");
-    app.add_option("--parent-min-dp", filters.parentMinDepth, "A parent's genotype of a smaller FORMAT/DP is missing")
-        ->check(CLI::NonNegativeNumber)
-        ->type_name("N");
-    app.add_option("--parent-min-gq", filters.parentMinQuality, "A parent's genotype of a smaller FORMAT/GQ is missing")
-        ->check(CLI::NonNegativeNumber)
-        ->type_name("Q");
-    app.add_option("--parent-agree", filters.parentAgree,
-                   "How many of a parent's replicates must make its call, more than make any other (default: every\n"
-                   "replicate with a call makes the same one)")
-        ->check(CLI::PositiveNumber)
-        ->type_name("N");
-    CLI::Option* maxMissingOption =
-        app.add_option("--max-missing", maxMissing, "Drop markers missing more than this share of the progeny")
-            ->check(CLI::Range(0.0, 1.0))
-            ->type_name("P");
-    CLI::Option* maxImpossibleOption =
-        app.add_option("--max-impossible", maxImpossible,
-                       "Drop markers with more than this share of progeny genotypes the parents cannot produce")
-            ->check(CLI::Range(0.0, 1.0))
-            ->type_name("P");
-    app.add_flag("--biallelic-only", filters.biallelicOnly, "Drop sites with more than two alleles");
-    app.add_flag("--snps-only", filters.snpsOnly, "Drop sites whose alleles are not all single bases");
+    // The import's choices, their words and the values they take, as the window offers them; the table of
+    // dropped sites comes before the phase tokens in the usage.
+    std::array<int, kVcfOptions.size()> counts{};
+    std::array<double, kVcfOptions.size()> numbers{};
+    std::array<bool, kVcfOptions.size()> flags{};
+    std::array<CLI::Option*, kVcfOptions.size()> given{};
+    const auto addChoice = [&](std::size_t i) {
+        const VcfOption& choice = kVcfOptions[i];
+        const std::string flag(choice.flag), help(choice.help), typeName(choice.typeName);
+        switch (choice.kind) {
+        case VcfValueKind::Count:
+            given[i] = app.add_option(flag, counts[i], help)->check(CLI::NonNegativeNumber)->type_name(typeName);
+            break;
+        case VcfValueKind::PositiveCount:
+            given[i] = app.add_option(flag, counts[i], help)->check(CLI::PositiveNumber)->type_name(typeName);
+            break;
+        case VcfValueKind::Quality:
+            given[i] = app.add_option(flag, numbers[i], help)->check(CLI::NonNegativeNumber)->type_name(typeName);
+            break;
+        case VcfValueKind::Share:
+            given[i] = app.add_option(flag, numbers[i], help)->check(CLI::Range(0.0, 1.0))->type_name(typeName);
+            break;
+        case VcfValueKind::Flag:
+            given[i] = app.add_flag(flag, flags[i], help);
+            break;
+        }
+    };
+    std::size_t phaseTokens = 0;
+    for (std::size_t i = 0; i < kVcfOptions.size(); ++i) {
+        if (kVcfOptions[i].choice == VcfChoice::PhaseTokens)
+            phaseTokens = i;
+        else
+            addChoice(i);
+    }
     app.add_option("--dropped", dropped, "Write one row per dropped site with its reason to this tab-separated file")
         ->type_name("FILE.tsv");
-    app.add_flag("--phase-tokens", request.phaseTokens,
-                 "Write the phase token that gives no phase ({0-}, {-0}, {00}) on every marker, for R/qtl's\n"
-                 "reader (the --format rqtl split) which takes no locus without one");
+    addChoice(phaseTokens);
+    app.add_option("--threads", request.threads,
+                   "Threads that decompress a bgzipped VCF or a BCF beside the reading one (default: the\n"
+                   "machine's cores, at most 4; 0: none)")
+        ->check(CLI::Range(0, kMostReadThreads))
+        ->type_name("N");
     app.add_flag("--split", split, "Then split the master file as quillmar-split does, with these options:");
     SplitCommandOptions splitOptions;
     splitOptions.program = kProgram;
@@ -134,9 +143,12 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
         app.parse(argc, argv);
         if (popmapOption->count() == 0 && (femaleOption->count() == 0 || maleOption->count() == 0))
             throw CLI::RequiredError("--female and --male (or --popmap)");
-        for (const char* option : {"--split-only", "--new-codes", "--format", "--report", "--report-table", "--min-p"})
-            if (app.get_option(option)->count() > 0 && !split)
-                throw CLI::ValidationError(option, "needs --split");
+        // Every option of the split but those the import itself takes (where the files go, the log's quiet).
+        for (const CLI::Option* option : splitOptions.declared) {
+            const std::string flag = option->get_name();
+            if (option->count() > 0 && !split && flag != "--output-dir" && flag != "--quiet")
+                throw CLI::ValidationError(flag, "needs --split");
+        }
         FinishSplitOptions(splitOptions);
     } catch (const CLI::ParseError& e) {
         return EndWithoutRun(app, e, kProgram, out, err);
@@ -151,14 +163,19 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
             << std::flush;
         return 2;
     }
-    if (maxMissingOption->count() > 0)
-        filters.maxMissing = maxMissing;
-    if (maxImpossibleOption->count() > 0)
-        filters.maxImpossible = maxImpossible;
+    for (std::size_t i = 0; i < kVcfOptions.size(); ++i) {
+        const VcfOption& choice = kVcfOptions[i];
+        if (given[i]->count() == 0)
+            continue;
+        const bool whole = choice.kind == VcfValueKind::Count || choice.kind == VcfValueKind::PositiveCount;
+        SetVcfOptionValue(request, choice,
+                          choice.kind == VcfValueKind::Flag ? (flags[i] ? 1.0 : 0.0)
+                          : whole                           ? counts[i]
+                                                            : numbers[i]);
+    }
 
     request.vcf = PathFromUtf8(vcf);
     request.vcfShown = vcf;
-    request.filters = filters;
     if (output.empty()) {
         const std::filesystem::path folder =
             splitOptions.outputDir.empty() ? request.vcf.parent_path() : PathFromUtf8(splitOptions.outputDir);
@@ -204,9 +221,6 @@ int RunVcfCommand(int argc, const char* const* argv, std::ostream& out, std::ost
                 family.progeny = ReadSampleList(PathFromUtf8(progenyFile), progenyFile);
             request.families.push_back(std::move(family));
         }
-        for (const std::string& other : {request.droppedShown})
-            if (!other.empty() && PathFromUtf8(other) == request.master)
-                throw SplitError("Cannot create file " + other + ": it is the master file");
         const VcfSummary summary = ImportVcf(request, host);
         if (!masterInPlace)
             (droppedInPlace ? err : out) << Utf8FromPath(request.master.filename()) << " created\n" << std::flush;

@@ -358,6 +358,94 @@ TEST(LineLists, APlannedListWhoseFirstLinesDifferFromThePlanIsNotSaved) {
     EXPECT_TRUE(dir.Files().empty());
 }
 
+// A readable list holds nothing open against the files it shows: a saved file can be moved, removed and
+// replaced while its rows are shown (on Windows too, where an open file could be none of these), and rows of
+// a file that is no longer the one written read as empty, never as another file's bytes. What it would keep
+// under a name in the output folder (a body file once saved, a planned file of a run that failed part way)
+// moves to the aside folder, rows read as before.
+TEST(LineLists, AReadableListLetsGoOfTheOutputFolder) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i)
+        lines.push_back(std::to_string(i).append(" <abxaa>").append(100, 'a').append(100, 'b'));
+    std::vector<ListStep> steps;
+    for (const std::string& line : lines)
+        steps.push_back({false, 0, line});
+    CountingLineList counting;
+    Give(counting, steps);
+    const auto readsAll = [&lines](StreamingLineList& list) {
+        for (const std::size_t i :
+             {std::size_t{0}, std::size_t{2}, std::size_t{3}, std::size_t{1500}, lines.size() - 1}) {
+            bool cut = false;
+            if (list.Read(i, SIZE_MAX, cut) != lines[i])
+                return false;
+        }
+        return true;
+    };
+    for (const TemporaryKind kind : {TemporaryKind::Unnamed, TemporaryKind::Named}) {
+        const FileMethods methods{kind, &detail::PortableAppend};
+        TempDir dir, aside;
+        {
+            // Saved as planned: the file is in place and nothing else of the list is in the folder.
+            StreamingLineList list(dir.path(), methods, true);
+            list.SetAsideFolder(aside.path());
+            list.Plan({dir / "outA.loc", "outA.loc", counting.Head(), false});
+            Give(list, steps);
+            list.SaveToFile(dir / "outA.loc", "outA.loc");
+            EXPECT_EQ(dir.Files(), std::vector<std::string>{"outA.loc"});
+            EXPECT_TRUE(readsAll(list));
+            // Rows read before stay in the list's cache; the others are read from the file, which is gone.
+            std::filesystem::rename(dir / "outA.loc", dir / "moved.loc");
+            bool cut = false;
+            EXPECT_EQ(list.Read(100, SIZE_MAX, cut), "");
+            std::filesystem::rename(dir / "moved.loc", dir / "outA.loc");
+            EXPECT_TRUE(readsAll(list));
+            // Replaced by another program's file of the same size: not read.
+            const std::string other = ReadBytes(dir / "outA.loc");
+            test::WriteBytes(dir / "other.loc", std::string(other.size(), 'x'));
+            std::filesystem::rename(dir / "other.loc", dir / "outA.loc");
+            EXPECT_EQ(list.Read(100, SIZE_MAX, cut), "");
+            EXPECT_EQ(list.Read(0, SIZE_MAX, cut), lines[0]); // kept in memory
+            std::filesystem::remove(dir / "outA.loc");
+            EXPECT_TRUE(dir.Files().empty());
+        }
+        {
+            // A run that failed before the population was saved: the planned file goes, its rows stay.
+            StreamingLineList list(dir.path(), methods, true);
+            list.SetAsideFolder(aside.path());
+            list.Plan({dir / "outF.loc", "outF.loc", counting.Head(), false});
+            Give(list, steps);
+            list.LetGoOfOutputFolder();
+            EXPECT_TRUE(dir.Files().empty()) << (kind == TemporaryKind::Named ? "named" : "unnamed");
+            EXPECT_TRUE(readsAll(list));
+        }
+        {
+            // Not planned (a master file that cannot be read ahead): once saved, the body goes on in the aside
+            // folder, read and appended to as before.
+            StreamingLineList list(dir.path(), methods, true);
+            list.SetAsideFolder(aside.path());
+            MemoryLineList memory;
+            Give(list, steps);
+            Give(memory, steps);
+            list.SaveToFile(dir / "outM.loc", "outM.loc");
+            EXPECT_EQ(dir.Files(), std::vector<std::string>{"outM.loc"});
+            EXPECT_TRUE(readsAll(list));
+            list.Append("after");
+            memory.Append("after");
+            list.SaveToFileLf(dir / "again.loc", "again.loc");
+            memory.SaveToFileLf(dir / "again.mem", "again.mem");
+            EXPECT_EQ(ReadBytes(dir / "again.loc"), ReadBytes(dir / "again.mem"));
+            std::filesystem::remove(dir / "outM.loc");
+            std::filesystem::remove(dir / "again.loc");
+            std::filesystem::remove(dir / "again.mem");
+            EXPECT_TRUE(dir.Files().empty());
+            bool cut = false;
+            EXPECT_EQ(list.Read(lines.size(), SIZE_MAX, cut), "after");
+            EXPECT_TRUE(readsAll(list));
+        }
+        EXPECT_TRUE(aside.Files().empty());
+    }
+}
+
 TEST(LineLists, InsertBeyondTheEndFailsWithTheRunsMessage) {
     TempDir dir;
     MemoryLineList memory;

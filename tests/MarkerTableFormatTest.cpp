@@ -400,11 +400,15 @@ TEST(MarkerTableFormatRun, AFileOfNoLocusItShouldHoldIsNotWritten) {
     host.format = kMappoly;
     host.outputFolder = dir.path();
     EXPECT_EQ(SplitMaster(dir, CrLf({"name = pop-m", "d1 <abxcd> ac bd", "d2 <abxac> aa ac"}), host),
-              "Cannot create file mA.loc: MAPpoly reads none of its 2 loci: types it does not read");
+              "Cannot create file mA.loc: MAPpoly reads none of its 2 loci: 2 of types it does not read");
     host.format = kOnemap;
     EXPECT_EQ(SplitMaster(dir, CrLf({"name = pop-m", "nind = 3", "d1 <abxcd> ac bd", "d2 <abxac> aa ac"}), host),
-              "Cannot create file mA.loc: OneMap reads none of its 2 loci: other genotype counts than its "
+              "Cannot create file mA.loc: OneMap reads none of its 2 loci: 2 with other genotype counts than its "
               "individuals'");
+    // Each reason is counted, as for every format.
+    EXPECT_EQ(SplitMaster(dir, CrLf({"name = pop-m", "nind = 2", "d1 <abxcd> ac", "d2 <zzxzz> aa ac"}), host),
+              "Cannot create file mA.loc: OneMap reads none of its 2 loci: 1 with other genotype counts than its "
+              "individuals', 1 of types it does not know");
     EXPECT_EQ(dir.Files(), Lines{"master.loc"});
 }
 

@@ -113,6 +113,13 @@ TEST(MasterFileCheck, TellsBareLociThePopulationsAndTheFilesReplaced) {
     const MasterFileCheck uncounted = CheckMasterFile(dir / "m.loc", Into(dir), std::nullopt);
     EXPECT_EQ(uncounted.replaced, -1);
     EXPECT_EQ(uncounted.ReplacedWith("pop-x"), -1);
+    // Every name asked for: all are listed, counted or not.
+    for (const std::optional<std::uint64_t> limit :
+         {std::optional<std::uint64_t>(kCountLimit), std::optional<std::uint64_t>()}) {
+        const MasterFileCheck every = CheckMasterFile(dir / "m.loc", Into(dir), limit, true);
+        EXPECT_TRUE(every.wholeRead);
+        EXPECT_EQ(every.populations, (Lines{"a", "b"}));
+    }
 }
 
 // Renamed populations are named and counted by their new names, whether the options rename them (as the

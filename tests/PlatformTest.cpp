@@ -13,6 +13,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -423,6 +425,40 @@ TEST(Platform, IdentityOfKnowsAFileUnderEveryName) {
     EXPECT_EQ(IdentityOf(dir / "also-one"), one);
     EXPECT_NE(IdentityOf(dir / "two"), one);
     EXPECT_FALSE(IdentityOf(dir / "missing").has_value());
+}
+
+// A file opened briefly for reading holds nothing against other programs: while it is open another handle can
+// write it and it can be renamed and removed, and its identity tells it from another file. (It is closed again
+// at once: Windows replaces no open file, whatever its share modes.)
+TEST(Platform, AFileOpenedBrieflyCanBeMovedAndRemovedMeanwhile) {
+    TempDir dir;
+    WriteBytes(dir / "shown", "lines");
+    WriteBytes(dir / "other", "other");
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenBrieflyForReading(dir / "shown"), &std::fclose);
+    ASSERT_TRUE(file);
+    const auto shown = IdentityOfOpen(file.get());
+    ASSERT_TRUE(shown.has_value());
+    {
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> again(OpenBrieflyForReading(dir / "shown"), &std::fclose);
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> other(OpenBrieflyForReading(dir / "other"), &std::fclose);
+        ASSERT_TRUE(again && other);
+        EXPECT_EQ(IdentityOfOpen(again.get()), shown);
+        EXPECT_NE(IdentityOfOpen(other.get()), shown);
+    }
+    std::FILE* writer = std::fopen((dir / "shown").string().c_str(), "r+b");
+    ASSERT_NE(writer, nullptr) << "another program could not write the file";
+    std::fclose(writer);
+    std::error_code ec;
+    fs::rename(dir / "shown", dir / "moved", ec);
+    EXPECT_FALSE(ec) << "rename: " << ec.message();
+    char bytes[5] = {};
+    EXPECT_EQ(std::fread(bytes, 1, 5, file.get()), 5u);
+    EXPECT_EQ(std::string(bytes, 5), "lines");
+    EXPECT_TRUE(fs::remove(dir / "moved", ec)) << "remove: " << ec.message();
+    file.reset();
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"other"});
+    EXPECT_EQ(OpenBrieflyForReading(dir / "missing"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(Platform, WritesFailBeyondTheInjectedLimitWithItsError) {

@@ -10,6 +10,8 @@
 #include "core/vcf/VcfImport.h"
 
 #include <htslib/bgzf.h>
+#include <htslib/hts.h>
+#include <htslib/vcf.h>
 
 #include <gtest/gtest.h>
 
@@ -360,6 +362,36 @@ TEST(VcfFamilies, ProgenyFromAFileOrEveryOtherSampleWithAWarning) {
 }
 
 // Every failure leaves no master file, and an older one as it was.
+// Every option of the split is a usage error without --split, naming it, whichever it is; where the files go
+// and a quiet log are the import's own too.
+TEST(VcfOptions, TheSplitsOptionsNeedSplit) {
+    TempDir dir;
+    const Lines calls{"0/1", "0/0", "0/0", "0/1", "0/0", "0/1"};
+    WriteBytes(dir / "f.vcf", VcfText(kSamples, {Record(1, "A,C", calls)}));
+    const std::string vcf = (dir / "f.vcf").string();
+    for (const Lines& option : std::vector<Lines>{{"--split-only"},
+                                                  {"--new-codes"},
+                                                  {"--format", "rqtl"},
+                                                  {"--report"},
+                                                  {"--report-table", "t.tsv"},
+                                                  {"--min-p", "0.1"},
+                                                  {"--individual-table", "i.tsv"},
+                                                  {"--self-limit", "0.2"},
+                                                  {"--compatible-bins"},
+                                                  {"--no-map-checks"}}) {
+        Lines args{"--female", "F", "--male", "M"};
+        args.insert(args.end(), option.begin(), option.end());
+        args.push_back(vcf);
+        const Result r = Vcf(args);
+        EXPECT_EQ(r.status, 2) << option[0];
+        EXPECT_NE(r.err.find(option[0] + ": needs --split"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(dir.Files(), (Lines{"f.vcf"}));
+    const Result r = Vcf({"--female", "F", "--male", "M", "--quiet", "--output-dir", dir.path().string(), vcf});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.Files(), (Lines{"f.loc", "f.vcf"}));
+}
+
 TEST(VcfFailures, NamedAndNothingWritten) {
     const Lines calls{"0/1", "0/0", "0/0", "0/1", "0/0", "0/1"};
     const std::string good = VcfText(kSamples, {Record(1, "A,C", calls), Record(2, "A,C", calls)});
@@ -432,6 +464,13 @@ TEST(VcfFailures, NamedAndNothingWritten) {
          {"--dropped", "DIR/f.vcf"},
          1,
          "f.vcf: it is the VCF."},
+        {"the table of dropped sites as the master file",
+         "f.vcf",
+         good,
+         0,
+         {"--dropped", "DIR/f.loc"},
+         1,
+         "f.loc: it is the master file."},
         {"a header cut short", "f.vcf", good.substr(0, 150), 0, {}, 1, "f.vcf: "},
         {"no such file", "none.vcf", "", 0, {}, 1, "none.vcf: Cannot open file"},
         {"popmap with parents", "f.vcf", good, 0, {"--popmap", "DIR/kids.txt"}, 2, "excludes"},
@@ -916,6 +955,84 @@ TEST(VcfFiles, ABareMasterNameIsWrittenFromTheCurrentFolderAndLeftoversGo) {
         GTEST_SKIP() << "this file system has no files without a name";
     std::fclose(probe);
     EXPECT_EQ(during, (Lines{"f.vcf"}));
+}
+
+// A BCF of the text of a VCF, as bcftools would write it.
+void WriteBcf(const fs::path& bcf, const fs::path& vcf) {
+    htsFile* in = hts_open(vcf.string().c_str(), "r");
+    ASSERT_NE(in, nullptr);
+    bcf_hdr_t* header = bcf_hdr_read(in);
+    ASSERT_NE(header, nullptr);
+    htsFile* out = hts_open(bcf.string().c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(bcf_hdr_write(out, header), 0);
+    bcf1_t* rec = bcf_init();
+    while (bcf_read(in, header, rec) == 0)
+        ASSERT_EQ(bcf_write(out, header, rec), 0);
+    bcf_destroy(rec);
+    bcf_hdr_destroy(header);
+    hts_close(in);
+    ASSERT_EQ(hts_close(out), 0);
+}
+
+// Threads decompressing a bgzipped VCF or a BCF change nothing: from a file of many blocks, any number of them
+// gives the master, the table of dropped sites and the summary of none, and a block damaged inside the file
+// fails at the same record with the same message. A number out of range is refused.
+TEST(VcfThreads, AnyNumberOfThreadsGivesTheSameFilesAndFailures) {
+    TempDir dir;
+    const char* const genotypes[] = {"0/0", "0/1", "1/1", "1|0", "./.", "0/2", "2/1"};
+    Lines records;
+    std::uint32_t state = 12345;
+    for (int pos = 1; pos <= 30000; ++pos) {
+        Lines calls;
+        for (std::size_t s = 0; s < kSamples.size(); ++s) {
+            state = state * 1103515245u + 12345u;
+            calls.push_back(genotypes[(state >> 16) % 7]);
+        }
+        records.push_back(Record(pos, "A,C,G", calls));
+    }
+    const std::string text = VcfText(kSamples, records);
+    // Many bgzip blocks (64 kB each), and more than the 1 MB the reader asks for at once before the damage.
+    ASSERT_GT(text.size(), std::size_t{2} << 20);
+    WriteBytes(dir / "f.vcf", text);
+    WriteBgzip(dir / "f.vcf.gz", text);
+    WriteBcf(dir / "f.bcf", dir / "f.vcf");
+    // A byte of the compressed data flipped three quarters through, the end-of-file block kept.
+    for (const char* name : {"f.vcf.gz", "f.bcf"}) {
+        std::string bytes = ReadBytes(dir / name);
+        bytes[bytes.size() * 3 / 4] = static_cast<char>(bytes[bytes.size() * 3 / 4] ^ 0x55);
+        WriteBytes(dir / (std::string("damaged-") + name), bytes);
+    }
+    for (const char* name : {"f.vcf.gz", "f.bcf", "damaged-f.vcf.gz", "damaged-f.bcf"}) {
+        SCOPED_TRACE(name);
+        const auto run = [&](const std::string& threads) {
+            fs::remove(dir / "m.loc");
+            fs::remove(dir / "d.tsv");
+            const Result r =
+                Vcf({"--female", "F", "--male", "M", "--name", "fam", "--threads", threads, "--output",
+                     (dir / "m.loc").string(), "--dropped", (dir / "d.tsv").string(), (dir / name).string()});
+            const bool written = fs::exists(dir / "m.loc");
+            return std::to_string(r.status) + "\n" + r.out + r.err + (written ? ReadBytes(dir / "m.loc") : "") +
+                   (written ? ReadBytes(dir / "d.tsv") : "");
+        };
+        const std::string alone = run("0");
+        EXPECT_TRUE(alone.starts_with(std::string(name).starts_with("damaged") ? "1\n" : "0\n")) << alone;
+        if (std::string(name).starts_with("damaged"))
+            EXPECT_NE(alone.find(": record "), std::string::npos) << alone;
+        else
+            EXPECT_EQ(Loci(dir / "m.loc").size() + Dropped(dir / "d.tsv").size(), records.size());
+        // htslib (1.16) keeps the 32 bytes of a damaged block's result when its threads meet it: the sanitizer's
+        // leak check would fail the whole test program for them.
+        if (kAddressSanitizer && std::string(name).starts_with("damaged"))
+            continue;
+        for (const char* threads : {"1", "3", "64"})
+            EXPECT_EQ(run(threads), alone) << threads << " threads";
+    }
+    for (const char* wrong : {"-1", "65", "two"}) {
+        const Result r = Vcf({"--female", "F", "--male", "M", "--threads", wrong, (dir / "f.vcf.gz").string()});
+        EXPECT_EQ(r.status, 2) << wrong;
+        EXPECT_NE(r.err.find("--threads"), std::string::npos) << r.err;
+    }
 }
 
 // What is wrong with a VCF is said, not taken for something else: a VCF without GT (today's "parent missing"),

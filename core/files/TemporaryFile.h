@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 namespace quillmar {
 
@@ -44,6 +45,13 @@ public:
     bool Commit(const std::filesystem::path& target, bool& writeFailed);
     // Closes and removes the file.
     void Discard();
+    // Exchanges the files two of these hold.
+    void Swap(TemporaryFile& other) noexcept {
+        std::swap(m_folder, other.m_folder);
+        std::swap(m_name, other.m_name);
+        std::swap(m_slot, other.m_slot);
+        std::swap(m_file, other.m_file);
+    }
 
 private:
     std::filesystem::path m_folder;

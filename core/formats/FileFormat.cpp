@@ -26,4 +26,8 @@ std::unique_ptr<FileFormat> MakeFileFormat(OutputFormat format) {
     return kOutputFormats[0].make();
 }
 
+bool FormatNeedsPhaseTokens(OutputFormat format) {
+    return MakeFileFormat(format)->NeedsPhaseTokens();
+}
+
 } // namespace quillmar

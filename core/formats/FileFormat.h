@@ -64,6 +64,8 @@ public:
     virtual bool WantsAsRead() const = 0;
     // Whether the files end their lines with LF alone (otherwise CR LF).
     virtual bool LfLineEnds() const = 0;
+    // Whether the program the files are for reads no locus without a phase token ("{0-}").
+    virtual bool NeedsPhaseTokens() const { return false; }
 
     // Whether the files start with header lines: the population's "NAME", "NIND" and "POPT" lines and a
     // count line.
@@ -177,5 +179,7 @@ private:
 
 // The format of that name (made by its row of kOutputFormats).
 std::unique_ptr<FileFormat> MakeFileFormat(OutputFormat format);
+// Whether that format's program reads no locus without a phase token (see FileFormat::NeedsPhaseTokens).
+bool FormatNeedsPhaseTokens(OutputFormat format);
 
 } // namespace quillmar

@@ -53,10 +53,9 @@ void MarkerTableFormat::BeginFormatPopulation(bool integratedOnly, bool /*newCod
     m_names.clear();
     m_refused.clear();
     m_markerNames.Clear();
-    for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 3; ++i)
         m_wanted[i] = m_got[i] = 0;
-        m_whyLeftOut[i] = {};
-    }
+    m_leftOut.Clear();
     m_unknownType = {};
     m_otherCount = {};
     m_notIntegrated = {};
@@ -75,8 +74,8 @@ void MarkerTableFormat::IndividualName(std::string_view name) {
 }
 
 void MarkerTableFormat::LeftOut(std::size_t file, std::string_view why) {
-    if (m_wants[file] && m_whyLeftOut[file].empty())
-        m_whyLeftOut[file] = why;
+    if (m_wants[file])
+        m_leftOut.Add(file, why);
 }
 
 long long MarkerTableFormat::Individuals() const {
@@ -96,7 +95,7 @@ bool MarkerTableFormat::Files(const SegTypeRow& row, std::string_view name, std:
         m_wanted[i] += m_wants[i] ? 1 : 0;
     if (row.type == SegType::Unknown) {
         m_unknownType.Add(name);
-        LeftOut(0, "types it does not know");
+        LeftOut(0, "of types it does not know");
         return false;
     }
     // Every line has the same number of genotypes as the individuals the file names.
@@ -105,7 +104,7 @@ bool MarkerTableFormat::Files(const SegTypeRow& row, std::string_view name, std:
     if (static_cast<long long>(genotypes) != Individuals()) {
         m_otherCount.Add(name);
         for (std::size_t i = 0; i < 3; ++i)
-            LeftOut(i, "other genotype counts than its individuals'");
+            LeftOut(i, "with other genotype counts than its individuals'");
         return false;
     }
     if (m_refused.empty() && nameHash != 0) {
@@ -120,7 +119,7 @@ bool MarkerTableFormat::Files(const SegTypeRow& row, std::string_view name, std:
     for (std::size_t i = 0; i < 3; ++i) {
         m_has[i] = m_wants[i] && HasLine(row, i);
         if (m_wants[i] && !m_has[i])
-            LeftOut(i, "types it does not read");
+            LeftOut(i, "of types it does not read");
         m_got[i] += m_has[i] ? 1 : 0;
         any = any || m_has[i];
     }
@@ -293,8 +292,7 @@ std::vector<std::string> MarkerTableFormat::LeadingLinesOf(std::size_t file, lon
 std::string MarkerTableFormat::WhyEmpty(std::size_t file) const {
     if (file >= 3 || m_wanted[file] == 0 || m_got[file] > 0)
         return {};
-    return std::string(ProgramName()) + " reads none of its " + std::to_string(m_wanted[file]) +
-           (m_wanted[file] == 1 ? " locus: " : " loci: ") + std::string(m_whyLeftOut[file]);
+    return m_leftOut.WhyNone(ProgramName(), file, m_wanted[file]);
 }
 
 std::string MarkerTableFormat::WhyRefused(std::size_t /*file*/) const {

@@ -7,6 +7,7 @@
 #include "core/base/HashSet.h"
 #include "core/formats/FileFormat.h"
 #include "core/formats/GenotypeMeaning.h"
+#include "core/formats/LeftOutCounts.h"
 #include "core/formats/LocusGenotypes.h"
 #include "core/formats/WarningCount.h"
 #include "core/types/SegregationTypes.h"
@@ -163,10 +164,10 @@ private:
     // The files the current locus belongs in, and is in.
     bool m_wants[3] = {};
     bool m_has[3] = {};
-    // Per file: loci that belong in it, lines written, and why the first locus left out of it was left out.
+    // Per file: loci that belong in it, lines written, and the loci left out of it per reason.
     std::size_t m_wanted[3] = {};
     std::size_t m_got[3] = {};
-    std::string_view m_whyLeftOut[3];
+    LeftOutCounts m_leftOut;
 
     WarningCount m_unknownType;
     WarningCount m_otherCount;    // loci of another number of genotypes than the population's, left out

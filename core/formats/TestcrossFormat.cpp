@@ -124,20 +124,15 @@ void TestcrossFormat::BeginFormatPopulation(bool integratedOnly, bool /*newCodes
     m_nind = -1;
     for (std::size_t i = 0; i < 3; ++i) {
         m_wanted[i] = m_got[i] = 0;
-        m_leftOut[i].clear();
     }
+    m_leftOut.Clear();
     ResetCounts();
 }
 
 void TestcrossFormat::LeftOut(std::size_t file, std::string_view why) {
     if (!m_wants[file])
         return;
-    for (auto& [reason, count] : m_leftOut[file])
-        if (reason == why) {
-            ++count;
-            return;
-        }
-    m_leftOut[file].emplace_back(why, 1);
+    m_leftOut.Add(file, why);
 }
 
 std::unique_ptr<LocusMade> TestcrossFormat::NewLocusMade() const {
@@ -308,22 +303,13 @@ LocusFiles TestcrossFormat::FilesOfLocus(std::string_view upper, const LetterCas
 std::string TestcrossFormat::WhyEmpty(std::size_t file) const {
     if (file >= 3 || m_wanted[file] == 0 || m_got[file] > 0)
         return {};
-    std::string why = std::string(ProgramName()) + " reads none of its " + std::to_string(m_wanted[file]) +
-                      (m_wanted[file] == 1 ? " locus: " : " loci: ");
-    for (std::size_t i = 0; i < m_leftOut[file].size(); ++i) {
-        why.append(i == 0 ? "" : ", ").append(std::to_string(m_leftOut[file][i].second)).append(" ");
-        why.append(m_leftOut[file][i].first);
-    }
-    return why;
+    return m_leftOut.WhyNone(ProgramName(), file, m_wanted[file]);
 }
 
 bool TestcrossFormat::LeavesOutForPhase(std::size_t file) const {
     if (file >= 3)
         return false;
-    for (const auto& [reason, count] : m_leftOut[file])
-        if (reason == kWithoutPhase)
-            return count > 0;
-    return false;
+    return m_leftOut.Count(file, kWithoutPhase) > 0;
 }
 
 } // namespace quillmar

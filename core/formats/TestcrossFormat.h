@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/formats/FileFormat.h"
+#include "core/formats/LeftOutCounts.h"
 #include "core/formats/WarningCount.h"
 #include "core/types/SegregationTypes.h"
 
@@ -44,6 +45,7 @@ class TestcrossFormat : public FileFormat {
 public:
     bool WantsAsRead() const override { return true; }
     bool LfLineEnds() const override { return true; }
+    bool NeedsPhaseTokens() const final { return NeedsPhase(); }
     // Neither program reads an individual names section; every missing form is written "--".
     bool KeepsNamesSection() const override { return false; }
     bool WritesEveryMissingForm() const override { return true; }
@@ -123,7 +125,7 @@ private:
     // Per file: loci that belong in it, lines written, and the loci left out of it per reason, in the order met.
     std::size_t m_wanted[3] = {};
     std::size_t m_got[3] = {};
-    std::vector<std::pair<std::string_view, std::size_t>> m_leftOut[3];
+    LeftOutCounts m_leftOut;
     bool m_writePhaseTokens = false;
 };
 

@@ -31,8 +31,17 @@ SharedLineList::SharedLineList(Storage storage) {
     if (storage == Storage::Disk) {
         std::error_code ec;
         // Without a temporary folder, scratch files fail to be made until a run gives its folder.
-        m_disk.emplace(std::filesystem::temp_directory_path(ec), FileMethods{}, true);
+        const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+        m_disk.emplace(temporary, FileMethods{}, true);
+        // What a list shows after its run is kept out of the output folder, which stays the user's.
+        m_disk->SetAsideFolder(temporary);
     }
+}
+
+void SharedLineList::LetGoOfOutputFolder() {
+    const std::lock_guard lock(m_mutex);
+    if (m_disk)
+        m_disk->LetGoOfOutputFolder();
 }
 
 void SharedLineList::SetScratchFolder(const std::filesystem::path& folder) {

@@ -29,9 +29,10 @@ namespace quillmar {
 //
 // A list of output lines keeps them on disk, not in memory (see StreamingLineList): given a plan, straight
 // in the output file; otherwise in a scratch file in the scratch folder (the run's output folder). A shown
-// row is read when it is asked for, so a list of millions of lines costs about 4 bytes a line. As in every list
-// that streams its lines, lines are inserted among the first lines only, where a run inserts. The log keeps
-// its few lines in memory, where nothing can fail to keep them.
+// row is read when it is asked for, so a list of millions of lines costs about 4 bytes a line; a saved file is
+// opened only for the moment a row of it is read, so the list holds nothing open against the user's files. As in every
+// list that streams its lines, lines are inserted among the first lines only, where a run inserts. The log keeps its
+// few lines in memory, where nothing can fail to keep them.
 class SharedLineList final : public LineList {
 public:
     enum class Storage { Disk, Memory };
@@ -62,6 +63,10 @@ public:
     // Where a list kept on disk makes scratch files from the next population on (the system's temporary
     // folder until then).
     void SetScratchFolder(const std::filesystem::path& folder);
+
+    // Once its run has ended part way: nothing of the list stays under a name in the output folder (see
+    // StreamingLineList::LetGoOfOutputFolder); the rows read as before.
+    void LetGoOfOutputFolder();
 
     // The flag SaveToFile watches; null: none.
     void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }

@@ -7,6 +7,7 @@
 #include "core/lists/CountingLineList.h"
 #include "core/platform/Platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -35,6 +36,7 @@ void StreamingLineList::OpenBody() {
         FailBody(true);
         return;
     }
+    m_bodyFolder = m_folder;
     if (m_buffer.size() == 0)
         m_buffer = ByteBuffer(kBodyBuffer);
     m_used = 0;
@@ -172,7 +174,9 @@ void StreamingLineList::Clear() {
     m_plannedFailure = nullptr;
     m_index.Clear();
     m_bodyFlushed = 0;
-    m_saved.reset();
+    m_savedPath.clear();
+    m_savedIdentity.reset();
+    m_kept.Discard();
     m_cache.clear();
     m_cacheAt = 0;
 }
@@ -196,16 +200,85 @@ void StreamingLineList::SavePlanned(const std::filesystem::path& file, bool lf) 
         throw CannotCreateFile(m_plan.shownName, "the master file changed while it was read");
     const std::unique_ptr<OutputFile> out = std::move(m_out);
     out->Commit();
-    // The lines are read from the file in place from now on (null when it cannot be opened: lines read empty).
-    if (m_readable)
-        m_saved.reset(OpenForReading(file));
+    // The lines are read from the file in place from now on, as long as it is the file written.
+    if (m_readable) {
+        m_savedPath = file;
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> placed(OpenBrieflyForReading(file), &std::fclose);
+        if (placed)
+            m_savedIdentity = IdentityOfOpen(placed.get());
+    }
+}
+
+bool StreamingLineList::ReadSaved(std::uint64_t offset, char* into, std::size_t size) const {
+    if (m_savedPath.empty() || !m_savedIdentity)
+        return false;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenBrieflyForReading(m_savedPath), &std::fclose);
+    return file && IdentityOfOpen(file.get()) == m_savedIdentity && SeekTo(file.get(), offset) &&
+           std::fread(into, 1, size, file.get()) == size;
+}
+
+bool StreamingLineList::CopyAside(TemporaryFile& kept, std::uint64_t size,
+                                  const std::function<bool(std::uint64_t, char*, std::size_t)>& read) {
+    if (m_asideFolder.empty() || !kept.Create(m_asideFolder, FileUse::Scratch, m_methods.temporary))
+        return false;
+    if (m_buffer.size() == 0)
+        m_buffer = ByteBuffer(kBodyBuffer);
+    for (std::uint64_t at = 0; at < size;) {
+        const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(m_buffer.size(), size - at));
+        if (!read(at, m_buffer.data(), chunk) || !WriteAll(kept.File(), m_buffer.data(), chunk)) {
+            kept.Discard();
+            return false;
+        }
+        at += chunk;
+    }
+    return true;
+}
+
+void StreamingLineList::MoveBodyAside() {
+    if (m_asideFolder.empty() || m_bodyFolder == m_asideFolder || !FlushBody())
+        return;
+    std::FILE* body = m_body.File();
+    TemporaryFile aside;
+    const bool copied = CopyAside(aside, m_bodyFlushed, [body](std::uint64_t offset, char* into, std::size_t size) {
+        return SeekTo(body, offset) && std::fread(into, 1, size, body) == size;
+    });
+    if (!copied) {
+        // The body stays where it is, still read and written at its end.
+        SeekTo(body, m_bodyFlushed);
+        return;
+    }
+    m_body.Swap(aside);
+    m_bodyFolder = m_asideFolder;
+    m_cache.clear();
+    m_cacheAt = 0;
+}
+
+void StreamingLineList::LetGoOfOutputFolder() {
+    if (!m_readable)
+        return;
+    if (m_mode == Mode::Body) {
+        if (m_body.IsOpen())
+            MoveBodyAside();
+        return;
+    }
+    if (m_mode != Mode::Planned || !m_out)
+        return;
+    OutputFile* out = m_out.get();
+    // Only the bytes the index reaches are ever read; the copy ends there.
+    CopyAside(m_kept, m_index.End(),
+              [out](std::uint64_t offset, char* into, std::size_t size) { return out->ReadBack(offset, into, size); });
+    m_out.reset();
+    m_cache.clear();
+    m_cacheAt = 0;
 }
 
 bool StreamingLineList::ReadUncached(std::uint64_t offset, char* into, std::size_t size) {
     if (m_mode == Mode::Planned) {
         if (m_out)
             return m_out->ReadBack(offset, into, size);
-        return m_saved && SeekTo(m_saved.get(), offset) && std::fread(into, 1, size, m_saved.get()) == size;
+        if (m_kept.IsOpen())
+            return SeekTo(m_kept.File(), offset) && std::fread(into, 1, size, m_kept.File()) == size;
+        return ReadSaved(offset, into, size);
     }
     if (!m_body.IsOpen())
         return false;
@@ -295,6 +368,9 @@ void StreamingLineList::Save(const std::filesystem::path& file, const std::strin
             throw StreamWriteError(shownName, FileFaultReason(errno));
     }
     out.Commit();
+    // A body with a name in the output folder would be held there while the list is shown.
+    if (m_readable && m_body.IsOpen() && m_body.HasName())
+        MoveBodyAside();
 }
 
 void StreamingLineList::CopyWithoutCarriageReturns(std::FILE* body, OutputFile& out, const std::string& shownName) {

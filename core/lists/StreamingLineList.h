@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,12 @@ namespace quillmar {
 //
 // A readable list (the window's) can also give back any line it holds: it keeps where each line starts in its
 // file (about 4 bytes a line) and reads lines when asked, from the file being written, from the output file once it
-// is in place, or from what is still in its buffers. It keeps the lines of a plan without a target too.
+// is in place, or from what is still in its buffers. It keeps the lines of a plan without a target too. An
+// output file in place is opened only for each batch of rows read, sharing it with every other program, and
+// closed again: the list holds nothing open against the user's files, which may be moved, removed or replaced
+// while it shows them (rows of a file that is no longer the one written then read as empty). Given an aside
+// folder, what it would otherwise keep in the output folder (a body file with a name once saved, the files of
+// a run that failed part way) moves there (see LetGoOfOutputFolder).
 class StreamingLineList : public LineList {
 public:
     static constexpr std::size_t kHeadLines = 3;
@@ -81,6 +88,14 @@ public:
 
     // The folder of body files made from now on (the list's own, given at construction, until then).
     void SetFolder(std::filesystem::path folder) { m_folder = std::move(folder); }
+    // Readable lists: the folder of the scratch files that keep lines away from the output folder (the system's
+    // temporary folder, say); none until given.
+    void SetAsideFolder(std::filesystem::path folder) { m_asideFolder = std::move(folder); }
+    // Readable lists, once nothing is written to the list any more (a run failed part way): a planned file
+    // that was never put in place, or a body file, is copied to a scratch file in the aside folder and removed,
+    // so that nothing of the list stays in the output folder; rows are read from the copy (empty when it could
+    // not be made).
+    void LetGoOfOutputFolder();
 
     // Readable lists only: the first `maxBytes` bytes of line `i` (below Count()), with `cut` telling whether
     // the line is longer; empty when the line cannot be read (its file failed).
@@ -108,6 +123,15 @@ private:
     // Copies `size` bytes of the list's file from `offset`: through the cache when they are few.
     bool ReadBytes(std::uint64_t offset, char* into, std::size_t size);
     bool ReadUncached(std::uint64_t offset, char* into, std::size_t size);
+    // Reads from the output file in place, opened for this read alone; false when it is gone or is no longer
+    // the file written.
+    bool ReadSaved(std::uint64_t offset, char* into, std::size_t size) const;
+    // Copies the first `size` bytes read by `read` (in chunks) into a new scratch file of the aside folder,
+    // `kept`; false (nothing kept) on failure.
+    bool CopyAside(TemporaryFile& kept, std::uint64_t size,
+                   const std::function<bool(std::uint64_t, char*, std::size_t)>& read);
+    // A readable body file with a name in its folder, saved: it goes on in the aside folder.
+    void MoveBodyAside();
 
     std::filesystem::path m_folder;
     FileMethods m_methods;
@@ -132,9 +156,14 @@ private:
     // output file when planned), and where the last one ends.
     bool m_readable;
     LineIndex m_index;
-    std::uint64_t m_bodyFlushed = 0; // bytes of the body file handed to the system
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_saved{nullptr, &std::fclose}; // the planned file in place
-    std::string m_cache; // bytes of the file from m_cacheAt, for rows read one after another
+    std::uint64_t m_bodyFlushed = 0;    // bytes of the body file handed to the system
+    std::filesystem::path m_bodyFolder; // where the body file is
+    // The planned file in place, and its identity when it was put there: read only while it is that file.
+    std::filesystem::path m_savedPath;
+    std::optional<FileIdentity> m_savedIdentity;
+    std::filesystem::path m_asideFolder;
+    TemporaryFile m_kept; // planned: the copy of a file never put in place (see LetGoOfOutputFolder)
+    std::string m_cache;  // bytes of the file from m_cacheAt, for rows read one after another
     std::uint64_t m_cacheAt = 0;
 };
 

@@ -171,6 +171,35 @@ std::FILE* OpenForReading(const std::filesystem::path& path) {
 #endif
 }
 
+std::FILE* OpenBrieflyForReading(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    // The C run-time's share modes never include FILE_SHARE_DELETE: the handle is made here and given to it.
+    const HANDLE handle =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = PathError(path, detail::ErrnoFromWindowsError(GetLastError()));
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        const int saved = errno;
+        CloseHandle(handle);
+        errno = saved;
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "rb");
+    if (file == nullptr) {
+        const int saved = errno;
+        _close(fd);
+        errno = saved;
+    }
+    return file;
+#else
+    return OpenForReading(path);
+#endif
+}
+
 int StandardInputDescriptor() {
     // A descriptor of its own, so that closing it leaves the process's standard input open.
 #if defined(_WIN32)
@@ -606,6 +635,22 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
 #else
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+#endif
+}
+
+std::optional<FileIdentity> IdentityOfOpen(std::FILE* file) {
+#if defined(_WIN32)
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (std::uint64_t{info.nFileIndexHigh} << 32) | std::uint64_t{info.nFileIndexLow}};
+#else
+    struct stat st {};
+    if (fstat(fileno(file), &st) != 0)
         return std::nullopt;
     return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 #endif

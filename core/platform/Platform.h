@@ -24,6 +24,10 @@ namespace quillmar {
 // Opens a file for reading only, sharing it with other readers. Null with errno set on failure.
 std::FILE* OpenForReading(const std::filesystem::path& path);
 
+// Opens a file for reading only for a moment (a few rows read, then closed), holding nothing against any other
+// program: others may read, write, rename, remove or replace it meanwhile (Windows: every share mode, delete
+// included; POSIX files are shared so anyway). Null with errno set on failure.
+std::FILE* OpenBrieflyForReading(const std::filesystem::path& path);
 // A handle on the process's standard input, in binary mode (Windows changes no line ends and takes no byte 26
 // for the end), for an input named "-"; closing it leaves the process's own open. Null with errno set.
 std::FILE* OpenStandardInput();
@@ -143,6 +147,8 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
+// The identity of an open file: the file the handle reads, whatever has become of its name since.
+std::optional<FileIdentity> IdentityOfOpen(std::FILE* file);
 
 // Writes every byte or fails (false, errno set). Every write of an output or temporary file comes here.
 bool WriteAll(std::FILE* file, const char* data, std::size_t size);

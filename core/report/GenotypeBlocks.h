@@ -6,10 +6,29 @@
 #include "core/types/SegregationTypes.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace quillmar {
+
+// Whether the 24 bytes at `c` are eight genotypes of the usual layout, two bytes and a space each: the spaces are
+// checked in three words (little-endian byte order; elsewhere, never).
+inline bool EightUsualGenotypes(const char* c) {
+    constexpr std::uint64_t kSpaceMask[3] = {0x0000FF0000FF0000ULL, 0x00FF0000FF0000FFULL, 0xFF0000FF0000FF00ULL};
+    constexpr std::uint64_t kSpaces[3] = {0x0000200000200000ULL, 0x0020000020000020ULL, 0x2000002000002000ULL};
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    } else {
+        std::uint64_t w0, w1, w2;
+        std::memcpy(&w0, c, 8);
+        std::memcpy(&w1, c + 8, 8);
+        std::memcpy(&w2, c + 16, 8);
+        return (((w0 & kSpaceMask[0]) ^ kSpaces[0]) | ((w1 & kSpaceMask[1]) ^ kSpaces[1]) |
+                ((w2 & kSpaceMask[2]) ^ kSpaces[2])) == 0;
+    }
+}
 
 // The codes of one segregation type that count for a slot of their own (its classes, and its forms of a
 // missing genotype), by the bytes they are made of; every other two-byte code counts for the type's remaining

@@ -2,6 +2,8 @@
 // The per-locus table's rows, written as tab-separated text.
 #include "core/report/LocusTable.h"
 
+#include "core/report/TableText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -12,42 +14,16 @@ namespace {
 
 constexpr std::size_t kFlushAt = std::size_t{1} << 16;
 
-// A text field: TABs and line ends, which would break the table, become spaces.
-void AppendField(std::string& out, std::string_view text) {
-    // Almost every field has no such byte, and is appended whole.
-    const bool plain =
-        std::none_of(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; });
-    if (plain) {
-        out.append(text);
-        return;
-    }
-    for (const char c : text)
-        out.push_back(c == '\t' || c == '\r' || c == '\n' ? ' ' : c);
-}
-
-template <typename Number> void AppendNumber(std::string& out, Number n) {
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.append(digits, end);
-}
-
-// Ten significant digits, as R prints with digits = 10; no locale, so always a decimal point.
-void AppendReal(std::string& out, double x) {
-    char digits[40];
-    const auto end = std::to_chars(digits, digits + sizeof digits, x, std::chars_format::general, 10).ptr;
-    out.append(digits, end);
-}
-
 const char* Logical(bool b) {
     return b ? "TRUE" : "FALSE";
 }
 
 void AppendTest(std::string& out, const GoodnessOfFit& fit) {
-    AppendReal(out, fit.chiSquare);
+    AppendTableReal(out, fit.chiSquare);
     out.push_back('\t');
-    AppendNumber(out, fit.df);
+    AppendTableNumber(out, fit.df);
     out.push_back('\t');
-    AppendReal(out, fit.p);
+    AppendTableReal(out, fit.p);
 }
 
 constexpr std::size_t kTestTextPlaces = std::size_t{1} << 12;
@@ -86,15 +62,15 @@ std::string_view LocusTableHeader() {
 
 void AppendLocusRow(std::string& out, std::string_view population, const PopulationDetails::Row& row,
                     LocusTestTexts* texts) {
-    AppendField(out, population);
+    AppendTableField(out, population);
     out.push_back('\t');
-    AppendField(out, row.name);
+    AppendTableField(out, row.name);
     out.push_back('\t');
-    AppendField(out, row.type);
+    AppendTableField(out, row.type);
     out.push_back('\t');
-    AppendNumber(out, row.Genotyped());
+    AppendTableNumber(out, row.Genotyped());
     out.push_back('\t');
-    AppendNumber(out, row.missing);
+    AppendTableNumber(out, row.missing);
     out.push_back('\t');
     const ClassScheme& scheme = SchemeOf(row.segType);
     bool first = true;
@@ -106,7 +82,7 @@ void AppendLocusRow(std::string& out, std::string_view population, const Populat
         first = false;
         out.append(scheme.labels[c]);
         out.push_back(':');
-        AppendNumber(out, row.counts[c]);
+        AppendTableNumber(out, row.counts[c]);
     }
     out.push_back('\t');
     if (row.fit.tested) {
@@ -118,13 +94,13 @@ void AppendLocusRow(std::string& out, std::string_view population, const Populat
         out.append("\t\t"); // chisq, df and p empty
     }
     out.push_back('\t');
-    AppendNumber(out, row.invalid);
+    AppendTableNumber(out, row.invalid);
     out.push_back('\t');
     out.append(Logical(row.flags & kLocusWrongCount));
     out.push_back('\t');
     out.append(Logical(row.flags & kLocusDuplicate));
     out.push_back('\t');
-    AppendNumber(out, row.dominantSetAside);
+    AppendTableNumber(out, row.dominantSetAside);
     out.push_back('\n');
 }
 

@@ -50,24 +50,6 @@ constexpr std::uint64_t LaneOf(std::uint8_t slot) {
     return std::uint64_t{1} << (kLaneBits * slot);
 }
 
-// Eight genotypes of the usual layout, two bytes and a space each, are read at once: the spaces are checked in
-// three words of the 24 bytes (little-endian byte order).
-constexpr std::uint64_t kSpaceMask[3] = {0x0000FF0000FF0000ULL, 0x00FF0000FF0000FFULL, 0xFF0000FF0000FF00ULL};
-constexpr std::uint64_t kSpaces[3] = {0x0000200000200000ULL, 0x0020000020000020ULL, 0x2000002000002000ULL};
-
-bool EightUsualGenotypes(const char* c) {
-    if constexpr (std::endian::native != std::endian::little) {
-        return false;
-    } else {
-        std::uint64_t w0, w1, w2;
-        std::memcpy(&w0, c, 8);
-        std::memcpy(&w1, c + 8, 8);
-        std::memcpy(&w2, c + 16, 8);
-        return (((w0 & kSpaceMask[0]) ^ kSpaces[0]) | ((w1 & kSpaceMask[1]) ^ kSpaces[1]) |
-                ((w2 & kSpaceMask[2]) ^ kSpaces[2])) == 0;
-    }
-}
-
 // One pass over the genotype part of a locus: each code's slot (class, missing or invalid) is counted, and the
 // position of each missing genotype below kMaxIndividuals is written to `missingAt` (room for
 // min(part.size() / 2 + 1, kMaxIndividuals + 1) positions). No branch depends on the codes, which alternate at
@@ -215,6 +197,10 @@ void ReportBuilder::Reset(const std::string& baseName) {
     m_individualNames.clear();
     m_individualNameEnds.clear();
     m_details.reset();
+    m_adopted.reset();
+    m_screens = m_screening.enabled || m_drops.Any();
+    if (m_screens)
+        m_screen.Reset(m_screening, m_drops);
     if (m_keepDetails) {
         m_details = std::make_shared<PopulationDetails>();
         m_report.details = m_details;
@@ -245,7 +231,7 @@ void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType
 
     std::string_view rest = locus;
     const std::string_view token = CutToken(rest);
-    const std::string_view name = nameAsRead.empty() ? token : nameAsRead;
+    const std::string_view name = nameAsRead.size() == token.size() && !nameAsRead.empty() ? nameAsRead : token;
     CutToken(rest);
     m_upperName.assign(name);
     UpperCaseInPlace(m_upperName.data(), m_upperName.data() + m_upperName.size());
@@ -290,6 +276,12 @@ void ReportBuilder::Locus(std::string_view locus, std::string_view type, SegType
     std::uint32_t kept[kSlots];
     std::copy(std::begin(slots), std::end(slots), kept);
     Segregation(name, typeIndex, segType, kept, genotypes, flags);
+    if (m_screens && !m_adopted)
+        m_screen.Locus(rest, segType,
+                       static_cast<std::uint8_t>((integrated ? GenotypeStore::kIntegrated : 0) |
+                                                 (female ? GenotypeStore::kFemale : 0) |
+                                                 (male ? GenotypeStore::kMale : 0)),
+                       name);
 }
 
 void ReportBuilder::Segregation(std::string_view name, std::size_t typeIndex, SegType segType,
@@ -404,6 +396,10 @@ const PopulationReport& ReportBuilder::Finish(std::size_t warnings) {
             rates[i] = static_cast<float>(static_cast<double>(missing) / static_cast<double>(reached));
         reached -= m_lociOfLength[i + 1];
     }
+    if (m_adopted)
+        r.screen = std::move(m_adopted);
+    else if (m_screens)
+        r.screen = m_screen.Finish(label);
     if (m_details) {
         m_details->SetIndividuals(std::move(rates), std::move(m_individualNames), std::move(m_individualNameEnds));
         m_details->Finish();

@@ -5,6 +5,10 @@
 #include "core/base/HashSet.h"
 #include "core/report/PopulationDetails.h"
 #include "core/report/Segregation.h"
+#include "core/screening/DropOptions.h"
+#include "core/screening/PopulationScreen.h"
+#include "core/screening/ScreenResult.h"
+#include "core/screening/ScreeningOptions.h"
 #include "core/types/SegregationTypes.h"
 
 #include <array>
@@ -62,6 +66,9 @@ struct PopulationReport {
     bool warningsAreProblems = false;
     // Locus by locus and individual by individual, when the host kept them (see ReportBuilder::KeepDetails).
     std::shared_ptr<const PopulationDetails> details;
+    // The checks of individuals and identical loci, and what the files leave out when drops were asked for;
+    // null when the run made none (see ReportBuilder::SetScreening).
+    std::shared_ptr<const ScreenResult> screen;
 
     static constexpr double kDefaultMissingLimit = 0.2;
 
@@ -105,6 +112,12 @@ public:
     void KeepDetails(bool keep) { m_keepDetails = keep; }
     // Where each locus's table row goes as it is checked; null: nowhere. The row is the one the details give.
     void SendRowsTo(LocusRowSink* rows) { m_rows = rows; }
+    // The checks of individuals and identical loci (when `screening.enabled`), and the drops to decide at the end
+    // of each population (when any is asked for); see PopulationScreen.
+    void SetScreening(const ScreeningOptions& screening, const DropOptions& drops) {
+        m_screening = screening;
+        m_drops = drops;
+    }
 
     void Reset(const std::string& baseName);
     // A "NIND" line: its value must be a positive whole number.
@@ -113,10 +126,16 @@ public:
     // Whether every form of a missing genotype counts as missing rather than invalid: so in the output formats
     // that write each as "--" (the default copies most of them as they are, where the next program may not
     // read them).
-    void MissingFormsAreValid(bool valid) { m_missingForms = valid; }
-    // One locus line (upper-cased, comments removed, its name as the master writes it, or that name given
-    // apart as `nameAsRead`) and the files it went to (an output format may leave a locus out of the integrated
-    // file). Names are told apart ignoring case.
+    void MissingFormsAreValid(bool valid) {
+        m_missingForms = valid;
+        m_screen.MissingFormsAreValid(valid);
+    }
+    // The checks of individuals and identical loci of this population, made already (as it was read ahead to
+    // decide its drops): the report takes them and makes none of its own. After Reset, before the first locus.
+    void AdoptScreen(std::shared_ptr<const ScreenResult> screen) { m_adopted = std::move(screen); }
+    // One locus line (upper-cased, comments removed, its name as the master writes it, or given apart as
+    // `nameAsRead`) and the files it went to (an output format may leave a locus out of the integrated file).
+    // Names are told apart ignoring case.
     void Locus(std::string_view locus, std::string_view type, SegType segType, bool female, bool male,
                bool integrated = true, std::string_view nameAsRead = {});
     // One line of the population's "individual names:" section (comment removed): the next individual's name.
@@ -150,6 +169,11 @@ private:
     PopulationReport m_report;
     std::shared_ptr<PopulationDetails> m_details;
     bool m_missingForms = false;
+    ScreeningOptions m_screening;
+    DropOptions m_drops;
+    bool m_screens = false; // the population is screened here
+    PopulationScreen m_screen;
+    std::shared_ptr<const ScreenResult> m_adopted;
     // Hashes, not names: a population of millions of loci must not hold all its names in memory.
     HashSet m_names;
     std::string m_upperName;

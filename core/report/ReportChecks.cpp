@@ -65,6 +65,69 @@ std::size_t WarningProblems(const Report& r) {
     return r.warningsAreProblems ? r.warnings : 0;
 }
 
+// The checks of individuals and identical loci.
+bool JudgedIndividuals(const Report& r) {
+    return r.screen && r.screen->options.enabled && r.screen->JudgedIndividuals();
+}
+
+std::size_t IndividualsWith(const Report& r, std::uint8_t flags) {
+    std::size_t n = 0;
+    if (r.screen)
+        for (const IndividualCheck& c : r.screen->individuals)
+            n += (c.flags & flags) != 0 ? 1 : 0;
+    return n;
+}
+
+// "0", or the count and the first few individuals, each with its figure: "2 (P7, self of the female; P9, ...)".
+constexpr std::size_t kIndividualsNamed = 5;
+template <typename Describe> FigureText NamedIndividuals(const Report& r, std::uint8_t flags, Describe describe) {
+    const std::size_t n = IndividualsWith(r, flags);
+    if (n == 0)
+        return std::string("0");
+    FigureText text(std::to_string(n) + " (");
+    std::size_t named = 0;
+    const ScreenResult& s = *r.screen;
+    for (std::size_t i = 0; i < s.individuals.size() && named < kIndividualsNamed; ++i) {
+        const IndividualCheck& c = s.individuals[i];
+        if ((c.flags & flags) == 0)
+            continue;
+        if (named++ > 0)
+            text.Words("; ");
+        text.Name(s.labels[i]);
+        describe(text, c);
+    }
+    return text.Words(n > named ? "; ...)" : ")");
+}
+
+std::string ShareText(std::uint32_t part, std::uint32_t of) {
+    return PercentText(of > 0 ? static_cast<double>(part) / of : 0);
+}
+
+// A file's bins are shown when it has some, or loci enough to say it has none.
+bool FileBinned(const Report& r, std::size_t file) {
+    return r.screen && r.screen->bins[file].checked &&
+           (r.screen->bins[file].bins > 0 || r.screen->bins[file].loci >= ScreenResult::kLeastLoci);
+}
+
+FigureText BinsText(const Report& r, std::size_t file) {
+    const FileBins& bins = r.screen->bins[file];
+    return std::to_string(bins.Binned()) + " in " + std::to_string(bins.bins) + (bins.bins == 1 ? " bin" : " bins") +
+           (bins.compatible ? " (identical or compatible)" : "");
+}
+
+CheckMark BinsMark(const Report& r, std::size_t file) {
+    return FileBinned(r, file) && r.screen->bins[file].bins > 0 ? CheckMark::Finding : CheckMark::None;
+}
+
+bool Dropping(const Report& r) {
+    return r.screen && r.screen->drops.has_value();
+}
+
+// The loci a file leaves out; the file is shown when it is written or leaves some out.
+bool FileDropping(const Report& r, std::size_t file, std::size_t written) {
+    return Dropping(r) && (written > 0 || r.screen->drops->lociDropped[file] > 0);
+}
+
 constexpr int kNoColumn = ReportCheck::kNoColumn;
 
 constexpr ReportCheck kChecks[] = {
@@ -268,6 +331,166 @@ constexpr ReportCheck kChecks[] = {
      .caption = "Individuals\n> {limit} missing",
      .tooltip = "Individuals (by name, or by position) missing more than {limit} of their genotypes, and the first "
                 "of them",
+     .cell = nullptr,
+     .namesLocus = false},
+    {.key = "selfs",
+     .problems = [](const Report& r) { return JudgedIndividuals(r) ? r.screen->selfs : 0; },
+     .mark = [](const Report& r) { return ProblemIf(JudgedIndividuals(r) && r.screen->selfs > 0); },
+     .printed = JudgedIndividuals,
+     .label =
+         [](const Report& r) {
+             return "selfs (at most " + PercentText(r.screen->options.selfLimit) + " heterozygous)";
+         },
+     .value =
+         [](const Report& r) {
+             return NamedIndividuals(r, kSelfOfFemale | kSelfOfMale, [](FigureText& text, const IndividualCheck& c) {
+                 text.Words(c.flags & kSelfOfFemale
+                                ? ", of the female: " + ShareText(c.maleHeterozygous, c.maleLoci) +
+                                      " heterozygous at the male's loci"
+                                : ", of the male: " + ShareText(c.femaleHeterozygous, c.femaleLoci) +
+                                      " heterozygous at the female's loci");
+             });
+         },
+     .column = kNoColumn,
+     .caption = "Selfs",
+     .tooltip = "Individuals heterozygous at hardly any of the loci that segregate in one parent alone: selfs of "
+                "the other parent",
+     .cell = nullptr,
+     .namesLocus = false},
+    {.key = "off_types",
+     .problems = [](const Report& r) { return JudgedIndividuals(r) ? r.screen->offTypes : 0; },
+     .mark = [](const Report& r) { return ProblemIf(JudgedIndividuals(r) && r.screen->offTypes > 0); },
+     .printed = JudgedIndividuals,
+     .label =
+         [](const Report& r) { return "off-types (over " + PercentText(r.screen->options.offTypeLimit) + " invalid)"; },
+     .value =
+         [](const Report& r) {
+             return NamedIndividuals(r, kOffType, [](FigureText& text, const IndividualCheck& c) {
+                 text.Words(", " + ShareText(c.invalid, c.genotypes) + " invalid codes");
+             });
+         },
+     .column = kNoColumn,
+     .caption = "Off-types",
+     .tooltip = "Individuals with many genotypes impossible in the cross: outcrosses, plants of another cross",
+     .cell = nullptr,
+     .namesLocus = false},
+    {.key = "duplicates",
+     .problems = [](const Report& r) { return JudgedIndividuals(r) ? r.screen->duplicates : 0; },
+     .mark = [](const Report& r) { return ProblemIf(JudgedIndividuals(r) && r.screen->duplicates > 0); },
+     .printed = JudgedIndividuals,
+     .label =
+         [](const Report& r) {
+             return "duplicates (" + PercentText(r.screen->options.duplicateLimit) + " alike or more)";
+         },
+     .value =
+         [](const Report& r) {
+             if (!r.screen->compared)
+                 return FigureText("not checked (more than " + std::to_string(PairwiseAgreement::kMostIndividuals) +
+                                   " individuals)");
+             const ScreenResult& s = *r.screen;
+             return NamedIndividuals(r, kDuplicate, [&s](FigureText& text, const IndividualCheck& c) {
+                 text.Words(", of ").Name(s.labels[static_cast<std::size_t>(c.duplicateOf)]);
+                 text.Words(": " + ShareText(c.duplicateAgreeing, c.duplicateCompared) + " alike");
+             });
+         },
+     .column = kNoColumn,
+     .caption = "Duplicates",
+     .tooltip = "Individuals alike another at nearly every locus where both are called: of each group, all but one",
+     .cell = nullptr,
+     .namesLocus = false},
+    {.key = "bins_integrated",
+     .problems = NoProblem,
+     .mark = [](const Report& r) { return BinsMark(r, kIntegratedFile); },
+     .printed = [](const Report& r) { return FileBinned(r, kIntegratedFile); },
+     .label = [](const Report&) { return std::string("binned loci, integrated file"); },
+     .value = [](const Report& r) { return BinsText(r, kIntegratedFile); },
+     .column = kNoColumn,
+     .caption = "Binned\nintegrated",
+     .tooltip = "Loci of the integrated file whose genotypes are the same as another's for every individual, and "
+                "their bins",
+     .cell = nullptr,
+     .namesLocus = false},
+    {.key = "bins_female",
+     .problems = NoProblem,
+     .mark = [](const Report& r) { return BinsMark(r, kFemaleFile); },
+     .printed = [](const Report& r) { return FileBinned(r, kFemaleFile); },
+     .label = [](const Report&) { return std::string("binned loci, female file"); },
+     .value = [](const Report& r) { return BinsText(r, kFemaleFile); },
+     .column = kNoColumn,
+     .caption = "Binned\nfemale",
+     .tooltip = "Loci of the female file that carry the same alleles of the female as another for every "
+                "individual, and their bins",
+     .cell = nullptr,
+     .namesLocus = false},
+    {.key = "bins_male",
+     .problems = NoProblem,
+     .mark = [](const Report& r) { return BinsMark(r, kMaleFile); },
+     .printed = [](const Report& r) { return FileBinned(r, kMaleFile); },
+     .label = [](const Report&) { return std::string("binned loci, male file"); },
+     .value = [](const Report& r) { return BinsText(r, kMaleFile); },
+     .column = kNoColumn,
+     .caption = "Binned\nmale",
+     .tooltip = "Loci of the male file that carry the same alleles of the male as another for every individual, "
+                "and their bins",
+     .cell = nullptr,
+     .namesLocus = false},
+    {.key = "dropped_individuals",
+     .problems = NoProblem,
+     .mark = NoMark,
+     .printed = Dropping,
+     .label = [](const Report&) { return std::string("individuals dropped"); },
+     .value =
+         [](const Report& r) {
+             const PopulationDrops& d = *r.screen->drops;
+             if (d.individualsDropped == 0)
+                 return FigureText(std::string("0"));
+             FigureText text(std::to_string(d.individualsDropped) + " (");
+             std::size_t named = 0;
+             for (const PopulationDrops::Row& row : d.rows) {
+                 if (!row.individual || named == kIndividualsNamed)
+                     continue;
+                 if (named++ > 0)
+                     text.Words(", ");
+                 text.Name(row.name);
+             }
+             return text.Words(d.individualsDropped > named ? ", ...)" : ")");
+         },
+     .column = kNoColumn,
+     .caption = {},
+     .tooltip = {},
+     .cell = nullptr,
+     .namesLocus = false},
+    {.key = "dropped_integrated",
+     .problems = NoProblem,
+     .mark = NoMark,
+     .printed = [](const Report& r) { return FileDropping(r, kIntegratedFile, r.integratedLoci); },
+     .label = [](const Report&) { return std::string("loci dropped, integrated file"); },
+     .value = [](const Report& r) { return Count(r.screen->drops->lociDropped[kIntegratedFile]); },
+     .column = kNoColumn,
+     .caption = {},
+     .tooltip = {},
+     .cell = nullptr,
+     .namesLocus = false},
+    {.key = "dropped_female",
+     .problems = NoProblem,
+     .mark = NoMark,
+     .printed = [](const Report& r) { return FileDropping(r, kFemaleFile, r.femaleLoci); },
+     .label = [](const Report&) { return std::string("loci dropped, female file"); },
+     .value = [](const Report& r) { return Count(r.screen->drops->lociDropped[kFemaleFile]); },
+     .column = kNoColumn,
+     .caption = {},
+     .tooltip = {},
+     .cell = nullptr,
+     .namesLocus = false},
+    {.key = "dropped_male",
+     .problems = NoProblem,
+     .mark = NoMark,
+     .printed = [](const Report& r) { return FileDropping(r, kMaleFile, r.maleLoci); },
+     .label = [](const Report&) { return std::string("loci dropped, male file"); },
+     .value = [](const Report& r) { return Count(r.screen->drops->lociDropped[kMaleFile]); },
+     .column = kNoColumn,
+     .caption = {},
+     .tooltip = {},
      .cell = nullptr,
      .namesLocus = false},
     // A check counts the warnings of the run as problems: each is printed on standard error, and the report

@@ -111,6 +111,14 @@ void ReportWorker::Locus(std::string_view locus, std::string_view type, SegType 
         static_cast<char>((female ? kFemale : 0) | (male ? kMale : 0) | (integrated ? 0 : kNotIntegrated)));
 }
 
+void ReportWorker::AdoptScreen(std::shared_ptr<const ScreenResult> screen) {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_adopting = std::move(screen);
+    }
+    Put(Call::AdoptScreen, {});
+}
+
 void ReportWorker::IndividualName(std::string_view line) {
     Put(Call::IndividualName, line);
 }
@@ -185,6 +193,15 @@ void ReportWorker::Apply(Call call, std::string_view text, std::size_t typeStart
     case Call::MissingForms:
         m_builder.MissingFormsAreValid(flags != 0);
         break;
+    case Call::AdoptScreen: {
+        std::shared_ptr<const ScreenResult> screen;
+        {
+            const std::lock_guard lock(m_mutex);
+            screen = std::move(m_adopting);
+        }
+        m_builder.AdoptScreen(std::move(screen));
+        break;
+    }
     }
 }
 

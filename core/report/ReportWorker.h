@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -44,11 +45,13 @@ public:
     void IndividualName(std::string_view line);
     // See ReportBuilder::MissingFormsAreValid; applies from the next population on.
     void MissingFormsAreValid(bool valid);
+    // See ReportBuilder::AdoptScreen: after Reset, before the population's first locus.
+    void AdoptScreen(std::shared_ptr<const ScreenResult> screen);
     // Waits for the population's checks and completes its report (see ReportBuilder::Finish).
     const PopulationReport& Finish(std::size_t warnings = 0);
 
 private:
-    enum class Call : char { Reset, Nind, Nloc, Locus, IndividualName, MissingForms };
+    enum class Call : char { Reset, Nind, Nloc, Locus, IndividualName, MissingForms, AdoptScreen };
 
     // Starts the thread, at the first call that hands over work.
     void Start();
@@ -72,6 +75,9 @@ private:
     std::vector<std::string> m_spare;
     std::string m_fill;  // the chunk being filled
     std::string m_named; // a locus line with its name as read
+    // The checks handed over with AdoptScreen: one population's at most is on its way, since the end of the one
+    // before it waited for every call to be made.
+    std::shared_ptr<const ScreenResult> m_adopting;
     bool m_busy = false;
     bool m_stop = false;
     std::exception_ptr m_failure;

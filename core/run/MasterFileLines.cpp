@@ -9,6 +9,14 @@
 
 namespace quillmar {
 
+std::string_view NameAsRead(std::string_view locus, const LetterCase& asRead, std::string& scratch) {
+    std::string_view rest = locus;
+    const std::string_view name = CutToken(rest);
+    scratch.clear();
+    asRead.AppendAsRead(scratch, name);
+    return scratch;
+}
+
 std::string_view MasterLine::IndividualName() const {
     return kind == Kind::Names ? TrimBlanks(asRead) : std::string_view();
 }

@@ -14,6 +14,10 @@ namespace quillmar {
 
 class LineReader;
 
+// The name of a locus line (its first token) as the master file writes it, from the line and its letters' case,
+// made in `scratch`.
+std::string_view NameAsRead(std::string_view locus, const LetterCase& asRead, std::string& scratch);
+
 // One significant line of a master file, upper-cased, as a run acts on it.
 struct MasterLine {
     enum class Kind {

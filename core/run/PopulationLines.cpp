@@ -6,6 +6,7 @@
 #include "core/base/Text.h"
 #include "core/lists/LineList.h"
 #include "core/report/PopulationReport.h"
+#include "core/screening/GenotypeColumns.h"
 #include "core/types/SegregationTypes.h"
 
 #include <algorithm>
@@ -22,6 +23,9 @@ void PopulationLines::Start(const RunOptions& options) {
     m_lociSeen = false;
     m_givenName = false;
     m_popt.clear();
+    m_drops.reset();
+    m_locus = 0;
+    m_individual = 0;
     if (!m_format || m_format->Format() != options.format) {
         m_format = MakeFileFormat(options.format);
         m_format->SendPiecesTo(this);
@@ -72,6 +76,20 @@ void PopulationLines::AddHeaderLine(HeaderKind kind, std::string_view upper, std
     const std::string_view problem = HeaderOutOfPlace(kind);
     if (!problem.empty())
         throw SplitError(std::string(problem));
+    // The files' NIND counts the individuals that stay.
+    if (kind == HeaderKind::Nind && m_drops && m_drops->individualsDropped > 0) {
+        if (const std::optional<long long> nind = NumberAfterEquals(upper)) {
+            const long long left = std::max(0LL, *nind - static_cast<long long>(m_drops->individualsDropped));
+            const std::optional<std::string> line = WithNindValue(upper, left);
+            const std::optional<std::string> lineAsRead = WithNindValue(asRead, left);
+            if (line && lineAsRead) {
+                m_nind = *line;
+                m_nindAsRead = *lineAsRead;
+                upper = m_nind;
+                asRead = m_nindAsRead;
+            }
+        }
+    }
     const bool nindSeen = m_seen[static_cast<std::size_t>(HeaderKind::Nind)];
     m_seen[static_cast<std::size_t>(kind)] = true;
     if (kind == HeaderKind::Nind) {
@@ -125,6 +143,9 @@ std::string PopulationLines::WhyNotWritten(PopulationFile file) const {
 }
 
 void PopulationLines::AddNamesLine(std::string_view whole, std::string_view name) {
+    // A dropped individual's name leaves the section, and is none of the format's.
+    if (!name.empty() && m_drops && m_drops->DropsIndividual(m_individual++))
+        return;
     if (!name.empty())
         m_format->IndividualName(name);
     if (!m_format->KeepsNamesSection())
@@ -165,9 +186,37 @@ void PopulationLines::EndLine(std::size_t file, std::string_view rest) {
     m_inPieces[file] = false;
 }
 
+void PopulationLines::DropIndividuals(std::string_view& upper, const LetterCase*& asRead) {
+    m_upperKept.clear();
+    AppendWithoutIndividuals(upper, m_drops->individuals, m_upperKept);
+    m_asReadKept.clear();
+    AppendWithoutIndividuals(asRead->AsRead(upper), m_drops->individuals, m_asReadKept);
+    m_caseKept = LetterCase(m_upperKept, m_asReadKept);
+    upper = m_upperKept;
+    asRead = &m_caseKept;
+}
+
 const FileLines& PopulationLines::AddLocus(std::string_view upper, const LetterCase& asRead) {
     m_lociSeen = true;
-    const FileLines& lines = m_format->LinesOf(upper, asRead);
+    const std::uint8_t gone = m_drops ? m_drops->FilesLeft(m_locus) : 0;
+    ++m_locus;
+    // A locus left out of every file is none of the format's: it makes no line and no warning.
+    if (gone & PopulationDrops::kWholeLocus) {
+        m_kept = {};
+        return m_kept;
+    }
+    const LetterCase* letters = &asRead;
+    if (m_drops && m_drops->individualsDropped > 0)
+        DropIndividuals(upper, letters);
+    const FileLines* made = &m_format->LinesOf(upper, *letters);
+    if (gone != 0) {
+        m_kept = *made;
+        m_kept.hasIntegrated = m_kept.hasIntegrated && (gone & GenotypeStore::kIntegrated) == 0;
+        m_kept.hasFemale = m_kept.hasFemale && (gone & GenotypeStore::kFemale) == 0;
+        m_kept.hasMale = m_kept.hasMale && (gone & GenotypeStore::kMale) == 0;
+        made = &m_kept;
+    }
+    const FileLines& lines = *made;
     if (lines.hasIntegrated)
         EndLine(0, lines.integrated);
     if (lines.hasFemale)
@@ -179,12 +228,20 @@ const FileLines& PopulationLines::AddLocus(std::string_view upper, const LetterC
 
 void PopulationLines::CountLocus(std::string_view upper, const LetterCase& asRead) {
     m_lociSeen = true;
-    const LocusFiles files = m_format->FilesOf(upper, asRead);
-    if (files.integrated)
+    const std::uint8_t gone = m_drops ? m_drops->FilesLeft(m_locus) : 0;
+    ++m_locus;
+    if (gone & PopulationDrops::kWholeLocus)
+        return;
+    // Which files a locus goes to may follow from its genotype count: that of the individuals that stay.
+    const LetterCase* letters = &asRead;
+    if (m_drops && m_drops->individualsDropped > 0)
+        DropIndividuals(upper, letters);
+    const LocusFiles files = m_format->FilesOf(upper, *letters);
+    if (files.integrated && (gone & GenotypeStore::kIntegrated) == 0)
         List(PopulationFile::Integrated).Append({});
-    if (files.female)
+    if (files.female && (gone & GenotypeStore::kFemale) == 0)
         List(PopulationFile::Female).Append({});
-    if (files.male)
+    if (files.male && (gone & GenotypeStore::kMale) == 0)
         List(PopulationFile::Male).Append({});
 }
 

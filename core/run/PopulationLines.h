@@ -8,6 +8,7 @@
 #include "core/reading/LineGrammar.h"
 #include "core/run/OutputNaming.h"
 #include "core/run/RunOptions.h"
+#include "core/screening/PopulationDrops.h"
 
 #include <cstddef>
 #include <memory>
@@ -30,8 +31,11 @@ public:
     LineList& List(PopulationFile file) { return *m_lists[static_cast<std::size_t>(file)]; }
 
     // A population begins (or, before the first, the run): its counts start afresh, with the options that
-    // shape its lines (see SameLines).
+    // shape its lines (see SameLines), and nothing dropped.
     void Start(const RunOptions& options);
+    // What the population's files leave out, decided as it was read ahead; after Start, before its lines. The
+    // NIND line counts the individuals that stay.
+    void UseDrops(std::shared_ptr<const PopulationDrops> drops) { m_drops = std::move(drops); }
     const FileFormat& Format() const { return *m_format; }
     bool IntegratedOnly() const { return m_options.IntegratedOnly(); }
 
@@ -56,7 +60,8 @@ public:
     // hold no locus although the population has loci for it (the format leaves every one out); empty otherwise.
     std::string WhyNotWritten(PopulationFile file) const;
     // A line of an individual names section (`whole`, as read), copied where the format keeps the section; `name`
-    // is the individual's name it gives (empty for the line that opens the section).
+    // is the individual's name it gives (empty for the line that opens the section). A dropped individual's
+    // line is left out.
     void AddNamesLine(std::string_view whole, std::string_view name);
     // A locus line, `upper` with the marks of its lower-case letters `asRead`; tells which files got a line.
     const FileLines& AddLocus(std::string_view upper, const LetterCase& asRead);
@@ -70,6 +75,9 @@ public:
 
 private:
     // The NAME line as it is given, renamed or not.
+    // The locus line `upper` with the letters' case `asRead` made the same line without the dropped individuals'
+    // genotypes (kept here).
+    void DropIndividuals(std::string_view& upper, const LetterCase*& asRead);
     void AddNameLineAsGiven(std::string_view upper, std::string_view asRead);
     // A piece of a locus's long line, on its way to its list.
     void Piece(std::size_t file, std::string_view bytes) override;
@@ -90,6 +98,12 @@ private:
     // Per file: the pieces of the locus's line so far, for a list that takes no pieces; whether it had some.
     std::string m_pieces[3];
     bool m_inPieces[3] = {};
+    std::shared_ptr<const PopulationDrops> m_drops;
+    std::size_t m_locus = 0;      // locus lines of the population so far
+    std::size_t m_individual = 0; // names of individuals so far
+    std::string m_upperKept, m_asReadKept, m_nind, m_nindAsRead;
+    LetterCase m_caseKept; // of m_upperKept
+    FileLines m_kept;
 };
 
 } // namespace quillmar

@@ -5,9 +5,11 @@
 
 #include "core/base/SplitError.h"
 #include "core/lists/CountingLineList.h"
+#include "core/report/PopulationReport.h"
 #include "core/run/MasterFileLines.h"
 #include "core/run/PopulationLines.h"
 #include "core/run/SplitRun.h"
+#include "core/types/SegregationTypes.h"
 
 #include <thread>
 #include <utility>
@@ -44,10 +46,10 @@ std::optional<Foresight> ReadAhead::Population(const LinePosition& start, const 
         result = std::move(job->result);
     } else {
         job.reset();
-        const std::unique_ptr<ByteSource> source = m_source.OpenAt(start.offset);
+        std::unique_ptr<ByteSource> source = m_source.OpenAt(start.offset);
         if (!source)
             return std::nullopt;
-        result = Read(*source, start, options, &host, nullptr);
+        result = ReadPopulation(std::move(source), start, options, &host, nullptr);
     }
     job.reset();
     if (result.next && result.nextSource)
@@ -60,9 +62,9 @@ void ReadAhead::ReadNext(const LinePosition& start, std::unique_ptr<ByteSource> 
     job->offset = start.offset;
     job->options = options;
     Job* const j = job.get();
-    job->thread = std::thread([j, source = std::move(source), start] {
+    job->thread = std::thread([j, source = std::move(source), start]() mutable {
         try {
-            j->result = Read(*source, start, j->options, nullptr, &j->cancel);
+            j->result = ReadPopulation(std::move(source), start, j->options, nullptr, &j->cancel);
         } catch (...) {
             j->result = Result{}; // out of memory, say: the population is read ahead again, or not at all
         }
@@ -70,11 +72,36 @@ void ReadAhead::ReadNext(const LinePosition& start, std::unique_ptr<ByteSource> 
     m_next = std::move(job);
 }
 
+// Read once to count its lines; when the run drops anything, checked first, and the drops decided then are
+// left out of the count. Both readings must see the same lines.
+ReadAhead::Result ReadAhead::ReadPopulation(std::unique_ptr<ByteSource> source, const LinePosition& start,
+                                            const RunOptions& options, SplitHost* host,
+                                            const std::atomic<bool>* cancel) {
+    if (!options.drops.Any())
+        return Read(*source, start, options, host, cancel, nullptr, nullptr);
+    const std::unique_ptr<ByteSource> check = source->OpenAt(start.offset);
+    if (!check)
+        return {};
+    ReportBuilder checks;
+    checks.KeepDetails(false);
+    checks.SetScreening(options.screening, options.drops);
+    Result checked = Read(*check, start, options, host, cancel, nullptr, &checks);
+    if (!checked.foresight)
+        return {};
+    const std::shared_ptr<const ScreenResult> screen = checked.foresight->screen;
+    Result counted = Read(*source, start, options, host, cancel, screen, nullptr);
+    if (!counted.foresight || counted.foresight->checksum != checked.foresight->checksum)
+        return {};
+    counted.foresight->screen = screen;
+    return counted;
+}
+
 // The population is put through the same lines as the run puts it, into lists that keep only their first
 // lines and count the rest, up to the next population's "NAME" line or the end of the input. A stop asked for
 // by `host` (reading in the run's thread) ends the run; `cancel` (reading on a thread) ends the reading.
 ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start, const RunOptions& options,
-                                  SplitHost* host, const std::atomic<bool>* cancel) {
+                                  SplitHost* host, const std::atomic<bool>* cancel,
+                                  const std::shared_ptr<const ScreenResult>& drops, ReportBuilder* checks) {
     Result result;
     LineReader reader(source, start);
     MasterFileLines lines(reader);
@@ -83,12 +110,23 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
     RunOptions before = options;
     before.splitOnly = false;
     population.Start(before);
-    lines.KeepAsRead(population.Format().WantsAsRead());
+    // The checks name loci as the master file writes them.
+    lines.KeepAsRead(population.Format().WantsAsRead() || checks != nullptr);
+    const auto startPopulation = [&] {
+        population.Start(options);
+        if (drops && drops->drops)
+            population.UseDrops(std::shared_ptr<const PopulationDrops>(drops, &*drops->drops));
+        if (checks != nullptr) {
+            checks->Reset({});
+            checks->MissingFormsAreValid(population.Format().WritesEveryMissingForm());
+        }
+    };
     try {
         bool started = false;
         bool endedAtName = false;
         MasterLine line;
         LetterCase locusCase;
+        std::string nameAsRead; // of the locus, for the checks
         while (lines.Next(line)) {
             if ((cancel != nullptr && cancel->load(std::memory_order_relaxed)) ||
                 (host != nullptr && host->StopRequested()))
@@ -101,24 +139,28 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 started = true;
                 // As the run does, the checksum starts after the line that began the population.
                 reader.RestartChecksum();
-                population.Start(options);
+                startPopulation();
                 population.AddGivenName(options.populationName);
             }
             if (line.kind != MasterLine::Kind::Data) {
                 population.AddNamesLine(line.wholeAsRead, line.IndividualName());
+                if (checks != nullptr && line.kind == MasterLine::Kind::Names)
+                    checks->IndividualName(line.IndividualName());
                 continue;
             }
             if (nameLine) {
                 if (started) {
                     endedAtName = true; // the population read ahead ends here
                     result.next = reader.LastLineStart();
-                    if (result.next)
+                    // The next population is read from where this reading stands; a reading that checks
+                    // only is followed by one that counts.
+                    if (result.next && checks == nullptr)
                         result.nextSource = source.OpenAt(result.next->offset);
                     break;
                 }
                 started = true;
                 reader.RestartChecksum();
-                population.Start(options);
+                startPopulation();
                 population.AddNameLine(line.text, line.asRead);
             } else if (line.header != HeaderKind::None) {
                 population.AddHeaderLine(line.header, line.text, line.asRead);
@@ -128,16 +170,24 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 lines.WholeLocus(line, locus, locusCase);
                 population.CompleteGivenHeader(locus);
                 // Lines are only counted where their text does not matter: the format tells which files a locus
-                // has a line in without making the lines.
-                if (population.CanCountByType() && !integrated.KeepsNextLine() && !female.KeepsNextLine() &&
-                    !male.KeepsNextLine())
+                // has a line in without making the lines. The checks take every line made, its name as read.
+                if (checks == nullptr && population.CanCountByType() && !integrated.KeepsNextLine() &&
+                    !female.KeepsNextLine() && !male.KeepsNextLine()) {
                     population.CountLocus(locus, locusCase);
-                else
-                    population.AddLocus(locus, locusCase);
+                } else {
+                    const FileLines& got = population.AddLocus(locus, locusCase);
+                    if (checks != nullptr) {
+                        const std::string_view type = SegregationTypeOf(locus);
+                        checks->Locus(locus, type, Classify(type), got.hasFemale, got.hasMale, got.hasIntegrated,
+                                      NameAsRead(locus, locusCase, nameAsRead));
+                    }
+                }
             }
         }
         const bool atEnd = !endedAtName;
         Foresight foresight;
+        if (checks != nullptr)
+            foresight.screen = checks->Finish().screen;
         foresight.checksum = endedAtName ? reader.ChecksumBeforeLastLine() : reader.Checksum();
         population.PlaceCount(PopulationFile::Integrated, atEnd);
         foresight.heads[0] = integrated.Head();

@@ -5,6 +5,7 @@
 
 #include "core/reading/LineReader.h"
 #include "core/run/RunOptions.h"
+#include "core/screening/ScreenResult.h"
 
 #include <atomic>
 #include <memory>
@@ -14,12 +15,15 @@
 
 namespace quillmar {
 
+class ReportBuilder;
 class SplitHost;
 
 // What reading a population ahead found: the first lines of each of its files (integrated, female, male),
-// count line placed.
+// count line placed; and, when the run drops anything, the checks of the population with what its files leave
+// out (ScreenResult::drops), the heads already without it.
 struct Foresight {
     std::vector<std::string> heads[3];
+    std::shared_ptr<const ScreenResult> screen;
     // Of the lines after the "NAME" line up to the next population (see LineReader::Checksum): the run reads
     // the same lines, or the master file changed in between.
     std::uint64_t checksum = 0;
@@ -30,6 +34,8 @@ struct Foresight {
 // population, the next is read ahead on a thread of its own, so that reading ahead and writing overlap; its
 // source is opened from the one that read the population before it, which stands at its start (a
 // decompressed file is then decompressed on from there, not again from where the run stands).
+// A run that drops anything reads each population ahead twice: once to check it and decide what its files
+// leave out, once more to count the lines they keep.
 class ReadAhead {
 public:
     explicit ReadAhead(const ByteSource& source);
@@ -54,8 +60,15 @@ private:
         std::optional<LinePosition> next;       // where the population after it starts
         std::unique_ptr<ByteSource> nextSource; // a source opened there, when one can be
     };
+    // Reads the population ahead from `source` (which stands at its start): counted, and, when the run drops
+    // anything, checked first through a second source opened from it.
+    static Result ReadPopulation(std::unique_ptr<ByteSource> source, const LinePosition& start,
+                                 const RunOptions& options, SplitHost* host, const std::atomic<bool>* cancel);
+    // One pass over the population: its lines counted with `drops` left out, or, given `checks`, each line
+    // handed to them as well (every line made, for the files it goes to).
     static Result Read(ByteSource& source, const LinePosition& start, const RunOptions& options, SplitHost* host,
-                       const std::atomic<bool>* cancel);
+                       const std::atomic<bool>* cancel, const std::shared_ptr<const ScreenResult>& drops,
+                       ReportBuilder* checks);
     void ReadNext(const LinePosition& start, std::unique_ptr<ByteSource> source, const RunOptions& options);
 
     const ByteSource& m_source;

@@ -9,8 +9,10 @@
 namespace quillmar {
 
 bool SameLines(const RunOptions& a, const RunOptions& b) {
+    // The drops a population's lines leave out follow from the checks' settings too.
     return a.splitOnly == b.splitOnly && a.newCodes == b.newCodes && a.format == b.format &&
-           a.phaseTokens == b.phaseTokens && a.populationName == b.populationName && a.renames == b.renames;
+           a.phaseTokens == b.phaseTokens && a.populationName == b.populationName && a.renames == b.renames &&
+           a.drops == b.drops && (!a.drops.Any() || a.screening == b.screening);
 }
 
 std::filesystem::path OutputFolderFor(const std::filesystem::path& master, const std::filesystem::path& outputFolder) {

@@ -5,6 +5,8 @@
 #include "core/formats/OutputFormat.h"
 #include "core/report/PopulationReport.h"
 #include "core/run/OutputNaming.h"
+#include "core/screening/DropOptions.h"
+#include "core/screening/ScreeningOptions.h"
 
 #include <filesystem>
 #include <string>
@@ -36,6 +38,11 @@ struct RunOptions {
     ReportLimits limits;
     // Each report keeps its locus-by-locus details (the window's table and plots).
     bool keepDetails = true;
+    // The checks of individuals and identical loci each report makes, and their thresholds.
+    ScreeningOptions screening;
+    // What the written files leave out; nothing by default. Decided for each population as it is read ahead,
+    // before its first line is written.
+    DropOptions drops;
     // Where the files go; empty: beside the master file (see OutputFolderFor).
     std::filesystem::path outputFolder;
     // The population a master file starts with when no NAME line opens it (a file of bare loci): such a file

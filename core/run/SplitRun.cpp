@@ -46,6 +46,7 @@ public:
             builder.SetLimits(options.limits);
             builder.KeepDetails(options.keepDetails);
             builder.SendRowsTo(host.LocusRows());
+            builder.SetScreening(options.screening, options.drops);
         }
     }
 
@@ -81,8 +82,9 @@ public:
             }
             if (!data) {
                 m_lines.AddNamesLine(line.wholeAsRead, line.IndividualName());
+                // The report names individuals as the file writes them.
                 if (m_report && line.kind == MasterLine::Kind::Names)
-                    m_builder.IndividualName(line.text);
+                    m_builder.IndividualName(line.IndividualName());
                 continue;
             }
             m_lineNumber = line.lineNumber;
@@ -117,12 +119,8 @@ public:
                 const FileLines& got = m_lines.AddLocus(locus, m_locusCase);
                 if (m_report) {
                     const std::string_view type = SegregationTypeOf(locus);
-                    std::string_view rest = locus;
-                    const std::string_view name = CutToken(rest);
-                    m_nameAsRead.clear();
-                    m_locusCase.AppendAsRead(m_nameAsRead, name);
                     m_builder.Locus(locus, type, Classify(type), got.hasFemale, got.hasMale, got.hasIntegrated,
-                                    m_nameAsRead);
+                                    NameAsRead(locus, m_locusCase, m_nameAsRead));
                 }
             }
         }
@@ -141,6 +139,8 @@ public:
         } else {
             WarnOfTextAfterEndMark();
         }
+        if (m_sawName)
+            WarnOfNamesNotMet();
         if (!m_sawName) {
             if (m_lociBeforeFirst > 0)
                 Warn("no population found in " + std::string(masterName) + ": " + std::to_string(m_lociBeforeFirst) +
@@ -332,6 +332,8 @@ private:
         m_strayLines = m_firstStrayLine = m_strayColumnHeaderRow = 0;
         m_reading.Input().RestartChecksum();
         m_aheadChecksum.reset();
+        m_screen.reset();
+        m_dropsUndecided = false;
         m_host.MaleLines().Clear();
         m_host.IntegratedLines().Clear();
         m_host.FemaleLines().Clear();
@@ -360,10 +362,13 @@ private:
     }
 
     // Lists that write straight into their files are told, before the population's first line, what their
-    // files will start with, from the population read ahead.
+    // files will start with, from the population read ahead; what the files drop is decided there too.
     void PlanPopulation() {
         LineList* lists[3] = {&m_host.IntegratedLines(), &m_host.FemaleLines(), &m_host.MaleLines()};
-        if (!(lists[0]->WantsPlan() || lists[1]->WantsPlan() || lists[2]->WantsPlan()))
+        const bool plan = lists[0]->WantsPlan() || lists[1]->WantsPlan() || lists[2]->WantsPlan();
+        // A check drops nothing: its report says what the files would leave out.
+        m_dropsUndecided = m_options.drops.Any() && !m_files.CheckOnly();
+        if (!plan && !m_dropsUndecided)
             return;
         ListPlan plans[3];
         if (m_files.WillWrite(m_baseName)) {
@@ -377,6 +382,15 @@ private:
             if (!foresight)
                 return;
             m_aheadChecksum = foresight->checksum;
+            if (m_dropsUndecided && foresight->screen && foresight->screen->drops) {
+                m_dropsUndecided = false;
+                m_screen = foresight->screen;
+                m_lines.UseDrops(std::shared_ptr<const PopulationDrops>(m_screen, &*m_screen->drops));
+                if (m_report)
+                    m_builder.AdoptScreen(m_screen);
+            }
+            if (!plan)
+                return;
             for (const PopulationFile file : kPopulationFiles) {
                 const auto i = static_cast<std::size_t>(file);
                 if (!integratedOnly || file == PopulationFile::Integrated)
@@ -388,6 +402,24 @@ private:
         }
         for (std::size_t i = 0; i < 3; ++i)
             lists[i]->Plan(plans[i]);
+    }
+
+    // The log line of what the population's files left out: "pop: 2 individuals and 14 loci dropped (A.loc 4,
+    // F.loc 6, M.loc 4)".
+    std::string DroppedLogLine(bool integratedOnly) const {
+        const PopulationDrops& d = *m_screen->drops;
+        const auto count = [](std::size_t n, std::string_view one, std::string_view many) {
+            return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+        };
+        std::string line =
+            ShownName(m_baseName) + ": dropped " + count(d.individualsDropped, "individual", "individuals");
+        const std::size_t files = integratedOnly ? 1 : 3;
+        for (std::size_t f = 0; f < files; ++f) {
+            line += f == 0 ? "; loci dropped: " : ", ";
+            line += std::to_string(d.lociDropped[f]) + " from " +
+                    ShownName(FileNameOf(m_baseName, static_cast<PopulationFile>(f)));
+        }
+        return line;
     }
 
     // `atEnd`: the population ended at the end of the master file; `checksum`: of the population's lines after
@@ -408,6 +440,13 @@ private:
         if (!m_report && NlocDiffers(m_declaredNloc, m_loci))
             Warn(ShownName(m_baseName) + ": the NLOC line says " + std::to_string(*m_declaredNloc) + " loci, " +
                  std::to_string(m_loci) + " found");
+        // What the files drop is decided from the population read ahead; one that cannot be read again is not
+        // written with its drops unknown.
+        if (m_dropsUndecided && !m_files.CheckOnly())
+            throw SplitError("Cannot create file " + ShownName(FileNameOf(m_baseName, PopulationFile::Integrated)) +
+                                 ": what to drop is decided by reading the population twice, and the master file "
+                                 "can be read only once",
+                             m_nameLine);
         const bool integratedOnly = m_lines.IntegratedOnly();
         // A format of one file per population still reads each locus by its CP type.
         if (!m_options.splitOnly && !m_lines.PopulationType().empty() && m_lines.PopulationType() != "CP")
@@ -460,6 +499,8 @@ private:
                 m_files.Created(m_baseName, order[i]);
             for (const std::string& note : m_lines.Format().PopulationNotes(ShownName(m_baseName)))
                 m_host.log().Append(note);
+            if (m_screen)
+                m_host.log().Append(DroppedLogLine(integratedOnly));
         }
         for (const std::string& warning :
              m_lines.Format().PopulationWarnings(ShownName(m_baseName), !m_files.CheckOnly()))
@@ -468,9 +509,29 @@ private:
             Warn("unnamed population skipped");
         if (atEnd)
             WarnOfTextAfterEndMark();
-        if (m_report)
-            m_host.PopulationReported(m_builder.Finish(m_faultsWarned));
+        if (m_report) {
+            const PopulationReport& report = m_builder.Finish(m_faultsWarned);
+            NoteNamedDrops(report.screen.get());
+            m_host.PopulationReported(report);
+        } else {
+            NoteNamedDrops(m_screen.get());
+        }
         m_faultsWarned = 0;
+    }
+
+    // The individuals dropped by name in a population, so that a name that none had is warned of.
+    void NoteNamedDrops(const ScreenResult* screen) {
+        if (screen == nullptr || !screen->drops)
+            return;
+        for (const PopulationDrops::Row& row : screen->drops->rows)
+            if (row.individual && row.reason == "named")
+                m_droppedByName.insert(row.name);
+    }
+
+    void WarnOfNamesNotMet() {
+        for (const std::string& name : m_options.drops.individuals)
+            if (m_droppedByName.count(name) == 0)
+                Warn("no individual named " + ShownName(name) + " to drop");
     }
 
     SplitHost& m_host;
@@ -515,6 +576,10 @@ private:
     std::optional<std::uint64_t> m_aheadChecksum; // of the current population as read ahead, when it was
     LetterCase m_locusCase;                       // of the locus being split
     std::string m_nameAsRead;                     // its name as read, for the report
+    // The checks of the current population as read ahead, with what its files drop; null when they drop nothing.
+    std::shared_ptr<const ScreenResult> m_screen;
+    bool m_dropsUndecided = false; // the run drops something, and the population was not read ahead to decide it
+    std::set<std::string> m_droppedByName; // the individuals dropped by name in any population
 };
 
 } // namespace

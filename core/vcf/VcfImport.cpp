@@ -11,6 +11,7 @@
 #include "core/reading/LineReader.h"
 #include "core/reading/MasterFileSource.h"
 #include "core/vcf/MasterNames.h"
+#include "core/vcf/SampleValues.h"
 #include "core/vcf/SiteCoding.h"
 #include "core/vcf/VcfSamples.h"
 #include "core/vcf/VcfTextLines.h"
@@ -28,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <thread>
 
 namespace quillmar {
 
@@ -85,11 +87,27 @@ bool EndsInsideTheRecord(std::string_view line, int samples) {
     return alleles(columns.back()) < most;
 }
 
+// The start of a VCF line's FORMAT column, after its eighth tab; null when it has none, or when a NUL before it
+// would end htslib's reading of the line's first columns.
+const char* FormatColumn(const kstring_t& line) {
+    const char* p = line.s;
+    const char* end = line.s + line.l;
+    for (int tabs = 0; tabs < 8; ++tabs) {
+        p = static_cast<const char*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p)));
+        if (p == nullptr)
+            return nullptr;
+        ++p;
+    }
+    return std::memchr(line.s, '\0', static_cast<std::size_t>(p - line.s)) == nullptr ? p : nullptr;
+}
+
 // An open VCF or BCF with its header. A VCF's text is read line by line here, each line bounded in length
-// (see VcfTextLines), and parsed by htslib; a BCF is read by htslib.
+// (see VcfTextLines): its sample columns are read by SampleValues where it can, its other columns (and the
+// whole line where SampleValues cannot) parsed by htslib; a BCF is read by htslib. `threads` threads
+// decompress a bgzipped VCF or a BCF beside the reading one (none: 0).
 class VcfReader {
 public:
-    VcfReader(const std::filesystem::path& path, const std::string& shown) : m_shown(shown) {
+    VcfReader(const std::filesystem::path& path, const std::string& shown, int threads = 0) : m_shown(shown) {
         errno = 0;
         // "-" is standard input, read once as it comes.
         const int fd = IsStandardInputName(path) ? StandardInputDescriptor() : OpenReadDescriptor(path);
@@ -121,6 +139,11 @@ public:
             // A bgzip file ends with an empty block: without it the file was cut short.
             if (format->compression == bgzf && hts_check_EOF(m_file) == 0)
                 Fail("the file is truncated (its bgzip end-of-file block is missing)");
+            // Only bgzip (and so BCF) is split into blocks that threads can decompress; a thread that cannot
+            // be started leaves the reading to this one. htslib's Windows build has its threads from MinGW's
+            // POSIX threads.
+            if (format->compression == bgzf && threads > 0)
+                hts_set_threads(m_file, std::min(threads, kMostReadThreads));
             if (format->format == vcf) {
                 m_lines = std::make_unique<VcfTextLines>(m_file);
                 m_header = ReadTextHeader();
@@ -150,8 +173,13 @@ public:
     [[noreturn]] void Fail(const std::string& reason) const { throw VcfFileError(m_shown, reason); }
 
     bcf_hdr_t* Header() const { return m_header; }
+    // A VCF's sample columns are read into `values` as each line is read, where it can (see SampleValues).
+    void ReadSamplesInto(SampleValues* values) { m_values = values; }
+    // Whether the values of the record read last are in that SampleValues already; else they are the record's.
+    bool SamplesRead() const { return m_samplesRead; }
     // The next record into `rec`.
     Got Read(bcf1_t* rec) {
+        m_samplesRead = false;
         if (!m_lines) {
             const int status = bcf_read(m_file, m_header, rec);
             if (status == -1 && rec->errcode == 0)
@@ -171,6 +199,12 @@ public:
         }
         kstring_t& line = m_lines->Line();
         const bool cut = !ended && EndsInsideTheRecord(std::string_view(line.s, line.l), bcf_hdr_nsamples(m_header));
+        if (!cut && m_values != nullptr) {
+            const char* format = FormatColumn(line);
+            m_samplesRead = format != nullptr && m_values->FromText(format, line.s + line.l);
+        }
+        // With the sample columns read, htslib parses the line up to its INFO column only.
+        rec->max_unpack = m_samplesRead ? BCF_UN_SHR : 0;
         const int status = vcf_parse(&line, m_header, rec);
         if (cut)
             return Got::CutShort;
@@ -243,6 +277,8 @@ private:
     bcf_hdr_t* m_header = nullptr;
     std::uint64_t m_size = 0;
     bool m_compressed = false;
+    SampleValues* m_values = nullptr;
+    bool m_samplesRead = false;
 };
 
 // A genotype of one sample at one site, after the genotype filters.
@@ -250,13 +286,12 @@ enum class CallState { Called, NotCalled, PartlyCalled, NotDiploid, LowDepth, Lo
 
 // The per-sample values of a site that the rules read.
 struct SiteValues {
-    int32_t* gt = nullptr;
-    int gtCount = 0;
+    const int32_t* gt = nullptr;
     int ploidy = 0;
-    int32_t* depth = nullptr;
+    const int32_t* depth = nullptr;
     int depthPer = 0;
-    float* qualityFloat = nullptr;
-    int32_t* qualityInt = nullptr;
+    const float* qualityFloat = nullptr;
+    const int32_t* qualityInt = nullptr;
     int qualityPer = 0;
     bool haveDepth = false, haveQuality = false;
 
@@ -424,13 +459,7 @@ void KeepMostImpossible(FamilySummary& summary, const std::string& name, std::ui
 class Importer {
 public:
     Importer(const VcfImportRequest& request, VcfImportHost& host)
-        : m_request(request), m_host(host), m_reader(request.vcf, request.vcfShown) {}
-    ~Importer() {
-        std::free(m_values.gt);
-        std::free(m_values.depth);
-        std::free(m_values.qualityFloat);
-        std::free(m_values.qualityInt);
-    }
+        : m_request(request), m_host(host), m_reader(request.vcf, request.vcfShown, request.threads) {}
     Importer(const Importer&) = delete;
     Importer& operator=(const Importer&) = delete;
 
@@ -461,10 +490,8 @@ private:
     VcfSummary m_summary;
     std::vector<FamilyWork> m_work;
     VcfSamples m_samples;
+    std::optional<SampleValues> m_sampleValues;
     SiteValues m_values;
-    // The sizes of htslib's arrays, which it grows as it needs.
-    int m_depthSize = 0, m_qualitySize = 0;
-    bool m_qualityIsFloat = false;
     bool m_needDepth = false, m_needQuality = false;
     std::uint64_t m_records = 0;
     std::uint64_t m_sitesWithoutGenotypes = 0; // sites read whose record has no GT
@@ -573,13 +600,10 @@ void Importer::CheckFilterFields() {
     };
     if (m_needDepth && declared("DP") < 0)
         throw VcfFileError(m_request.vcfShown, "a depth filter is given, but the VCF declares no FORMAT/DP");
-    if (m_needQuality) {
-        const int id = declared("GQ");
-        if (id < 0)
-            throw VcfFileError(m_request.vcfShown, "a quality filter is given, but the VCF declares no FORMAT/GQ");
-        // Some callers declare GQ as Float.
-        m_qualityIsFloat = bcf_hdr_id2type(h, BCF_HL_FMT, id) == BCF_HT_REAL;
-    }
+    if (m_needQuality && declared("GQ") < 0)
+        throw VcfFileError(m_request.vcfShown, "a quality filter is given, but the VCF declares no FORMAT/GQ");
+    m_sampleValues.emplace(h, m_needDepth, m_needQuality);
+    m_reader.ReadSamplesInto(&*m_sampleValues);
 }
 
 void Importer::WriteHeader(OutputFile& master, const FamilyWork& work) const {
@@ -649,7 +673,7 @@ void Importer::Site(bcf1_t* rec, OutputFile& master, OutputFile* dropped) {
     if (bcf_unpack(rec, BCF_UN_STR) < 0)
         FailRecord("the record cannot be read");
     // A line cut short before its FORMAT column would read as a site that nobody was called at.
-    if (bcf_hdr_nsamples(h) > 0 && rec->n_fmt == 0)
+    if (bcf_hdr_nsamples(h) > 0 && rec->n_fmt == 0 && !m_reader.SamplesRead())
         FailRecord("the record has no genotype columns (a line cut short?)");
 
     // The marker's name: the ID, else CHROM_POS; a further site at one position gets "_2", "_3", ...
@@ -675,27 +699,25 @@ void Importer::Site(bcf1_t* rec, OutputFile& master, OutputFile* dropped) {
         return;
     }
 
-    const int samples = bcf_hdr_nsamples(h);
-    const int n = bcf_get_genotypes(h, rec, &m_values.gt, &m_values.gtCount);
-    m_values.ploidy = n > 0 && samples > 0 ? n / samples : 0;
+    SampleValues& values = *m_sampleValues;
+    if (!m_reader.SamplesRead())
+        values.FromRecord(rec);
     // A record without GT (FORMAT of other values alone) gives no call to code.
-    if (n <= 0) {
+    if (values.Ploidy() == 0) {
         ++m_sitesWithoutGenotypes;
         for (FamilyWork& work : m_work)
             Drop(work, DropReason::NoGenotypes, name, rec, dropped);
         return;
     }
-    if (m_needDepth) {
-        const int d = bcf_get_format_int32(h, rec, "DP", &m_values.depth, &m_depthSize);
-        m_values.haveDepth = d > 0;
-        m_values.depthPer = d > 0 ? d / samples : 0;
-    }
-    if (m_needQuality) {
-        const int q = m_qualityIsFloat ? bcf_get_format_float(h, rec, "GQ", &m_values.qualityFloat, &m_qualitySize)
-                                       : bcf_get_format_int32(h, rec, "GQ", &m_values.qualityInt, &m_qualitySize);
-        m_values.haveQuality = q > 0;
-        m_values.qualityPer = q > 0 ? q / samples : 0;
-    }
+    m_values.gt = values.Genotypes();
+    m_values.ploidy = values.Ploidy();
+    m_values.depth = values.Depths();
+    m_values.depthPer = values.DepthsPer();
+    m_values.haveDepth = values.DepthsPer() > 0;
+    m_values.qualityFloat = values.QualitiesFloat();
+    m_values.qualityInt = values.QualitiesInt();
+    m_values.qualityPer = values.QualitiesPer();
+    m_values.haveQuality = values.QualitiesPer() > 0;
 
     const VcfFilters& filters = m_request.filters;
     for (std::size_t fi = 0; fi < m_work.size(); ++fi) {
@@ -957,7 +979,15 @@ VcfSummary Importer::Run() {
 
 } // namespace
 
+int DefaultReadThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(std::min(cores, 4u));
+}
+
 VcfSummary ImportVcf(const VcfImportRequest& request, VcfImportHost& host) {
+    // Before the VCF is opened: the table would take the place of the master file.
+    if (!request.dropped.empty() && request.dropped == request.master)
+        throw SplitError("Cannot create file " + request.droppedShown + ": it is the master file");
     const QuietHtslib quiet;
     Importer importer(request, host);
     return importer.Run();

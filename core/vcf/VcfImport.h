@@ -56,6 +56,12 @@ struct VcfFilters {
     bool snpsOnly = false;
 };
 
+// The most threads that decompress a VCF beside the one reading it.
+constexpr int kMostReadThreads = 64;
+// How many threads decompress a bgzipped VCF or a BCF beside the one reading it when the user does not say:
+// the machine's cores, at most 4 (more gain little: the reading thread is then the limit).
+int DefaultReadThreads();
+
 struct VcfImportRequest {
     std::filesystem::path vcf;
     std::string vcfShown; // the VCF's name in messages
@@ -70,6 +76,9 @@ struct VcfImportRequest {
     std::uint64_t maxSites = 0;
     std::filesystem::path dropped; // one row per dropped site; none when empty
     std::string droppedShown;
+    // Threads decompressing a bgzipped VCF or a BCF beside the reading one (0: none; at most kMostReadThreads).
+    // A plain or gzip (not bgzip) VCF is read by the reading thread alone.
+    int threads = DefaultReadThreads();
 };
 
 // What a front end supplies to an import.
@@ -84,13 +93,13 @@ public:
     virtual void Warning(std::string_view /*text*/) {}
 };
 
-// Reads the VCF record by record and writes the master file (and the table of dropped sites), each complete
-// or not at all; both are names the user gave (see TargetRule::Given: "-" is standard output). Failures throw
-// SplitError naming the file and, where one caused it, the record: among them a line longer than a master
-// file's longest, a last line without its line end that ends inside its record, and a VCF written to while
-// it was read. Samples are found by their names as the VCF holds them or as they are shown (see VcfSamples);
-// the names of individuals, markers and populations are written in a form that cannot change the master
-// file's structure (see MasterNames.h), each changed name named in a warning.
+// Reads the VCF record by record and writes the master file (and the table of dropped sites, which may not be
+// the master file), each complete or not at all; both are names the user gave (see TargetRule::Given: "-" is
+// standard output). Failures throw SplitError naming the file and, where one caused it, the record: among them
+// a line longer than a master file's longest, a last line without its line end that ends inside its record,
+// and a VCF written to while it was read. Samples are found by their names as the VCF holds them or as they
+// are shown (see VcfSamples); the names of individuals, markers and populations are written in a form that
+// cannot change the master file's structure (see MasterNames.h), each changed name named in a warning.
 VcfSummary ImportVcf(const VcfImportRequest& request, VcfImportHost& host);
 
 // The sample names of a VCF, read from its header alone, as they are shown and matched (see VcfSamples): in

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The program that takes the population report window's picture for the README.
 //
-// Checks the master file given as the only argument (nothing is written), shows the population report window
+// Checks the master file given as the first argument (nothing is written), shows the population report window
 // with the plots of its first population, hovers over its most distorted locus, and saves what the screen
-// shows of the window to the PNG file given second (scripts/report-screenshot).
+// shows of the window to the PNG file given second (scripts/report-screenshot). With "distorted-only" third,
+// the table of loci lists the distorted loci alone.
 #include "MemoryHost.h"
 #include "ScriptedDialogs.h"
 #include "core/run/SplitRun.h"
@@ -12,6 +13,7 @@
 #include "ui/report/SeriesPlot.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QFileInfo>
 #include <QHelpEvent>
@@ -22,6 +24,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <string_view>
 
 namespace {
 
@@ -31,6 +34,8 @@ public:
         report = true;
         checkOnly = true;
         allowInspection = false;
+        // As the window's runs: the individuals and the identical loci checked too.
+        screening.enabled = true;
     }
     void PopulationReported(const quillmar::PopulationReport& report) override { m_model.Append(report); }
 
@@ -42,8 +47,9 @@ private:
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s MASTERFILE SHOT.png\n", argv[0]);
+    const bool distortedOnly = argc == 4 && std::string_view(argv[3]) == "distorted-only";
+    if (argc != 3 && !distortedOnly) {
+        std::fprintf(stderr, "usage: %s MASTERFILE SHOT.png [distorted-only]\n", argv[0]);
         return 2;
     }
     quillmar::SetApplicationTitle(QStringLiteral("Quillmar"));
@@ -61,6 +67,8 @@ int main(int argc, char* argv[]) {
     quillmar::ReportWindow window(model, nullptr, &dialogs);
     window.ShowReport();
     window.move(0, 0);
+    if (distortedOnly)
+        window.findChild<QCheckBox*>(QStringLiteral("DistortedOnly"))->setChecked(true);
 
     QTimer::singleShot(500, &window, [&] {
         // The tool tip of the most distorted locus, as the pointer over it would show it.

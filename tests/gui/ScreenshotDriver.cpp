@@ -5,18 +5,24 @@
 // answered "OK"; prints "ready" once the picture is painted, and then waits to be ended (scripts/screenshot).
 // The picture is the window after the run ("done", the default: every pause is continued), the window at
 // the run's first pause, its bar showing ("paused"), the real confirmation of a second run of the same file
-// over the files of the first ("confirm"), or a queue of the master file and SECOND_MASTER at the second
-// file's first pause ("queue").
+// over the files of the first ("confirm"), a queue of the master file and SECOND_MASTER at the second
+// file's first pause ("queue"), File > "Import VCF…" of the VCF given second, its parents PT_F and PT_M
+// ticked, a depth filter set and the preview shown ("vcf"; the master file is not run), or the dialog of map-ready
+// files, before any run ("drops").
 #include "ScriptedDialogs.h"
 #include "ui/base/Application.h"
 #include "ui/base/Dialogs.h"
 #include "ui/help/AboutBox.h"
 #include "ui/help/HelpSystem.h"
+#include "ui/vcf/VcfImportDialog.h"
 #include "ui/window/MainWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
 #include <QTimer>
 
 #include <functional>
@@ -37,6 +43,12 @@ public:
         QTimer::singleShot(300, [this] { shown(); });
         return quillmar::QtDialogs().Confirm(caption, text);
     }
+    Answer ConfirmOr(const QString& caption, const QString& text, const QString& other) override {
+        if (!real)
+            return ScriptedDialogs::ConfirmOr(caption, text, other);
+        QTimer::singleShot(300, [this] { shown(); });
+        return quillmar::QtDialogs().ConfirmOr(caption, text, other);
+    }
 };
 
 } // namespace
@@ -44,10 +56,11 @@ public:
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QString mode = argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("done");
-    const QStringList modes{QStringLiteral("done"), QStringLiteral("paused"), QStringLiteral("confirm"),
-                            QStringLiteral("queue")};
-    if (argc < 2 || argc > 4 || !modes.contains(mode) || (mode == QLatin1String("queue")) != (argc == 4)) {
-        std::fprintf(stderr, "usage: %s MASTERFILE [done|paused|confirm|queue SECOND_MASTER]\n", argv[0]);
+    const QStringList modes{QStringLiteral("done"),  QStringLiteral("paused"), QStringLiteral("confirm"),
+                            QStringLiteral("queue"), QStringLiteral("vcf"),    QStringLiteral("drops")};
+    const bool second = mode == QLatin1String("queue") || mode == QLatin1String("vcf");
+    if (argc < 2 || argc > 4 || !modes.contains(mode) || second != (argc == 4)) {
+        std::fprintf(stderr, "usage: %s MASTERFILE [done|paused|confirm|drops|queue SECOND_MASTER|vcf VCF]\n", argv[0]);
         return 2;
     }
     quillmar::SetApplicationTitle(QStringLiteral("Quillmar"));
@@ -55,7 +68,9 @@ int main(int argc, char* argv[]) {
 
     ShowingDialogs dialogs;
     QString chosen = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    if (mode == QLatin1String("queue"))
+    if (mode == QLatin1String("vcf"))
+        chosen = QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath();
+    else if (mode == QLatin1String("queue"))
         chosen += u'\n' + QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath();
     dialogs.openAnswers.push_back(chosen);
     dialogs.confirmAnswers.push_back(true);
@@ -101,6 +116,45 @@ int main(int argc, char* argv[]) {
         }
         ready();
     });
+    if (mode == QLatin1String("drops")) {
+        // The dialog as File > Map-ready files... opens it; "ready" once it is up.
+        QTimer::singleShot(0, &Form1, [&] {
+            QTimer::singleShot(300, &Form1, ready);
+            Form1.chooseDrops();
+        });
+        return QApplication::exec();
+    }
+    if (mode == QLatin1String("vcf")) {
+        QTimer::singleShot(0, &Form1, [&] {
+            // Filled in once the dialog is up; the picture is taken while it is.
+            QTimer::singleShot(300, &Form1, [&] {
+                auto* dialog = qobject_cast<quillmar::VcfImportDialog*>(QApplication::activeModalWidget());
+                if (dialog == nullptr) {
+                    std::fprintf(stderr, "no import dialog\n");
+                    QApplication::exit(1);
+                    return;
+                }
+                dialog->TickSample(QStringLiteral("PT_F"), true);
+                dialog->TickSample(QStringLiteral("PT_M"), false);
+                dialog->findChild<QSpinBox*>(QStringLiteral("min-dp"))->setValue(10);
+                // The ticked parents in sight.
+                auto* samples = dialog->findChild<QTableView*>(QStringLiteral("samples"));
+                const QModelIndexList female =
+                    samples->model()->match(samples->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("PT_F"));
+                if (!female.isEmpty())
+                    samples->scrollTo(female.front(), QAbstractItemView::PositionAtCenter);
+                samples->setFocus();
+                dialog->preview();
+                dialog->repaint();
+                QTimer::singleShot(200, dialog, [] {
+                    std::printf("ready\n");
+                    std::fflush(stdout);
+                });
+            });
+            Form1.importVcf();
+        });
+        return QApplication::exec();
+    }
     QTimer::singleShot(0, &Form1, [&] { Form1.findChild<QPushButton*>(QStringLiteral("Button1"))->click(); });
     return QApplication::exec();
 }

@@ -20,7 +20,7 @@ public:
         QString kind; // "open", "save", "folder", "confirm", "text", "information", "error", "help"
         QString caption;
         QString text;
-        QStringList filters;
+        QStringList filters; // a question's third button, for "confirm"
         QString startPath;
     };
 
@@ -28,7 +28,9 @@ public:
     std::deque<QString> folderAnswers; // an empty string cancels the dialog
     std::deque<QString> saveAnswers;   // an empty string cancels the dialog
     std::deque<bool> confirmAnswers;   // false is "Cancel"
-    std::deque<QString> textAnswers;   // an empty string cancels the dialog
+    // Questions with a third button take these first, then confirmAnswers.
+    std::deque<Answer> confirmOrAnswers;
+    std::deque<QString> textAnswers; // an empty string cancels the dialog
     std::vector<Call> calls;
     // Runs inside an information message (to look at the window while it is up).
     std::function<void(const QString& text)> onInformation;
@@ -53,6 +55,12 @@ public:
     bool Confirm(const QString& caption, const QString& text) override {
         calls.push_back({QStringLiteral("confirm"), caption, text, {}, {}});
         return Take(confirmAnswers, false);
+    }
+    Answer ConfirmOr(const QString& caption, const QString& text, const QString& other) override {
+        calls.push_back({QStringLiteral("confirm"), caption, text, {other}, {}});
+        if (!confirmOrAnswers.empty())
+            return Take(confirmOrAnswers, Answer::Cancel);
+        return Take(confirmAnswers, false) ? Answer::Ok : Answer::Cancel;
     }
     QString AskText(QWidget* /*parent*/, const QString& caption, const QString& text, const QString& initial) override {
         calls.push_back({QStringLiteral("text"), caption, text, {}, initial});

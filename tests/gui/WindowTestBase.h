@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -49,20 +50,27 @@ inline QStringList Shown(const QWidget& form, const char* listName) {
     return rows;
 }
 
+// What LogShown() gives for the line under a run's first, which says the day, the folder, the format and the
+// options (tests that look at it read the log as shown).
+inline const QString kRunSettings = QStringLiteral("  (day, folder, format and options)");
+
 // The log as the window shows it, the time on each run's first line ("---- cp1.loc, 23:13:07 ----") given as
-// "HH:mm:ss" once it is seen to be a time, so that whole logs compare.
+// "HH:mm:ss" once it is seen to be a time, and the line under it as kRunSettings, so that whole logs compare.
 inline QStringList LogShown(const QWidget& form) {
     static const QRegularExpression runStart(QStringLiteral("^(---- .*, )([0-2][0-9]:[0-5][0-9]:[0-5][0-9])( ----)$"));
+    static const QRegularExpression settings(QStringLiteral("^  into .*, [0-9]{4}-[0-9]{2}-[0-9]{2}: output format "));
     QStringList rows = Shown(form, "log");
     for (QString& row : rows)
         if (const QRegularExpressionMatch m = runStart.match(row); m.hasMatch())
             row = m.captured(1) + QStringLiteral("HH:mm:ss") + m.captured(3);
+        else if (settings.match(row).hasMatch())
+            row = kRunSettings;
     return rows;
 }
 
-// The line a run of the master file `name` starts with in LogShown(), as a list to add to others.
+// The lines a run of the master file `name` starts with in LogShown(), as a list to add to others.
 inline QStringList RunStart(const QString& name) {
-    return {QStringLiteral("---- %1, HH:mm:ss ----").arg(name)};
+    return {QStringLiteral("---- %1, HH:mm:ss ----").arg(name), kRunSettings};
 }
 
 inline QByteArray ReadFile(const QString& path) {
@@ -108,15 +116,19 @@ inline DropResult DropOn(QWidget* target, const QList<QUrl>& urls, const QString
 }
 
 // A master file of two populations: "small" (three loci) and "big" (`loci` loci of 300 individuals, about
-// 900 bytes each), so that a run of it lasts long enough to be stopped half-way.
+// 900 bytes each), so that a run of it lasts long enough to be stopped half-way. The genotypes are scrambled,
+// so that no two individuals of "big" look alike to the report's checks.
 inline QByteArray TwoPopulations(int loci) {
     QByteArray out = "name = pop-small\r\nnind = 2\r\npopt = CP\r\nS1 <abxaa> ab aa\r\nS2 <aaxab> aa ab\r\n"
                      "S3 <abxcd> ac bd\r\nname = pop-big\r\nnind = 300\r\npopt = CP\r\n";
     static const char* const kCodes[] = {"ab", "aa", "ab", "--", "aa", "ab"};
-    for (int i = 1; i <= loci; ++i) {
+    for (std::uint32_t i = 1; i <= static_cast<std::uint32_t>(loci); ++i) {
         out += "B" + QByteArray::number(i) + " <abxaa>";
-        for (int g = 0; g < 300; ++g)
-            out += QByteArray(" ") + kCodes[(i + g) % 6];
+        for (std::uint32_t g = 0; g < 300; ++g) {
+            std::uint32_t h = (i * 2654435761u) ^ (g * 40503u);
+            h = (h ^ (h >> 13)) * 1274126177u;
+            out += QByteArray(" ") + kCodes[(h >> 16) % 6];
+        }
         out += "\r\n";
     }
     return out;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the dialog seam's real dialogs and message boxes.
 #include "ui/base/Dialogs.h"
+#include "ui/base/MessageBox.h"
 #include "ui/base/MessageText.h"
+#include "ui/run/RunConfirmation.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,16 +11,19 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 using quillmar::QtDialogs;
@@ -235,6 +240,127 @@ private slots:
                  qPrintable(QStringLiteral("%1 of %2").arg(frame.width()).arg(screen.width())));
     }
 
+    // No box cuts its text, whatever its lines: each line is shown whole, wrapped or not, inside the box and the
+    // screen; a confirmation's lines are not broken while the box can be wide enough for them (run again on
+    // scaled screens, whose fonts are larger).
+    void boxesShowTheirTextWhole_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        const QString deep = QStringLiteral("/home/geneticist/projects/strawberry-rgxha-2024/genotyping/array");
+        quillmar::RunOptions options;
+        QTest::newRow("a bare master's confirmation")
+            << "confirm"
+            << quillmar::ConfirmationText({{deep + QStringLiteral("/crosslink_rgxha_strawberry_RGxHA.loc"), deep, 3,
+                                            QStringLiteral("pop-crosslink_rgxha_strawberry_RGxHA")}},
+                                          options);
+        std::vector<quillmar::MasterPlan> queue;
+        for (const char* name : {"orchard1.loc", "orchard2-with-a-longer-name.loc", "cp-2023-field-trial.loc"})
+            queue.push_back({deep + u'/' + QLatin1String(name), deep + QStringLiteral("/out"), 6, QString()});
+        QTest::newRow("a queue's confirmation") << "confirm" << quillmar::ConfirmationText(queue, options);
+        QTest::newRow("an own output file chosen")
+            << "confirm"
+            << QStringLiteral("strawberryF.loc looks like a file Quillmar wrote: the female file of population "
+                              "strawberry.\nSplit it as a master file all the same?");
+        QTest::newRow("a long question of one line")
+            << "confirm"
+            << QStringLiteral("Drop 1234 loci (over 20% missing, below p = 0.001, with invalid codes) "
+                              "and 29 individuals from every file of the 3 populations?");
+        QTest::newRow("an error")
+            << "error"
+            << QStringLiteral("Cannot create file crosslink_rgxha_strawberry_RGxHAF.loc: the output folder %1/out "
+                              "does not exist.")
+                   .arg(deep);
+        QTest::newRow("information") << "information"
+                                     << QStringLiteral("No population found in big.loc: nothing was written. A master "
+                                                       "file starts each population with a \"name = ...\" line.");
+    }
+    void boxesShowTheirTextWhole() {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        bool inspected = false;
+        WhenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label != nullptr);
+            // Qt may size the box again as it settles.
+            QTest::qWait(50);
+            QVERIFY2(box->rect().contains(label->geometry()), qPrintable(QStringLiteral("label %1+%2 in a box %3 wide")
+                                                                             .arg(label->x())
+                                                                             .arg(label->width())
+                                                                             .arg(box->width())));
+            const QFontMetrics metrics(label->font());
+            int longest = 0;
+            for (const QString& line : label->text().split(u'\n'))
+                longest = std::max(longest, metrics.horizontalAdvance(line));
+            if (label->wordWrap())
+                QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                         qPrintable(QStringLiteral("%1 high, needs %2")
+                                        .arg(label->height())
+                                        .arg(label->heightForWidth(label->width()))));
+            else
+                QVERIFY2(label->width() >= longest,
+                         qPrintable(QStringLiteral("%1 wide, needs %2").arg(label->width()).arg(longest)));
+            const QRect screen = box->screen()->availableGeometry();
+            QVERIFY(screen.contains(box->frameGeometry()));
+            const int beside = box->width() - label->width();
+            if (kind == QLatin1String("confirm") &&
+                longest + beside + 8 <= static_cast<int>(screen.width() * quillmar::MessageBox::kWidestShare))
+                QVERIFY2(label->width() >= longest,
+                         qPrintable(QStringLiteral("lines broken: %1 wide for %2").arg(label->width()).arg(longest)));
+            inspected = true;
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QtDialogs dialogs;
+        if (kind == QLatin1String("confirm"))
+            dialogs.Confirm(QStringLiteral("Confirm"), text);
+        else if (kind == QLatin1String("error"))
+            dialogs.Error(QStringLiteral("Quillmar"), text);
+        else
+            dialogs.Information(QStringLiteral("Information"), text);
+        QVERIFY(inspected);
+    }
+
+    // The name asked for is shown whole in its field, all of it chosen so that typing replaces it; a name too
+    // long for the screen shows its start.
+    void aNameAskedForIsShownWhole_data() {
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("a file's name") << "pop-crosslink_rgxha_strawberry_RGxHA" << true;
+        QTest::newRow("a name wider than the screen") << QStringLiteral("pop-") + QString(400, u'w') << false;
+    }
+    void aNameAskedForIsShownWhole() {
+        QFETCH(QString, initial);
+        QFETCH(bool, whole);
+        bool inspected = false;
+        WhenModal([&](QWidget* modal) {
+            auto* field = modal->findChild<QLineEdit*>();
+            QVERIFY(field != nullptr);
+            QTRY_COMPARE(field->cursorPosition(), 0);
+            QCOMPARE(field->selectedText(), initial);
+            const int needed = field->fontMetrics().horizontalAdvance(initial);
+            // The room for text inside the field's frame and margins.
+            const int room = field->width() - field->textMargins().left() - field->textMargins().right() -
+                             2 * field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field) - 4;
+            if (whole)
+                QVERIFY2(room >= needed, qPrintable(QStringLiteral("%1 of %2").arg(room).arg(needed)));
+            QVERIFY(modal->screen()->availableGeometry().contains(modal->frameGeometry()));
+            inspected = true;
+            // Typing replaces the whole name.
+            QTest::keyClicks(field, QStringLiteral("pop-x"));
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        QtDialogs dialogs;
+        const QString answer =
+            dialogs.AskText(nullptr, QStringLiteral("Population name"),
+                            QStringLiteral("crosslink_rgxha_strawberry_RGxHA.loc has loci but no NAME line.\nName its "
+                                           "population to split it as one population (NIND from its first locus, "
+                                           "POPT CP), or cancel to leave the file out:"),
+                            initial);
+        QVERIFY(inspected);
+        QCOMPARE(answer, QStringLiteral("pop-x"));
+    }
+
     // The file dialog offers the locus files first; "any (*.*)" shows every file, names without an
     // extension included, as it does on Windows.
     void fileDialogOffersLocusFilesThenEveryFile() {
@@ -289,7 +415,51 @@ private slots:
         WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
         QCOMPARE(dialogs.OpenFile(nullptr, {QStringLiteral("any (*.*)")}, QString()), QString());
     }
+
+    // An open dialog starts in the folder of the file it is given, its name box empty: a name typed there is
+    // the whole name, and a file of another kind (the last master file in the VCF's dialog) is not offered.
+    void anOpenDialogStartsInAFolderWithNoNameFilledIn() {
+        QTemporaryDir dir;
+        for (const char* name : {"last.loc", "pt.vcf"}) {
+            QFile f(dir.filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        bool inspected = false;
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog != nullptr);
+            QCOMPARE(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            QCOMPARE(name->text(), QString());
+            QTest::keyClicks(name, QStringLiteral("pt.vcf"));
+            QTest::keyClick(name, Qt::Key_Return);
+            inspected = true;
+        });
+        QtDialogs dialogs;
+        const QString chosen = dialogs.OpenFile(
+            nullptr, {QStringLiteral("VCF (*.vcf *.vcf.gz *.vcf.bgz *.bcf)"), QStringLiteral("any (*.*)")},
+            dir.filePath(QStringLiteral("last.loc")));
+        QVERIFY(inspected);
+        QCOMPARE(chosen, QDir(dir.path()).absoluteFilePath(QStringLiteral("pt.vcf")));
+    }
 };
 
-QTEST_MAIN(TestDialogs)
+// On Qt's offscreen platform the boxes open on a laptop's screen of 1366 x 768, where Qt sizes a message box
+// by its wider limits; the scaled runs bring screens of their own.
+int main(int argc, char* argv[]) {
+    QTemporaryDir dir;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        const QString config = dir.filePath(QStringLiteral("screen.json"));
+        QFile file(config);
+        file.open(QIODevice::WriteOnly);
+        file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
+                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        file.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    }
+    QApplication app(argc, argv);
+    TestDialogs test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_dialogs.moc"

@@ -202,6 +202,7 @@ private slots:
                                 "  Import &VCF…",
                                 "  Open &recent",
                                 "  Output &format",
+                                "  &Map-ready files...",
                                 "  Output fol&der...",
                                 "  Open output fold&er",
                                 "-",
@@ -563,12 +564,8 @@ private slots:
                 .arg(QDir::toNativeSeparators(m_dir->filePath(population + QStringLiteral("A.loc"))));
         QCOMPARE(m_dialogs->Texts(QStringLiteral("error")), QStringList{message + u'.'});
         QCOMPARE(Shown(*m_form, "log").last(), QStringLiteral("failed: ") + message);
-        // No file of the population is written. On Windows the lists that show the failed population keep
-        // their lines in temporary files of our own pattern (named there, unnamed on Linux) until the lists
-        // are cleared; those are not outputs.
-        QStringList outputs = Files();
-        outputs.removeIf([](const QString& name) { return name.startsWith(QLatin1String(".quillmar-")); });
-        QCOMPARE(outputs, Strings({"long.loc"}));
+        // No file of the population is written, and the lists that show it keep nothing in the folder.
+        QCOMPARE(Files(), Strings({"long.loc"}));
     }
 
     // With "Split only" the lists still get the header lines but only the integrated file is written.
@@ -683,9 +680,9 @@ private slots:
                 QTest::mouseClick(Find<QCheckBox>("CheckBox2"), Qt::LeftButton);
         });
         QCOMPARE(Files(), Strings({"aA.loc", "aF.loc", "aM.loc", "bA.loc", "two.loc"}));
-        QCOMPARE(LogShown(*m_form),
-                 kFreshLog + RunStart(QStringLiteral("two.loc")) +
-                     Strings({"aA.loc created", "aM.loc created", "aF.loc created", "bA.loc created"}));
+        QCOMPARE(LogShown(*m_form), kFreshLog + RunStart(QStringLiteral("two.loc")) +
+                                        Strings({"aA.loc created", "aM.loc created", "aF.loc created",
+                                                 "from the next population on: split only on", "bA.loc created"}));
     }
 
     // An output format chosen at a pause applies from the next population on, which is read ahead in the

@@ -35,8 +35,23 @@ public:
         allowInspection = false;
         limits = checkLimits;
         keepDetails = true;
+        screening.enabled = true;
     }
 };
+
+// Twenty loci of each parent's two patterns, of three individuals: each heterozygous at half of each parent's
+// loci (individual 3 as `third` has it), ten loci alike in each pattern.
+QByteArray ThreeIndividuals(const char* third1 = "lm", const char* third2 = "ll", const char* third3 = "np",
+                            const char* third4 = "nn") {
+    QByteArray out = "name = pop-c\r\nnind = 3\r\npopt = CP\r\n";
+    for (int l = 0; l < 20; ++l)
+        out += "F" + QByteArray::number(l) + " <lmxll> " +
+               (l % 2 ? "ll lm " + QByteArray(third1) : "lm ll " + QByteArray(third2)) + "\r\n";
+    for (int l = 0; l < 20; ++l)
+        out += "M" + QByteArray::number(l) + " <nnxnp> " +
+               (l % 2 ? "np nn " + QByteArray(third3) : "nn np " + QByteArray(third4)) + "\r\n";
+    return out;
+}
 
 // A cell as shown: its text, after "!" when it is highlighted as a problem and "?" as a finding.
 QString Shown(const QModelIndex& cell) {
@@ -112,6 +127,28 @@ std::vector<Case> Cases() {
         {"a warning", "warnings", head + "\"B1\" <lmxll> ll lm ll lm ll lm ll lm ll lm\r\n", none,
          "  warnings on standard error        1", "", 1},
         {"no warning", "warnings", head + balanced, none, "", "", 0},
+        {"a self", "selfs", ThreeIndividuals("lm", "ll", "nn", "nn"), none,
+         "  selfs (at most 10% heterozygous)  1 (individual 3, of the female: 0% heterozygous at the male's loci)",
+         "", 1},
+        {"an off-type", "off_types", ThreeIndividuals("mm", "ll"), none,
+         "  off-types (over 5% invalid)       1 (individual 3, 25% invalid codes)", "", 1},
+        {"a duplicate", "duplicates", ThreeIndividuals("ll", "lm", "np", "nn"), none,
+         "  duplicates (90% alike or more)    1 (individual 3, of individual 1: 100% alike)", "", 1},
+        {"bins of the integrated file", "bins_integrated", ThreeIndividuals(), none,
+         "  binned loci, integrated file      40 in 4 bins", "", 0},
+        {"bins of the female file", "bins_female", ThreeIndividuals(), none,
+         "  binned loci, female file          20 in 2 bins", "", 0},
+        {"bins of the male file", "bins_male", ThreeIndividuals(), none,
+         "  binned loci, male file            20 in 2 bins", "", 0},
+        {"individuals dropped", "dropped_individuals", head + balanced, {"--drop-individuals", "individual 2"},
+         "  individuals dropped               1 (individual 2)", "", 0},
+        {"loci dropped from the integrated file", "dropped_integrated", head + missing, {"--drop-missing", "0.25"},
+         "  loci dropped, integrated file     1", "", 0},
+        {"loci dropped from the female file", "dropped_female",
+         head + "F1 <lmxll> ll lm ll -- -- -- lm ll lm ll\r\n", {"--drop-missing", "0.25"},
+         "  loci dropped, female file         1", "", 0},
+        {"loci dropped from the male file", "dropped_male", head + missing, {"--drop-missing", "0.25"},
+         "  loci dropped, male file           1", "", 0},
     };
     // clang-format on
 }
@@ -157,10 +194,19 @@ private slots:
 
         // The window's report of the same run, with the limits the command line sets.
         quillmar::ReportLimits limits;
-        for (std::size_t i = 0; i + 1 < c.options.size(); i += 2)
-            (c.options[i] == "--min-p" ? limits.minP : limits.maxMissing) = std::stod(c.options[i + 1]);
+        quillmar::DropOptions drops;
+        for (std::size_t i = 0; i + 1 < c.options.size(); i += 2) {
+            const std::string& option = c.options[i];
+            if (option == "--drop-missing")
+                drops.missing = std::stod(c.options[i + 1]);
+            else if (option == "--drop-individuals")
+                drops.individuals = {c.options[i + 1]};
+            else
+                (option == "--min-p" ? limits.minP : limits.maxMissing) = std::stod(c.options[i + 1]);
+        }
         limits.warningsAreProblems = true;
         CheckingHost host(limits);
+        host.drops = drops;
         quillmar::RunSplit(path.toStdString(), host);
         QCOMPARE(host.reports.size(), std::size_t{1});
         const PopulationReport& report = host.reports.front();

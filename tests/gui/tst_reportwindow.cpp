@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the population report window: its table, plots and saved table.
+#include "PlantedPopulation.h"
 #include "ScriptedDialogs.h"
+#include "SplitCommand.h"
 #include "ui/base/Application.h"
 #include "ui/base/Dialogs.h"
 #include "ui/help/HelpSystem.h"
 #include "ui/lists/LineListModel.h"
 #include "ui/lists/ListBox.h"
+#include "ui/report/PlotPicture.h"
 #include "ui/report/ReportWindow.h"
 #include "ui/report/SeriesPlot.h"
 #include "ui/window/MainWindow.h"
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
@@ -32,6 +36,7 @@
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,10 +44,12 @@
 #include <QToolTip>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 using quillmar::MainWindow;
 using quillmar::PopulationReport;
@@ -161,6 +168,34 @@ PopulationReport ManyLoci(std::size_t loci) {
         builder.Locus(line, "<LMXLL>", quillmar::SegType::LMxLL, true, false);
     }
     return builder.Finish();
+}
+
+// A report of `loci` loci of 20 genotypes with p-values of every form the table writes: locus i has i % 11
+// of its genotypes LL, so that p runs from 1 down to 7.7e-06; every 50th locus, of a type the report does not
+// know, is not tested.
+PopulationReport VariedLoci(std::size_t loci) {
+    ReportBuilder builder;
+    builder.KeepDetails(true);
+    builder.Reset("varied");
+    std::string line;
+    for (std::size_t i = 0; i < loci; ++i) {
+        line.assign(1, 'V');
+        line.append(std::to_string(i + 1));
+        line.append(i % 50 == 49 ? " <ZZXZZ>" : " <LMXLL>");
+        const std::size_t ll = 10 + i % 11;
+        for (std::size_t g = 0; g < 20; ++g)
+            line += g < ll ? " LL" : " LM";
+        if (i % 50 == 49)
+            builder.Locus(line, "<ZZXZZ>", quillmar::SegType::Unknown, false, false);
+        else
+            builder.Locus(line, "<LMXLL>", quillmar::SegType::LMxLL, true, false);
+    }
+    return builder.Finish();
+}
+
+// The marked red, or a shade of it where an edge is smoothed.
+bool Reddish(const QColor& c) {
+    return c.red() > 150 && c.green() < 90 && c.blue() < 90;
 }
 
 // Runs `inspect` on the modal dialog once it is up (from within its own event loop).
@@ -429,7 +464,7 @@ private slots:
         Run(Master(QStringLiteral("problems.loc"), kProblemMaster));
         const QStringList log = Log();
         QVERIFY2(log.value(2).startsWith(QLatin1String("---- problems.loc, ")), qPrintable(log.value(2)));
-        QCOMPARE(log.mid(0, 2) + log.mid(3),
+        QCOMPARE(log.mid(0, 2) + log.mid(4),
                  Strings({"Log of splitting:", "", "goodA.loc created", "goodM.loc created", "goodF.loc created",
                           "badA.loc created", "badM.loc created", "badF.loc created", "bad: 1 loci of unknown type",
                           "bad: 1 genotype codes not valid for their type written as -- in the female and male "
@@ -619,18 +654,44 @@ private slots:
             QVERIFY(found >= 0 && found % 1000 == 500);
             QCOMPARE(image.pixelColor(plot->PointOf(i - 250)), blue);
         }
-        // One red column for each distorted locus, and nothing red elsewhere.
+        // Each distorted locus a red dot larger than a stroke (red beside its column, on both sides), and
+        // nothing red anywhere else.
         const QRect area = plot->PlotArea();
+        const int radius = static_cast<int>(std::ceil(SeriesPlot::kMarkedRadius));
+        std::vector<int> dots;
+        for (std::size_t i = 500; i < 100000; i += 1000) {
+            const QPoint p = plot->PointOf(i);
+            dots.push_back(p.x());
+            // (Its right side may lie under the next dot's ring, on a narrow plot.)
+            for (const QPoint beside : {QPoint(-2, 0), QPoint(0, 2), QPoint(0, -2)})
+                QVERIFY2(Reddish(image.pixelColor(p + beside)), qPrintable(QStringLiteral("%1 beside %2,%3")
+                                                                               .arg(image.pixelColor(p + beside).name())
+                                                                               .arg(p.x())
+                                                                               .arg(p.y())));
+        }
         int redColumns = 0;
         for (int x = area.left(); x <= area.right(); ++x) {
-            for (int y = area.top(); y <= area.bottom(); ++y)
-                if (image.pixelColor(x, y) == red) {
-                    ++redColumns;
-                    break;
-                }
+            bool isRed = false;
+            for (int y = area.top() - radius; y <= area.bottom() + radius && !isRed; ++y)
+                isRed = Reddish(image.pixelColor(x, y));
+            if (!isRed)
+                continue;
+            ++redColumns;
+            QVERIFY2(std::any_of(dots.begin(), dots.end(), [&](int dot) { return std::abs(dot - x) <= radius; }),
+                     qPrintable(QString::number(x)));
         }
-        QCOMPARE(redColumns, 100);
+        QVERIFY(redColumns >= 300);
         QVERIFY(plot->Top() >= 4);
+        // Hovering a dot's edge, where a plain locus's stroke is nearer, names the distorted locus.
+        const QPoint edge = plot->PointOf(50500) + QPoint(radius - 1, 1);
+        QCOMPARE(plot->ItemAt(edge), 50500);
+        QHelpEvent help(QEvent::ToolTip, edge, plot->mapToGlobal(edge));
+        QApplication::sendEvent(plot, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().startsWith(QLatin1String("L50501 (locus 50,501)")) ||
+                     QToolTip::text().startsWith(QLatin1String("L50501 (locus 50501)")),
+                 qPrintable(QToolTip::text()));
+        QToolTip::hideText();
     }
 
     // A click on a point of the segregation plot selects its locus in the table of the population's loci and
@@ -687,26 +748,289 @@ private slots:
         QCOMPARE(table->currentIndex().row(), before);
     }
 
+    // The table of loci beside the plot: a click on a column's header sorts by it (p from the smallest, the
+    // untested loci last either way; "No." back to file order), "Distorted only" lists the distorted loci
+    // alone and a click on a point the filter leaves out lists every locus again to show it; every cell of
+    // every row is shown whole, the places of an 11,587-locus population included.
+    void theLocusTableSortsFiltersAndShowsEveryCellWhole() {
+        m_form->Reports().Clear(QStringLiteral("varied.loc"));
+        m_form->Reports().Append(VariedLoci(11587));
+        ReportWindow window(m_form->Reports(), nullptr, m_dialogs.get());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableView* table = window.LocusTable();
+        QAbstractItemModelTester tester(table->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModel& model = *table->model();
+        const auto cell = [&](int row, int column) { return model.index(row, column).data().toString(); };
+        const auto pOf = [&](int row) {
+            const QString text = cell(row, 2);
+            return text == QLatin1String("not tested") ? -1.0 : text.mid(4).toDouble();
+        };
+        QCOMPARE(model.rowCount(), 11587);
+        QCOMPARE(cell(0, 0), QStringLiteral("V1"));
+
+        // Every cell whole: as wide as its delegate wants it, the place of the last locus among them.
+        const auto everyCellWhole = [&] {
+            QStyleOptionViewItem option;
+            option.initFrom(table);
+            for (int c = 0; c < model.columnCount(); ++c) {
+                int widest = 0;
+                QString widestText;
+                for (int r = 0; r < model.rowCount(); ++r) {
+                    const int w = table->itemDelegate()->sizeHint(option, model.index(r, c)).width();
+                    if (w > widest) {
+                        widest = w;
+                        widestText = model.index(r, c).data().toString();
+                    }
+                }
+                QVERIFY2(table->columnWidth(c) >= widest, qPrintable(QStringLiteral("column %1: %2 for %3 (%4)")
+                                                                         .arg(c)
+                                                                         .arg(table->columnWidth(c))
+                                                                         .arg(widest)
+                                                                         .arg(widestText)));
+            }
+            QHeaderView* header = table->horizontalHeader();
+            for (int c = 0; c < model.columnCount(); ++c)
+                QVERIFY(header->sectionSize(c) >= header->sectionSizeHint(c));
+        };
+        everyCellWhole();
+
+        QHeaderView* header = table->horizontalHeader();
+        const auto clickHeader = [&](int column) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 5));
+        };
+        clickHeader(2);
+        QCOMPARE(cell(0, 2), QStringLiteral("p = 7.7e-06"));
+        for (int r = 1; r < model.rowCount(); ++r)
+            QVERIFY2(pOf(r) < 0 ? pOf(r - 1) != 0 : pOf(r - 1) >= 0 && pOf(r - 1) <= pOf(r), qPrintable(cell(r, 2)));
+        QCOMPARE(cell(model.rowCount() - 1, 2), QStringLiteral("not tested"));
+        clickHeader(2);
+        QCOMPARE(cell(0, 2), QStringLiteral("p = 1"));
+        QCOMPARE(cell(model.rowCount() - 1, 2), QStringLiteral("not tested"));
+        clickHeader(0);
+        const QString first = cell(0, 0), second = cell(1, 0);
+        QVERIFY2(first.toLatin1() <= second.toLatin1() || first.toLatin1() >= second.toLatin1(), "sorted");
+        clickHeader(1);
+        if (cell(0, 1) != QLatin1String("1"))
+            clickHeader(1);
+        QCOMPARE(cell(0, 1), QStringLiteral("1"));
+        QCOMPARE(cell(11586, 1), QStringLiteral("11587"));
+        everyCellWhole();
+
+        // The distorted loci alone: i % 11 of 6 to 10 (16 to 20 LL of 20) are below 0.01.
+        auto* only = window.findChild<QCheckBox*>(QStringLiteral("DistortedOnly"));
+        QVERIFY(only != nullptr);
+        std::size_t expected = 0;
+        for (std::size_t i = 0; i < 11587; ++i)
+            expected += i % 50 != 49 && i % 11 >= 6 ? 1 : 0;
+        QVERIFY2(only->text().remove(u'&').endsWith(QStringLiteral("(%1)").arg(expected)), qPrintable(only->text()));
+        QTest::mouseClick(only, Qt::LeftButton, {}, QPoint(8, only->height() / 2));
+        QVERIFY(only->isChecked());
+        QCOMPARE(model.rowCount(), static_cast<int>(expected));
+        for (int r = 0; r < model.rowCount(); ++r)
+            QCOMPARE(cell(r, 3), QStringLiteral("distorted"));
+        everyCellWhole();
+        // A distorted point chosen in the plot is chosen in the list; a point the list leaves out brings every
+        // locus back, that one chosen.
+        SeriesPlot* plot = window.DistortionPlot();
+        QTest::mouseClick(plot, Qt::LeftButton, {}, plot->PointOf(9));
+        QCOMPARE(cell(table->currentIndex().row(), 0), QStringLiteral("V10"));
+        QVERIFY(only->isChecked());
+        const QPoint balanced = plot->PointOf(110); // 10 LL of 20, at the bottom, in a column of its own
+        const long long under = plot->ItemAt(balanced);
+        QVERIFY(under >= 0);
+        QTest::mouseClick(plot, Qt::LeftButton, {}, balanced);
+        QVERIFY(!only->isChecked());
+        QCOMPARE(model.rowCount(), 11587);
+        QCOMPARE(cell(table->currentIndex().row(), 0), QStringLiteral("V%1").arg(under + 1));
+        QVERIFY(table->viewport()->rect().contains(table->visualRect(table->currentIndex())));
+    }
+
+    // The table of individuals beside their plot: the names of the names section, each one's missing share,
+    // the flagged one (over the report's 20%) marked and listed alone on request; a click on a column's header
+    // sorts (missing from the most), a click on a point of the plot chooses its individual, and every cell is
+    // shown whole.
+    void theIndividualTableSortsMarksAndListsTheFlagged() {
+        Run(Master(QStringLiteral("plot.loc"), kPlotMaster));
+        ReportWindow window(m_form->Reports(), nullptr, m_dialogs.get());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableView* table = window.IndividualTable();
+        QVERIFY(table != nullptr);
+        QAbstractItemModelTester tester(table->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModel& model = *table->model();
+        const auto cell = [&](int row, int column) { return model.index(row, column).data().toString(); };
+        QCOMPARE(model.rowCount(), 10);
+        QCOMPARE(Headers(model), Strings({"Individual", "No.", "Missing", "Invalid", "Het. female", "Het. male",
+                                          "Most alike", "Alike", "Finding"}));
+        // Too few loci for the checks of individuals to judge any: their columns stay empty.
+        QCOMPARE(Row(model, 4), Strings({"?R05", "5", "25%", "", "", "", "", "", "?over 20% missing"}));
+        QCOMPARE(Row(model, 3), Strings({"R04", "4", "0%", "", "", "", "", "", ""}));
+
+        QHeaderView* header = table->horizontalHeader();
+        const auto clickHeader = [&](int column) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 5));
+        };
+        clickHeader(2);
+        QStringList missing;
+        for (int r = 0; r < model.rowCount(); ++r)
+            missing << cell(r, 2);
+        QCOMPARE(missing, Strings({"25%", "25%", "25%", "0%", "0%", "0%", "0%", "0%", "0%", "0%"}));
+        QCOMPARE(cell(0, 0), QStringLiteral("R05"));
+
+        auto* only = window.findChild<QCheckBox*>(QStringLiteral("FlaggedOnly"));
+        QVERIFY(only != nullptr);
+        QCOMPARE(only->text().remove(u'&'), QStringLiteral("Flagged only (3)"));
+        QTest::mouseClick(only, Qt::LeftButton, {}, QPoint(8, only->height() / 2));
+        QCOMPARE(model.rowCount(), 3);
+        QStringList flagged;
+        for (int r = 0; r < model.rowCount(); ++r)
+            flagged << cell(r, 0);
+        QCOMPARE(flagged, Strings({"R05", "R06", "R07"}));
+
+        // Every cell whole.
+        QStyleOptionViewItem option;
+        option.initFrom(table);
+        for (int c = 0; c < model.columnCount(); ++c)
+            for (int r = 0; r < model.rowCount(); ++r)
+                QVERIFY2(table->columnWidth(c) >= table->itemDelegate()->sizeHint(option, model.index(r, c)).width(),
+                         qPrintable(cell(r, c)));
+
+        // A click on a point chooses its individual; one the list leaves out brings every individual back.
+        SeriesPlot* plot = window.MissingPlot();
+        QTest::mouseClick(plot, Qt::LeftButton, {}, plot->PointOf(5));
+        QCOMPARE(cell(table->currentIndex().row(), 0), QStringLiteral("R06"));
+        QVERIFY(only->isChecked());
+        QTest::mouseClick(plot, Qt::LeftButton, {}, plot->PointOf(0));
+        QVERIFY(!only->isChecked());
+        QCOMPARE(model.rowCount(), 10);
+        QCOMPARE(cell(table->currentIndex().row(), 0), QStringLiteral("R01"));
+    }
+
+    // With enough loci the checks judge each individual: the self and the duplicate are named in the table,
+    // marked, listed alone and red in the plot; the heterozygote shares show the self (none at the male's loci)
+    // and the agreement the duplicate. "Save individuals as..." writes the command line's --individual-table,
+    // byte for byte. The bins: a line of counts per file and, for each locus in a bin, the locus it keeps.
+    void theChecksOfIndividualsAndBinsAreShown() {
+        const QString master = Master(QStringLiteral("plant.loc"), quillmar::test::PlantedPopulation());
+        Run(master);
+        ReportWindow window(m_form->Reports(), nullptr, m_dialogs.get());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAbstractItemModel& individuals = *window.IndividualTable()->model();
+        QCOMPARE(individuals.rowCount(), 14);
+        QCOMPARE(Row(individuals, 12).value(0), QStringLiteral("?individual 13"));
+        QCOMPARE(Row(individuals, 12).value(5), QStringLiteral("0%")); // heterozygous at none of the male's loci
+        QCOMPARE(Row(individuals, 12).last(), QStringLiteral("?self of the female"));
+        QCOMPARE(Row(individuals, 13).value(6), QStringLiteral("individual 2"));
+        QCOMPARE(Row(individuals, 13).value(7), QStringLiteral("100%"));
+        QCOMPARE(Row(individuals, 13).last(), QStringLiteral("?duplicate of individual 2"));
+        for (int r = 0; r < 12; ++r)
+            QVERIFY2(!Row(individuals, r).first().startsWith(u'?') || r == 1,
+                     qPrintable(Row(individuals, r).join(u' ')));
+        auto* only = window.findChild<QCheckBox*>(QStringLiteral("FlaggedOnly"));
+        QCOMPARE(only->text().remove(u'&'), QStringLiteral("Flagged only (2)"));
+        QTest::mouseClick(only, Qt::LeftButton, {}, QPoint(8, only->height() / 2));
+        QCOMPARE(individuals.rowCount(), 2);
+        const QImage plot = window.MissingPlot()->grab().toImage();
+        QVERIFY(Reddish(plot.pixelColor(window.MissingPlot()->PointOf(12))));
+        QVERIFY(Reddish(plot.pixelColor(window.MissingPlot()->PointOf(13))));
+        QVERIFY(!Reddish(plot.pixelColor(window.MissingPlot()->PointOf(3))));
+
+        // The table the command line writes.
+        const QString saved = m_dir->filePath(QStringLiteral("individuals.tsv"));
+        m_dialogs->saveAnswers.push_back(saved);
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("SaveIndividualsButton")), Qt::LeftButton);
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("save")).back().startPath,
+                 m_dir->filePath(QStringLiteral("plant-individuals.tsv")));
+        const QString cli = m_dir->filePath(QStringLiteral("cli-individuals.tsv"));
+        const std::string masterPath = master.toStdString(), cliPath = cli.toStdString();
+        const char* argv[] = {"quillmar-split", "--check", "--individual-table", cliPath.c_str(), masterPath.c_str()};
+        std::ostringstream out, err;
+        quillmar::RunSplitCommand(5, argv, out, err);
+        QVERIFY(FromFile(cli).contains(QLatin1String("self of the female")));
+        QCOMPARE(FromFile(saved), FromFile(cli));
+        QVERIFY(m_dialogs->CallsOf(QStringLiteral("error")).empty());
+
+        // Each file's bin of two.
+        auto* bins = window.findChild<QLabel*>(QStringLiteral("BinsSummary"));
+        QVERIFY(bins->isVisible());
+        QCOMPARE(bins->text(), QStringLiteral("Identical loci: 4 in 2 bins of plantA.loc, 2 in 1 bins of plantF.loc, "
+                                              "2 in 1 bins of plantM.loc; the table's Bin names the locus each bin "
+                                              "keeps"));
+        QAbstractItemModel& loci = *window.LocusTable()->model();
+        QCOMPARE(loci.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Bin"));
+        QCOMPARE(loci.index(0, 4).data().toString(), QStringLiteral("A, F: L1"));
+        QCOMPARE(loci.index(1, 4).data().toString(), QStringLiteral("A, F: L1"));
+        QCOMPARE(loci.index(2, 4).data().toString(), QString());
+        QCOMPARE(loci.index(41, 4).data().toString(), QStringLiteral("A, M: N1"));
+        // Sorted by it, each bin's loci come together, the loci in none last.
+        QHeaderView* header = window.LocusTable()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(4) + header->sectionSize(4) / 2, 5));
+        QStringList first;
+        for (int r = 0; r < 4; ++r)
+            first << loci.index(r, 0).data().toString();
+        QCOMPARE(first, Strings({"L1", "L2", "N1", "N2"}));
+        QCOMPARE(loci.index(79, 4).data().toString(), QString());
+    }
+
+    // On a laptop's screen the table is wider than the window: the problems stay in view, beside the
+    // population's name; copies and saved tables keep the report's order.
+    void theProblemsStayInViewOfANarrowWindow() {
+        QByteArray master = "name = pop-many-types-and-a-long-name\r\nnind = 4\r\npopt = CP\r\n";
+        for (const char* type : {"abxaa", "aaxab", "abxab", "abxac", "abxcd", "lmxll", "nnxnp", "hkxhk", "efxeg"})
+            master += QByteArray("a-locus-of-type-") + type + " <" + type + "> -- -- -- --\r\n";
+        master += "B1 <abxaa> aa ab zz\r\n";
+        Run(Master(QStringLiteral("types.loc"), master));
+        ReportWindow* window = OpenReport();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->resize(1000, 600);
+        QTableView* table = window->Table();
+        QTRY_VERIFY(table->horizontalScrollBar()->maximum() > 0); // wider than the window
+        table->horizontalScrollBar()->setValue(0);
+        const ReportModel& model = m_form->Reports();
+        const int problems = model.ColumnOf(Figure::Problems);
+        QHeaderView* header = table->horizontalHeader();
+        QCOMPARE(header->visualIndex(0), 0);
+        QCOMPARE(header->visualIndex(problems), 1);
+        const int right = header->sectionViewportPosition(problems) + header->sectionSize(problems);
+        QVERIFY2(right <= table->viewport()->width(), qPrintable(QString::number(right)));
+        QCOMPARE(table->model()->index(0, problems).data().toString(), QStringLiteral("2"));
+        QCOMPARE(model.AsTabSeparated().split(u'\n').first().split(u'\t').last(), QStringLiteral("Problems"));
+        // Sorting keeps it there.
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(problems) + header->sectionSize(problems) / 2, 5));
+        QCOMPARE(header->visualIndex(problems), 1);
+        window->close();
+    }
+
     // The labels of reference lines never overlap, however close the lines, and stay whole inside the plot,
     // each as near its line as the others let it be (run again on scaled screens, whose fonts are larger).
     void referenceLabelsNeverOverlap_data() {
         QTest::addColumn<QList<double>>("values");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("the report's own") << QList<double>{2, 3} << QSize(600, 180);
-        QTest::newRow("two almost equal") << QList<double>{2, 2.02} << QSize(600, 180);
-        QTest::newRow("three close") << QList<double>{2, 2.05, 2.1} << QSize(400, 120);
-        QTest::newRow("close at the top") << QList<double>{3.9, 3.95, 4} << QSize(400, 120);
-        QTest::newRow("close at the bottom") << QList<double>{0, 0.01, 0.02} << QSize(400, 120);
-        QTest::newRow("in a small plot") << QList<double>{1, 1.1, 1.2, 1.3} << QSize(200, 90);
+        QTest::addColumn<double>("top");
+        QTest::newRow("the report's own") << QList<double>{2, 3} << QSize(600, 180) << 4.0;
+        QTest::newRow("the report's own, the axis up to 50") << QList<double>{2, 3} << QSize(600, 180) << 50.0;
+        QTest::newRow("the report's own, the axis up to 330") << QList<double>{2, 3} << QSize(600, 180) << 330.0;
+        QTest::newRow("two almost equal") << QList<double>{2, 2.02} << QSize(600, 180) << 4.0;
+        QTest::newRow("three close") << QList<double>{2, 2.05, 2.1} << QSize(400, 120) << 4.0;
+        QTest::newRow("close at the top") << QList<double>{3.9, 3.95, 4} << QSize(400, 120) << 4.0;
+        QTest::newRow("close at the bottom") << QList<double>{0, 0.01, 0.02} << QSize(400, 120) << 4.0;
+        QTest::newRow("in a small plot") << QList<double>{1, 1.1, 1.2, 1.3} << QSize(200, 90) << 4.0;
     }
     void referenceLabelsNeverOverlap() {
         QFETCH(QList<double>, values);
         QFETCH(QSize, size);
+        QFETCH(double, top);
         SeriesPlot plot;
         std::vector<SeriesPlot::Reference> references;
         for (const double v : values)
             references.push_back({v, QStringLiteral("p = %1").arg(std::pow(10.0, -v), 0, 'g', 3)});
-        plot.SetAxes(QStringLiteral("loci"), QStringLiteral("-log10 p"), references, 4, 4);
+        plot.SetAxes(QStringLiteral("loci"), QStringLiteral("-log10 p"), references, top, top);
         plot.resize(size);
         plot.show();
         QVERIFY(QTest::qWaitForWindowExposed(&plot));
@@ -718,14 +1042,16 @@ private slots:
             QVERIFY2(plot.rect().contains(r), qPrintable(labels[i].text));
             QVERIFY2(r.width() >= metrics.horizontalAdvance(labels[i].text), qPrintable(labels[i].text));
             QVERIFY(r.left() > plot.PlotArea().right());
-            // As near its line as it can be: on it, or touching the label that pushed it off.
+            // As near its line as it can be: on it, or a gap away from the label that pushed it off.
+            const int gap = SeriesPlot::kLabelGap;
             const bool onLine = r.top() <= labels[i].lineY && labels[i].lineY <= r.bottom();
-            const bool againstAnother = (i > 0 && r.top() == labels[i - 1].rect.bottom() + 1) ||
-                                        (i + 1 < labels.size() && r.bottom() + 1 == labels[i + 1].rect.top()) ||
+            const bool againstAnother = (i > 0 && r.top() == labels[i - 1].rect.bottom() + 1 + gap) ||
+                                        (i + 1 < labels.size() && r.bottom() + 1 + gap == labels[i + 1].rect.top()) ||
                                         r.top() == 0 || r.bottom() == plot.height() - 1;
             QVERIFY2(onLine || againstAnother, qPrintable(labels[i].text));
+            // Apart by the gap at least, so that two labels never read as one.
             for (std::size_t j = i + 1; j < labels.size(); ++j)
-                QVERIFY2(!r.intersects(labels[j].rect),
+                QVERIFY2(!r.adjusted(0, -gap, 0, gap).intersects(labels[j].rect),
                          qPrintable(labels[i].text + QStringLiteral(" / ") + labels[j].text));
         }
     }
@@ -750,10 +1076,20 @@ private slots:
         QCOMPARE(calls[0].caption, QStringLiteral("Save plot as"));
         QCOMPARE(calls[0].filters, Strings({"PNG image (*.png)", "SVG image (*.svg)"}));
         QCOMPARE(calls[0].startPath, m_dir->filePath(QStringLiteral("plot-segregation.png")));
+        // The picture is the plot under its title, as the window shows it above the plot.
+        const QString title = window.findChild<QLabel*>(QStringLiteral("DistortionTitle"))->text();
+        const int band = quillmar::PlotPicture(*loci, title).TitleHeight();
+        QVERIFY(band > loci->fontMetrics().height());
+        const QPoint below(0, band);
         const QImage png(m_dir->filePath(QStringLiteral("loci.png")), "PNG");
-        QCOMPARE(png.size(), loci->size());
-        QCOMPARE(png.pixelColor(loci->PointOf(1)), QColor(210, 20, 20));
-        QCOMPARE(png.pixelColor(loci->PointOf(0)), QColor(40, 70, 140));
+        QCOMPARE(png.size(), loci->size() + QSize(0, band));
+        QCOMPARE(png.pixelColor(loci->PointOf(1) + below), QColor(210, 20, 20));
+        QCOMPARE(png.pixelColor(loci->PointOf(0) + below), QColor(40, 70, 140));
+        bool inked = false; // the title's letters, in the band
+        for (int x = 0; x < png.width() && !inked; ++x)
+            for (int y = 0; y < band && !inked; ++y)
+                inked = png.pixelColor(x, y) != QColor(Qt::white);
+        QVERIFY(inked);
 
         const QString svgPath = m_dir->filePath(QStringLiteral("loci.svg"));
         m_dialogs->saveAnswers.push_back(svgPath);
@@ -781,6 +1117,8 @@ private slots:
         QVERIFY(lines >= 4); // two axes, two reference lines
         for (const char* text : {"p = 0.01", "p = 0.001", "loci in file order", "0", "2"})
             QVERIFY2(texts.contains(QLatin1String(text)), qPrintable(texts.join(u'|')));
+        QVERIFY2(texts.join(u' ').contains(QStringLiteral("plot: segregation test of each locus")),
+                 qPrintable(texts.join(u'|')));
         QVERIFY(svg.contains("fill=\"#d21414\""));
         // As a browser's parser reads it, where one is installed.
         if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
@@ -791,9 +1129,9 @@ private slots:
             const QString drawn = m_dir->filePath(QStringLiteral("drawn.png"));
             QCOMPARE(QProcess::execute(QStringLiteral("rsvg-convert"), {QStringLiteral("-o"), drawn, svgPath}), 0);
             const QImage image(drawn, "PNG");
-            QCOMPARE(image.size(), loci->size());
-            QCOMPARE(image.pixelColor(loci->PointOf(1)), QColor(210, 20, 20));
-            QCOMPARE(image.pixelColor(loci->PointOf(0)), QColor(40, 70, 140));
+            QCOMPARE(image.size(), loci->size() + QSize(0, band));
+            QCOMPARE(image.pixelColor(loci->PointOf(1) + below), QColor(210, 20, 20));
+            QCOMPARE(image.pixelColor(loci->PointOf(0) + below), QColor(40, 70, 140));
         }
 
         m_dialogs->saveAnswers.push_back(m_dir->filePath(QStringLiteral("no/such/folder/loci.svg")));
@@ -802,6 +1140,66 @@ private slots:
                  m_dir->filePath(QStringLiteral("plot-missing.png")));
         QCOMPARE(m_dialogs->Texts(QStringLiteral("error")),
                  Strings({"Cannot create file loci.svg: the folder does not exist."}));
+    }
+
+    // "Save report as..." writes what the window shows, as one HTML file: the run's line, the table with its
+    // highlights, and the plotted population's two plots under their titles as PNG images inside it. Each plot
+    // saves from the button beside its title. Every save says in the window what it saved where.
+    void theReportSavesWhatItShows() {
+        Run(Master(QStringLiteral("plot.loc"), kPlotMaster));
+        ReportWindow window(m_form->Reports(), nullptr, m_dialogs.get());
+        window.ShowReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* status = window.findChild<QLabel*>(QStringLiteral("ReportStatus"));
+        QVERIFY(status->text().isEmpty());
+
+        const QString html = m_dir->filePath(QStringLiteral("shown"));
+        m_dialogs->saveAnswers.push_back(html);
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("SaveReportButton")), Qt::LeftButton);
+        const auto call = m_dialogs->CallsOf(QStringLiteral("save")).back();
+        QCOMPARE(call.startPath, m_dir->filePath(QStringLiteral("plot-report.html")));
+        QCOMPARE(call.filters.first(), QStringLiteral("HTML report with its plots (*.html)"));
+        const QString text = FromFile(html + QStringLiteral(".html"));
+        QCOMPARE(status->text(), QStringLiteral("Saved shown.html in ") + QDir::toNativeSeparators(m_dir->path()));
+        QVERIFY(text.startsWith(QStringLiteral("<!DOCTYPE html>")));
+        QVERIFY(text.contains(QStringLiteral("<p>") + window.Summary().toHtmlEscaped() + QStringLiteral("</p>")));
+        // Each header as the table shows it, its two lines kept.
+        QString headers;
+        for (int c = 0; c < m_form->Reports().columnCount(); ++c)
+            headers += QStringLiteral("<th>") +
+                       m_form->Reports()
+                           .headerData(c, Qt::Horizontal)
+                           .toString()
+                           .toHtmlEscaped()
+                           .replace(u'\n', QStringLiteral("<br>")) +
+                       QStringLiteral("</th>");
+        QVERIFY(text.contains(QStringLiteral("<tr>") + headers + QStringLiteral("</tr>")));
+        const QString title = window.findChild<QLabel*>(QStringLiteral("DistortionTitle"))->text();
+        QVERIFY(text.contains(QStringLiteral("<h2>") + title.toHtmlEscaped() + QStringLiteral("</h2>")));
+        QVERIFY(text.contains(QStringLiteral("<h2>") +
+                              window.findChild<QLabel*>(QStringLiteral("MissingTitle"))->text().toHtmlEscaped()));
+        // The images are the plots with their titles.
+        QStringList images;
+        for (qsizetype at = 0; (at = text.indexOf(QStringLiteral("data:image/png;base64,"), at)) >= 0;) {
+            at += 22;
+            images << text.mid(at, text.indexOf(u'"', at) - at);
+        }
+        QCOMPARE(images.size(), 2);
+        const QImage first = QImage::fromData(QByteArray::fromBase64(images.front().toLatin1()), "PNG");
+        const int band = quillmar::PlotPicture(*window.DistortionPlot(), title).TitleHeight();
+        QCOMPARE(first.size(), window.DistortionPlot()->size() + QSize(0, band));
+
+        // A plot's own button, the table, each said in the window.
+        m_dialogs->saveAnswers.push_back(m_dir->filePath(QStringLiteral("missing.png")));
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("SaveMissingPlot")), Qt::LeftButton);
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("save")).back().startPath,
+                 m_dir->filePath(QStringLiteral("plot-missing.png")));
+        QVERIFY(QImage(m_dir->filePath(QStringLiteral("missing.png")), "PNG").height() >
+                window.MissingPlot()->height());
+        QCOMPARE(status->text(), QStringLiteral("Saved missing.png in ") + QDir::toNativeSeparators(m_dir->path()));
+        m_dialogs->saveAnswers.push_back(m_dir->filePath(QStringLiteral("loci.tsv")));
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("SaveTableButton")), Qt::LeftButton);
+        QCOMPARE(status->text(), QStringLiteral("Saved loci.tsv in ") + QDir::toNativeSeparators(m_dir->path()));
     }
 
     // "Save table as..." writes the per-locus table of every population, the same bytes as the command line's
@@ -893,6 +1291,9 @@ private slots:
         window.ShowReport();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const ReportModel& model = m_form->Reports();
+        // A shortcut acts in the active window (Wine does not always make a new one active).
+        QApplication::setActiveWindow(&window);
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
         window.Table()->selectRow(1);
         window.Table()->setFocus();
         QTest::keyClick(window.Table(), Qt::Key_C, Qt::ControlModifier);

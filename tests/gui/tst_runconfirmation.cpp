@@ -11,8 +11,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDate>
 #include <QLabel>
+#include <QMenu>
 #include <QSettings>
+#include <QStatusBar>
 
 #ifdef Q_OS_LINUX
 #include <sys/inotify.h>
@@ -41,7 +44,11 @@ int FilesReplaced(const QString& master, const QString& folder, bool splitOnly,
 class RecordingUrls : public quillmar::UrlOpener {
 public:
     QList<QUrl> opened;
-    void Open(const QUrl& url) override { opened << url; }
+    bool opens = true; // false: as a desktop without a file manager
+    bool Open(const QUrl& url) override {
+        opened << url;
+        return opens;
+    }
 };
 
 } // namespace
@@ -201,7 +208,8 @@ private slots:
         const QString master = Master(QStringLiteral("two.loc"), kTwoPopulations);
         const QString other = Master(QStringLiteral("other.loc"), "name = pop-z\r\nnind = 1\r\npopt = CP\r\n");
         QTemporaryDir elsewhere;
-        QVERIFY(!Find<QAction>("Outputfolder1")->isEnabled());
+        // Before any master file it is for the next one chosen (see aFolderChosenFirstIsTheNextMastersFolder).
+        QVERIFY(Find<QAction>("Outputfolder1")->isEnabled());
         QVERIFY(!Find<QAction>("Openoutputfolder1")->isEnabled());
         Find<QCheckBox>("CheckBox1")->setChecked(false);
 
@@ -237,6 +245,203 @@ private slots:
         QCOMPARE(m_urls.opened.last(), QUrl::fromLocalFile(m_dir->path()));
     }
 
+    // Before any master file is chosen, File > Output folder... chooses the folder of the next one, which is
+    // then remembered for it; the status line says where files will go.
+    void aFolderChosenFirstIsTheNextMastersFolder() {
+        QTemporaryDir elsewhere;
+        const QString master = Master(QStringLiteral("two.loc"), kTwoPopulations);
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        QVERIFY(Find<QAction>("Outputfolder1")->isEnabled());
+        m_dialogs->folderAnswers.push_back(elsewhere.path());
+        Find<QAction>("Outputfolder1")->trigger();
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("folder")).back().caption,
+                 QStringLiteral("Output folder for the next master file"));
+        QCOMPARE(m_form->statusBar()->currentMessage(),
+                 QStringLiteral("The next master file's files go to ") + Native(elsewhere.path()));
+        Run(QStringLiteral("button"), master);
+        QVERIFY(LastConfirmation().contains(QStringLiteral("\nOutput folder: ") + Native(elsewhere.path()) + u'\n'));
+        QVERIFY(QFileInfo::exists(elsewhere.filePath(QStringLiteral("aA.loc"))));
+        QCOMPARE(Files(), Strings({"two.loc"}));
+        // Remembered for that master file; the next one chosen keeps its own folder.
+        Reopen();
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        Run(QStringLiteral("button"), master);
+        QVERIFY(LastConfirmation().contains(QStringLiteral("\nOutput folder: ") + Native(elsewhere.path()) + u'\n'));
+        Run(QStringLiteral("button"), Master(QStringLiteral("z.loc"), "name = pop-z\r\nnind = 1\r\npopt = CP\r\n"));
+        QVERIFY(Files().contains(QStringLiteral("zA.loc")));
+    }
+
+    // The confirmation's "Change folder..." sends the run elsewhere: the confirmation asks again with the new
+    // folder and what would be replaced there, and the folder is remembered for the master file (for each file
+    // of a queue).
+    void theConfirmationChangesTheFolder_data() {
+        QTest::addColumn<bool>("queue");
+        QTest::newRow("one master file") << false;
+        QTest::newRow("a queue") << true;
+    }
+    void theConfirmationChangesTheFolder() {
+        QFETCH(bool, queue);
+        QTemporaryDir elsewhere;
+        const QString master = Master(QStringLiteral("two.loc"), kTwoPopulations);
+        const QString other = Master(QStringLiteral("z.loc"), "name = pop-z\r\nnind = 1\r\npopt = CP\r\n");
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        Run(QStringLiteral("button"), master);
+        QVERIFY(Files().contains(QStringLiteral("aA.loc")));
+        QFile::copy(m_dir->filePath(QStringLiteral("aA.loc")), elsewhere.filePath(QStringLiteral("aA.loc")));
+        using Answer = quillmar::Dialogs::Answer;
+        m_dialogs->confirmOrAnswers = {Answer::Other, Answer::Other, Answer::Ok};
+        m_dialogs->folderAnswers = {QString(), elsewhere.path()};
+        StartRun(QStringLiteral("button"), queue ? master + u'\n' + other : master);
+        FinishRun();
+        const auto confirms = m_dialogs->CallsOf(QStringLiteral("confirm"));
+        QCOMPARE(confirms.size(), std::size_t{4});
+        QCOMPARE(confirms[1].filters, QStringList{QStringLiteral("Change &folder...")});
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("folder")).back().caption,
+                 queue ? QStringLiteral("Output folder for the 2 master files")
+                       : QStringLiteral("Output folder for two.loc"));
+        // Cancelled in the folder dialog: asked again as it was. Changed: the new folder, its one file there.
+        QCOMPARE(confirms[2].text, confirms[1].text);
+        QVERIFY(confirms[1].text.contains(queue ? QStringLiteral("files of the same names are there already")
+                                                : QStringLiteral("6 files of the same names are there already")));
+        QVERIFY(confirms[3].text.contains(Native(elsewhere.path())));
+        QVERIFY(confirms[3].text.endsWith(QStringLiteral("1 file of the same name is there already and will be "
+                                                         "replaced.")));
+        QCOMPARE(
+            QDir(elsewhere.path()).entryList(QDir::Files, QDir::Name),
+            queue ? Strings({"aA.loc", "aF.loc", "aM.loc", "bA.loc", "bF.loc", "bM.loc", "zA.loc", "zF.loc", "zM.loc"})
+                  : Strings({"aA.loc", "aF.loc", "aM.loc", "bA.loc", "bF.loc", "bM.loc"}));
+        Reopen();
+        StartRun(QStringLiteral("button"), master, false);
+        QVERIFY(LastConfirmation().contains(QStringLiteral("\nOutput folder: ") + Native(elsewhere.path()) + u'\n'));
+    }
+
+    // The log says, under each run's first line, the day, the folder it writes into, the format and the
+    // options, so that a queue writing into two folders reads apart; a format or an option changed at a pause
+    // is logged there.
+    void theLogSaysWhereEachRunWritesAndWhatChanged() {
+        QTemporaryDir elsewhere;
+        const QString first = Master(QStringLiteral("first.loc"), kTwoPopulations);
+        const QString second = Master(QStringLiteral("second.loc"), "name = pop-z\r\nnind = 1\r\npopt = CP\r\n");
+        StartRun(QStringLiteral("button"), second, false);
+        m_dialogs->folderAnswers.push_back(elsewhere.path());
+        Find<QAction>("Outputfolder1")->trigger();
+        StartRun(QStringLiteral("button"), first + u'\n' + second);
+        FinishRun([&](const QString& message) {
+            if (message == QLatin1String("a saved")) {
+                ChooseFormat("crosslink");
+                QTest::mouseClick(Find<QCheckBox>("CheckBox3"), Qt::LeftButton);
+            }
+        });
+        const QString day = QDate::currentDate().toString(Qt::ISODate);
+        const QStringList log = Shown(*m_form, "log");
+        QVERIFY2(log.contains(QStringLiteral("  into %2, %1: output format joinmap; allow inspection on, split only "
+                                             "off, new codes off")
+                                  .arg(day, Native(m_dir->path()))),
+                 qPrintable(log.join(u'\n')));
+        QVERIFY(log.contains(QStringLiteral("from the next population on: output format crosslink")));
+        QVERIFY(log.contains(QStringLiteral("from the next population on: new codes on")));
+        // The second file starts with the options as they are now.
+        QVERIFY2(log.contains(QStringLiteral("  into %2, %1: output format crosslink; allow inspection on, split "
+                                             "only off, new codes on")
+                                  .arg(day, Native(elsewhere.path()))),
+                 qPrintable(log.join(u'\n')));
+        QVERIFY(QFileInfo::exists(elsewhere.filePath(QStringLiteral("zA.loc"))));
+    }
+
+    // "Open output folder" on a desktop that starts no file manager says so, naming the folder.
+    void openOutputFolderSaysWhenNothingOpensIt() {
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        Run(QStringLiteral("button"), Master(QStringLiteral("two.loc"), kTwoPopulations));
+        m_urls.opens = false;
+        Find<QAction>("Openoutputfolder1")->trigger();
+        QCOMPARE(m_dialogs->Texts(QStringLiteral("information")),
+                 QStringList{QStringLiteral("No file manager could be started to show the output folder:\n") +
+                             Native(m_dir->path())});
+    }
+
+    // "Open recent" offers a file of bare loci with the name given for it last, so that its files keep their
+    // names; it drops a file that was refused or left out at a question.
+    void recentFilesKeepTheirNamesAndLoseTheFilesLeftOut() {
+        const QString bare = Master(QStringLiteral("bare.loc"), "L1 <abxaa> ab aa ab\r\nL2 <aaxab> aa ab ab\r\n");
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        m_dialogs->textAnswers.push_back(QStringLiteral("pop-mine"));
+        Run(QStringLiteral("button"), bare);
+        QVERIFY(Files().contains(QStringLiteral("mineA.loc")));
+        Reopen();
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        m_dialogs->textAnswers.push_back(QStringLiteral("pop-mine"));
+        m_dialogs->confirmAnswers.push_back(false);
+        Find<QAction>("Recent1")->trigger();
+        QCOMPARE(m_dialogs->CallsOf(QStringLiteral("text")).back().startPath, QStringLiteral("pop-mine"));
+
+        // Refused (compressed), or left out when asked for its name: gone from the recent files.
+        const QString packed = Master(QStringLiteral("packed.loc"), QByteArray("\x1f\x8b\x08\x00", 4) + "more");
+        StartRun(QStringLiteral("button"), packed, false);
+        QVERIFY(!m_dialogs->Texts(QStringLiteral("error")).isEmpty());
+        const QString other = Master(QStringLiteral("other.loc"), "L1 <abxaa> ab\r\n");
+        m_dialogs->textAnswers.push_back(QString());
+        StartRun(QStringLiteral("button"), other, false);
+        QStringList recent;
+        for (QAction* item : Find<QMenu>("Openrecent1")->actions())
+            recent << item->text();
+        QCOMPARE(recent, QStringList{QStringLiteral("&1 ") + Native(bare)});
+    }
+
+    // Two master files of a queue write one population into one folder only when they hold it there: a
+    // population found anywhere in the later file (not only first) is asked another name, or the file is left
+    // out; in another folder it is no question. Sent into one folder at the confirmation, the later run refuses
+    // the population as the command line refuses it ("Duplicate population name"), the earlier one's files kept.
+    void twoFilesOfOnePopulationAreNotWrittenOverEachOther_data() {
+        QTest::addColumn<bool>("sameFolder");
+        QTest::addColumn<QString>("name"); // given when asked; empty: cancelled
+        QTest::addColumn<bool>("joined");  // sent into one folder at the confirmation
+        QTest::newRow("renamed") << true << QStringLiteral("pop-apple2") << false;
+        QTest::newRow("left out") << true << QString() << false;
+        QTest::newRow("other folders") << false << QString() << false;
+        QTest::newRow("other folders, then one") << false << QString() << true;
+    }
+    void twoFilesOfOnePopulationAreNotWrittenOverEachOther() {
+        QFETCH(bool, sameFolder);
+        QFETCH(QString, name);
+        QFETCH(bool, joined);
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("b")));
+        const QString first = Master(QStringLiteral("first.loc"), "name = pop-apple1\r\nnind = 1\r\npopt = CP\r\n"
+                                                                  "L1 <abxaa> ab\r\n");
+        const QString second = Master(sameFolder ? QStringLiteral("second.loc") : QStringLiteral("b/second.loc"),
+                                      "name = pop-pear\r\nnind = 1\r\npopt = CP\r\nP1 <abxaa> aa\r\n"
+                                      "name = pop-apple1\r\nnind = 1\r\npopt = CP\r\nL9 <aaxab> ab\r\n");
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        if (sameFolder)
+            m_dialogs->textAnswers.push_back(name);
+        if (joined) {
+            using Answer = quillmar::Dialogs::Answer;
+            m_dialogs->confirmOrAnswers = {Answer::Other, Answer::Ok};
+            m_dialogs->folderAnswers.push_back(m_dir->path());
+        }
+        StartRun(QStringLiteral("button"), first + u'\n' + second);
+        FinishRun();
+        const QStringList asked = m_dialogs->Texts(QStringLiteral("text"));
+        QCOMPARE(asked.size(), sameFolder ? 1 : 0);
+        if (sameFolder)
+            QVERIFY2(asked.front().startsWith(QStringLiteral("first.loc and second.loc both hold population apple1")),
+                     qPrintable(asked.front()));
+        // The first file's population stays its own.
+        QCOMPARE(LociIn(m_dir->filePath(QStringLiteral("apple1A.loc"))), Strings({"L1 <ABXAA> AB"}));
+        if (!name.isEmpty()) {
+            QCOMPARE(LociIn(m_dir->filePath(QStringLiteral("apple2A.loc"))), Strings({"L9 <AAXAB> AB"}));
+        } else if (sameFolder) {
+            QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("pearA.loc"))));
+            QVERIFY(!LastConfirmation().contains(QStringLiteral("second.loc")));
+        } else if (joined) {
+            QCOMPARE(m_dialogs->Texts(QStringLiteral("error")),
+                     QStringList{QStringLiteral("Duplicate population name apple1.")});
+            QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("pearA.loc"))));
+        } else {
+            QVERIFY(m_dialogs->Texts(QStringLiteral("error")).isEmpty());
+            QCOMPARE(LociIn(m_dir->filePath(QStringLiteral("b/apple1A.loc"))), Strings({"L9 <AAXAB> AB"}));
+        }
+    }
+
     // Several master files, chosen together in the file dialog or dropped together, are confirmed once, run
     // one after the other, and the log starts each with a line naming it. Stopping one stops the queue.
     void runsSeveralMasterFilesInTurn_data() {
@@ -268,10 +473,10 @@ private slots:
         QCOMPARE(Files(), Strings({"aA.loc", "aF.loc", "aM.loc", "bA.loc", "bF.loc", "bM.loc", "first.loc",
                                    "second.loc", "zA.loc", "zF.loc", "zM.loc"}));
         QStringList log = Shown(*m_form, "log");
-        QCOMPARE(log.size(), 2 + 1 + 6 + 1 + 3);
+        QCOMPARE(log.size(), 2 + 2 + 6 + 2 + 3);
         QVERIFY2(log[2].startsWith(QStringLiteral("---- first.loc, ")), qPrintable(log[2]));
-        QVERIFY2(log[9].startsWith(QStringLiteral("---- second.loc, ")), qPrintable(log[9]));
-        QCOMPARE(log[10], QStringLiteral("zA.loc created"));
+        QVERIFY2(log[10].startsWith(QStringLiteral("---- second.loc, ")), qPrintable(log[10]));
+        QCOMPARE(log[12], QStringLiteral("zA.loc created"));
         QCOMPARE(m_form->windowTitle(), QStringLiteral("second.loc - split master locus file"));
         QCOMPARE(m_form->Reports().MasterName(), QStringLiteral("second.loc"));
     }
@@ -375,6 +580,30 @@ private slots:
         QCOMPARE(a.readAll(),
                  QByteArray("name = pop-r\nnloc = 2\nnind = 1\npopt = CP\nL1 <lmxll> {0-} lm\nL2 <hkxhk> {00} hk\n"));
         Reopen();
+        QVERIFY(Find<QAction>("PhaseTokens1")->isChecked());
+    }
+
+    // R/qtl's refusal of a master file without phase tokens names both ways out (the split's and the import's)
+    // and offers the split's: accepted, the phase tokens are switched on and the file is split again.
+    void aRefusalForWantOfPhaseTokensOffersThem() {
+        const QString master = Master(QStringLiteral("r.loc"),
+                                      "name = pop-r\r\nnind = 1\r\npopt = CP\r\nL1 <lmxll> lm\r\nL2 <hkxhk> hk\r\n");
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        ChooseFormat("rqtl");
+        m_dialogs->confirmAnswers = {true, true, true};
+        StartRun(QStringLiteral("button"), master);
+        FinishRun();
+        QTRY_VERIFY_WITH_TIMEOUT(Files().contains(QStringLiteral("rA.loc")) && !m_form->IsRunning(), 30000);
+        const QStringList errors = m_dialogs->Texts(QStringLiteral("error"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.front().contains(QStringLiteral("Phase tokens where none writes the token that claims no phase "
+                                                        "where a locus has none, as Import VCF… does with its Phase "
+                                                        "tokens ticked")),
+                 qPrintable(errors.front()));
+        const QStringList confirms = m_dialogs->Texts(QStringLiteral("confirm"));
+        QCOMPARE(confirms.size(), 3);
+        QCOMPARE(confirms[1], QStringLiteral("Split r.loc again with File > Output format > Phase tokens where none?"));
+        QVERIFY(confirms[2].contains(QStringLiteral("Output format: rqtl, phase tokens where none")));
         QVERIFY(Find<QAction>("PhaseTokens1")->isChecked());
     }
 
@@ -635,7 +864,7 @@ private slots:
         for (const auto& call : m_dialogs->CallsOf(QStringLiteral("save")))
             starts << call.startPath;
         QCOMPARE(starts, QStringList({m_dir->filePath(QStringLiteral("current-loci.tsv")),
-                                      m_dir->filePath(QStringLiteral("current-report.tsv")),
+                                      m_dir->filePath(QStringLiteral("current-report.html")),
                                       m_dir->filePath(QStringLiteral("quillmar-log.txt"))}));
     }
 };

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 
 #include <atomic>
 
@@ -342,7 +344,7 @@ private slots:
         auto* log = Find<ListBox>("log");
         for (int run = 1; run <= 3; ++run) {
             Run(QStringLiteral("button"), master);
-            QCOMPARE(log->model()->rowCount(), 2 + 7 * run);
+            QCOMPARE(log->model()->rowCount(), 2 + 8 * run);
             QTRY_VERIFY(InView(log, log->model()->rowCount() - 1));
         }
         QVERIFY(log->horizontalScrollBar()->value() > 0);
@@ -371,19 +373,25 @@ private slots:
             actions << a->text();
         QCOMPARE(actions, Strings({"&Copy", "Copy &all", "&Save log as..."}));
 
-        // The run's first line names its master file and the time it started, in the window and in what is
-        // copied or saved.
+        // The run's first line names its master file and the time it started, the next the day, the folder,
+        // the format and the options, in the window and in what is copied or saved.
         const QString runStart = Shown(*m_form, "log").value(2);
         QVERIFY2(QRegularExpression(QStringLiteral("^---- cp1\\.loc, \\d\\d:\\d\\d:\\d\\d ----$"))
                      .match(runStart)
                      .hasMatch(),
                  qPrintable(runStart));
+        const QString settings = Shown(*m_form, "log").value(3);
+        QCOMPARE(settings,
+                 QStringLiteral("  into %2, %1: output format joinmap; allow inspection off, split only off, "
+                                "new codes off")
+                     .arg(QDate::currentDate().toString(Qt::ISODate), QDir::toNativeSeparators(m_dir->path())));
+        const QString start = runStart + u'\n' + settings;
         log->findChild<QAction*>(QStringLiteral("CopyAll"))->trigger();
         QCOMPARE(QApplication::clipboard()->text(),
-                 QStringLiteral("Log of splitting:\n\n") + runStart +
+                 QStringLiteral("Log of splitting:\n\n") + start +
                      QStringLiteral("\ncp1A.loc created\ncp1M.loc created\ncp1F.loc created\n"));
+        log->selectionModel()->select(log->model()->index(5, 0), QItemSelectionModel::Select);
         log->selectionModel()->select(log->model()->index(4, 0), QItemSelectionModel::Select);
-        log->selectionModel()->select(log->model()->index(3, 0), QItemSelectionModel::Select);
         log->findChild<QAction*>(QStringLiteral("Copy"))->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("cp1A.loc created\ncp1M.loc created\n"));
 
@@ -394,8 +402,11 @@ private slots:
         QCOMPARE(saves.size(), std::size_t{1});
         QCOMPARE(saves.front().caption, QStringLiteral("Save log as"));
         QCOMPARE(saves.front().startPath, m_dir->filePath(QStringLiteral("quillmar-log.txt")));
-        QCOMPARE(ReadFile(saved), "Log of splitting:\r\n\r\n" + runStart.toLatin1() +
+        QCOMPARE(ReadFile(saved), "Log of splitting:\r\n\r\n" + runStart.toLatin1() + "\r\n" + settings.toUtf8() +
                                       "\r\ncp1A.loc created\r\ncp1M.loc created\r\ncp1F.loc created\r\n");
+        // The status line says what was saved where.
+        QCOMPARE(m_form->statusBar()->currentMessage(),
+                 QStringLiteral("Saved the log as run.txt in ") + QDir::toNativeSeparators(m_dir->path()));
 
         m_dialogs->saveAnswers.push_back(m_dir->filePath(QStringLiteral("no/such/folder/run.txt")));
         log->findChild<QAction*>(QStringLiteral("SaveLog"))->trigger();

@@ -3,19 +3,27 @@
 // background, and the master file split from the main window as if it had been chosen.
 #include "VcfCommand.h"
 #include "WindowTestBase.h"
+#include "ui/base/FileSystemPath.h"
 #include "ui/vcf/VcfImportDialog.h"
 
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace quillmar;
 using namespace quillmar::test;
@@ -40,6 +48,34 @@ QByteArray CommandLineMaster(const QString& folder, const QString& name) {
     if (RunVcfCommand(10, argv, out, err) != 0)
         qWarning("%s", err.str().c_str());
     return ReadAll(QString::fromStdString(output));
+}
+
+// The command line's import of the real VCF with `arguments` after the parents; its master file, and the
+// table of dropped sites when `dropped` is given.
+QByteArray CommandLineImport(const QString& folder, const QStringList& arguments, const QString& dropped = QString()) {
+    std::vector<std::string> words{"quillmar-vcf", "--output", (folder + QStringLiteral("/cli.loc")).toStdString()};
+    for (const QString& a : arguments)
+        words.push_back(a.toStdString());
+    if (!dropped.isEmpty()) {
+        words.emplace_back("--dropped");
+        words.push_back(dropped.toStdString());
+    }
+    words.push_back(kRealVcf.toStdString());
+    std::vector<const char*> argv;
+    for (const std::string& w : words)
+        argv.push_back(w.c_str());
+    std::ostringstream out, err;
+    if (RunVcfCommand(static_cast<int>(argv.size()), argv.data(), out, err) != 0)
+        qWarning("%s", err.str().c_str());
+    return ReadAll(folder + QStringLiteral("/cli.loc"));
+}
+
+// Types `text` into a spin box as the user does: a click, the old value selected, the new one typed.
+void TypeInto(QAbstractSpinBox* spin, const QString& text) {
+    QTest::mouseClick(spin, Qt::LeftButton);
+    spin->selectAll();
+    QTest::keyClicks(spin, text);
+    QTest::keyClick(spin, Qt::Key_Tab);
 }
 
 // A VCF of `sites` sites of two parents and two progeny, long enough that an import of it can be stopped half-way.
@@ -81,10 +117,12 @@ private slots:
         QVERIFY(dialog.TickSample(QStringLiteral("PT_F"), true));
         QVERIFY(dialog.TickSample(QStringLiteral("PT_M"), false));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("preview")), Qt::LeftButton);
+        // Of 721 x 122 genotypes 15,300 are missing (the summary's 17.4 %), 5,878 of them impossible: 38.4 % of
+        // the missing ones, 6.7 % of all.
         QCOMPARE(dialog.PreviewText(),
                  QStringLiteral("First 1003 sites: 721 markers, <lmxll> 307, <nnxnp> 289, <hkxhk> 125, <efxeg> 0, "
-                                "<abxcd> 0; 282 sites dropped; progeny genotypes missing 17.4 %, of them impossible "
-                                "6.7 %; 122 progeny."));
+                                "<abxcd> 0; 282 sites dropped; progeny genotypes missing 17.4 % (15300 of 87962), "
+                                "impossible among them 38.4 % (6.7 % of all genotypes); 122 progeny."));
 
         const QString master = m_dir->filePath(QStringLiteral("ptremula.loc"));
         m_dialogs->saveAnswers.push_back(master);
@@ -139,8 +177,8 @@ private slots:
                  qPrintable(errors.front().text));
     }
 
-    // The import goes on in the background: its progress bar moves, and Stop, or closing the dialog, ends it
-    // with nothing written and no file left behind.
+    // The import goes on in the background: its progress bar moves, and Stop, or closing the dialog once the
+    // user has said to stop, ends it with nothing written and no file left behind.
     void anImportShowsItsProgressAndStops_data() {
         QTest::addColumn<QString>("ending");
         QTest::newRow("written") << QString();
@@ -165,6 +203,8 @@ private slots:
         auto* stopButton = dialog.findChild<QPushButton*>(QStringLiteral("stop"));
         QTest::mouseClick(importButton, Qt::LeftButton);
         QVERIFY(stopButton->isEnabled() && !importButton->isEnabled());
+        if (ending == QLatin1String("close"))
+            m_dialogs->confirmAnswers.push_back(true);
         if (!ending.isEmpty())
             QTest::mouseClick(dialog.findChild<QPushButton*>(ending), Qt::LeftButton);
         QVERIFY(ended.count() == 1 || ended.wait(30000));
@@ -182,6 +222,262 @@ private slots:
         if (ending == QStringLiteral("stop"))
             QCOMPARE(dialog.PreviewText(), QStringLiteral("run stopped: nothing written"));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("long.vcf")});
+    }
+
+    // The import's choices are the command line's: each set in the dialog with keys and clicks writes the
+    // master file (and the table of dropped sites) that quillmar-vcf writes with those options, and the log
+    // names the parents and the options as quillmar-vcf takes them.
+    void theChoicesWriteWhatTheCommandLineWrites_data() {
+        QTest::addColumn<QStringList>("typed");   // "field=value": a spin box typed into, a box ticked
+        QTest::addColumn<QStringList>("options"); // the command line's
+        QTest::newRow("depth and quality")
+            << QStringList{QStringLiteral("min-dp=10"), QStringLiteral("min-gq=20"), QStringLiteral("parent-min-dp=5")}
+            << QStringList{QStringLiteral("--min-dp"),        QStringLiteral("10"),
+                           QStringLiteral("--min-gq"),        QStringLiteral("20"),
+                           QStringLiteral("--parent-min-dp"), QStringLiteral("5")};
+        QTest::newRow("markers") << QStringList{QStringLiteral("max-missing=0.2"), QStringLiteral("max-impossible=0.1"),
+                                                QStringLiteral("biallelic-only"), QStringLiteral("snps-only")}
+                                 << QStringList{QStringLiteral("--max-missing"),    QStringLiteral("0.2"),
+                                                QStringLiteral("--max-impossible"), QStringLiteral("0.1"),
+                                                QStringLiteral("--biallelic-only"), QStringLiteral("--snps-only")};
+        QTest::newRow("name, phase tokens and the dropped sites")
+            << QStringList{QStringLiteral("name=poplar"), QStringLiteral("phase-tokens"), QStringLiteral("dropped")}
+            << QStringList{QStringLiteral("--name"), QStringLiteral("poplar"), QStringLiteral("--phase-tokens")};
+    }
+    void theChoicesWriteWhatTheCommandLineWrites() {
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, options);
+        VcfImportDialog dialog(*m_dialogs);
+        QVERIFY(dialog.OpenVcf(kRealVcf));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.TickSample(QStringLiteral("PT_F"), true));
+        QVERIFY(dialog.TickSample(QStringLiteral("PT_M"), false));
+        bool dropped = false;
+        for (const QString& entry : typed) {
+            const QString field = entry.section(u'=', 0, 0), value = entry.section(u'=', 1);
+            if (field == QLatin1String("name")) {
+                auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("name"));
+                QTest::mouseClick(name, Qt::LeftButton);
+                QTest::keyClicks(name, value);
+            } else if (auto* share = dialog.findChild<QCheckBox*>(field + QStringLiteral("-given"))) {
+                QTest::mouseClick(share, Qt::LeftButton);
+                TypeInto(dialog.findChild<QAbstractSpinBox*>(field), value);
+            } else if (auto* spin = dialog.findChild<QAbstractSpinBox*>(field)) {
+                TypeInto(spin, value);
+            } else {
+                auto* box = dialog.findChild<QCheckBox*>(field);
+                QVERIFY2(box != nullptr, qPrintable(field));
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+                QVERIFY(box->isChecked());
+                dropped = dropped || field == QLatin1String("dropped");
+            }
+        }
+        const QString master = m_dir->filePath(QStringLiteral("window.loc"));
+        m_dialogs->saveAnswers.push_back(master);
+        const QString table = m_dir->filePath(QStringLiteral("window-dropped.tsv"));
+        if (dropped)
+            m_dialogs->saveAnswers.push_back(table);
+        QSignalSpy ended(&dialog, &VcfImportDialog::ImportEnded);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("import")), Qt::LeftButton);
+        QVERIFY(ended.count() == 1 || ended.wait(30000));
+        QVERIFY2(ended.front().front().toBool(), qPrintable(m_dialogs->Texts(QStringLiteral("error")).join(u'\n')));
+        QStringList arguments{QStringLiteral("--female"), QStringLiteral("PT_F"), QStringLiteral("--male"),
+                              QStringLiteral("PT_M")};
+        if (!options.contains(QStringLiteral("--name")))
+            arguments << QStringLiteral("--name") << QStringLiteral("window");
+        const QString cliTable = m_dir->filePath(QStringLiteral("cli-dropped.tsv"));
+        QCOMPARE(ReadAll(master),
+                 CommandLineImport(m_dir->path(), arguments + options, dropped ? cliTable : QString()));
+        if (dropped) {
+            QVERIFY(ReadAll(table).startsWith("population\tmarker\tchrom\tpos\treason\n"));
+            QCOMPARE(ReadAll(table), ReadAll(cliTable));
+            QCOMPARE(m_dialogs->CallsOf(QStringLiteral("save")).back().startPath, table);
+        }
+        // The log's first line: the VCF, the master file, the parents, the options.
+        QStringList given = options;
+        given.removeAll(QStringLiteral("--name"));
+        given.removeAll(QStringLiteral("poplar"));
+        const QString population =
+            options.contains(QStringLiteral("--name")) ? QStringLiteral("poplar") : QStringLiteral("window");
+        QCOMPARE(dialog.LogLines().front(),
+                 QStringLiteral("import of %1 into %2: population %3: female PT_F, male PT_M%4")
+                     .arg(QDir::toNativeSeparators(kRealVcf), QDir::toNativeSeparators(master), population,
+                          given.isEmpty() ? QString() : QStringLiteral("; ") + given.join(u' ')));
+    }
+
+    // Several families from a popmap, chosen with its button: the master file holds each, as the command
+    // line's --popmap writes them.
+    void aPopmapGivesEveryFamily() {
+        const std::vector<std::string> samples = VcfSampleNames(FileSystemPath(kRealVcf), "pt");
+        QByteArray popmap = "# two families of one cross\n";
+        int progeny = 0;
+        for (const std::string& sample : samples) {
+            if (sample == "PT_F" || sample == "PT_M")
+                continue;
+            popmap += (progeny++ % 2 == 0 ? "east" : "west") + QByteArray("\tprogeny\t") + sample.c_str() + '\n';
+        }
+        for (const char* family : {"east", "west"})
+            popmap += QByteArray(family) + "\tfemale\tPT_F\n" + family + "\tmale\tPT_M\n";
+        const QString popmapPath = Master(QStringLiteral("families.txt"), popmap);
+        VcfImportDialog dialog(*m_dialogs);
+        QVERIFY(dialog.OpenVcf(kRealVcf));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        m_dialogs->openAnswers.push_back(popmapPath);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("choosePopmap")), Qt::LeftButton);
+        QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("popmapFamilies"))->isChecked());
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("popmapFile"))
+                    ->text()
+                    .endsWith(QStringLiteral(": 2 families (east, west)")));
+        QVERIFY(!dialog.findChild<QTableView*>(QStringLiteral("samples"))->isEnabled());
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("preview")), Qt::LeftButton);
+        QVERIFY2(dialog.PreviewText().contains(QStringLiteral("\nwest: ")), qPrintable(dialog.PreviewText()));
+        const QString master = m_dir->filePath(QStringLiteral("window.loc"));
+        m_dialogs->saveAnswers.push_back(master);
+        QSignalSpy ended(&dialog, &VcfImportDialog::ImportEnded);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("import")), Qt::LeftButton);
+        QVERIFY(ended.count() == 1 || ended.wait(30000));
+        QVERIFY(ended.front().front().toBool());
+        QCOMPARE(ReadAll(master), CommandLineImport(m_dir->path(), {QStringLiteral("--popmap"), popmapPath}));
+        QVERIFY(ReadAll(master).contains("name = pop-west"));
+    }
+
+    // Esc, Close and the close box during an import ask first, as closing the window during a run does: kept
+    // going, the import writes its master file; stopped, nothing is written and the log says so.
+    void anImportIsStoppedOnlyWhenTheUserSaysSo_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("Esc, kept going") << QStringLiteral("esc") << false;
+        QTest::newRow("Esc, stopped") << QStringLiteral("esc") << true;
+        QTest::newRow("close box, stopped") << QStringLiteral("close box") << true;
+    }
+    void anImportIsStoppedOnlyWhenTheUserSaysSo() {
+        QFETCH(QString, how);
+        QFETCH(bool, stop);
+        const QString vcf = Master(QStringLiteral("long.vcf"), LongVcf(200000));
+        const QString master = m_dir->filePath(QStringLiteral("long.loc"));
+        m_dialogs->openAnswers.push_back(vcf);
+        m_dialogs->saveAnswers.push_back(master);
+        m_dialogs->confirmAnswers.push_back(stop);
+        m_dialogs->confirmAnswers.push_back(false); // the split of a master written: not now
+        bool driven = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<VcfImportDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            QVERIFY(dialog->TickSample(QStringLiteral("F"), true));
+            QVERIFY(dialog->TickSample(QStringLiteral("M"), false));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("import")), Qt::LeftButton);
+            if (how == QLatin1String("esc"))
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                dialog->close();
+            QCOMPARE(m_dialogs->Texts(QStringLiteral("confirm")).value(0),
+                     QStringLiteral("Stop the import? Nothing of it is written, and the master file is not split."));
+            QCOMPARE(dialog->isVisible(), !stop);
+            driven = true;
+        });
+        m_form->findChild<QAction*>(QStringLiteral("ImportVCF1"))->trigger();
+        QVERIFY(driven);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(QFileInfo::exists(master), !stop);
+        const QStringList log = Shown(*m_form, "log");
+        QVERIFY2(log.contains(QStringLiteral("import stopped: nothing written")) == stop, qPrintable(log.join(u'\n')));
+        QVERIFY(log.contains(QStringLiteral("import of %1 into %2: population long: female F, male M")
+                                 .arg(QDir::toNativeSeparators(vcf), QDir::toNativeSeparators(master))));
+    }
+
+    // At a pause the run still holds the window: "Import VCF…" is greyed out and its tip says why, and it
+    // comes back when the run ends.
+    void aRunLeavesTheImportForLater() {
+        const QString master = Master(QStringLiteral("two.loc"), TwoPopulations(3));
+        StartRun(QStringLiteral("button"), master);
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->IsPaused(), 30000);
+        QAction* item = m_form->findChild<QAction*>(QStringLiteral("ImportVCF1"));
+        QVERIFY(!item->isEnabled());
+        QCOMPARE(item->toolTip(), QStringLiteral("Not during a run, its pauses included: stop the run or let it end, "
+                                                 "then import"));
+        item->trigger();
+        QVERIFY(m_dialogs->CallsOf(QStringLiteral("open")).size() == 1); // the master file's alone
+        // So are the other items that start a run.
+        QVERIFY(!m_form->findChild<QAction*>(QStringLiteral("SplitWithNames1"))->isEnabled());
+        QVERIFY(!m_form->findChild<QAction*>(QStringLiteral("Specifyfiletosplit1"))->isEnabled());
+        FinishRun();
+        QVERIFY(item->isEnabled());
+    }
+
+    // The dialog remembers its choices, and of each VCF its family and name; its file dialog starts with
+    // VCFs: in the folder of the last master file before any VCF, then at the last VCF, never at a master file.
+    void theChoicesAreRemembered() {
+        QFile::copy(kRealVcf, m_dir->filePath(QStringLiteral("pt.vcf.gz")));
+        const QString vcf = m_dir->filePath(QStringLiteral("pt.vcf.gz"));
+        Run(QStringLiteral("button"), Fixture("cp1.loc"));
+        for (int round = 0; round < 2; ++round) {
+            m_dialogs->openAnswers.push_back(vcf);
+            bool driven = false;
+            QTimer::singleShot(0, this, [&] {
+                auto* dialog = qobject_cast<VcfImportDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog != nullptr);
+                auto* depth = dialog->findChild<QSpinBox*>(QStringLiteral("min-dp"));
+                auto* missing = dialog->findChild<QCheckBox*>(QStringLiteral("max-missing-given"));
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("name"));
+                if (round == 0) {
+                    QCOMPARE(depth->text(), QStringLiteral("off"));
+                    QVERIFY(!missing->isChecked());
+                    TypeInto(depth, QStringLiteral("8"));
+                    QTest::mouseClick(missing, Qt::LeftButton, {}, QPoint(8, missing->height() / 2));
+                    QTest::mouseClick(name, Qt::LeftButton);
+                    QTest::keyClicks(name, QStringLiteral("aspen"));
+                    QVERIFY(dialog->TickSample(QStringLiteral("PT_F"), true));
+                } else {
+                    QCOMPARE(depth->value(), 8);
+                    QVERIFY(missing->isChecked());
+                    QCOMPARE(name->text(), QStringLiteral("aspen"));
+                    QCOMPARE(dialog->Choices().value(QStringLiteral("female")).toStringList(),
+                             QStringList{QStringLiteral("PT_F")});
+                }
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                driven = true;
+            });
+            m_form->findChild<QAction*>(QStringLiteral("ImportVCF1"))->trigger();
+            QVERIFY(driven);
+        }
+        const auto opens = m_dialogs->CallsOf(QStringLiteral("open"));
+        QCOMPARE(opens.size(), std::size_t{3});
+        QCOMPARE(opens[1].startPath, m_dir->path());
+        QCOMPARE(opens[2].startPath, vcf);
+        QCOMPARE(opens[1].filters.front(), QStringLiteral("VCF (*.vcf *.vcf.gz *.vcf.bgz *.bcf)"));
+    }
+
+    // With R/qtl chosen, whose reader takes no locus without a phase token, the import writes the tokens
+    // (ticked, and the dialog says why), and the split writes R/qtl's files.
+    void theImportWritesThePhaseTokensAFormatNeeds() {
+        QFile::copy(kRealVcf, m_dir->filePath(QStringLiteral("pt.vcf.gz")));
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        Find<QAction>("Format_rqtl")->trigger();
+        m_dialogs->openAnswers.push_back(m_dir->filePath(QStringLiteral("pt.vcf.gz")));
+        m_dialogs->saveAnswers.push_back(m_dir->filePath(QStringLiteral("pt.loc")));
+        m_dialogs->confirmAnswers.push_back(true);
+        bool driven = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<VcfImportDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            QVERIFY(dialog->findChild<QCheckBox*>(QStringLiteral("phase-tokens"))->isChecked());
+            auto* note = dialog->findChild<QLabel*>(QStringLiteral("phaseNote"));
+            QVERIFY(note->isVisible());
+            QVERIFY2(note->text().contains(QStringLiteral("rqtl")), qPrintable(note->text()));
+            QVERIFY(dialog->TickSample(QStringLiteral("PT_F"), true));
+            QVERIFY(dialog->TickSample(QStringLiteral("PT_M"), false));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("import")), Qt::LeftButton);
+            driven = true;
+        });
+        Find<QAction>("ImportVCF1")->trigger();
+        QVERIFY(driven);
+        FinishRun();
+        QVERIFY2(m_dialogs->Texts(QStringLiteral("error")).isEmpty(),
+                 qPrintable(m_dialogs->Texts(QStringLiteral("error")).join(u'\n')));
+        QVERIFY(ReadAll(m_dir->filePath(QStringLiteral("pt.loc"))).contains("{0-}"));
+        QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("ptA.loc"))));
     }
 
     // File > "Import VCF…": the written master file is split as if it had been chosen, the summary logged.

@@ -87,7 +87,7 @@ private slots:
         Activate();
         // The menu takes its time on a slow or loaded system (under Wine, seconds): a big population that
         // has ended before Esc would show nothing, so it is run again, four times the size and in a folder of
-        // its own (the window holds the files it shows open), until Esc comes while it is still being split.
+        // its own, until Esc comes while it is still being split.
         QString folder;
         for (int loci = 40000;; loci *= 4) {
             folder = QStringLiteral("try-%1").arg(loci);
@@ -113,14 +113,18 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_dir->filePath(folder + QStringLiteral("/bigA.loc"))));
     }
 
-    // At a pause Enter goes on, wherever Tab has taken the focus: it never stops the run.
-    void enterAtAPauseContinuesWhateverHasTheFocus_data() {
+    // At a pause Enter goes on from the lists, the options and Continue, wherever Tab has taken the focus there.
+    void enterAtAPauseContinuesUnlessAButtonHasTheFocus_data() {
         QTest::addColumn<int>("tabs");
-        for (const int tabs : {0, 1, 2, 3, 4, 6, 9})
-            QTest::addRow("%d tabs", tabs) << tabs;
+        QTest::addColumn<QString>("focus");
+        const std::pair<int, const char*> rows[] = {{0, "ContinueButton"}, {2, "FListBox"}, {3, "AListBox"},
+                                                    {4, "MListBox"},       {5, "log"},      {9, "CheckBox3"}};
+        for (const auto& [tabs, focus] : rows)
+            QTest::addRow("%d tabs, %s", tabs, focus) << tabs << QString::fromLatin1(focus);
     }
-    void enterAtAPauseContinuesWhateverHasTheFocus() {
+    void enterAtAPauseContinuesUnlessAButtonHasTheFocus() {
         QFETCH(int, tabs);
+        QFETCH(QString, focus);
         Activate();
         const QString master = Master(QStringLiteral("big.loc"), TwoPopulations(300));
         StartRun(QStringLiteral("button"), master);
@@ -130,12 +134,80 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), Bar()->ContinueButton());
         for (int i = 0; i < tabs; ++i)
             Key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         Key(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning() || PauseMessage() != QLatin1String("small saved"), 30000);
         FinishRun();
         QCOMPARE(m_form->findChild<quillmar::RunController*>()->LastOutcome().kind,
                  quillmar::RunController::Outcome::Kind::Completed);
         QVERIFY(Files().contains(QStringLiteral("bigA.loc")));
+    }
+
+    // Enter at a pause goes on and takes the focus off the pause bar to a list, not to the run's button (which
+    // reads Stop): a second Enter, pressed before the next pause comes, stops nothing.
+    void aSecondEnterStopsNothing() {
+        Activate();
+        StartRun(QStringLiteral("button"), Master(QStringLiteral("big.loc"), TwoPopulations(3000)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->IsPaused(), 30000);
+        Activate();
+        QTRY_COMPARE(QApplication::focusWidget(), Bar()->ContinueButton());
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), Find<ListBox>("AListBox"));
+        FinishRun();
+        QCOMPARE(m_form->findChild<quillmar::RunController*>()->LastOutcome().kind,
+                 quillmar::RunController::Outcome::Kind::Completed);
+        QVERIFY(Files().contains(QStringLiteral("bigA.loc")));
+    }
+
+    // A button with the focus is pressed by Enter and by Space, as everywhere on Windows: at a pause Stop
+    // (and the run's button, which reads Stop) stops the run there, Continue goes on, and Exit asks before it
+    // quits. The next population's files are written only when the run goes on.
+    void enterAndSpacePressTheButtonWithTheFocus_data() {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("outcome");
+        for (const auto& [key, name] : {std::pair{Qt::Key_Return, "Enter"}, std::pair{Qt::Key_Space, "Space"}}) {
+            QTest::addRow("%s on Stop", name) << 1 << "PauseStopButton" << int(key) << "stopped";
+            QTest::addRow("%s on the run's button", name) << 6 << "Button1" << int(key) << "stopped";
+            QTest::addRow("%s on Exit", name) << 10 << "BitBtn1" << int(key) << "asked";
+        }
+        QTest::addRow("Space on Continue") << 0 << "ContinueButton" << int(Qt::Key_Space) << "continued";
+    }
+    void enterAndSpacePressTheButtonWithTheFocus() {
+        QFETCH(int, tabs);
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(QString, outcome);
+        Activate();
+        const QString master = Master(QStringLiteral("big.loc"), TwoPopulations(300));
+        StartRun(QStringLiteral("button"), master);
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->IsPaused(), 30000);
+        Activate();
+        QTRY_COMPARE(QApplication::focusWidget(), Bar()->ContinueButton());
+        for (int i = 0; i < tabs; ++i)
+            Key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), button);
+        // Exit asks first ("Stop the run and quit?"); the scripted answer is Cancel.
+        Key(Qt::Key(key));
+        if (outcome == QLatin1String("asked")) {
+            QTRY_COMPARE(m_dialogs->CallsOf(QStringLiteral("confirm")).size(), std::size_t{2});
+            QCOMPARE(m_dialogs->CallsOf(QStringLiteral("confirm")).back().text,
+                     QStringLiteral("Stop the run and quit?"));
+            QVERIFY(m_form->isVisible() && m_form->IsPaused());
+            QTest::mouseClick(Bar()->StopButton(), Qt::LeftButton);
+        } else if (outcome == QLatin1String("continued")) {
+            QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning() || PauseMessage() != QLatin1String("small saved"), 30000);
+            FinishRun();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning(), 30000);
+        const bool wentOn = outcome == QLatin1String("continued");
+        QCOMPARE(m_form->findChild<quillmar::RunController*>()->LastOutcome().kind,
+                 wentOn ? quillmar::RunController::Outcome::Kind::Completed
+                        : quillmar::RunController::Outcome::Kind::Stopped);
+        QCOMPARE(Files().contains(QStringLiteral("bigA.loc")), wentOn);
+        QCOMPARE(Files().contains(QStringLiteral("smallA.loc")), true);
     }
 
     // A stop part way through a population lets go at once of the lines it held and of the files they were

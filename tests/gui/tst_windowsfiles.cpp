@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDirIterator>
 #include <QSettings>
 #include <QUuid>
 
@@ -93,6 +94,58 @@ private slots:
             recent.size() == 1 && recent.front()->text() == QStringLiteral("&1 ") + QDir::toNativeSeparators(master);
         settings.clear();
         QVERIFY2(whole, qPrintable(recent.isEmpty() ? QStringLiteral("(none)") : recent.front()->text()));
+    }
+
+    // The lists show a run's files without holding them or anything else of the folder: the folder can be
+    // moved and back (Explorer), its files replaced by another run and removed, the folder itself removed,
+    // after a run that wrote its files and after one that failed part way, whose lines the lists still show.
+    void theListsHoldNothingOfTheFolderTheyShow_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("integrated");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("written") << QByteArray("name = pop-x\r\nnind = 1\r\npopt = CP\r\nL1 <abxaa> ab\r\n"
+                                               "L2 <abxaa> aa\r\nL3 <aaxab> ab\r\n")
+                                 << Strings({"NAME = POP-X", "nloc=3", "NIND = 1", "POPT = CP", "L1 <ABXAA> AB",
+                                             "L2 <ABXAA> AA", "L3 <AAXAB> AB"})
+                                 << Strings({"m.loc", "xA.loc", "xF.loc", "xM.loc"});
+        QTest::newRow("failed part way")
+            << QByteArray("name = pop-x\r\nnind = 1\r\npopt = CP\r\nL1 <abxaa> ab\r\nL2 <abxaa> aa\r\n"
+                          "nind = 4\r\n")
+            << Strings({"NAME = POP-X", "NIND = 1", "POPT = CP", "L1 <ABXAA> AB", "L2 <ABXAA> AA"})
+            << Strings({"m.loc"});
+    }
+    void theListsHoldNothingOfTheFolderTheyShow() {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, integrated);
+        QFETCH(QStringList, files);
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("run")));
+        const QString master = Master(QStringLiteral("run/m.loc"), content);
+        Run(QStringLiteral("button"), master);
+        QCOMPARE(Shown(*m_form, "AListBox"), integrated);
+        QDir folder(m_dir->filePath(QStringLiteral("run")));
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), files);
+#ifdef __linux__
+        // Nothing of the folder is open, unnamed temporary files included.
+        QDirIterator fds(QStringLiteral("/proc/self/fd"), QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+        const QString canonical = QFileInfo(folder.path()).canonicalFilePath() + u'/';
+        while (fds.hasNext()) {
+            const QString target = QFileInfo(fds.next()).symLinkTarget();
+            QVERIFY2(!target.startsWith(canonical), qPrintable(target));
+        }
+#endif
+        QVERIFY(QDir(m_dir->path()).rename(QStringLiteral("run"), QStringLiteral("moved")));
+        QVERIFY(QDir(m_dir->path()).rename(QStringLiteral("moved"), QStringLiteral("run")));
+        QCOMPARE(Shown(*m_form, "AListBox"), integrated);
+        for (const QString& name : files) {
+            if (name == QLatin1String("m.loc"))
+                continue;
+            const QString path = folder.filePath(name);
+            QVERIFY2(QFile::remove(path), qPrintable(name));
+            Master(QStringLiteral("run/") + name, "replaced by another run\r\n");
+            QVERIFY2(QFile::remove(path), qPrintable(name));
+        }
+        QVERIFY(folder.removeRecursively());
+        QVERIFY(!folder.exists());
     }
 
     // A file another program holds open gets the message the command line gives, in the window, and the

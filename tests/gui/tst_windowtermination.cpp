@@ -4,7 +4,9 @@
 // A logout ends the window with SIGTERM (SIGHUP and SIGINT end it too). Where the output folder's file
 // system has no unnamed temporary files, the run's files have names; they must go with the window, and the
 // older files of the population stay as they were. The window runs in a process of its own
-// (quillmar_terminated_window), which ends itself with the signal once a file of its run is in the folder.
+// (quillmar_terminated_window), which ends itself with the signal once a file of its run is in the folder. A
+// signal that comes while a population's files are put in place waits for that step: the population is then
+// whole, either as it was or as the run wrote it.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -74,8 +76,17 @@ void TestWindowTermination::aSignalMidRunLeavesOnlyTheOlderFiles() {
         const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
         QCOMPARE(left, QStringList({QStringLiteral("bigA.loc"), QStringLiteral("bigF.loc"), QStringLiteral("bigM.loc"),
                                     QStringLiteral("master.loc")}));
+        // The population is whole: the older files as they were, or, when the signal came while the run put
+        // them in place (it waits for that step to end), every file of the run.
+        int kept = 0;
         for (const QString& name : older)
-            QCOMPARE(Read(dir.filePath(name)), "older " + name.toLatin1());
+            kept += Read(dir.filePath(name)) == "older " + name.toLatin1() ? 1 : 0;
+        if (kept != static_cast<int>(older.size())) {
+            QCOMPARE(kept, 0);
+            QVERIFY(Read(dir.filePath(QStringLiteral("bigA.loc"))).startsWith("NAME = BIG\r\nnloc=6000\r\n"));
+            QVERIFY(Read(dir.filePath(QStringLiteral("bigF.loc"))).startsWith("NAME = BIG_F\r\nnloc=6000\r\n"));
+            QVERIFY(Read(dir.filePath(QStringLiteral("bigM.loc"))).startsWith("NAME = BIG_M\r\nnloc=0\r\n"));
+        }
     }
 #endif
 }

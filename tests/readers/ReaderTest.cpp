@@ -5,11 +5,15 @@
 // (read.cross, format "mapqtl") or in Crosslink (its loader, and crosslink_group run on it), and the genotypes
 // the program reads from it must be what it reads from the master file made readable for it by hand (the
 // fixtures): the same codes for the integrated file; for a per-parent file, the same allele from that parent.
+#include "MemoryHost.h"
 #include "ReaderSupport.h"
 #include "SplitCommand.h"
 #include "TestSupport.h"
 #include "VcfCommand.h"
 #include "core/base/Text.h"
+#include "core/report/FigureText.h"
+#include "core/run/SplitRun.h"
+#include "core/screening/PopulationScreen.h"
 #include "core/types/SegregationTypes.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +21,9 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 namespace quillmar {
 namespace {
@@ -414,6 +420,291 @@ TEST(Reader, TheDefaultFormatLoadsInNeither) {
         EXPECT_NE(RunTool(CommandLine(kRscript, {kRqtlScript, file}), dir).status, 0) << file;
         EXPECT_NE(RunTool(CommandLine(kCrosslink / "crosslink_dump", {file}), dir).status, 0) << file;
     }
+}
+
+// ---- The checks of individuals and identical loci, against R/qtl and OneMap ------------------------------
+
+const std::filesystem::path kScreenScript = kSource / "tests" / "readers" / "rqtl_screen.R";
+const std::filesystem::path kOneMap =
+    std::filesystem::path(QUILLMAR_SOURCE_DIR) / ".." / "shared" / "readers" / "onemap";
+const std::filesystem::path kOneMapScript = kSource / "tests" / "readers" / "onemap_bins.R";
+
+// The report's checks of a master file of one population, as a check in the rqtl format makes them (the files a
+// locus is in are those R/qtl reads).
+std::shared_ptr<const ScreenResult> Screened(const std::filesystem::path& master, bool compatible) {
+    test::MemoryHost host;
+    host.report = host.checkOnly = true;
+    host.allowInspection = host.keepDetails = false;
+    host.format = OutputFormat::Rqtl;
+    host.screening.enabled = true;
+    host.screening.compatibleBins = compatible;
+    RunSplit(master, host);
+    EXPECT_EQ(host.reports.size(), 1u);
+    return host.reports.empty() ? nullptr : host.reports.front().screen;
+}
+
+// The names of a master's loci, in order.
+Lines LocusNames(const std::filesystem::path& master) {
+    Lines names;
+    for (const Lines& f : LocusFields(master))
+        names.push_back(f.at(0));
+    return names;
+}
+
+// A file's bins as groups of names: identical loci as sets, compatible ones by the locus that began them.
+using Groups = std::map<std::string, std::set<std::string>>;
+Groups GroupsOf(const FileBins& bins, const Lines& names, bool byRepresentative) {
+    std::map<std::uint32_t, std::set<std::string>> byLocus;
+    for (const auto& [locus, representative] : bins.members)
+        byLocus[representative].insert(names.at(locus));
+    Groups groups;
+    for (auto& [representative, members] : byLocus) {
+        if (byRepresentative)
+            members.erase(names.at(representative));
+        groups[byRepresentative ? names.at(representative) : *members.begin()] = members;
+    }
+    return groups;
+}
+
+// What rqtl_screen.R printed of one file.
+struct RqtlFindings {
+    Groups exact, compatible;
+    std::vector<std::tuple<std::size_t, std::size_t, std::uint32_t, double, std::string>> pairs;
+};
+std::map<std::string, RqtlFindings> ReadFindings(const std::string& out) {
+    std::map<std::string, RqtlFindings> read;
+    RqtlFindings* current = nullptr;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        Lines rest;
+        for (std::string x; fields >> x;)
+            rest.push_back(x);
+        if (kind == "file") {
+            current = &read[rest.at(0)];
+        } else if (kind == "exact") {
+            current->exact[*std::min_element(rest.begin(), rest.end())] = {rest.begin(), rest.end()};
+        } else if (kind == "compatible") {
+            current->compatible[rest.at(0)] = {rest.begin() + 1, rest.end()};
+        } else if (kind == "pair") {
+            current->pairs.emplace_back(std::stoul(rest.at(0)) - 1, std::stoul(rest.at(1)) - 1,
+                                        static_cast<std::uint32_t>(std::stoul(rest.at(2))), std::stod(rest.at(3)),
+                                        rest.at(3));
+        }
+    }
+    return read;
+}
+
+// Identical loci keyed by their smallest name, as ReadFindings keys R/qtl's.
+Groups ExactGroups(const FileBins& bins, const Lines& names) {
+    Groups groups;
+    for (const auto& [first, members] : GroupsOf(bins, names, false))
+        groups[*members.begin()] = members;
+    return groups;
+}
+
+// Every individual pair of the master compared as the checks compare them.
+std::shared_ptr<const ScreenResult> PairsOf(const std::filesystem::path& master) {
+    PopulationScreen screen;
+    ScreeningOptions options;
+    options.enabled = true;
+    screen.KeepPairs(true);
+    screen.Reset(options, {});
+    for (const Lines& f : LocusFields(master)) {
+        std::string part;
+        for (std::size_t i = 2; i < f.size(); ++i)
+            part += (i > 2 ? " " : "") + f[i];
+        UpperCaseInPlace(part.data(), part.data() + part.size());
+        const SegTypeRow& row = RowOfType(f.at(1));
+        screen.Locus(part, row.type, GenotypeStore::kIntegrated, f.at(0));
+    }
+    return screen.Finish([](std::size_t i) { return std::to_string(i + 1); });
+}
+
+// The masters R/qtl reads through our rqtl format: the simulated file, the real strawberry cross and R/qtl's own
+// simulated four-way cross, each given the header R/qtl's reader needs.
+std::vector<std::filesystem::path> ScreenMasters(const TempDir& dir) {
+    std::vector<std::filesystem::path> masters;
+    const std::filesystem::path realData(QUILLMAR_REALDATA_DIR);
+    if (std::filesystem::exists(kRealFile)) {
+        WriteBytes(dir / "test01.loc", ReadBytes(kFixtures / "test01-header.loc") + ReadBytes(kRealFile));
+        masters.push_back(dir / "test01.loc");
+    }
+    const std::filesystem::path strawberry = realData / "crosslink_rgxha_strawberry_RGxHA.loc";
+    if (std::filesystem::exists(strawberry)) {
+        WriteBytes(dir / "rgxha.loc", "name = pop-rgxha\nnind = 162\npopt = CP\n" + ReadBytes(strawberry));
+        masters.push_back(dir / "rgxha.loc");
+    }
+    const ToolResult written =
+        RunTool(CommandLine(kRscript, {"-e",
+                                       "suppressPackageStartupMessages(library(qtl)); data(fake.4way); "
+                                       "write.cross(fake.4way, \"mapqtl\", filestem = commandArgs(TRUE)[1])",
+                                       dir / "cross"}),
+                dir);
+    EXPECT_EQ(written.status, 0) << written.err;
+    masters.push_back(dir / "cross.loc");
+    return masters;
+}
+
+// The bins of each file are the groups of R/qtl's findDupMarkers, exact and not, as it reads the file of our rqtl
+// format; the agreement of every two individuals is comparegeno's, to the last digit R prints and beyond.
+class ScreenAgainstRqtl : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(ScreenAgainstRqtl, BinsAndAgreementAreRqtls) {
+    TempDir dir, out;
+    const std::vector<std::filesystem::path> masters = ScreenMasters(dir);
+    if (GetParam() >= masters.size())
+        GTEST_SKIP() << "no real data beside the repository";
+    const std::filesystem::path master = masters[GetParam()];
+    Split(master, "rqtl", out);
+    std::vector<std::filesystem::path> args{kScreenScript, "--pairs"};
+    Lines bases;
+    for (const auto& entry : std::filesystem::directory_iterator(out.path()))
+        bases.push_back(entry.path().filename().string());
+    std::sort(bases.begin(), bases.end()); // A, F, M
+    ASSERT_EQ(bases.size(), 3u);
+    for (const std::string& base : bases)
+        args.push_back(out / base);
+    const ToolResult r = RunTool(CommandLine(kRscript, args), dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto findings = ReadFindings(r.out);
+    const Lines names = LocusNames(master);
+    const auto exact = Screened(master, false);
+    const auto compatible = Screened(master, true);
+    ASSERT_TRUE(exact && compatible);
+    for (std::size_t f = 0; f < kFileCount; ++f) {
+        const RqtlFindings& rqtl = findings.at(bases[f]);
+        EXPECT_EQ(ExactGroups(exact->bins[f], names), rqtl.exact) << master << " " << bases[f];
+        EXPECT_EQ(GroupsOf(compatible->bins[f], names, true), rqtl.compatible) << master << " " << bases[f];
+    }
+    const auto pairs = PairsOf(master);
+    const RqtlFindings& integrated = findings.at(bases[0]);
+    ASSERT_EQ(integrated.pairs.size(), pairs->pairsCompared.size());
+    std::size_t at = 0;
+    for (const auto& [a, b, matches, share, printed] : integrated.pairs) {
+        EXPECT_EQ(pairs->pairsAgreeing[at], matches) << a << " " << b;
+        const double ours = static_cast<double>(pairs->pairsAgreeing[at]) / pairs->pairsCompared[at];
+        EXPECT_NEAR(ours, share, 1e-14) << a << " " << b << " " << printed;
+        EXPECT_EQ(SignificantText(ours, 7), SignificantText(share, 7)) << a << " " << b;
+        ++at;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, ScreenAgainstRqtl, testing::Values(0, 1, 2));
+
+// OneMap's find_bins merges neighbouring markers of the same genotypes: on the real cross (its phases say
+// nothing) they are our bins of the integrated file where their loci stand side by side.
+TEST(Readers, OneMapBinsNeighboursAsOurBins) {
+    const std::filesystem::path strawberry =
+        std::filesystem::path(QUILLMAR_REALDATA_DIR) / "crosslink_rgxha_strawberry_RGxHA.loc";
+    if (!std::filesystem::exists(strawberry) || !std::filesystem::exists(kOneMap / "find_bins.R"))
+        GTEST_SKIP() << "no real data or OneMap beside the repository";
+    TempDir dir;
+    WriteBytes(dir / "rgxha.loc", "name = pop-rgxha\nnind = 162\npopt = CP\n" + ReadBytes(strawberry));
+    // The cross in OneMap's raw format: <lmxll> as its D1.10, <nnxnp> as D2.15, <hkxhk> as B3.7.
+    const std::map<std::string, std::pair<std::string, std::map<std::string, std::string>>> kinds = {
+        {"<lmxll>", {"D1.10", {{"ll", "a"}, {"lm", "ab"}}}},
+        {"<nnxnp>", {"D2.15", {{"nn", "a"}, {"np", "ab"}}}},
+        {"<hkxhk>", {"B3.7", {{"hh", "a"}, {"hk", "ab"}, {"kh", "ab"}, {"kk", "b"}}}},
+    };
+    const std::vector<Lines> loci = LocusFields(dir / "rgxha.loc");
+    std::string raw = "data type outcross\n162 " + std::to_string(loci.size()) + " 0 0 0\n";
+    for (int i = 1; i <= 162; ++i) {
+        raw += 'i';
+        raw += std::to_string(i);
+        raw += i < 162 ? ' ' : '\n';
+    }
+    for (const Lines& f : loci) {
+        const auto& [type, codes] = kinds.at(f.at(1));
+        raw += '*';
+        raw += f[0] + " " + type;
+        for (std::size_t i = 3; i < f.size(); ++i)
+            raw += " " + (codes.count(f[i]) ? codes.at(f[i]) : std::string("-"));
+        raw += "\n";
+    }
+    WriteBytes(dir / "rgxha.raw", raw);
+    const ToolResult r = RunTool(CommandLine(kRscript, {kOneMapScript, kOneMap, dir / "rgxha.raw"}), dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<Lines> oneMap;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string bin;
+        fields >> bin;
+        Lines names;
+        for (std::string x; fields >> x;)
+            names.push_back(x);
+        oneMap.push_back(names);
+    }
+    const auto screen = Screened(dir / "rgxha.loc", false);
+    ASSERT_TRUE(screen);
+    std::map<std::uint32_t, std::uint32_t> binOf(screen->bins[kIntegratedFile].members.begin(),
+                                                 screen->bins[kIntegratedFile].members.end());
+    const Lines names = LocusNames(dir / "rgxha.loc");
+    std::vector<Lines> ours;
+    for (std::uint32_t l = 0; l + 1 < names.size(); ++l) {
+        const bool together = binOf.count(l) && binOf.count(l + 1) && binOf[l] == binOf[l + 1];
+        if (!together)
+            continue;
+        if (ours.empty() || ours.back().back() != names[l])
+            ours.push_back({names[l]});
+        ours.back().push_back(names[l + 1]);
+    }
+    // OneMap gives the codes of a female's <lmxll> locus and of a male's <nnxnp> locus the same numbers, and so
+    // bins the two where their codes line up: loci of two parents, which say nothing of each other. Its bins are
+    // compared where they hold loci of one type.
+    std::map<std::string, std::string> typeOf;
+    for (const Lines& f : loci)
+        typeOf[f.at(0)] = f.at(1);
+    std::vector<Lines> sameType;
+    std::size_t merged = 0, acrossTypes = 0;
+    for (const Lines& bin : oneMap) {
+        merged += bin.size() - 1;
+        Lines run;
+        for (const std::string& name : bin) {
+            if (!run.empty() && typeOf.at(name) != typeOf.at(run.back())) {
+                ++acrossTypes;
+                if (run.size() > 1)
+                    sameType.push_back(run);
+                run.clear();
+            }
+            run.push_back(name);
+        }
+        if (run.size() > 1)
+            sameType.push_back(run);
+    }
+    EXPECT_EQ(ours, sameType);
+    EXPECT_EQ(merged, 488u);    // the neighbours OneMap merges
+    EXPECT_EQ(acrossTypes, 3u); // of them, across the parents' types
+}
+
+// Files that dropped individuals and binned loci load in R/qtl with their NIND, and R/qtl finds no duplicate
+// marker left in them.
+TEST(Readers, DroppedFilesLoadInRqtlWithNoDuplicateLeft) {
+    TempDir dir, out;
+    if (!std::filesystem::exists(kRealFile))
+        GTEST_SKIP() << "no real data beside the repository";
+    WriteBytes(dir / "test01.loc", ReadBytes(kFixtures / "test01-header.loc") + ReadBytes(kRealFile));
+    const std::string outName = out.path().string(), masterName = (dir / "test01.loc").string();
+    const char* argv[] = {"quillmar-split",
+                          "-q",
+                          "--format",
+                          "rqtl",
+                          "--drop-binned",
+                          "--drop-individuals",
+                          "individual 7,individual 200",
+                          "--output-dir",
+                          outName.c_str(),
+                          masterName.c_str()};
+    std::ostringstream o, e;
+    ASSERT_EQ(RunSplitCommand(static_cast<int>(std::size(argv)), argv, o, e), 0) << e.str();
+    const ToolResult r = RunTool(
+        CommandLine(kRscript, {kScreenScript, out / "test01A.loc", out / "test01F.loc", out / "test01M.loc"}), dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "file test01A.loc\nfile test01F.loc\nfile test01M.loc\n");
+    EXPECT_NE(ReadBytes(out / "test01F.loc").find("\nnind = 198\n"), std::string::npos);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // The real dialogs and message boxes behind the dialog seam.
 #include "ui/base/Dialogs.h"
 
+#include "ui/base/MessageBox.h"
 #include "ui/base/MessageText.h"
 
 #include <QComboBox>
@@ -9,8 +10,14 @@
 #include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace quillmar {
 
@@ -35,7 +42,7 @@ void UseNativeDialogOnWindows(QFileDialog& dialog) {
 
 int ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& text,
                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
-    QMessageBox box(icon, MessageBoxTitle(caption), ShortenedForBox(text), buttons);
+    MessageBox box(icon, MessageBoxTitle(caption), ShortenedForBox(text), buttons);
     box.setDefaultButton(defaultButton);
     box.setTextFormat(Qt::PlainText);
     return box.exec();
@@ -66,8 +73,10 @@ QStringList ChooseFiles(QWidget* parent, const QStringList& filters, const QStri
     }
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.first());
+    // The folder only: a name filled in would be typed after (Wine's dialog leaves it unselected), and one of
+    // another kind (a master file in the VCF's dialog) is no choice at all.
     if (!startPath.isEmpty())
-        dialog.selectFile(startPath);
+        dialog.setDirectory(QFileInfo(startPath).isDir() ? startPath : QFileInfo(startPath).absolutePath());
     if (dialog.exec() != QDialog::Accepted)
         return {};
     QStringList chosen;
@@ -115,12 +124,27 @@ QString QtDialogs::SaveFile(QWidget* parent, const QString& caption, const QStri
 
 bool QtDialogs::Confirm(const QString& caption, const QString& text) {
     // A confirmation names paths and options: wide enough that its lines do not break in the middle.
+    MessageBox box(QMessageBox::Question, MessageBoxTitle(caption), ShortenedForBox(text),
+                   QMessageBox::Ok | QMessageBox::Cancel);
+    box.SetUnbrokenLines(true);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Ok;
+}
+
+Dialogs::Answer QtDialogs::ConfirmOr(const QString& caption, const QString& text, const QString& other) {
     QMessageBox box(QMessageBox::Question, MessageBoxTitle(caption), ShortenedForBox(text),
                     QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: 30em; }"));
-    return box.exec() == QMessageBox::Ok;
+    // Left of OK and Cancel, where a button that changes the question goes.
+    QPushButton* otherButton = box.addButton(other, QMessageBox::ResetRole);
+    otherButton->setObjectName(QStringLiteral("OtherButton"));
+    const int result = box.exec();
+    if (box.clickedButton() == otherButton)
+        return Answer::Other;
+    return result == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 
 void QtDialogs::Information(const QString& caption, const QString& text) {
@@ -140,6 +164,20 @@ QString QtDialogs::AskText(QWidget* parent, const QString& caption, const QStrin
     if (auto* label = dialog.findChild<QLabel*>())
         label->setWordWrap(true);
     dialog.setTextValue(initial);
+    // The field shows the whole name filled in, up to most of the screen; a longer one shows its start, all of
+    // it chosen, so that typing replaces it.
+    if (auto* field = dialog.findChild<QLineEdit*>()) {
+        const QRect screen = dialog.screen() != nullptr ? dialog.screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+        const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field);
+        const int wanted = field->fontMetrics().horizontalAdvance(initial) + field->textMargins().left() +
+                           field->textMargins().right() + 2 * frame + 16;
+        field->setMinimumWidth(std::min(wanted, static_cast<int>(screen.width() * MessageBox::kWidestShare) - 40));
+        // The dialog chooses all of it as it opens, which shows its end; chosen from the end back to the start
+        // instead, once it is open.
+        const int length = static_cast<int>(initial.size());
+        QMetaObject::invokeMethod(
+            field, [field, length] { field->setSelection(length, -length); }, Qt::QueuedConnection);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.textValue().trimmed();

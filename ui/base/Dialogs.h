@@ -15,8 +15,9 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    // The file-open dialog for an existing file. `filters` are Qt name filters, the first one selected;
-    // `startPath` is preselected when not empty. Returns the chosen absolute path, or empty when cancelled.
+    // The file-open dialog for an existing file. `filters` are Qt name filters, the first one selected; it
+    // opens in `startPath` (a folder, or the folder of a file) when not empty, no name filled in. Returns the
+    // chosen absolute path, or empty when cancelled.
     virtual QString OpenFile(QWidget* parent, const QStringList& filters, const QString& startPath) = 0;
     // The same dialog letting the user choose several files; their absolute paths in the order chosen, or
     // none when cancelled.
@@ -30,6 +31,13 @@ public:
                              const QString& startPath) = 0;
     // A modal question with "OK" (the default) and "Cancel" (also Esc and the close box); true for "OK".
     virtual bool Confirm(const QString& caption, const QString& text) = 0;
+    // The same question with a third button, captioned `other`, that answers neither (a question asked again
+    // once the user has changed what it is about).
+    enum class Answer { Cancel, Ok, Other };
+    virtual Answer ConfirmOr(const QString& caption, const QString& text, const QString& other) {
+        (void)other;
+        return Confirm(caption, text) ? Answer::Ok : Answer::Cancel;
+    }
     // A line of text asked for under `text`, `initial` filled in; empty when cancelled.
     virtual QString AskText(QWidget* parent, const QString& caption, const QString& text, const QString& initial) = 0;
     // A modal message with the information icon and one "OK".
@@ -50,6 +58,7 @@ public:
     QString SaveFile(QWidget* parent, const QString& caption, const QStringList& filters,
                      const QString& startPath) override;
     bool Confirm(const QString& caption, const QString& text) override;
+    Answer ConfirmOr(const QString& caption, const QString& text, const QString& other) override;
     QString AskText(QWidget* parent, const QString& caption, const QString& text, const QString& initial) override;
     void Information(const QString& caption, const QString& text) override;
     void Error(const QString& caption, const QString& text) override;

@@ -2,11 +2,14 @@
 // The usage help shown for the help system's requests.
 #include "ui/help/HelpSystem.h"
 
+#include "ui/base/Application.h"
 #include "ui/base/Dialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTextBrowser>
@@ -14,10 +17,59 @@
 
 namespace quillmar {
 
+namespace {
+
+// The windows with a topic of their own, by object name, and the anchor of the help file each opens.
+// clang-format off
+constexpr struct {
+    const char* window;
+    const char* topic;
+} kWindowTopics[] = {
+    {"ReportForm",        "report"},
+    {"VcfImportDialog",   "vcf"},
+    {"DropOptionsDialog", "drops"},
+};
+// clang-format on
+
+} // namespace
+
 HelpSystem::HelpSystem(Dialogs& dialogs, QStringList searchDirs)
-    : m_dialogs(dialogs), m_searchDirs(std::move(searchDirs)) {}
+    : m_dialogs(dialogs), m_searchDirs(std::move(searchDirs)) {
+    // F1 reaches a window without a shortcut of its own for it as a key press, wherever the focus is in it.
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->installEventFilter(this);
+}
 
 HelpSystem::~HelpSystem() = default;
+
+QString HelpSystem::TopicOf(const QWidget* window) {
+    if (window == nullptr)
+        return {};
+    for (const auto& entry : kWindowTopics)
+        if (window->objectName() == QLatin1String(entry.window))
+            return QLatin1String(entry.topic);
+    return {};
+}
+
+bool HelpSystem::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            const QString topic = TopicOf(static_cast<QWidget*>(watched)->window());
+            if (!topic.isEmpty()) {
+                ShowTopic(topic);
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool HelpSystem::ShowTopic(const QString& contextString) {
+    if (!ShowContents(ApplicationHelpFile()))
+        return false;
+    return JumpToTopic(contextString);
+}
 
 QString HelpSystem::FileNameFor(const QString& helpFileName) {
     QString name = QFileInfo(helpFileName).fileName().toLower();
@@ -72,6 +124,15 @@ bool HelpSystem::ShowContents(const QString& helpFileName) {
     }
     m_window->setSource(QUrl::fromLocalFile(path));
     m_window->setWindowTitle(m_window->documentTitle().isEmpty() ? helpFileName : m_window->documentTitle());
+    // Asked for from a modal dialog (the VCF import), the help must take input over it: it is then modal
+    // itself, until it is closed; otherwise it stays open beside the windows.
+    QWidget* modal = QApplication::activeModalWidget();
+    const Qt::WindowModality modality =
+        modal != nullptr && modal != m_window.get() ? Qt::ApplicationModal : Qt::NonModal;
+    if (m_window->windowModality() != modality) {
+        m_window->hide();
+        m_window->setWindowModality(modality);
+    }
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

@@ -10,8 +10,7 @@ namespace {
 
 class DesktopUrlOpener : public UrlOpener {
 public:
-    // The result is not examined: a missing browser is the desktop's business, not the tool's.
-    void Open(const QUrl& url) override { QDesktopServices::openUrl(url); }
+    bool Open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
 } // namespace

@@ -10,7 +10,8 @@ namespace quillmar {
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
-    virtual void Open(const QUrl& url) = 0;
+    // False when nothing could be started to open it.
+    virtual bool Open(const QUrl& url) = 0;
 
     // The opener that calls QDesktopServices::openUrl.
     static UrlOpener& System();

@@ -99,6 +99,8 @@ void ListActions::SaveLog() {
             out.WriteLine(line ? std::string_view(line->bytes) : std::string_view());
         }
         out.Commit();
+        emit Saved(QStringLiteral("Saved the log as %1 in %2")
+                       .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
     } catch (const SplitError& failure) {
         m_dialogs.Error(ApplicationTitle(), QString::fromStdString(WithFullStop(failure.what())));
     }

@@ -37,6 +37,8 @@ public:
 signals:
     // The find box opened (or moved to another list); the window places it.
     void FindOpened();
+    // A file was saved: what the status line says ("Saved the log as run.txt in /data").
+    void Saved(const QString& notice);
 
 private:
     void OpenFind();

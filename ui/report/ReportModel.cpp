@@ -266,8 +266,9 @@ QVariant ReportModel::headerData(int section, Qt::Orientation orientation, int r
     }
     case Figure::Problems:
         return tip ? QStringLiteral("Genotype counts, invalid codes, duplicate names, unknown types, a NIND value that "
-                                    "is no count and a differing NLOC, added up; distortion and missing data are "
-                                    "findings, not problems")
+                                    "is no count, a differing NLOC, and the individuals that look like selfs, "
+                                    "off-types or duplicates, added up; distortion, missing data and identical loci "
+                                    "are findings, not problems")
                    : QStringLiteral("Problems");
     }
     return {};

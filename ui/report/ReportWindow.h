@@ -9,22 +9,27 @@
 
 #include <memory>
 
+class QAbstractItemModel;
+class QCheckBox;
 class QLabel;
+class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
 
 namespace quillmar {
 
 class Dialogs;
+class IndividualTableModel;
 class LocusTableModel;
 class SeriesPlot;
 
 // The "Population report" window: the last run's reports in a table, problem cells highlighted, with a
 // line above it naming the run, and under it two plots of the population selected in the table: the
 // segregation test of every locus (-log10 p in file order) and the share of missing genotypes of every
-// individual. The table can be copied (Ctrl+C, or its context menu) and saved as tab-separated text; "Save
-// table as..." writes the per-locus table of every population. Not modal; it follows the model, so it is up
-// to date whenever it is open.
+// individual. The table can be copied (Ctrl+C, or its context menu); "Save report as..." writes what the window
+// shows as one HTML file with the plots in it (or the table alone, as tab-separated text), "Save table as..."
+// the per-locus table of every population, and each plot saves with its title from the button beside it; the
+// window says what it saved where. Not modal; it follows the model, so it is up to date whenever it is open.
 class ReportWindow : public QWidget {
     Q_OBJECT
 public:
@@ -43,11 +48,18 @@ public:
     SeriesPlot* MissingPlot() const { return m_missing; }
     // The loci of the plotted population; a click on a point of the segregation plot selects its row.
     QTableView* LocusTable() const { return m_lociView; }
+    // The individuals of the plotted population; a click on a point of the missing plot selects its row.
+    QTableView* IndividualTable() const { return m_individualsView; }
     // The row whose population the plots show; -1 when none.
     int PlottedRow() const { return m_plotted; }
 
     // The user's commands, also reachable from the buttons and the table's context menu.
     void SaveLocusTable();
+    // "Save individuals as...": the table of individuals of every population, as --individual-table writes it.
+    void SaveIndividualTable();
+    // "Save dropped as...": the record of what the run's files left out, as --dropped writes it; offered once
+    // a run has left something out.
+    void SaveDroppedRecord();
     void SaveReport();
     void CopySelected();
     void CopyAll();
@@ -59,8 +71,25 @@ private:
     void Update();
     void ShowPlots(int row);
     void SelectLocus(std::size_t locus);
+    // Shows a locus's row chosen and in view; false when the filter leaves it out.
+    bool ShowLocusRow(std::size_t locus);
+    // No locus or individual chosen.
+    static constexpr std::size_t kNoItem = static_cast<std::size_t>(-1);
+    std::size_t CurrentLocus() const;
+    void FitLocusTable();
+    void SelectIndividual(std::size_t individual);
+    bool ShowIndividualRow(std::size_t individual);
+    void FitIndividualTable();
+    void ShowBins(const PopulationReport& report);
+    // A table of the plotted population's items beside their plot: rows chosen whole, sorted by a click on a
+    // column's header, in item order until then.
+    static void SetUpItemTable(QTableView* view, QAbstractItemModel* model, const QString& name);
     void FitToTable();
     QString SuggestedPath(const QString& suffix) const;
+    // Writes `bytes` to the file the user named at `path` (see OutputFile), and says so; throws as it does.
+    void WriteFile(const QString& path, const QByteArray& bytes);
+    // "Saved NAME in FOLDER" under the table.
+    void ShowSaved(const QString& path);
 
     ReportModel& m_model;
     std::unique_ptr<Dialogs> m_ownDialogs;
@@ -74,6 +103,13 @@ private:
     SeriesPlot* m_missing;
     LocusTableModel* m_loci;
     QTableView* m_lociView;
+    QCheckBox* m_distortedOnly;
+    IndividualTableModel* m_individuals;
+    QTableView* m_individualsView;
+    QCheckBox* m_flaggedOnly;
+    QLabel* m_binsLine;
+    QPushButton* m_saveDropped;
+    QLabel* m_saved; // what was saved last, and where
     int m_plotted = -1;
     bool m_resizeQueued = false;
 };

@@ -21,8 +21,8 @@ namespace quillmar {
 namespace {
 
 constexpr int kLeft = 44, kRight = 64, kTop = 8, kBottom = 30;
-// Items with at least this many pixel columns each are drawn as points of their own.
-constexpr int kPixelsPerPoint = 2;
+// Items with at least this many pixel columns each (three for every two items) are drawn as points of their own.
+constexpr std::size_t kPixelsPerTwoPoints = 3;
 
 const QColor kPlain(40, 70, 140);
 const QColor kMarked(210, 20, 20);
@@ -86,6 +86,7 @@ QRect SeriesPlot::PlotArea() const {
 }
 
 std::vector<SeriesPlot::PlacedLabel> SeriesPlot::LabelPlaces() const {
+    Reduced();
     const QFontMetrics metrics(font());
     const int height = metrics.height();
     const QRect area = PlotArea();
@@ -98,16 +99,17 @@ std::vector<SeriesPlot::PlacedLabel> SeriesPlot::LabelPlaces() const {
     // Downwards, each label centred on its line or just below the one above; then upwards from the widget's
     // bottom, so that none leaves the widget. Lines closer than a label's height get labels side by side in
     // height, each as near its line as the others let it be.
+    // Labels stand a few pixels apart, so that two of them never read as one line of text.
     std::vector<int> tops(labels.size());
     int below = std::numeric_limits<int>::min() / 2;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         tops[i] = std::max(labels[i].lineY - height / 2, below);
-        below = tops[i] + height;
+        below = tops[i] + height + kLabelGap;
     }
     int limit = this->height() - height;
     for (std::size_t i = labels.size(); i-- > 0;) {
         tops[i] = std::max(0, std::min(tops[i], limit));
-        limit = tops[i] - height;
+        limit = tops[i] - height - kLabelGap;
     }
     for (std::size_t i = 0; i < labels.size(); ++i)
         labels[i].rect = QRect(area.right() + 4, tops[i], RightMargin() - 4, height);
@@ -115,7 +117,7 @@ std::vector<SeriesPlot::PlacedLabel> SeriesPlot::LabelPlaces() const {
 }
 
 bool SeriesPlot::AsPoints() const {
-    return m_series.count * kPixelsPerPoint <= static_cast<std::size_t>(std::max(PlotArea().width(), 1));
+    return m_series.count * kPixelsPerTwoPoints <= 2 * static_cast<std::size_t>(std::max(PlotArea().width(), 1));
 }
 
 double SeriesPlot::Shown(float value) const {
@@ -128,7 +130,7 @@ int SeriesPlot::YOf(double value) const {
     return area.bottom() - static_cast<int>(std::lround(share * (area.height() - 1)));
 }
 
-void SeriesPlot::Reduce() {
+void SeriesPlot::Reduce() const {
     m_reduced = true;
     const float* v = m_series.values;
     const std::size_t n = m_series.count;
@@ -140,6 +142,14 @@ void SeriesPlot::Reduce() {
     m_top = std::clamp(largest * 1.08, m_minTop, m_maxTop);
 
     m_columns.clear();
+    m_markedDots.clear();
+    if (m_series.marked) {
+        for (std::size_t i = 0; i < n && m_markedDots.size() <= kMostMarkedDots; ++i)
+            if (!std::isnan(v[i]) && m_series.marked(i))
+                m_markedDots.push_back(i);
+        if (m_markedDots.size() > kMostMarkedDots)
+            m_markedDots.clear(); // so many that their red strokes show them
+    }
     const auto width = static_cast<std::size_t>(std::max(PlotArea().width(), 1));
     if (n == 0 || AsPoints())
         return;
@@ -168,6 +178,7 @@ void SeriesPlot::Reduce() {
 }
 
 QPoint SeriesPlot::PointOf(std::size_t item) const {
+    Reduced();
     const QRect area = PlotArea();
     const float value = item < m_series.count ? m_series.values[item] : 0.0f;
     const double y = std::isnan(value) ? 0 : Shown(value);
@@ -179,10 +190,25 @@ QPoint SeriesPlot::PointOf(std::size_t item) const {
 }
 
 long long SeriesPlot::ItemAt(const QPoint& point) const {
+    Reduced();
     const QRect area = PlotArea();
     const std::size_t n = m_series.count;
     if (n == 0 || point.x() < area.left() || point.x() > area.right())
         return -1;
+    // A marked dot under the pointer, or just beside it, is the item meant.
+    const int reach = static_cast<int>(std::ceil(kMarkedRadius)) + 2;
+    long long nearestMarked = -1;
+    int markedDistance = reach * reach + 1;
+    for (const std::size_t i : m_markedDots) {
+        const QPoint p = PointOf(i);
+        const int dx = p.x() - point.x(), dy = p.y() - point.y();
+        if (dx * dx + dy * dy < markedDistance) {
+            nearestMarked = static_cast<long long>(i);
+            markedDistance = dx * dx + dy * dy;
+        }
+    }
+    if (nearestMarked >= 0)
+        return nearestMarked;
     const auto column = static_cast<std::size_t>(point.x() - area.left());
     const auto width = static_cast<std::size_t>(area.width());
     // Items drawn in this column, and for points the neighbouring ones.
@@ -193,7 +219,7 @@ long long SeriesPlot::ItemAt(const QPoint& point) const {
     end = std::min(n, end + 1);
     long long best = -1;
     int bestDistance = 8 * 8 * 2 + 1;
-    const bool points = m_series.count * kPixelsPerPoint <= width;
+    const bool points = AsPoints();
     for (std::size_t i = first; i < end; ++i) {
         if (std::isnan(m_series.values[i]))
             continue;
@@ -246,8 +272,7 @@ void SeriesPlot::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void SeriesPlot::Paint(QPainter& painter) {
-    if (!m_reduced)
-        Reduce();
+    Reduced();
     painter.setFont(font());
     painter.fillRect(rect(), Qt::white);
     const QRect area = PlotArea();
@@ -289,15 +314,17 @@ void SeriesPlot::Paint(QPainter& painter) {
 
     if (m_series.count == 0)
         return;
-    painter.setClipRect(area.adjusted(0, -2, 1, 1));
+    // Room for a marked dot at the plot's edges.
+    const int dot = static_cast<int>(std::ceil(kMarkedRadius)) + 1;
+    painter.setClipRect(area.adjusted(-dot, -dot, dot, dot));
     if (AsPoints()) {
         painter.setRenderHint(QPainter::Antialiasing);
         const double radius = std::clamp(area.width() / (3.0 * static_cast<double>(m_series.count)), 1.5, 3.0);
         for (const bool marked : {false, true}) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(marked ? kMarked : kPlain);
-            // Marked points a little larger, so that a few stand out among many.
-            const double r = marked ? radius + 1 : radius;
+            // Marked points larger, so that a few stand out among many.
+            const double r = marked ? std::max(radius + 1, kMarkedRadius) : radius;
             for (std::size_t i = 0; i < m_series.count; ++i) {
                 if (std::isnan(m_series.values[i]) || (m_series.marked && m_series.marked(i)) != marked)
                     continue;
@@ -321,6 +348,12 @@ void SeriesPlot::Paint(QPainter& painter) {
             painter.drawLine(x, top - (top == bottom ? 1 : 0), x, bottom);
         }
     }
+    // Each marked item a dot of its own over the strokes, ringed in white so that it stands out from them.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.setBrush(kMarked);
+    for (const std::size_t i : m_markedDots)
+        painter.drawEllipse(QPointF(PointOf(i)), kMarkedRadius, kMarkedRadius);
 }
 
 QByteArray SeriesPlot::Png() {

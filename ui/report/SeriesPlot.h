@@ -17,8 +17,10 @@ namespace quillmar {
 
 // A plot of one value per item (loci, individuals) in their order, as points or, when there are more items
 // than pixel columns, as one vertical stroke per column from its smallest to its largest value. Marked items
-// are drawn red, over the others; horizontal reference lines are dashed and labelled. Hovering shows the
-// nearest item's description as a tool tip; clicking it reports it (ItemClicked).
+// are drawn red, over the others, each as a larger dot ringed in white, so that a few among many thousands
+// are seen (unless there are so many that their strokes show them); horizontal reference lines are dashed and
+// labelled. Hovering shows the nearest item's description as a tool tip, a marked dot's first; clicking it
+// reports it (ItemClicked).
 //
 // The values are read in place (their owner is kept alive with them) and reduced to the pixel columns once
 // per size or data change, so that painting costs the same for ten items or ten million.
@@ -47,15 +49,23 @@ public:
     void Clear();
 
     std::size_t Count() const { return m_series.count; }
-    double Top() const { return m_top; }
-    // The item drawn nearest to a point of the widget (in its column, nearest in height); -1 when none.
+    double Top() const {
+        Reduced();
+        return m_top;
+    }
+    // The item drawn nearest to a point of the widget: a marked dot under it, else the nearest item of its
+    // column; -1 when none.
     long long ItemAt(const QPoint& point) const;
+    // The radius of a marked item's dot, and the most marked items drawn as dots of their own.
+    static constexpr double kMarkedRadius = 3.5;
+    static constexpr std::size_t kMostMarkedDots = 5000;
     // Where an item is drawn, for tests.
     QPoint PointOf(std::size_t item) const;
     // The rectangle values are drawn in.
     QRect PlotArea() const;
     // Where each reference line's label is drawn, top to bottom: right of the plot, as near its line as it can
-    // be without touching another label, inside the widget.
+    // be with a gap of kLabelGap pixels to the next label, inside the widget.
+    static constexpr int kLabelGap = 3;
     struct PlacedLabel {
         QString text;
         int lineY; // the line it belongs to
@@ -89,7 +99,12 @@ private:
         float low = 0, high = -1; // plain values (none when high < low)
         float markedLow = 0, markedHigh = -1;
     };
-    void Reduce();
+    // Works out the top and the pixel columns once per size or data change (from any of the const calls).
+    void Reduce() const;
+    void Reduced() const {
+        if (!m_reduced)
+            Reduce();
+    }
     int RightMargin() const;
     int YOf(double value) const;
     double Shown(float value) const;
@@ -98,9 +113,11 @@ private:
     Series m_series;
     QString m_xTitle, m_yTitle;
     std::vector<Reference> m_references;
-    double m_minTop = 1, m_maxTop = 1, m_top = 1;
-    std::vector<Column> m_columns;
-    bool m_reduced = false;
+    double m_minTop = 1, m_maxTop = 1;
+    mutable double m_top = 1;
+    mutable std::vector<Column> m_columns;
+    mutable std::vector<std::size_t> m_markedDots; // marked items drawn as dots, in item order
+    mutable bool m_reduced = false;
 };
 
 } // namespace quillmar

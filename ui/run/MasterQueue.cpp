@@ -2,6 +2,10 @@
 // The queue of master files and the log lines that go with it.
 #include "ui/run/MasterQueue.h"
 
+#include "ui/screening/DropsText.h"
+
+#include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QTime>
 
@@ -24,6 +28,13 @@ std::size_t MasterQueue::Drop() {
 QString MasterQueue::SeparatorLine(const QString& masterPath) {
     return QStringLiteral("---- %1, %2 ----")
         .arg(QFileInfo(masterPath).fileName(), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+}
+
+QString MasterQueue::SettingsLine(const MasterPlan& plan, const RunOptions& options) {
+    return QStringLiteral("  into %1, %2: output format %3; %4")
+               .arg(QDir::toNativeSeparators(plan.folder), QDate::currentDate().toString(Qt::ISODate),
+                    FormatText(options), OptionsText(options)) +
+           (options.drops.Any() ? QStringLiteral("; left out of the files: ") + DropsText(options.drops) : QString());
 }
 
 QString MasterQueue::NotRunLine(std::size_t count) {

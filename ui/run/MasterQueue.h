@@ -28,6 +28,10 @@ public:
 
     // The log line a run starts with: "---- NAME, HH:mm:ss ----", the master file's bare name and the time.
     static QString SeparatorLine(const QString& masterPath);
+    // The log line under it: where the files go, the day, the format and the options the run starts with
+    // ("  into /data/maps, 2024-05-02: output format joinmap; allow inspection on, split only off, new codes
+    // off"), so that a saved log says them; the folder first, where a narrow column shows it.
+    static QString SettingsLine(const MasterPlan& plan, const RunOptions& options);
     // "1 file not run", "3 files not run".
     static QString NotRunLine(std::size_t count);
 

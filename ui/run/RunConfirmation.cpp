@@ -4,6 +4,8 @@
 
 #include "core/run/OutputNaming.h"
 
+#include "ui/screening/DropsText.h"
+
 #include <QDir>
 #include <QStringList>
 
@@ -14,8 +16,47 @@ QString FormatShown(OutputFormat format) {
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
+namespace {
+
+QString OnOff(bool on) {
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+} // namespace
+
+QString OptionsText(const RunOptions& options) {
+    return QStringLiteral("allow inspection %1, split only %2, new codes %3")
+        .arg(OnOff(options.allowInspection), OnOff(options.splitOnly), OnOff(options.newCodes));
+}
+
+QString FormatText(const RunOptions& options) {
+    QString text = FormatShown(options.format);
+    if (!options.splitOnly && options.IntegratedOnly())
+        text += QStringLiteral(", one file per population (no female or male file)");
+    if (options.phaseTokens)
+        text += QStringLiteral(", phase tokens where none");
+    return text;
+}
+
+QString ChangedOptionsText(const RunOptions& before, const RunOptions& after) {
+    QStringList changed;
+    if (after.format != before.format)
+        changed << QStringLiteral("output format ") + FormatShown(after.format);
+    if (after.phaseTokens != before.phaseTokens)
+        changed << QStringLiteral("phase tokens where none ") + OnOff(after.phaseTokens);
+    if (after.allowInspection != before.allowInspection)
+        changed << QStringLiteral("allow inspection ") + OnOff(after.allowInspection);
+    if (after.splitOnly != before.splitOnly)
+        changed << QStringLiteral("split only ") + OnOff(after.splitOnly);
+    if (after.newCodes != before.newCodes)
+        changed << QStringLiteral("new codes ") + OnOff(after.newCodes);
+    if (after.drops != before.drops)
+        changed << QStringLiteral("left out of the files: ") +
+                       (after.drops.Any() ? DropsText(after.drops) : QStringLiteral("nothing"));
+    return changed.join(QStringLiteral(", "));
+}
+
 QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunOptions& options) {
-    auto onOff = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
     QStringList lines{QStringLiteral("Proceeding with splitting of file..")};
     int replaced = 0;
     bool uncounted = false;
@@ -39,15 +80,10 @@ QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunOption
         lines << QStringLiteral("Output folder: %1").arg(QDir::toNativeSeparators(masters.front().folder));
     else
         lines << QStringLiteral("%1 master files, run one after the other.").arg(masters.size());
-    lines << QStringLiteral("Options: allow inspection %1, split only %2, new codes %3")
-                 .arg(onOff(options.allowInspection), onOff(options.splitOnly), onOff(options.newCodes));
-    const QString phaseTokens = options.phaseTokens ? QStringLiteral(", phase tokens where none") : QString();
-    if (!options.splitOnly && options.IntegratedOnly())
-        lines << QStringLiteral("Output format: %1, one file per population (no female or male file)")
-                         .arg(FormatShown(options.format)) +
-                     phaseTokens;
-    else
-        lines << QStringLiteral("Output format: %1").arg(FormatShown(options.format)) + phaseTokens;
+    lines << QStringLiteral("Options: ") + OptionsText(options);
+    lines << QStringLiteral("Output format: %1").arg(FormatText(options));
+    if (options.drops.Any())
+        lines << QStringLiteral("Left out of the files: %1").arg(DropsText(options.drops));
     if (uncounted)
         lines << QStringLiteral("Files of the same names there already will be replaced (not counted for a file "
                                 "this large).");

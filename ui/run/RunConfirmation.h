@@ -28,4 +28,14 @@ QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunOption
 // "joinmap", "rqtl", "crosslink", as the menu and the status line show it.
 QString FormatShown(OutputFormat format);
 
+// The check boxes' options as the confirmation and the log give them: "allow inspection on, split only off,
+// new codes off".
+QString OptionsText(const RunOptions& options);
+// The output format as the confirmation and the log give it: "rqtl", "joinmap, phase tokens where none",
+// "onemap, one file per population (no female or male file)".
+QString FormatText(const RunOptions& options);
+// What differs from `before` in `after`, the format and the check boxes' options, in the same words
+// ("output format rqtl, split only on"); empty when nothing does.
+QString ChangedOptionsText(const RunOptions& before, const RunOptions& after);
+
 } // namespace quillmar

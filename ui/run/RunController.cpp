@@ -14,6 +14,16 @@
 
 namespace quillmar {
 
+namespace {
+
+// Both ways the window has to the token that claims no phase: the split's, and the import's for a master file
+// it writes.
+constexpr std::string_view kHowToWritePhaseTokens =
+    "File > Output format > Phase tokens where none writes the token that claims no phase where a locus has none, "
+    "as Import VCF… does with its Phase tokens ticked";
+
+} // namespace
+
 // What a run asks of the window, answered on the run's own thread: the lists are shared with the window, the
 // options are a copy of the controller's, and everything the window must show is posted to it.
 class RunController::Host final : public SplitHost {
@@ -26,7 +36,7 @@ public:
     LineList& log() override { return m_c.m_lists.log; }
 
     // The user's choices as they stand now, with the run's folder and population name. Every population is
-    // checked, its details kept for the report window.
+    // checked, its individuals and identical loci too, its details kept for the report window.
     RunOptions Options() override {
         RunOptions options = m_c.Options();
         options.outputFolder = m_c.m_runFolder;
@@ -35,6 +45,7 @@ public:
         options.report = true;
         options.checkOnly = false;
         options.keepDetails = true;
+        options.screening.enabled = true;
         return options;
     }
 
@@ -56,10 +67,8 @@ public:
         return m_c.m_task.StopRequested();
     }
     std::string HowToNameAPopulation() override { return "by giving a population name when the window asks for one"; }
-    std::string HowToWritePhaseTokens() override {
-        return "File > Output format > Phase tokens where none writes the token that claims no phase where a "
-               "locus has none";
-    }
+    WrittenFiles* Written() override { return &m_c.m_queueWritten; }
+    std::string HowToWritePhaseTokens() override { return std::string(kHowToWritePhaseTokens); }
 
 private:
     RunController& m_c;
@@ -95,9 +104,11 @@ std::size_t RunController::FilesSaved() const {
 }
 
 void RunController::Start(const QString& path, const QString& outputFolder, const QString& populationName,
-                          const std::vector<PopulationRename>& renames) {
+                          const std::vector<PopulationRename>& renames, bool laterInQueue) {
     if (m_task.IsRunning())
         return;
+    if (!laterInQueue)
+        m_queueWritten = WrittenFiles();
     m_savedAtStart = FilesSaved();
     m_finalPause = false;
     m_populationName = populationName.toUtf8().toStdString();
@@ -127,9 +138,13 @@ void RunController::Finish() {
         } catch (...) {
             outcome.kind = Outcome::Kind::Failed;
             outcome.message = RunErrorMessage(failure);
+            outcome.phaseTokensWouldMend = outcome.message.find(kHowToWritePhaseTokens) != std::string::npos;
         }
     }
     outcome.filesWritten = FilesSaved() - m_savedAtStart;
+    // A population that failed part way keeps its lines on screen, not its temporary files in the folder.
+    for (SharedLineList* list : {&m_lists.integrated, &m_lists.female, &m_lists.male})
+        list->LetGoOfOutputFolder();
     m_outcome = outcome;
     emit Finished();
 }

@@ -2,6 +2,7 @@
 // The window's runs of RunSplit on a thread of their own.
 #pragma once
 
+#include "core/files/WrittenFiles.h"
 #include "core/report/PopulationReport.h"
 #include "core/run/RunOptions.h"
 #include "ui/base/BackgroundTask.h"
@@ -46,6 +47,8 @@ public:
         std::string message;          // the failure's message
         std::size_t filesWritten = 0; // files the run wrote
         bool atPause = false;         // stopped at a pause, with every file of the lists written
+        // Failed for want of phase tokens, which the options' phase tokens would write.
+        bool phaseTokensWouldMend = false;
     };
 
     explicit RunController(Lists lists, QObject* parent = nullptr);
@@ -61,9 +64,11 @@ public:
     // Starts a run of the master file at `path`, writing into `outputFolder` (the master's own folder when
     // empty); nothing happens while a run is going.
     // `populationName`: the population a master file without NAME lines is split as (none when empty);
-    // `renames`: the populations split under other names than their NAME lines'.
+    // `renames`: the populations split under other names than their NAME lines'. `laterInQueue`: the run
+    // follows others of one queue, and a population an earlier one wrote is a "Duplicate population name"
+    // here, as between the files of one command.
     void Start(const QString& path, const QString& outputFolder = QString(), const QString& populationName = QString(),
-               const std::vector<PopulationRename>& renames = {});
+               const std::vector<PopulationRename>& renames = {}, bool laterInQueue = false);
     // From Start() until Finished.
     bool IsRunning() const { return m_task.IsRunning(); }
     // While the run waits at an information message; the message, and whether it is the run's last stop
@@ -115,6 +120,8 @@ private:
     std::filesystem::path m_runFolder;
     std::string m_populationName; // UTF-8
     std::vector<PopulationRename> m_renames;
+    // The populations the runs of the queue have written; the run's, while one goes.
+    WrittenFiles m_queueWritten;
     Outcome m_outcome;
     BackgroundTask m_task;
 };

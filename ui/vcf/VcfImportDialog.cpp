@@ -1,26 +1,38 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The "Import VCF…" dialog and its background import.
+// The "Import VCF…" dialog, its choices and its background import.
 #include "ui/vcf/VcfImportDialog.h"
 
 #include "core/base/SplitError.h"
+#include "core/formats/FileFormat.h"
+#include "core/vcf/FamilyFiles.h"
+#include "core/vcf/VcfOptions.h"
 #include "ui/base/Ansi.h"
 #include "ui/base/Dialogs.h"
 #include "ui/base/FileSystemPath.h"
+#include "ui/base/ScreenFit.h"
 #include "ui/run/RunError.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillmar {
 
@@ -30,6 +42,19 @@ constexpr int kPreviewSites = 2000;
 
 QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "min-dp" for "--min-dp": the object name of its field and its key among the choices.
+QString KeyOf(const VcfOption& option) {
+    return FromView(option.flag.substr(2));
+}
+
+QString Percent1(std::uint64_t part, std::uint64_t whole) {
+    return QString::number(whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0, 'f', 1);
 }
 
 // The import's hooks: the stop request and the progress of its background task (none for the preview, which
@@ -42,15 +67,42 @@ public:
         if (m_task != nullptr)
             m_task->SetProgress(done, total);
     }
-    void Warning(std::string_view text) override {
-        m_warnings.append(QStringLiteral("warning: ") +
-                          QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    }
+    void Warning(std::string_view text) override { m_warnings.append(QStringLiteral("warning: ") + FromView(text)); }
 
 private:
     BackgroundTask* m_task;
     QStringList& m_warnings;
 };
+
+// A family's preview: its markers by type, the sites it dropped, and its missing genotypes, the impossible
+// ones among them given as what they are of both the missing and all genotypes.
+QString FamilyPreview(const FamilySummary& family) {
+    QString text = QStringLiteral("%1 markers").arg(family.Written());
+    for (std::size_t t = 0; t < kMarkerTypes.size(); ++t)
+        text +=
+            QStringLiteral(", ") + FromView(kMarkerTypes[t]) + QStringLiteral(" ") + QString::number(family.written[t]);
+    text += QStringLiteral("; %1 sites dropped").arg(family.Dropped());
+    std::uint64_t missing = 0;
+    for (const std::uint64_t n : family.missing)
+        missing += n;
+    const std::uint64_t impossible = family.missing[static_cast<std::size_t>(MissingReason::Impossible)];
+    const std::uint64_t genotypes = family.Written() * family.progeny.size();
+    text += QStringLiteral("; progeny genotypes missing %1 % (%2 of %3), impossible among them %4 % (%5 % of all "
+                           "genotypes)")
+                .arg(Percent1(missing, genotypes))
+                .arg(missing)
+                .arg(genotypes)
+                .arg(Percent1(impossible, missing), Percent1(impossible, genotypes));
+    text += QStringLiteral("; %1 progeny").arg(family.progeny.size());
+    return text;
+}
+
+QString Joined(const std::vector<std::string>& names) {
+    QStringList shown;
+    for (const std::string& name : names)
+        shown << FromUtf8(name);
+    return shown.join(u',');
+}
 
 } // namespace
 
@@ -60,18 +112,53 @@ VcfImportDialog::VcfImportDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pa
     auto* layout = new QVBoxLayout(this);
     m_file = new QLabel(this);
     m_file->setObjectName(QStringLiteral("vcfFile"));
+    m_file->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_file);
-    layout->addWidget(new QLabel(QStringLiteral("Tick the female and the male samples (replicates allowed); every "
-                                                "other sample is progeny."),
-                                 this));
+
+    // The family on the left, the choices on the right.
+    auto* columns = new QHBoxLayout;
+    auto* familyBox = new QGroupBox(QStringLiteral("Family"), this);
+    auto* family = new QVBoxLayout(familyBox);
+    m_ticked = new QRadioButton(QStringLiteral("One family: &tick its female and male samples (replicates allowed); "
+                                               "every other sample is progeny"),
+                                familyBox);
+    m_ticked->setObjectName(QStringLiteral("tickedFamily"));
+    m_ticked->setChecked(true);
+    family->addWidget(m_ticked);
     m_samples = new QStandardItemModel(0, 3, this);
     m_samples->setHorizontalHeaderLabels({QStringLiteral("Sample"), QStringLiteral("Female"), QStringLiteral("Male")});
-    m_sampleView = new QTableView(this);
+    m_sampleView = new QTableView(familyBox);
     m_sampleView->setObjectName(QStringLiteral("samples"));
     m_sampleView->setModel(m_samples);
     m_sampleView->verticalHeader()->hide();
     m_sampleView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    layout->addWidget(m_sampleView, 1);
+    family->addWidget(m_sampleView, 1);
+    auto* nameRow = new QFormLayout;
+    m_name = new QLineEdit(familyBox);
+    m_name->setObjectName(QStringLiteral("name"));
+    m_name->setPlaceholderText(QStringLiteral("the master file's name"));
+    m_name->setToolTip(QStringLiteral("The population's name (default: the master file's name), written "
+                                      "\"name = pop-NAME\""));
+    nameRow->addRow(QStringLiteral("Population &name:"), m_name);
+    family->addLayout(nameRow);
+    m_fromPopmap = new QRadioButton(QStringLiteral("Several families, from a &popmap file (\"population role "
+                                                   "sample\" a line, the role female, male or progeny):"),
+                                    familyBox);
+    m_fromPopmap->setObjectName(QStringLiteral("popmapFamilies"));
+    family->addWidget(m_fromPopmap);
+    auto* popmapRow = new QHBoxLayout;
+    m_popmapButton = new QPushButton(QStringLiteral("Choose p&opmap..."), familyBox);
+    m_popmapButton->setObjectName(QStringLiteral("choosePopmap"));
+    m_popmapLabel = new QLabel(QStringLiteral("none chosen"), familyBox);
+    m_popmapLabel->setObjectName(QStringLiteral("popmapFile"));
+    m_popmapLabel->setWordWrap(true);
+    popmapRow->addWidget(m_popmapButton);
+    popmapRow->addWidget(m_popmapLabel, 1);
+    family->addLayout(popmapRow);
+    columns->addWidget(familyBox, 1);
+    m_options = BuildOptions();
+    columns->addWidget(m_options);
+    layout->addLayout(columns, 1);
 
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("previewText"));
@@ -85,10 +172,13 @@ VcfImportDialog::VcfImportDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pa
     layout->addWidget(m_progress);
 
     auto* buttons = new QHBoxLayout;
-    m_previewButton = new QPushButton(QStringLiteral("&Preview"), this);
+    m_previewButton = new QPushButton(QStringLiteral("Pre&view"), this);
     m_previewButton->setObjectName(QStringLiteral("preview"));
+    m_previewButton->setToolTip(QStringLiteral("Reads the first %1 sites with these choices").arg(kPreviewSites));
     m_importButton = new QPushButton(QStringLiteral("&Import..."), this);
     m_importButton->setObjectName(QStringLiteral("import"));
+    // Enter imports, unless a button has the focus.
+    m_importButton->setDefault(true);
     m_stopButton = new QPushButton(QStringLiteral("Stop"), this);
     m_stopButton->setObjectName(QStringLiteral("stop"));
     m_closeButton = new QPushButton(QStringLiteral("Close"), this);
@@ -103,14 +193,109 @@ VcfImportDialog::VcfImportDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pa
     connect(m_importButton, &QPushButton::clicked, this, &VcfImportDialog::startImport);
     connect(m_stopButton, &QPushButton::clicked, this, &VcfImportDialog::stopImport);
     connect(m_closeButton, &QPushButton::clicked, this, &VcfImportDialog::reject);
+    connect(m_popmapButton, &QPushButton::clicked, this, &VcfImportDialog::choosePopmap);
+    connect(m_ticked, &QRadioButton::toggled, this, &VcfImportDialog::ShowFamilySource);
     connect(&m_import, &BackgroundTask::ProgressChanged, this, &VcfImportDialog::ShowProgress);
     connect(&m_import, &BackgroundTask::Finished, this, &VcfImportDialog::OnImportFinished);
     SetRunning(false);
-    resize(520, 560);
+    ShowFamilySource();
+    m_sampleView->setFocus(Qt::OtherFocusReason);
+    resize(900, 620);
+    FitToScreen(this);
 }
 
 VcfImportDialog::~VcfImportDialog() {
     m_import.Abandon();
+}
+
+// The choices of the core's table, in its groups and order: each with its default shown (the value that
+// turns a filter off reads "off") and what it does in its tooltip.
+QWidget* VcfImportDialog::BuildOptions() {
+    auto* panel = new QWidget(this);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    QGroupBox* box = nullptr;
+    QFormLayout* form = nullptr;
+    for (const VcfOption& option : kVcfOptions) {
+        const QString group = FromView(option.group);
+        if (box == nullptr || box->title() != group) {
+            box = new QGroupBox(group, panel);
+            form = new QFormLayout(box);
+            column->addWidget(box);
+        }
+        const QString label = FromView(option.label);
+        const QString help = QString::fromStdString(VcfOptionHelpLine(option));
+        OptionField field{&option, nullptr, nullptr};
+        switch (option.kind) {
+        case VcfValueKind::Count:
+        case VcfValueKind::PositiveCount: {
+            auto* spin = new QSpinBox(box);
+            spin->setRange(0, 1000000);
+            spin->setSpecialValueText(option.kind == VcfValueKind::Count ? QStringLiteral("off")
+                                                                         : QStringLiteral("every replicate called"));
+            spin->setToolTip(help + QStringLiteral(" (") + FromView(option.flag) + QStringLiteral("; default: ") +
+                             spin->specialValueText() + u')');
+            field.value = spin;
+            form->addRow(label + u':', spin);
+            break;
+        }
+        case VcfValueKind::Quality: {
+            auto* spin = new QDoubleSpinBox(box);
+            spin->setRange(0, 1000000);
+            spin->setDecimals(1);
+            spin->setSpecialValueText(QStringLiteral("off"));
+            spin->setToolTip(help + QStringLiteral(" (") + FromView(option.flag) + QStringLiteral("; default: off)"));
+            field.value = spin;
+            form->addRow(label + u':', spin);
+            break;
+        }
+        case VcfValueKind::Share: {
+            auto* given = new QCheckBox(label, box);
+            given->setObjectName(KeyOf(option) + QStringLiteral("-given"));
+            auto* spin = new QDoubleSpinBox(box);
+            spin->setRange(0, 1);
+            spin->setDecimals(2);
+            spin->setSingleStep(0.05);
+            spin->setValue(0.2);
+            spin->setEnabled(false);
+            const QString tip = help + QStringLiteral(" (") + FromView(option.flag) + QStringLiteral("; default: off)");
+            given->setToolTip(tip);
+            spin->setToolTip(tip);
+            connect(given, &QCheckBox::toggled, spin, &QWidget::setEnabled);
+            field.given = given;
+            field.value = spin;
+            form->addRow(given, spin);
+            break;
+        }
+        case VcfValueKind::Flag: {
+            auto* check = new QCheckBox(label, box);
+            check->setToolTip(help + QStringLiteral(" (") + FromView(option.flag) + QStringLiteral("; default: off)"));
+            field.value = check;
+            form->addRow(check);
+            if (option.choice == VcfChoice::PhaseTokens) {
+                m_phaseNote = new QLabel(box);
+                m_phaseNote->setObjectName(QStringLiteral("phaseNote"));
+                m_phaseNote->setWordWrap(true);
+                m_phaseNote->hide();
+                form->addRow(m_phaseNote);
+            }
+            break;
+        }
+        }
+        field.value->setObjectName(KeyOf(option));
+        m_fields.push_back(field);
+    }
+    if (form != nullptr) {
+        m_dropped = new QCheckBox(QStringLiteral("Table of &dropped sites"), box);
+        m_dropped->setObjectName(QStringLiteral("dropped"));
+        m_dropped->setToolTip(
+            QStringLiteral("Also writes one row per dropped site with its reason (population, marker, "
+                           "chrom, pos, reason) to a tab-separated file, asked for after the "
+                           "master file (--dropped; default: off)"));
+        form->addRow(m_dropped);
+    }
+    column->addStretch(1);
+    return panel;
 }
 
 bool VcfImportDialog::OpenVcf(const QString& path) {
@@ -149,11 +334,108 @@ bool VcfImportDialog::TickSample(const QString& sample, bool female) {
     return true;
 }
 
+void VcfImportDialog::SetOutputFormat(OutputFormat format) {
+    const bool needed = FormatNeedsPhaseTokens(format);
+    for (const OptionField& field : m_fields)
+        if (field.option->choice == VcfChoice::PhaseTokens && needed)
+            static_cast<QCheckBox*>(field.value)->setChecked(true);
+    m_phaseNote->setText(needed ? QStringLiteral("Ticked for the output format %1 (File > Output format), whose "
+                                                 "program reads no locus without one.")
+                                      .arg(FromView(FormatName(format)))
+                                : QString());
+    m_phaseNote->setVisible(needed);
+}
+
+QVariantMap VcfImportDialog::Choices() const {
+    QVariantMap choices;
+    for (const OptionField& field : m_fields) {
+        const QString key = KeyOf(*field.option);
+        if (auto* spin = qobject_cast<QSpinBox*>(field.value))
+            choices.insert(key, spin->value());
+        else if (auto* real = qobject_cast<QDoubleSpinBox*>(field.value)) {
+            if (field.given == nullptr || field.given->isChecked())
+                choices.insert(key, real->value());
+        } else if (auto* check = qobject_cast<QCheckBox*>(field.value))
+            choices.insert(key, check->isChecked());
+    }
+    choices.insert(QStringLiteral("dropped"), m_dropped->isChecked());
+    choices.insert(QStringLiteral("name"), m_name->text());
+    choices.insert(QStringLiteral("popmap"), m_fromPopmap->isChecked() ? m_popmapPath : QString());
+    QStringList female, male;
+    for (int r = 0; r < m_samples->rowCount(); ++r) {
+        if (m_samples->item(r, 1)->checkState() == Qt::Checked)
+            female << m_samples->item(r, 0)->text();
+        if (m_samples->item(r, 2)->checkState() == Qt::Checked)
+            male << m_samples->item(r, 0)->text();
+    }
+    choices.insert(QStringLiteral("female"), female);
+    choices.insert(QStringLiteral("male"), male);
+    return choices;
+}
+
+void VcfImportDialog::ApplyChoices(const QVariantMap& choices) {
+    for (const OptionField& field : m_fields) {
+        const QVariant value = choices.value(KeyOf(*field.option));
+        if (field.given != nullptr)
+            field.given->setChecked(value.isValid());
+        if (!value.isValid())
+            continue;
+        if (auto* spin = qobject_cast<QSpinBox*>(field.value))
+            spin->setValue(value.toInt());
+        else if (auto* real = qobject_cast<QDoubleSpinBox*>(field.value))
+            real->setValue(value.toDouble());
+        else if (auto* check = qobject_cast<QCheckBox*>(field.value))
+            check->setChecked(value.toBool());
+    }
+    m_dropped->setChecked(choices.value(QStringLiteral("dropped")).toBool());
+    m_name->setText(choices.value(QStringLiteral("name")).toString());
+    for (const QString& sample : choices.value(QStringLiteral("female")).toStringList())
+        TickSample(sample, true);
+    for (const QString& sample : choices.value(QStringLiteral("male")).toStringList())
+        TickSample(sample, false);
+    const QString popmap = choices.value(QStringLiteral("popmap")).toString();
+    if (!popmap.isEmpty() && QFileInfo::exists(popmap)) {
+        m_popmapPath = popmap;
+        m_popmapLabel->setText(QDir::toNativeSeparators(popmap));
+        m_fromPopmap->setChecked(true);
+    }
+}
+
+void VcfImportDialog::choosePopmap() {
+    const QString start = m_popmapPath.isEmpty() ? QFileInfo(m_vcfPath).absolutePath() : m_popmapPath;
+    const QString path =
+        m_dialogs.OpenFile(this, {QStringLiteral("popmap (*.txt *.tsv *.popmap)"), QStringLiteral("any (*.*)")}, start);
+    if (path.isEmpty())
+        return;
+    try {
+        const std::vector<Family> families =
+            ReadPopmap(FileSystemPath(path), QDir::toNativeSeparators(path).toStdString());
+        QStringList names;
+        for (const Family& f : families)
+            names << FromUtf8(f.name);
+        m_popmapPath = path;
+        m_popmapLabel->setText(QStringLiteral("%1: %2 %3 (%4)")
+                                   .arg(QDir::toNativeSeparators(path))
+                                   .arg(families.size())
+                                   .arg(families.size() == 1 ? QStringLiteral("family") : QStringLiteral("families"))
+                                   .arg(names.join(QStringLiteral(", "))));
+        m_fromPopmap->setChecked(true);
+    } catch (const std::exception& e) {
+        m_dialogs.Error(QStringLiteral("Import VCF"), FromAnsi(RunErrorMessage(e)));
+    }
+}
+
+void VcfImportDialog::ShowFamilySource() {
+    const bool ticked = m_ticked->isChecked();
+    m_sampleView->setEnabled(ticked && !m_import.IsRunning());
+    m_name->setEnabled(ticked && !m_import.IsRunning());
+}
+
 QString VcfImportDialog::PreviewText() const {
     return m_preview->text();
 }
 
-bool VcfImportDialog::Request(VcfImportRequest& request) {
+std::vector<Family> VcfImportDialog::TickedFamily() const {
     Family family;
     for (int r = 0; r < m_samples->rowCount(); ++r) {
         const std::string name = m_samples->item(r, 0)->text().toStdString();
@@ -162,18 +444,53 @@ bool VcfImportDialog::Request(VcfImportRequest& request) {
         if (m_samples->item(r, 2)->checkState() == Qt::Checked)
             family.male.push_back(name);
     }
-    if (family.female.empty() || family.male.empty()) {
-        m_dialogs.Information(QStringLiteral("Information"),
-                              QStringLiteral("Tick at least one female and one male sample."));
-        return false;
-    }
-    QString stem = QFileInfo(m_vcfPath).fileName();
-    stem = QString::fromUtf8(MasterNameFor(stem.toStdString()));
-    family.name = QFileInfo(stem).completeBaseName().toStdString();
+    if (family.female.empty() || family.male.empty())
+        return {};
+    return {family};
+}
+
+bool VcfImportDialog::Request(VcfImportRequest& request) {
     request = VcfImportRequest{};
     request.vcf = FileSystemPath(m_vcfPath);
     request.vcfShown = QDir::toNativeSeparators(m_vcfPath).toStdString();
-    request.families.push_back(std::move(family));
+    if (m_fromPopmap->isChecked()) {
+        if (m_popmapPath.isEmpty()) {
+            m_dialogs.Information(QStringLiteral("Information"), QStringLiteral("Choose the popmap file first."));
+            return false;
+        }
+        try {
+            request.families =
+                ReadPopmap(FileSystemPath(m_popmapPath), QDir::toNativeSeparators(m_popmapPath).toStdString());
+        } catch (const std::exception& e) {
+            m_dialogs.Error(QStringLiteral("Import VCF"), FromAnsi(RunErrorMessage(e)));
+            return false;
+        }
+    } else {
+        request.families = TickedFamily();
+        if (request.families.empty()) {
+            m_dialogs.Information(QStringLiteral("Information"),
+                                  QStringLiteral("Tick at least one female and one male sample."));
+            return false;
+        }
+        // Until the master file is named: its default name.
+        const QString given = m_name->text().trimmed();
+        request.families.front().name =
+            given.isEmpty() ? QFileInfo(FromUtf8(MasterNameFor(QFileInfo(m_vcfPath).fileName().toStdString())))
+                                  .completeBaseName()
+                                  .toStdString()
+                            : given.toUtf8().toStdString();
+    }
+    for (const OptionField& field : m_fields) {
+        std::optional<double> value;
+        if (auto* spin = qobject_cast<QSpinBox*>(field.value))
+            value = spin->value();
+        else if (auto* real = qobject_cast<QDoubleSpinBox*>(field.value)) {
+            if (field.given == nullptr || field.given->isChecked())
+                value = real->value();
+        } else if (auto* check = qobject_cast<QCheckBox*>(field.value))
+            value = check->isChecked() ? 1 : 0;
+        SetVcfOptionValue(request, *field.option, value);
+    }
     return true;
 }
 
@@ -190,22 +507,11 @@ void VcfImportDialog::preview() {
     ImportHost host(nullptr, warnings);
     try {
         const VcfSummary summary = ImportVcf(request, host);
-        const FamilySummary& family = summary.families.front();
-        QString text = QStringLiteral("First %1 sites: %2 markers").arg(summary.sitesRead).arg(family.Written());
-        for (std::size_t t = 0; t < kMarkerTypes.size(); ++t)
-            text += QStringLiteral(", ") +
-                    QString::fromLatin1(kMarkerTypes[t].data(), static_cast<qsizetype>(kMarkerTypes[t].size())) +
-                    QStringLiteral(" ") + QString::number(family.written[t]);
-        text += QStringLiteral("; %1 sites dropped").arg(family.Dropped());
-        std::uint64_t missing = 0, impossible = family.missing[static_cast<std::size_t>(MissingReason::Impossible)];
-        for (const std::uint64_t n : family.missing)
-            missing += n;
-        const double genotypes = static_cast<double>(family.Written() * family.progeny.size());
-        text += QStringLiteral("; progeny genotypes missing %1 %, of them impossible %2 %")
-                    .arg(genotypes > 0 ? 100.0 * static_cast<double>(missing) / genotypes : 0.0, 0, 'f', 1)
-                    .arg(genotypes > 0 ? 100.0 * static_cast<double>(impossible) / genotypes : 0.0, 0, 'f', 1);
-        text += QStringLiteral("; %1 progeny.").arg(family.progeny.size());
-        m_preview->setText(text);
+        QStringList lines;
+        for (const FamilySummary& family : summary.families)
+            lines << (summary.families.size() == 1 ? QString() : FromUtf8(family.name) + QStringLiteral(": ")) +
+                         FamilyPreview(family) + u'.';
+        m_preview->setText(QStringLiteral("First %1 sites: ").arg(summary.sitesRead) + lines.join(u'\n'));
     } catch (const std::exception& e) {
         m_dialogs.Error(QStringLiteral("Import VCF"), FromAnsi(RunErrorMessage(e)));
     }
@@ -223,10 +529,36 @@ void VcfImportDialog::startImport() {
         return;
     request.master = FileSystemPath(master);
     request.masterShown = QDir::toNativeSeparators(master).toStdString();
-    request.families.front().name = QFileInfo(master).completeBaseName().toStdString();
+    if (m_ticked->isChecked() && m_name->text().trimmed().isEmpty())
+        request.families.front().name = QFileInfo(master).completeBaseName().toStdString();
+    if (m_dropped->isChecked()) {
+        const QString table = m_dialogs.SaveFile(
+            this, QStringLiteral("Write the table of dropped sites"),
+            {QStringLiteral("tab-separated values (*.tsv)"), QStringLiteral("any (*.*)")},
+            QFileInfo(master).dir().filePath(QFileInfo(master).completeBaseName() + QStringLiteral("-dropped.tsv")));
+        if (table.isEmpty())
+            return;
+        request.dropped = FileSystemPath(table);
+        request.droppedShown = QDir::toNativeSeparators(table).toStdString();
+    }
     m_request = std::move(request);
     m_warnings.clear();
     m_masterPath = master;
+    m_written = false;
+    // What the import was asked, as the log keeps it: the VCF, the master file, the parents and the choices.
+    QStringList families;
+    for (const Family& f : m_request.families)
+        families << QStringLiteral("population %1: female %2, male %3")
+                        .arg(FromUtf8(f.name), Joined(f.female), Joined(f.male));
+    const std::string arguments = VcfOptionsAsArguments(m_request);
+    m_logLines << QStringLiteral("import of %1 into %2: %3%4")
+                      .arg(QDir::toNativeSeparators(m_vcfPath), QDir::toNativeSeparators(master),
+                           families.join(QStringLiteral("; ")),
+                           arguments.empty() ? QString() : QStringLiteral("; ") + FromUtf8(arguments));
+    if (m_fromPopmap->isChecked())
+        m_logLines << QStringLiteral("  families from %1").arg(QDir::toNativeSeparators(m_popmapPath));
+    if (!m_request.dropped.empty())
+        m_logLines << QStringLiteral("  dropped sites to %1").arg(FromUtf8(m_request.droppedShown));
     SetRunning(true);
     m_import.Start([this] {
         ImportHost host(&m_import, m_warnings);
@@ -245,17 +577,22 @@ void VcfImportDialog::OnImportFinished() {
             std::rethrow_exception(failure);
         } catch (const RunStopped&) {
             m_preview->setText(QStringLiteral("run stopped: nothing written"));
+            m_logLines << QStringLiteral("import stopped: nothing written");
         } catch (...) {
-            m_dialogs.Error(QStringLiteral("Import VCF"), FromAnsi(RunErrorMessage(failure)));
+            const QString message = FromAnsi(RunErrorMessage(failure));
+            m_logLines << QStringLiteral("failed: ") + message;
+            m_dialogs.Error(QStringLiteral("Import VCF"), message);
         }
         emit ImportEnded(false);
         return;
     }
+    m_written = true;
     m_progress->setValue(m_progress->maximum());
     m_summaryLines = m_warnings;
     m_summaryLines.append(QStringLiteral("summary of ") + QDir::toNativeSeparators(m_vcfPath) + QStringLiteral(":"));
     for (const std::string& line : m_summary.Lines())
         m_summaryLines.append(FromUtf8(line));
+    m_logLines << m_summaryLines;
     emit ImportEnded(true);
     accept();
 }
@@ -270,13 +607,29 @@ void VcfImportDialog::ShowProgress() {
 void VcfImportDialog::SetRunning(bool running) {
     m_previewButton->setEnabled(!running);
     m_importButton->setEnabled(!running);
-    m_sampleView->setEnabled(!running);
+    m_options->setEnabled(!running);
+    m_ticked->setEnabled(!running);
+    m_fromPopmap->setEnabled(!running);
+    m_popmapButton->setEnabled(!running);
     m_stopButton->setEnabled(running);
+    ShowFamilySource();
+}
+
+bool VcfImportDialog::AskToStop() {
+    if (!m_import.IsRunning())
+        return true;
+    if (!m_dialogs.Confirm(QStringLiteral("Confirm"),
+                           QStringLiteral("Stop the import? Nothing of it is written, and the master file is not "
+                                          "split.")))
+        return false;
+    m_import.StopAndWait();
+    return true;
 }
 
 void VcfImportDialog::reject() {
-    // Closing during an import stops it first: nothing is written.
-    m_import.StopAndWait();
+    // Esc, Close or the close box during an import ask first; the import may have ended meanwhile.
+    if (!AskToStop() || m_written)
+        return;
     QDialog::reject();
 }
 

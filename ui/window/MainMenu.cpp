@@ -22,10 +22,14 @@ MainMenu::MainMenu(MainWindow* window) : QObject(window) {
     m_specify->setShortcut(QKeySequence::Open);
     // Its shortcut belongs to the window, whether or not the menu has been opened.
     window->addAction(m_specify);
-    file->addAction(QStringLiteral("Split with population &names..."), window, &MainWindow::chooseMasterFileNaming)
-        ->setObjectName(QStringLiteral("SplitWithNames1"));
-    file->addAction(QStringLiteral("Import &VCF…"), window, &MainWindow::importVcf)
-        ->setObjectName(QStringLiteral("ImportVCF1"));
+    m_splitNaming =
+        file->addAction(QStringLiteral("Split with population &names..."), window, &MainWindow::chooseMasterFileNaming);
+    m_splitNaming->setObjectName(QStringLiteral("SplitWithNames1"));
+    m_import = file->addAction(QStringLiteral("Import &VCF…"), window, &MainWindow::importVcf);
+    m_import->setObjectName(QStringLiteral("ImportVCF1"));
+    // The items' tips say what a greyed-out item waits for.
+    file->setToolTipsVisible(true);
+    SetImportEnabled(true);
     m_recentMenu = file->addMenu(QStringLiteral("Open &recent"));
     m_recentMenu->setObjectName(QStringLiteral("Openrecent1"));
     m_formatMenu = file->addMenu(QStringLiteral("Output &format"));
@@ -51,10 +55,15 @@ MainMenu::MainMenu(MainWindow* window) : QObject(window) {
     m_phaseTokens->setToolTip(
         QStringLiteral("Write the phase token that claims no phase ({0-}, {-0}, {00}) on every locus without one"));
     connect(m_phaseTokens, &QAction::triggered, this, &MainMenu::FormatChosen);
+    m_drops = file->addAction(QStringLiteral("&Map-ready files..."), window, &MainWindow::chooseDrops);
+    m_drops->setObjectName(QStringLiteral("Mapreadyfiles1"));
+    m_drops->setToolTip(
+        QStringLiteral("What the files leave out: flagged individuals, loci over a missing share, below "
+                       "a p, with invalid codes, or identical to others"));
     m_outputFolder = file->addAction(QStringLiteral("Output fol&der..."), window, &MainWindow::chooseOutputFolder);
     m_outputFolder->setObjectName(QStringLiteral("Outputfolder1"));
-    m_outputFolder->setToolTip(QStringLiteral("Where the files of the current master file go"));
-    m_outputFolder->setEnabled(false);
+    m_outputFolder->setToolTip(QStringLiteral("Where the files of the current master file go; before one is "
+                                              "chosen, those of the next one chosen"));
     m_openFolder = file->addAction(QStringLiteral("Open output fold&er"), window, &MainWindow::openOutputFolder);
     m_openFolder->setObjectName(QStringLiteral("Openoutputfolder1"));
     m_openFolder->setEnabled(false);
@@ -84,6 +93,14 @@ MainMenu::MainMenu(MainWindow* window) : QObject(window) {
     help->setObjectName(QStringLiteral("Help1"));
     help->addAction(usage);
     help->addAction(about);
+}
+
+void MainMenu::SetImportEnabled(bool enabled) {
+    m_import->setEnabled(enabled);
+    m_import->setToolTip(enabled ? QStringLiteral("Reads the family of a VCF or BCF, writes its master file and "
+                                                  "splits that")
+                                 : QStringLiteral("Not during a run, its pauses included: stop the run or let it end, "
+                                                  "then import"));
 }
 
 OutputFormat MainMenu::Format() const {

@@ -28,15 +28,20 @@ public:
     // The View menu, empty until ViewMenu fills it.
     QMenu* ViewItems() const { return m_viewItems; }
     QAction* SpecifyAction() const { return m_specify; }
+    QAction* SplitNamingAction() const { return m_splitNaming; }
+    QAction* ImportAction() const { return m_import; }
     QAction* OutputFolderAction() const { return m_outputFolder; }
     QAction* OpenFolderAction() const { return m_openFolder; }
     QMenu* RecentMenu() const { return m_recentMenu; }
     QMenu* FormatMenu() const { return m_formatMenu; }
+    QAction* DropsAction() const { return m_drops; }
 
     // The output format checked in its menu; joinmap while none is.
     OutputFormat Format() const;
     // Checks `format` in its menu, without a FormatChosen.
     void CheckFormat(OutputFormat format);
+    // Takes "Import VCF…" or not (not during a run, whose tip then says why).
+    void SetImportEnabled(bool enabled);
     // "Phase tokens where none" (see RunOptions::phaseTokens), beside the formats: its toggling is a
     // FormatChosen too.
     bool PhaseTokens() const;
@@ -53,10 +58,13 @@ signals:
 
 private:
     QAction* m_specify = nullptr;
+    QAction* m_splitNaming = nullptr;
+    QAction* m_import = nullptr;
     QMenu* m_recentMenu = nullptr;
     QMenu* m_formatMenu = nullptr;
     QActionGroup* m_formats = nullptr;
     QAction* m_phaseTokens = nullptr;
+    QAction* m_drops = nullptr;
     QAction* m_outputFolder = nullptr;
     QAction* m_openFolder = nullptr;
     QMenu* m_viewItems = nullptr;

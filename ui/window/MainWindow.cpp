@@ -19,6 +19,7 @@
 #include "ui/run/RunController.h"
 #include "ui/run/RunError.h"
 #include "ui/run/RunProgress.h"
+#include "ui/screening/DropOptionsDialog.h"
 #include "ui/window/ClientArea.h"
 #include "ui/window/MainMenu.h"
 #include "ui/window/MasterFileDrop.h"
@@ -29,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -52,6 +54,9 @@ constexpr int kDesignClientWidth = 585;
 constexpr int kDesignClientHeight = 401;
 constexpr int kDesignLeft = 103;
 constexpr int kDesignTop = 111;
+
+// How long the status line shows a notice (a file saved, where files go).
+constexpr int kNoticeMilliseconds = 15000;
 
 const char kSpecifyCaption[] = "&Specify file to split..";
 const char kStopCaption[] = "&Stop";
@@ -90,10 +95,12 @@ MainWindow::MainWindow(Dialogs& dialogs, HelpSystem& help, QSettings* settings, 
         this, m_dialogs, {m_fView, m_aView, m_mView, m_buttonRow->LogView()}, m_log->Lines(), m_client->Finder(),
         [this] { return m_currentMaster.isEmpty() ? m_settings.LastPath() : m_currentMaster; });
     connect(listActions, &ListActions::FindOpened, this, &MainWindow::layoutColumns);
+    connect(listActions, &ListActions::Saved, this, &MainWindow::ShowNotice);
 
     m_planner = new RunPlanner(this, m_dialogs, m_settings, *m_log, *m_controller);
     connect(m_planner, &RunPlanner::MasterChosen, this, &MainWindow::SetCurrentMaster);
     connect(m_planner, &RunPlanner::RecentFilesChanged, this, &MainWindow::UpdateRecentMenu);
+    connect(m_planner, &RunPlanner::Notice, this, &MainWindow::ShowNotice);
     connect(new MasterFileDrop(this, *m_controller), &MasterFileDrop::FilesDropped, this,
             [this](const QStringList& paths) { ConfirmAndRun(paths); });
 
@@ -168,6 +175,7 @@ void MainWindow::ApplySettings() {
     m_buttonRow->ShowChoices(stored);
     m_menu->CheckFormat(stored.format);
     m_menu->CheckPhaseTokens(stored.phaseTokens);
+    m_drops = stored.drops;
     m_controller->SetOptions(Choices());
     ShowFormat();
     UpdateRecentMenu();
@@ -179,6 +187,12 @@ void MainWindow::ApplySettings() {
 // remembered at once.
 void MainWindow::ApplyChoices() {
     const RunOptions options = Choices();
+    // Changed at a pause, they apply from the next population on: the log says so where it happens.
+    if (IsPaused()) {
+        const QString changed = ChangedOptionsText(m_controller->Options(), options);
+        if (!changed.isEmpty())
+            AppendLog((QStringLiteral("from the next population on: ") + changed).toStdString());
+    }
     m_controller->SetOptions(options);
     m_settings.SetOptions(options);
     ShowFormat();
@@ -207,6 +221,10 @@ void MainWindow::ShowListNotes() {
 
 void MainWindow::ShowFormat() {
     m_formatStatus->setText(QStringLiteral("Output format: %1").arg(FormatShown(Choices().format)));
+}
+
+void MainWindow::ShowNotice(const QString& text) {
+    statusBar()->showMessage(text, kNoticeMilliseconds);
 }
 
 void MainWindow::UpdateRecentMenu() {
@@ -258,16 +276,24 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    // Keys no control took: Esc stops a run, Enter continues a paused one.
+    // Keys no control took: Esc stops a run; Enter presses the button with the focus, as everywhere on Windows
+    // (one that is not the window's default leaves it to the window), and otherwise continues a paused run.
     if (IsRunning() && event->key() == Qt::Key_Escape) {
         stopRun();
         event->accept();
         return;
     }
-    if (IsPaused() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        continueRun();
-        event->accept();
-        return;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button != nullptr && button->isEnabled()) {
+            event->accept();
+            button->click();
+            return;
+        }
+        if (IsPaused()) {
+            continueRun();
+            event->accept();
+            return;
+        }
     }
     QMainWindow::keyPressEvent(event);
 }
@@ -291,8 +317,17 @@ void MainWindow::chooseMasterFileNaming() {
         ConfirmAndRun(paths, true);
 }
 
+void MainWindow::chooseDrops() {
+    DropOptionsDialog dialog(this);
+    dialog.SetOptions(m_drops);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_drops = dialog.Options();
+    ApplyChoices();
+}
+
 void MainWindow::importVcf() {
-    const QString master = m_planner->ImportVcf();
+    const QString master = m_planner->ImportVcf(Choices().format);
     if (!master.isEmpty())
         ConfirmAndRun({master});
 }
@@ -301,6 +336,7 @@ RunOptions MainWindow::Choices() const {
     RunOptions options = m_buttonRow->Choices();
     options.format = m_menu->Format();
     options.phaseTokens = m_menu->PhaseTokens();
+    options.drops = m_drops;
     return options;
 }
 
@@ -308,26 +344,26 @@ void MainWindow::SetCurrentMaster(const QString& path) {
     m_currentMaster = path;
     setWindowTitle(path.isEmpty() ? QStringLiteral("split master locus file")
                                   : QStringLiteral("%1 - split master locus file").arg(QFileInfo(path).fileName()));
-    m_menu->OutputFolderAction()->setEnabled(!path.isEmpty() && !IsRunning());
 }
 
 // What follows choosing files, in the file dialog, from the recent files, by dropping them or by a VCF import.
 void MainWindow::ConfirmAndRun(const QStringList& paths, bool askNames) {
     if (m_planner->Confirm(paths, Choices(), askNames))
-        StartNext();
+        StartNext(true);
 }
 
-void MainWindow::StartNext() {
+void MainWindow::StartNext(bool firstOfQueue) {
     const std::optional<MasterPlan> plan = m_planner->Queue().TakeNext();
     if (!plan)
         return;
     // Every run starts with a line naming its master file and the time, so that the lines of one run read
-    // apart from the next, in the window and in a saved log.
+    // apart from the next, in the window and in a saved log, and one with the day, where its files go and how.
     AppendLog(MasterQueue::SeparatorLine(plan->path).toStdString());
-    StartRun(*plan);
+    AppendLog(MasterQueue::SettingsLine(*plan, Choices()).toStdString());
+    StartRun(*plan, !firstOfQueue);
 }
 
-void MainWindow::StartRun(const MasterPlan& plan) {
+void MainWindow::StartRun(const MasterPlan& plan, bool laterInQueue) {
     // Each run starts with empty lists, so nothing of an earlier run shows under this one's lines.
     ClearColumns();
     m_runMaster = QFileInfo(plan.path).fileName();
@@ -335,14 +371,16 @@ void MainWindow::StartRun(const MasterPlan& plan) {
     m_reports->Clear(plan.path);
     SetCurrentMaster(plan.path);
     SetBusy(true);
-    m_controller->Start(plan.path, plan.folder, plan.populationName, plan.renames);
+    m_controller->Start(plan.path, plan.folder, plan.populationName, plan.renames, laterInQueue);
 }
 
 void MainWindow::SetBusy(bool busy) {
     m_specifyButton->setText(QLatin1String(busy ? kStopCaption : kSpecifyCaption));
     m_specifyButton->setToolTip(busy ? QStringLiteral("Stop the run (Esc); the files written so far stay") : QString());
     m_menu->SpecifyAction()->setEnabled(!busy);
-    m_menu->OutputFolderAction()->setEnabled(!busy && !m_currentMaster.isEmpty());
+    m_menu->SplitNamingAction()->setEnabled(!busy);
+    m_menu->SetImportEnabled(!busy);
+    m_menu->OutputFolderAction()->setEnabled(!busy);
     m_menu->RecentMenu()->setEnabled(!busy && !m_settings.RecentFiles().isEmpty());
     SetOptionsEnabled(!busy);
     if (busy) {
@@ -359,6 +397,7 @@ void MainWindow::SetBusy(bool busy) {
 void MainWindow::SetOptionsEnabled(bool enabled) {
     m_buttonRow->SetChoicesEnabled(enabled);
     m_menu->FormatMenu()->setEnabled(enabled);
+    m_menu->DropsAction()->setEnabled(enabled);
 }
 
 void MainWindow::ClearColumns() {
@@ -386,10 +425,16 @@ void MainWindow::OnPaused(const QString& message) {
     emit RunPaused(message);
 }
 
-void MainWindow::HidePauseBar() {
-    // The focus does not stay on a button that is gone: it goes to the button that stops the run.
-    if (m_pauseBar->isAncestorOf(focusWidget()))
-        m_specifyButton->setFocus(Qt::OtherFocusReason);
+void MainWindow::HidePauseBar(bool continuing) {
+    // The focus does not stay on a button that is gone. Going on, it goes to the integrated list, where a
+    // second Enter meant for the next pause stops nothing (Enter presses a button with the focus); otherwise to
+    // the run's own button.
+    if (m_pauseBar->isAncestorOf(focusWidget())) {
+        if (continuing)
+            m_aView->setFocus(Qt::OtherFocusReason);
+        else
+            m_specifyButton->setFocus(Qt::OtherFocusReason);
+    }
     m_pauseBar->hide();
     layoutColumns();
 }
@@ -398,7 +443,7 @@ void MainWindow::continueRun() {
     if (!IsPaused())
         return;
     m_runProgress->Continued();
-    HidePauseBar();
+    HidePauseBar(true);
     SetOptionsEnabled(false);
     setCursor(Qt::BusyCursor);
     m_controller->Continue();
@@ -441,6 +486,22 @@ void MainWindow::OnFinished() {
         const std::string message = WithTooLongPathNamed(outcome.message, m_runFolder);
         AppendLog("failed: " + message);
         ShowRunError(m_dialogs, message);
+        // The way out, where the user is: the same file split again with the phase tokens.
+        if (outcome.phaseTokensWouldMend && !m_menu->PhaseTokens() && m_planner->Queue().IsEmpty() &&
+            m_dialogs.Confirm(QStringLiteral("Confirm"),
+                              QStringLiteral("Split %1 again with File > Output format > Phase tokens where none?")
+                                  .arg(m_runMaster))) {
+            m_menu->CheckPhaseTokens(true);
+            ApplyChoices();
+            const QString master = m_currentMaster;
+            QMetaObject::invokeMethod(
+                this,
+                [this, master] {
+                    if (!IsRunning())
+                        ConfirmAndRun({master});
+                },
+                Qt::QueuedConnection);
+        }
         break;
     }
     case RunController::Outcome::Kind::Completed:
@@ -459,7 +520,7 @@ void MainWindow::OnFinished() {
             this,
             [this] {
                 if (!IsRunning())
-                    StartNext();
+                    StartNext(false);
             },
             Qt::QueuedConnection);
     }
@@ -467,14 +528,17 @@ void MainWindow::OnFinished() {
 }
 
 void MainWindow::chooseOutputFolder() {
-    if (m_currentMaster.isEmpty() || IsRunning())
+    if (IsRunning())
         return;
     m_planner->ChooseOutputFolder(m_currentMaster);
 }
 
 void MainWindow::openOutputFolder() {
-    if (!m_runFolder.isEmpty())
-        m_urls->Open(QUrl::fromLocalFile(m_runFolder));
+    if (m_runFolder.isEmpty() || m_urls->Open(QUrl::fromLocalFile(m_runFolder)))
+        return;
+    m_dialogs.Information(QStringLiteral("Open output folder"),
+                          QStringLiteral("No file manager could be started to show the output folder:\n%1")
+                              .arg(QDir::toNativeSeparators(m_runFolder)));
 }
 
 void MainWindow::exitProgram() {

@@ -88,6 +88,8 @@ public slots:
     // As chooseMasterFile, asking each population's name before the confirmation.
     void chooseMasterFileNaming();
     void importVcf();
+    // File > "Map-ready files...": what the files leave out, remembered.
+    void chooseDrops();
     void exitProgram();
     void showUsageHelp();
     void showPopulationReport();
@@ -111,8 +113,11 @@ private:
     void UpdateRecentMenu();
     // `askNames`: every population is asked its name (see RunPlanner::Confirm).
     void ConfirmAndRun(const QStringList& paths, bool askNames = false);
-    void StartNext();
-    void StartRun(const MasterPlan& plan);
+    // The next file of the queue; `firstOfQueue`: of a queue just confirmed.
+    void StartNext(bool firstOfQueue);
+    void StartRun(const MasterPlan& plan, bool laterInQueue);
+    // A notice in the status line for a while: a file saved, where files go.
+    void ShowNotice(const QString& text);
     // The options the user chose: the check boxes and the format.
     RunOptions Choices() const;
     void ApplyChoices();
@@ -122,7 +127,8 @@ private:
     void SetBusy(bool busy);
     void SetOptionsEnabled(bool enabled);
     void OnPaused(const QString& message);
-    void HidePauseBar();
+    // `continuing`: the run goes on past the pause.
+    void HidePauseBar(bool continuing = false);
     void OnFinished();
     // The column lists let go of their lines.
     void ClearColumns();
@@ -132,6 +138,8 @@ private:
     Dialogs& m_dialogs;
     HelpSystem& m_help;
     WindowSettings m_settings;
+    // What the files leave out (File > "Map-ready files..."); nothing at first.
+    DropOptions m_drops;
     AboutBox* m_aboutBox = nullptr;
 
     LineListModel* m_aList;

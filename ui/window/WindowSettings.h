@@ -34,6 +34,18 @@ public:
     void AddRecentFile(const QString& path);
     void RemoveRecentFile(const QString& path);
 
+    // The VCF imported last (the import's file dialog starts in its folder); empty before the first.
+    QString LastVcf() const { return Value(QStringLiteral("files/lastVcf"), QString()).toString(); }
+    void SetLastVcf(const QString& path) { SetValue(QStringLiteral("files/lastVcf"), path); }
+    // The choices of the import dialog (see VcfImportDialog::Choices): the import's options for every VCF, the
+    // family and its name for `vcf` alone.
+    QVariantMap VcfChoices(const QString& vcf) const;
+    void SetVcfChoices(const QString& vcf, const QVariantMap& choices);
+
+    // The population name given last for a master file of bare loci; empty when none was.
+    QString PopulationName(const QString& master) const;
+    void SetPopulationName(const QString& master, const QString& name);
+
     // The folder a master file's outputs go to, remembered per master file; empty means the master's own.
     QString OutputFolder(const QString& master) const;
     void SetOutputFolder(const QString& master, const QString& folder);
