@@ -55,6 +55,8 @@ public:
 
 private:
     void RefuseTarget(const std::string& baseName, PopulationFile file, std::size_t nameLine) const;
+    // The longest name the output folder takes (see LongestNameIn), asked of the system once the folder is there.
+    std::size_t LongestName() const;
     // "Cannot create file NAME: the output folder FOLDER does not exist" when it is gone.
     void RefuseWithoutFolder(const std::string& baseName, PopulationFile file) const;
 
@@ -64,6 +66,7 @@ private:
     const bool m_checkOnly;
     WrittenFiles m_ownWritten;
     WrittenFiles& m_written;
+    mutable std::size_t m_longestName = 0; // 0: not known yet
 };
 
 } // namespace quillmar
