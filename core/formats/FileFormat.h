@@ -101,7 +101,8 @@ public:
     // committed: its counts taken, and which of its lines the files hold told.
     virtual std::unique_ptr<LocusMade> NewLocusMade() const = 0;
     // `number`: the locus's number in its population, from 1 (see NextLocusNumber). A line longer than kLinePiece
-    // goes to `pieces` as it is made, when given.
+    // goes to `pieces` as it is made, when given; only where the locus is committed next, with no other locus
+    // committed in between: pieces of a line the files take are all that go on, as the format stands then.
     virtual void PrepareLocus(std::string_view upper, const LetterCase& asRead, std::size_t number, LocusMade& made,
                               LinePieces* pieces) const = 0;
     virtual const FileLines& CommitLocus(std::string_view upper, const LetterCase& asRead, LocusMade& made) = 0;

@@ -203,6 +203,11 @@ void MarkerTableFormat::PrepareLocus(std::string_view upper, const LetterCase& a
         return;
     LocusGenotypes& genotypes = m.genotypes;
     genotypes.Read(row, data);
+    // A locus with another number of genotypes than the individuals known so far has no line (see Files):
+    // none is made, so that no piece of one goes on.
+    if (const long long individuals = Individuals();
+        individuals >= 0 && static_cast<long long>(genotypes.Count()) != individuals)
+        return;
 
     bool* present[3] = {&m.lines.hasIntegrated, &m.lines.hasFemale, &m.lines.hasMale};
     std::string_view* lines[3] = {&m.lines.integrated, &m.lines.female, &m.lines.male};
