@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/formats/OutputFormat.h"
+#include "core/lists/HeadLine.h"
 #include "core/reading/LetterCase.h"
 
 #include <cstddef>
@@ -125,7 +126,7 @@ public:
     virtual void IndividualName(std::string_view /*name*/) {}
     // The lines a file (0 integrated, 1 female, 2 male) of `loci` loci starts with, before everything else;
     // asked once the population's lines are all given, and empty for formats that start with header lines.
-    virtual std::vector<std::string> LeadingLinesOf(std::size_t /*file*/, long long /*loci*/) const { return {}; }
+    virtual std::vector<HeadLine> LeadingLinesOf(std::size_t /*file*/, long long /*loci*/) const { return {}; }
     // The population's base name (see BaseNameOf), given as its NAME line comes.
     virtual void SetBaseName(std::string_view /*baseName*/) {}
     // The population's NIND value, a positive whole number, when its NIND line gives one.

@@ -50,7 +50,7 @@ void MarkerTableFormat::BeginFormatPopulation(bool integratedOnly, bool /*newCod
     m_baseName.clear();
     m_nind = -1;
     m_firstCount = -1;
-    m_names.clear();
+    m_names = std::make_shared<std::vector<std::string>>();
     m_refused.clear();
     m_markerNames.Clear();
     for (std::size_t i = 0; i < 3; ++i)
@@ -70,7 +70,7 @@ void MarkerTableFormat::IndividualName(std::string_view name) {
         if (const std::string_view fault = IndividualNameFault(name); !fault.empty())
             m_refused = std::string(ProgramName()) + " cannot take the individual name \"" + ShownName(name) +
                         "\": " + std::string(fault);
-    m_names.emplace_back(name);
+    m_names->emplace_back(name);
 }
 
 void MarkerTableFormat::LeftOut(std::size_t file, std::string_view why) {
@@ -277,19 +277,7 @@ const FileLines& MarkerTableFormat::CommitLocus(std::string_view /*upper*/, cons
     return m.lines;
 }
 
-std::string MarkerTableFormat::GeneratedName(std::size_t individual) {
-    return "ind" + std::to_string(individual + 1);
-}
-
-std::string_view MarkerTableFormat::IndividualNames::Name(std::size_t i, std::string& scratch) const {
-    if (!m_section.empty())
-        return m_section[i];
-    scratch.assign("ind");
-    scratch.append(std::to_string(i + 1));
-    return scratch;
-}
-
-std::vector<std::string> MarkerTableFormat::LeadingLinesOf(std::size_t file, long long loci) const {
+std::vector<HeadLine> MarkerTableFormat::LeadingLinesOf(std::size_t file, long long loci) const {
     return HeadOf(file, loci,
                   IndividualNames(m_names, static_cast<std::size_t>(std::max<long long>(Individuals(), 0))));
 }
@@ -307,8 +295,8 @@ std::string MarkerTableFormat::WhyRefused(std::size_t /*file*/) const {
         return std::string(ProgramName()) + " cannot take the population name \"" + ShownName(m_baseName) +
                "\": " + std::string(fault);
     const long long individuals = Individuals();
-    if (!m_names.empty() && individuals >= 0 && static_cast<long long>(m_names.size()) != individuals)
-        return "its individual names section names " + std::to_string(m_names.size()) + ", its loci have " +
+    if (!m_names->empty() && individuals >= 0 && static_cast<long long>(m_names->size()) != individuals)
+        return "its individual names section names " + std::to_string(m_names->size()) + ", its loci have " +
                std::to_string(individuals) + " genotypes each (" + std::string(ProgramName()) +
                " names every individual)";
     return {};

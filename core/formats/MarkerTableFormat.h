@@ -7,9 +7,11 @@
 #include "core/base/HashSet.h"
 #include "core/formats/FileFormat.h"
 #include "core/formats/GenotypeMeaning.h"
+#include "core/formats/IndividualNames.h"
 #include "core/formats/LeftOutCounts.h"
 #include "core/formats/LocusGenotypes.h"
 #include "core/formats/WarningCount.h"
+#include "core/lists/HeadLine.h"
 #include "core/types/SegregationTypes.h"
 
 #include <array>
@@ -59,7 +61,7 @@ public:
     const FileLines& CommitLocus(std::string_view upper, const LetterCase& asRead, LocusMade& made) final;
     // Which files a locus has a line in follows from its type, its name and its number of genotypes.
     bool LinesFollowType() const final { return true; }
-    std::vector<std::string> LeadingLinesOf(std::size_t file, long long loci) const final;
+    std::vector<HeadLine> LeadingLinesOf(std::size_t file, long long loci) const final;
     // "OneMap reads none of its 7 loci: ...".
     std::string WhyEmpty(std::size_t file) const final;
     std::string WhyRefused(std::size_t file) const final;
@@ -104,22 +106,9 @@ protected:
     virtual bool NeedsUniqueMarkerNames() const { return false; }
     // How the warning of loci of a known type left out of the integrated file (see HasLine) names them.
     virtual std::string_view LeftOutOfIntegratedWords() const { return "loci left out of the integrated file"; }
-    // The names of the individuals, in order: those of the names section, else "ind1", "ind2", ... (made as they
-    // are asked for, so that a population of millions of individuals keeps no list of them).
-    class IndividualNames {
-    public:
-        IndividualNames(const std::vector<std::string>& section, std::size_t count)
-            : m_section(section), m_count(section.empty() ? count : section.size()) {}
-        std::size_t size() const { return m_count; }
-        // The name of individual `i` (from 0); a generated one is made in `scratch`.
-        std::string_view Name(std::size_t i, std::string& scratch) const;
-
-    private:
-        const std::vector<std::string>& m_section;
-        std::size_t m_count;
-    };
-    // The first lines of a file of `loci` loci, from the individuals' names in order.
-    virtual std::vector<std::string> HeadOf(std::size_t file, long long loci, const IndividualNames& names) const = 0;
+    // The first lines of a file of `loci` loci, from the individuals' names in order; a line of one field per
+    // individual is made as it is written (see IndividualFieldsLine), never held whole.
+    virtual std::vector<HeadLine> HeadOf(std::size_t file, long long loci, const IndividualNames& names) const = 0;
     // The program's own warnings, after the shared ones; `written`: the files were written, not only checked.
     virtual void AddWarnings(std::vector<std::string>& /*out*/, std::string_view /*shownBaseName*/,
                              bool /*written*/) const {}
@@ -133,10 +122,7 @@ protected:
     // The lines given to a file (0 integrated, 1 female, 2 male) so far.
     std::size_t LinesIn(std::size_t file) const { return m_got[file]; }
     // The names of the population's individual names section, in order; empty when it has none.
-    const std::vector<std::string>& NamesSection() const { return m_names; }
-
-    // The name of an individual (from 0) of a population without an individual names section: "ind1", ....
-    static std::string GeneratedName(std::size_t individual);
+    const std::vector<std::string>& NamesSection() const { return *m_names; }
 
 private:
     struct Slots;
@@ -158,7 +144,8 @@ private:
     std::string m_baseName;
     long long m_nind = -1;
     long long m_firstCount = -1;
-    std::vector<std::string> m_names;
+    // A population's own: its head lines may share it.
+    std::shared_ptr<std::vector<std::string>> m_names = std::make_shared<std::vector<std::string>>();
     std::string m_refused; // why the program could not read the files; empty when it can
     HashSet m_markerNames;
     // The files the current locus belongs in, and is in.

@@ -12,7 +12,7 @@ void CountingLineList::Append(std::string_view line) {
         return;
     }
     if (KeepsNextLine()) {
-        m_head.emplace_back(line);
+        m_head.emplace_back(std::string(line));
         return;
     }
     ++m_body;
@@ -27,11 +27,15 @@ void CountingLineList::AppendPiece(std::string_view /*piece*/) {
 }
 
 void CountingLineList::Insert(std::size_t position, std::string_view line) {
+    InsertHead(position, std::string(line));
+}
+
+void CountingLineList::InsertHead(std::size_t position, const HeadLine& line) {
     if (position > Count())
         ThrowUnableToInsert();
     if (position > m_head.size())
         throw std::logic_error("CountingLineList: insert beyond the first lines");
-    m_head.insert(m_head.begin() + static_cast<std::ptrdiff_t>(position), std::string(line));
+    m_head.insert(m_head.begin() + static_cast<std::ptrdiff_t>(position), line);
 }
 
 void CountingLineList::Clear() {

@@ -21,16 +21,17 @@ public:
     bool TakesPieces() const override { return true; }
     void AppendPiece(std::string_view piece) override;
     void Insert(std::size_t position, std::string_view line) override;
+    void InsertHead(std::size_t position, const HeadLine& line) override;
     std::size_t Count() const override { return m_head.size() + m_body; }
     void Clear() override;
     void SaveToFile(const std::filesystem::path& file, const std::string& shownName) override;
 
-    const std::vector<std::string>& Head() const { return m_head; }
+    const std::vector<HeadLine>& Head() const { return m_head; }
     // Whether the next line appended is kept (false: only counted, so its text does not matter).
     bool KeepsNextLine() const { return m_body == 0 && !m_headEnded && m_head.size() < kHeadLines; }
 
 private:
-    std::vector<std::string> m_head;
+    std::vector<HeadLine> m_head;
     bool m_headEnded = false; // a line given in pieces ended the first lines
     bool m_inPieces = false;  // a line is being given in pieces
     std::size_t m_body = 0;

@@ -2,6 +2,8 @@
 // The line list a run fills for each output file, and the plan that tells a list its file ahead.
 #pragma once
 
+#include "core/lists/HeadLine.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -19,7 +21,7 @@ namespace quillmar {
 struct ListPlan {
     std::filesystem::path target;
     std::string shownName;
-    std::vector<std::string> head;
+    std::vector<HeadLine> head;
     bool lf = false; // saved with SaveToFileLf (LF line ends), not SaveToFile (CR LF)
 };
 
@@ -43,6 +45,9 @@ public:
     virtual void AppendPiece(std::string_view /*piece*/) {}
     // Inserts at a 0-based position from 0 to Count(); beyond that throws SplitError("Unable to insert a line").
     virtual void Insert(std::size_t position, std::string_view line) = 0;
+    // Inserts a first line, as Insert does; a list that writes its first lines as they are made keeps a made
+    // line's maker, any other the whole line.
+    virtual void InsertHead(std::size_t position, const HeadLine& line) { Insert(position, line.Whole()); }
     virtual std::size_t Count() const = 0;
     virtual void Clear() = 0;
     // Writes every line in order, each followed by CR LF, to `file` (atomically: see OutputFile).

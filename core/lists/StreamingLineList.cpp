@@ -67,8 +67,8 @@ void StreamingLineList::Plan(const ListPlan& plan) {
     try {
         m_out = std::make_unique<OutputFile>(plan.target, plan.shownName, m_methods,
                                              m_readable ? FileUse::Reread : FileUse::Write);
-        for (const std::string& line : plan.head) {
-            m_out->Write(line);
+        for (const HeadLine& line : plan.head) {
+            line.WriteTo([&](std::string_view bytes) { m_out->Write(bytes); });
             m_out->Write(end);
         }
     } catch (const SplitError&) {
@@ -139,7 +139,7 @@ void StreamingLineList::Append(std::string_view line) {
         return EndBodyLine();
     }
     if (HoldsNextLine()) {
-        m_head.emplace_back(line);
+        m_head.emplace_back(std::string(line));
         return;
     }
     ++m_bodyLines;
@@ -154,11 +154,15 @@ void StreamingLineList::Append(std::string_view line) {
 }
 
 void StreamingLineList::Insert(std::size_t position, std::string_view line) {
+    InsertHead(position, std::string(line));
+}
+
+void StreamingLineList::InsertHead(std::size_t position, const HeadLine& line) {
     if (position > Count())
         ThrowUnableToInsert();
     if (position > m_head.size())
         throw std::logic_error("StreamingLineList: insert beyond the lines held in memory");
-    m_head.insert(m_head.begin() + static_cast<std::ptrdiff_t>(position), std::string(line));
+    m_head.insert(m_head.begin() + static_cast<std::ptrdiff_t>(position), line);
 }
 
 void StreamingLineList::Clear() {
@@ -320,10 +324,8 @@ bool StreamingLineList::ReadBytes(std::uint64_t offset, char* into, std::size_t 
 
 std::string StreamingLineList::Read(std::size_t i, std::size_t maxBytes, bool& cut) {
     cut = false;
-    if (i < m_head.size()) {
-        cut = m_head[i].size() > maxBytes;
-        return m_head[i].substr(0, maxBytes);
-    }
+    if (i < m_head.size())
+        return m_head[i].Start(maxBytes, cut);
     const std::size_t k = i - m_head.size();
     if (!m_readable || k >= m_index.Count())
         return {};
@@ -346,8 +348,8 @@ void StreamingLineList::Save(const std::filesystem::path& file, const std::strin
         throw m_failedCreating ? CannotCreateFile(shownName, reason) : StreamWriteError(shownName, reason);
     }
     OutputFile out(file, shownName, m_methods);
-    for (const std::string& line : m_head) {
-        out.Write(line);
+    for (const HeadLine& line : m_head) {
+        line.WriteTo([&](std::string_view bytes) { out.Write(bytes); });
         out.Write(lf ? "\n" : "\r\n");
     }
     if (m_body.IsOpen()) {

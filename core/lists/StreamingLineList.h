@@ -62,6 +62,7 @@ public:
     bool TakesPieces() const override { return true; }
     void AppendPiece(std::string_view piece) override;
     void Insert(std::size_t position, std::string_view line) override;
+    void InsertHead(std::size_t position, const HeadLine& line) override;
     std::size_t Count() const override { return m_head.size() + m_bodyLines; }
     void Clear() override;
     void SaveToFile(const std::filesystem::path& file, const std::string& shownName) override;
@@ -135,7 +136,7 @@ private:
 
     std::filesystem::path m_folder;
     FileMethods m_methods;
-    std::vector<std::string> m_head;
+    std::vector<HeadLine> m_head;
     bool m_headEnded = false; // a line given in pieces ended the first lines
     std::size_t m_bodyLines = 0;
     bool m_inPieces = false;       // a line is being given in pieces

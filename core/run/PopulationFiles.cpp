@@ -23,7 +23,7 @@ bool PopulationFiles::WillWrite(const std::string& baseName) const {
            !m_written.Holds(m_folder, baseName);
 }
 
-ListPlan PopulationFiles::PlanOf(const std::string& baseName, PopulationFile file, std::vector<std::string> head,
+ListPlan PopulationFiles::PlanOf(const std::string& baseName, PopulationFile file, std::vector<HeadLine> head,
                                  bool lf) const {
     const std::string name = FileNameOf(baseName, file);
     return {m_folder / PathFromName(name), ShownName(name), std::move(head), lf};

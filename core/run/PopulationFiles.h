@@ -35,7 +35,7 @@ public:
     // plan): not checking only, named, a usable name not written before.
     bool WillWrite(const std::string& baseName) const;
     // The plan of one file whose first lines are `head`.
-    ListPlan PlanOf(const std::string& baseName, PopulationFile file, std::vector<std::string> head, bool lf) const;
+    ListPlan PlanOf(const std::string& baseName, PopulationFile file, std::vector<HeadLine> head, bool lf) const;
 
     // Takes the base name for this population; throws SplitError (at `nameLine`) when it cannot be a file
     // name or was taken before.

@@ -252,9 +252,9 @@ void PopulationLines::PlaceCount(PopulationFile file, bool atEnd) {
     const auto n = static_cast<long long>(list.Count()) - static_cast<long long>((header ? m_headerLines : 0) + names);
     if (header)
         list.Insert(1, m_format->CountLineOf(n, atEnd));
-    const std::vector<std::string> leading = m_format->LeadingLinesOf(static_cast<std::size_t>(file), n);
+    const std::vector<HeadLine> leading = m_format->LeadingLinesOf(static_cast<std::size_t>(file), n);
     for (std::size_t i = 0; i < leading.size(); ++i)
-        list.Insert(i, leading[i]);
+        list.InsertHead(i, leading[i]);
 }
 
 } // namespace quillmar

@@ -3,6 +3,7 @@
 // population's first line is written.
 #pragma once
 
+#include "core/lists/HeadLine.h"
 #include "core/reading/LineReader.h"
 #include "core/run/RunOptions.h"
 #include "core/screening/ScreenResult.h"
@@ -22,7 +23,7 @@ class SplitHost;
 // count line placed; and, when the run drops anything, the checks of the population with what its files leave
 // out (ScreenResult::drops), the heads already without it.
 struct Foresight {
-    std::vector<std::string> heads[3];
+    std::vector<HeadLine> heads[3];
     std::shared_ptr<const ScreenResult> screen;
     // Of the lines after the "NAME" line up to the next population (see LineReader::Checksum): the run reads
     // the same lines, or the master file changed in between.

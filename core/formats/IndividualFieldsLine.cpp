@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Head lines of one field per individual, made a piece at a time.
+#include "core/formats/IndividualFieldsLine.h"
+
+namespace quillmar {
+
+namespace {
+constexpr std::size_t kPiece = std::size_t{256} << 10;
+} // namespace
+
+void IndividualFieldsLine::Make(const std::function<void(std::string_view)>& piece) const {
+    std::string line = m_start;
+    bool any = !line.empty();
+    std::string scratch;
+    for (std::size_t i = 0; i < m_names.size(); ++i) {
+        const std::string_view field = m_sameField ? std::string_view(m_field) : m_names.Name(i, scratch);
+        if (any)
+            line.append(m_separator);
+        line.append(field);
+        any = any || !line.empty();
+        if (line.size() >= kPiece) {
+            piece(line);
+            line.clear();
+        }
+    }
+    if (!line.empty() || !any)
+        piece(line);
+}
+
+bool IndividualFieldsLine::Same(const LineMaker& other) const {
+    const auto* o = dynamic_cast<const IndividualFieldsLine*>(&other);
+    return o != nullptr && m_start == o->m_start && m_separator == o->m_separator && m_sameField == o->m_sameField &&
+           m_field == o->m_field && m_names == o->m_names;
+}
+
+} // namespace quillmar
