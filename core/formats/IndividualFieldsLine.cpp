@@ -10,10 +10,9 @@ constexpr std::size_t kPiece = std::size_t{256} << 10;
 
 void IndividualFieldsLine::Make(const std::function<void(std::string_view)>& piece) const {
     std::string line = m_start;
+    line.reserve(kPiece + 256);
     bool any = !line.empty();
-    std::string scratch;
-    for (std::size_t i = 0; i < m_names.size(); ++i) {
-        const std::string_view field = m_sameField ? std::string_view(m_field) : m_names.Name(i, scratch);
+    const auto add = [&](std::string_view field) {
         if (any)
             line.append(m_separator);
         line.append(field);
@@ -22,6 +21,12 @@ void IndividualFieldsLine::Make(const std::function<void(std::string_view)>& pie
             piece(line);
             line.clear();
         }
+    };
+    if (m_sameField) {
+        for (std::size_t i = 0; i < m_names.size(); ++i)
+            add(m_field);
+    } else {
+        m_names.ForEach(add);
     }
     if (!line.empty() || !any)
         piece(line);

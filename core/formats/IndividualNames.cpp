@@ -8,11 +8,15 @@ std::string IndividualNames::GeneratedName(std::size_t individual) {
     return "ind" + std::to_string(individual + 1);
 }
 
-std::string_view IndividualNames::Name(std::size_t i, std::string& scratch) const {
-    if (!Generated())
-        return (*m_section)[i];
-    scratch = GeneratedName(i);
-    return scratch;
+void IndividualNames::CountOn(std::string& name) {
+    constexpr std::size_t kDigitsFrom = 3; // after "ind"
+    std::size_t at = name.size();
+    while (at > kDigitsFrom && name[at - 1] == '9')
+        name[--at] = '0';
+    if (at == kDigitsFrom)
+        name.insert(kDigitsFrom, 1, '1');
+    else
+        ++name[at - 1];
 }
 
 bool operator==(const IndividualNames& a, const IndividualNames& b) {

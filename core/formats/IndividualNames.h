@@ -18,8 +18,20 @@ public:
     IndividualNames(std::shared_ptr<const std::vector<std::string>> section, std::size_t count)
         : m_section(std::move(section)), m_count(m_section && !m_section->empty() ? m_section->size() : count) {}
     std::size_t size() const { return m_count; }
-    // The name of individual `i` (from 0); a generated one is made in `scratch`.
-    std::string_view Name(std::size_t i, std::string& scratch) const;
+    // Each name in order, given to `use`: generated names are counted on in place, not made one by one.
+    template <typename Use> void ForEach(Use&& use) const {
+        if (!Generated()) {
+            for (const std::string& name : *m_section)
+                use(std::string_view(name));
+            return;
+        }
+        std::string name = GeneratedName(0);
+        for (std::size_t i = 0; i < m_count; ++i) {
+            if (i > 0)
+                CountOn(name);
+            use(std::string_view(name));
+        }
+    }
     // The name of an individual (from 0) of a population without an individual names section.
     static std::string GeneratedName(std::size_t individual);
 
@@ -27,6 +39,8 @@ public:
 
 private:
     bool Generated() const { return !m_section || m_section->empty(); }
+    // A generated name made the next one: its number after "ind" one more.
+    static void CountOn(std::string& name);
 
     std::shared_ptr<const std::vector<std::string>> m_section;
     std::size_t m_count;
