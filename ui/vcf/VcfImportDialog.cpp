@@ -590,7 +590,8 @@ void VcfImportDialog::OnImportFinished() {
     m_progress->setValue(m_progress->maximum());
     m_summaryLines = m_warnings;
     m_summaryLines.append(QStringLiteral("summary of ") + QDir::toNativeSeparators(m_vcfPath) + QStringLiteral(":"));
-    for (const std::string& line : m_summary.Lines())
+    // The log's columns set the counts apart at their right edges, where they line up in proportional text.
+    for (const std::string& line : m_summary.Lines(VcfSummary::Layout::Tabbed))
         m_summaryLines.append(FromUtf8(line));
     m_logLines << m_summaryLines;
     emit ImportEnded(true);

@@ -245,6 +245,10 @@ bool MainWindow::IsRunning() const {
     return m_controller->IsRunning();
 }
 
+bool MainWindow::HasQueuedFiles() const {
+    return !m_planner->Queue().IsEmpty();
+}
+
 bool MainWindow::IsPaused() const {
     return m_controller->IsPaused();
 }

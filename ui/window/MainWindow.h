@@ -66,6 +66,9 @@ public:
 
     // From the start of a run until RunFinished.
     bool IsRunning() const;
+    // While master files of a queue wait for the run before them to end (and during the turn of the event loop
+    // between one file's end and the next one's start).
+    bool HasQueuedFiles() const;
     // While a run waits at its message with the pause bar up.
     bool IsPaused() const;
     // How long a run goes before its progress bar appears, and reads a population ahead before the lists say
