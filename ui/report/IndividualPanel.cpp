@@ -14,7 +14,7 @@ namespace quillmar {
 namespace {
 
 // clang-format off
-const ItemPlotPanelNames kIndividualPanelNames = {
+const ItemPlotPanel::Names kIndividualPanelNames = {
     "MissingTitle", "MissingPlot", "SaveMissingPlot", "IndividualSplitter", "IndividualTable", "FlaggedOnly",
     "Lists only the individuals the report flags (the red points)"};
 // clang-format on

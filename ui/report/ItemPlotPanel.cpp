@@ -20,7 +20,7 @@
 
 namespace quillmar {
 
-ItemPlotPanel::ItemPlotPanel(QAbstractItemModel* model, const ItemPlotPanelNames& names, QWidget* parent)
+ItemPlotPanel::ItemPlotPanel(QAbstractItemModel* model, const Names& names, QWidget* parent)
     : QWidget(parent), m_title(new QLabel(this)), m_plot(new SeriesPlot(this)), m_filter(new QCheckBox(this)),
       m_view(new QTableView(this)), m_column(new QVBoxLayout(this)) {
     m_title->setObjectName(QLatin1String(names.title));

@@ -21,17 +21,6 @@ namespace quillmar {
 
 class SeriesPlot;
 
-// Names of the widgets of one panel, which the window's tests and the report's pictures find them by.
-struct ItemPlotPanelNames {
-    const char* title;
-    const char* plot;
-    const char* saveButton;
-    const char* splitter;
-    const char* table;
-    const char* filter;
-    const char* filterTip;
-};
-
 // A plot of the plotted population's items (its loci, its individuals) under its title, with the button that
 // saves it, and beside it a table of the same items: rows chosen whole, sorted by a click on a column's header,
 // in item order until then, and above the table the choice to list only the items the plot marks. A click on
@@ -39,6 +28,17 @@ struct ItemPlotPanelNames {
 class ItemPlotPanel : public QWidget {
     Q_OBJECT
 public:
+    // The names of a panel's widgets, which the window's tests find them by, and its filter's tooltip.
+    struct Names {
+        const char* title;
+        const char* plot;
+        const char* saveButton;
+        const char* splitter;
+        const char* table;
+        const char* filter;
+        const char* filterTip;
+    };
+
     SeriesPlot* Plot() const { return m_plot; }
     QTableView* Table() const { return m_view; }
     QCheckBox* Filter() const { return m_filter; }
@@ -55,7 +55,7 @@ protected:
     static constexpr std::size_t kNoItem = static_cast<std::size_t>(-1);
 
     // The panel takes `model`, the table's, as its child.
-    ItemPlotPanel(QAbstractItemModel* model, const ItemPlotPanelNames& names, QWidget* parent);
+    ItemPlotPanel(QAbstractItemModel* model, const Names& names, QWidget* parent);
     // The panel's column: the title row, the plot's row (stretched) and what a panel puts between them.
     QVBoxLayout* Column() const { return m_column; }
     void SetTitle(const QString& text);

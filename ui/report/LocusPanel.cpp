@@ -22,7 +22,7 @@ namespace quillmar {
 namespace {
 
 // clang-format off
-const ItemPlotPanelNames kLocusPanelNames = {
+const ItemPlotPanel::Names kLocusPanelNames = {
     "DistortionTitle", "DistortionPlot", "SaveDistortionPlot", "LocusSplitter", "LocusTable", "DistortedOnly",
     "Lists only the loci distorted at p < 0.01 (the red points)"};
 // clang-format on
