@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -112,6 +113,14 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "%s\n", qPrintable(call.text));
         if (mode == QLatin1String("queue"))
             return;
+        if (mode == QLatin1String("imported")) {
+            // The log from the import's summary on, its counts in view.
+            auto* log = Form1.findChild<QListView*>(QStringLiteral("log"));
+            const QModelIndexList summary = log->model()->match(log->model()->index(0, 0), Qt::DisplayRole,
+                                                                QStringLiteral("summary of"), 1, Qt::MatchStartsWith);
+            if (!summary.isEmpty())
+                log->scrollTo(summary.front(), QAbstractItemView::PositionAtTop);
+        }
         if (mode == QLatin1String("confirm") && !dialogs.real) {
             // The same file again: its files are there now, and the confirmation says they will be replaced.
             dialogs.real = true;
