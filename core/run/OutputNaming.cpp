@@ -5,6 +5,7 @@
 #include "core/base/Text.h"
 #include "core/base/Utf8Text.h"
 #include "core/files/OutputNames.h"
+#include "core/platform/Platform.h"
 
 #include <algorithm>
 #include <exception>
@@ -79,8 +80,7 @@ std::optional<OutputFileName> OutputFileNameOf(std::string_view fileName) {
 
 std::string FileNameText(const std::filesystem::path& path) {
     try {
-        const std::u8string name = path.filename().u8string();
-        return std::string(name.begin(), name.end());
+        return Utf8FromPath(path.filename());
     } catch (const std::exception&) {
         return {}; // a Windows name that is no UTF-16 (a lone surrogate) names nothing of ours
     }
