@@ -4,10 +4,10 @@
 
 #include "Interrupts.h"
 #include "SplitCommand.h"
-#include "Utf8Path.h"
 #include "core/base/SplitError.h"
 #include "core/base/Text.h"
 #include "core/files/OutputTarget.h"
+#include "core/platform/Platform.h"
 #include "core/vcf/FamilyFiles.h"
 #include "core/vcf/VcfImport.h"
 #include "core/vcf/VcfOptions.h"

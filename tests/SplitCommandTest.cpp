@@ -3,7 +3,7 @@
 #include "CommandSupport.h"
 #include "GzipBytes.h"
 #include "TestSupport.h"
-#include "Utf8Path.h"
+#include "core/platform/Platform.h"
 
 #include <gtest/gtest.h>
 

@@ -942,6 +942,23 @@ void ReleaseTermination() noexcept {
 #endif
 }
 
+std::filesystem::path PathFromUtf8(std::string_view text) {
+#if defined(_WIN32)
+    try {
+        return std::filesystem::path(std::u8string(text.begin(), text.end()));
+    } catch (const std::filesystem::filesystem_error&) {
+        return std::filesystem::path(std::string(text));
+    }
+#else
+    return std::filesystem::path(text);
+#endif
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 namespace detail {
 
 namespace {

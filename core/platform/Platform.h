@@ -233,6 +233,15 @@ void CleanUpOnTerminationSignals(void (*cleanup)() noexcept, bool brokenPipe = f
 void HoldTermination() noexcept;
 void ReleaseTermination() noexcept;
 
+// A path from UTF-8 text, such as the command line's arguments. On Windows a path made from a plain string
+// reads it in the ANSI code page, where each byte of a character outside ASCII becomes a character of its
+// own; text that is not UTF-8 is read that way all the same. Elsewhere a path holds bytes, and those are kept
+// as they are.
+std::filesystem::path PathFromUtf8(std::string_view text);
+
+// A path as UTF-8 text (on systems other than Windows, its bytes as they are).
+std::string Utf8FromPath(const std::filesystem::path& path);
+
 namespace detail {
 
 // The copy every system can do: seeks `from` to its start and `to` to its end, then copies through a buffer.

@@ -178,7 +178,7 @@ std::string ProblemCount(std::size_t problems) {
 }
 
 std::string ProblemsLogLine(const PopulationReport& report) {
-    return report.baseName + ": " + ProblemCount(report.Problems()) + ", see report";
+    return ShownName(report.baseName) + ": " + ProblemCount(report.Problems()) + ", see report";
 }
 
 void ReportBuilder::Reset(const std::string& baseName) {

@@ -84,8 +84,7 @@ std::optional<OutputFileName> OutputFileNameOf(std::string_view fileName) {
 
 std::string FileNameText(const std::filesystem::path& path) {
     try {
-        const std::u8string name = path.filename().u8string();
-        return std::string(name.begin(), name.end());
+        return Utf8FromPath(path.filename());
     } catch (const std::exception&) {
         return {}; // a Windows name that is no UTF-16 (a lone surrogate) names nothing of ours
     }

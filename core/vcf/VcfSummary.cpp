@@ -62,14 +62,17 @@ std::uint64_t FamilySummary::Dropped() const {
 
 namespace {
 
-// "  label ..... count", the counts right-aligned in one column.
-std::string Row(int indent, std::string_view label, std::uint64_t count) {
+// "  label ..... count", the counts right-aligned in one column; or the label and the count apart by a tab.
+std::string Row(VcfSummary::Layout layout, int indent, std::string_view label, std::uint64_t count) {
     std::string line(static_cast<std::size_t>(indent), ' ');
     line += label;
     char number[32];
     std::snprintf(number, sizeof number, "%llu", static_cast<unsigned long long>(count));
     const std::size_t width = 44;
-    line += std::string(line.size() + 1 < width ? width - line.size() : 1, ' ');
+    if (layout == VcfSummary::Layout::Tabbed)
+        line += '\t';
+    else
+        line += std::string(line.size() + 1 < width ? width - line.size() : 1, ' ');
     line += std::string(number);
     return line;
 }
@@ -83,7 +86,10 @@ std::string Share(std::uint64_t part, std::uint64_t whole) {
 
 } // namespace
 
-std::vector<std::string> VcfSummary::Lines() const {
+std::vector<std::string> VcfSummary::Lines(Layout layout) const {
+    const auto Row = [layout](int indent, std::string_view label, std::uint64_t count) {
+        return quillmar::Row(layout, indent, label, count);
+    };
     std::vector<std::string> lines;
     lines.push_back(Row(0, "sites read", sitesRead));
     for (const FamilySummary& family : families) {

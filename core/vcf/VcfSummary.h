@@ -65,7 +65,10 @@ struct VcfSummary {
     std::vector<FamilySummary> families;
 
     // The summary as the user reads it, one line each (no line ends).
-    std::vector<std::string> Lines() const;
+    // Padded: each count right-aligned in one column of fixed-pitch text (a terminal). Tabbed: a tab between a
+    // row's label and its count, for a view of proportional text that sets the counts in a column itself.
+    enum class Layout { Padded, Tabbed };
+    std::vector<std::string> Lines(Layout layout = Layout::Padded) const;
 };
 
 } // namespace quillmar

@@ -7,8 +7,9 @@
 // the run's first pause, its bar showing ("paused"), the real confirmation of a second run of the same file
 // over the files of the first ("confirm"), a queue of the master file and SECOND_MASTER at the second
 // file's first pause ("queue"), File > "Import VCF…" of the VCF given second, its parents PT_F and PT_M
-// ticked, a depth filter set and the preview shown ("vcf"; the master file is not run), or the dialog of map-ready
-// files, before any run ("drops").
+// ticked, a depth filter set and the preview shown ("vcf"; the master file is not run), the same VCF imported
+// and its master file split, the import's summary in the log ("imported"), or the dialog of map-ready files,
+// before any run ("drops").
 #include "ScriptedDialogs.h"
 #include "ui/base/Application.h"
 #include "ui/base/Dialogs.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -56,11 +58,15 @@ public:
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QString mode = argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("done");
-    const QStringList modes{QStringLiteral("done"),  QStringLiteral("paused"), QStringLiteral("confirm"),
-                            QStringLiteral("queue"), QStringLiteral("vcf"),    QStringLiteral("drops")};
-    const bool second = mode == QLatin1String("queue") || mode == QLatin1String("vcf");
+    const QStringList modes{QStringLiteral("done"),    QStringLiteral("paused"), QStringLiteral("confirm"),
+                            QStringLiteral("queue"),   QStringLiteral("vcf"),    QStringLiteral("drops"),
+                            QStringLiteral("imported")};
+    const bool imports = mode == QLatin1String("vcf") || mode == QLatin1String("imported");
+    const bool second = mode == QLatin1String("queue") || imports;
     if (argc < 2 || argc > 4 || !modes.contains(mode) || second != (argc == 4)) {
-        std::fprintf(stderr, "usage: %s MASTERFILE [done|paused|confirm|drops|queue SECOND_MASTER|vcf VCF]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s MASTERFILE [done|paused|confirm|drops|queue SECOND_MASTER|vcf VCF|imported VCF]\n",
+                     argv[0]);
         return 2;
     }
     quillmar::SetApplicationTitle(QStringLiteral("Quillmar"));
@@ -68,7 +74,7 @@ int main(int argc, char* argv[]) {
 
     ShowingDialogs dialogs;
     QString chosen = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    if (mode == QLatin1String("vcf"))
+    if (imports)
         chosen = QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath();
     else if (mode == QLatin1String("queue"))
         chosen += u'\n' + QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath();
@@ -107,6 +113,14 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "%s\n", qPrintable(call.text));
         if (mode == QLatin1String("queue"))
             return;
+        if (mode == QLatin1String("imported")) {
+            // The log from the import's summary on, its counts in view.
+            auto* log = Form1.findChild<QListView*>(QStringLiteral("log"));
+            const QModelIndexList summary = log->model()->match(log->model()->index(0, 0), Qt::DisplayRole,
+                                                                QStringLiteral("summary of"), 1, Qt::MatchStartsWith);
+            if (!summary.isEmpty())
+                log->scrollTo(summary.front(), QAbstractItemView::PositionAtTop);
+        }
         if (mode == QLatin1String("confirm") && !dialogs.real) {
             // The same file again: its files are there now, and the confirmation says they will be replaced.
             dialogs.real = true;
@@ -124,7 +138,7 @@ int main(int argc, char* argv[]) {
         });
         return QApplication::exec();
     }
-    if (mode == QLatin1String("vcf")) {
+    if (imports) {
         QTimer::singleShot(0, &Form1, [&] {
             // Filled in once the dialog is up; the picture is taken while it is.
             QTimer::singleShot(300, &Form1, [&] {
@@ -144,6 +158,13 @@ int main(int argc, char* argv[]) {
                 if (!female.isEmpty())
                     samples->scrollTo(female.front(), QAbstractItemView::PositionAtCenter);
                 samples->setFocus();
+                if (mode == QLatin1String("imported")) {
+                    // The master beside the first argument's copy; the run that splits it ends in "ready".
+                    dialogs.saveAnswers.push_back(QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath() +
+                                                  QStringLiteral("/ptremula.loc"));
+                    dialog->findChild<QPushButton*>(QStringLiteral("import"))->click();
+                    return;
+                }
                 dialog->preview();
                 dialog->repaint();
                 QTimer::singleShot(200, dialog, [] {

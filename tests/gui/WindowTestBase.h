@@ -227,9 +227,12 @@ protected:
 
     // Waits until the run has ended, pressing Continue at every pause after `atPause` has looked at it.
     void FinishRun(const std::function<void(const QString& message)>& atPause = {}) {
-        while (m_form->IsRunning()) {
-            QTRY_VERIFY_WITH_TIMEOUT(!m_form->IsRunning() || m_form->IsPaused(), 30000);
-            if (!m_form->IsRunning())
+        // A queue's next file starts a turn of the event loop after the one before it ends: the run is over
+        // when nothing runs and nothing waits.
+        const auto over = [this] { return !m_form->IsRunning() && !m_form->HasQueuedFiles(); };
+        while (!over()) {
+            QTRY_VERIFY_WITH_TIMEOUT(over() || m_form->IsPaused(), 30000);
+            if (over())
                 break;
             const QString message = PauseMessage();
             m_pauses << message;

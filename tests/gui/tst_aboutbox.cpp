@@ -3,7 +3,7 @@
 #include "ScriptedDialogs.h"
 #include "ui/help/AboutBox.h"
 #include "ui/help/HelpSystem.h"
-#include "ui/help/ProjectInfo.h"
+#include "ui/base/ProjectInfo.h"
 #include "ui/window/MainWindow.h"
 
 #include <QApplication>

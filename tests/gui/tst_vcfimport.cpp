@@ -133,8 +133,7 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.MasterPath(), master);
         QCOMPARE(ReadAll(master), CommandLineMaster(m_dir->path(), QStringLiteral("ptremula")));
-        QVERIFY(dialog.SummaryLines().join(u'\n').contains(
-            QStringLiteral("markers written                           721")));
+        QVERIFY(dialog.SummaryLines().join(u'\n').contains(QStringLiteral("  markers written\t721")));
     }
 
     // Parents named outside ASCII in bytes that are not UTF-8 (Latin-1 "M\xE8re") are listed as the command line
@@ -513,8 +512,7 @@ private slots:
         QStringList log;
         for (int r = 0; r < m_form->LogModel().rowCount(); ++r)
             log << m_form->LogModel().index(r).data().toString();
-        QVERIFY2(log.join(u'\n').contains(QStringLiteral("  markers written                           721")),
-                 qPrintable(log.join(u'\n')));
+        QVERIFY2(log.join(u'\n').contains(QStringLiteral("  markers written\t721")), qPrintable(log.join(u'\n')));
         QVERIFY(log.contains(QStringLiteral("ptA.loc created")));
     }
 };

@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QScrollBar>
 #include <QSettings>
+#include <QToolTip>
 
 using quillmar::BevelPanel;
 using quillmar::ListBox;
@@ -127,6 +128,50 @@ private slots:
             QVERIFY2(w->geometry().top() > log->geometry().bottom(), name);
             QVERIFY2(panel->rect().contains(w->geometry()), name);
         }
+    }
+
+    // In the log's three columns a line wider than its column ends in an ellipsis and shows whole in its
+    // tooltip, a line that fits has none, and counts after a tab (the import's summary) end at the column's
+    // right edge, one under another; copied, a row keeps its tab.
+    void theLogsColumnsShowLongLinesWholeOnHoverAndCountsLinedUp() {
+        auto* log = Find<ListBox>("log");
+        quillmar::LineListModel& model = m_form->LogModel();
+        const std::string longLine = "  individuals with the most impossible genotypes: " + std::string(20, 'x') +
+                                     " 5878 (12.0 %), PT_P12 5000 (10.2 %)";
+        for (const char* line : {"sites read\t721", "  sites dropped\t5", "  markers written\t5878", "short"})
+            model.Lines().Append(line);
+        model.Lines().Append(longLine);
+        model.Flush();
+        QCoreApplication::processEvents();
+        const int rows = model.rowCount({});
+        const auto tooltipOf = [&](int row) -> QString {
+            const QRect rect = log->visualRect(model.index(row, 0));
+            QHelpEvent help(QEvent::ToolTip, rect.center(), log->viewport()->mapToGlobal(rect.center()));
+            QCoreApplication::sendEvent(log->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        log->scrollTo(model.index(rows - 1, 0));
+        QCOMPARE(tooltipOf(rows - 2), QString());
+        QCOMPARE(tooltipOf(rows - 1), QString::fromStdString(longLine));
+        // The two counts end at one place, near the column's right edge.
+        log->scrollTo(model.index(rows - 4, 0));
+        const QImage image = log->viewport()->grab().toImage();
+        const auto rightmostInk = [&](int row) {
+            const QRect rect = log->visualRect(model.index(row, 0));
+            int right = -1;
+            for (int x = rect.left(); x <= rect.right() && x < image.width(); ++x)
+                for (int y = rect.top(); y <= rect.bottom() && y < image.height(); ++y)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        right = x;
+            return std::pair{right, rect.right()};
+        };
+        const auto [five, columnEnd] = rightmostInk(rows - 4);
+        const auto [many, sameEnd] = rightmostInk(rows - 3);
+        QCOMPARE(sameEnd, columnEnd);
+        QVERIFY2(std::abs(five - many) <= 1, qPrintable(QStringLiteral("%1 %2").arg(five).arg(many)));
+        QVERIFY2(columnEnd - five < 12, qPrintable(QStringLiteral("%1 %2").arg(five).arg(columnEnd)));
+        log->selectionModel()->select(model.index(rows - 3, 0), QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(log->SelectedText().value(), QStringLiteral("  markers written\t5878\n"));
     }
 
     // With "Split only" the female and male lists say that no file is written for them.

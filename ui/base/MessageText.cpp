@@ -2,7 +2,7 @@
 // Message box titles, long words shortened for a message box, and too-long paths named whole.
 #include "ui/base/MessageText.h"
 
-#include "ui/help/ProjectInfo.h"
+#include "ui/base/ProjectInfo.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 
 #include "ui/base/BevelPanel.h"
 #include "ui/base/Fonts.h"
-#include "ui/help/ProjectInfo.h"
+#include "ui/base/ProjectInfo.h"
 
 #include <QKeyEvent>
 #include <QLabel>

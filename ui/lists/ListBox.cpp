@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStaticText>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 #include <limits>
@@ -46,7 +47,6 @@ public:
         if (text.isEmpty())
             return;
         const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
-        const QStaticText& line = Laid(VisiblePart(text, opt, textRect), opt.font);
         painter->save();
         painter->setFont(opt.font);
         painter->setPen(
@@ -54,12 +54,74 @@ public:
                               opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setClipRect(textRect, Qt::IntersectClip);
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const qreal top = textRect.top() + (textRect.height() - line.size().height()) / 2;
-        painter->drawStaticText(QPointF(textRect.left() + margin, top), line);
+        const QRect room = textRect.adjusted(margin, 0, -margin, 0);
+        if (m_list->Columns() > 1) {
+            // A column of a list of several columns is as wide as the list allows: a line wider than it ends
+            // in an ellipsis (the whole line is the row's tooltip), and a count after a tab stands at the
+            // column's right edge, so that the counts of rows one under another line up.
+            const QFontMetrics metrics(opt.font);
+            const qsizetype tab = text.indexOf(u'\t');
+            QString label = tab < 0 ? text : text.left(tab);
+            if (tab >= 0) {
+                const QString count = text.mid(tab + 1);
+                const int countWidth = metrics.horizontalAdvance(count);
+                Draw(painter, Laid(count, opt.font), room.right() + 1 - countWidth, room);
+                label = metrics.elidedText(label, Qt::ElideRight, std::max(0, room.width() - countWidth - 4));
+            } else {
+                label = Elided(label, metrics, room.width());
+            }
+            Draw(painter, Laid(label, opt.font), room.left(), room);
+        } else if (const qsizetype tab = text.indexOf(u'\t'); tab >= 0) {
+            // One line per row: the counts after a tab end at one place, as far in as a label of 44 digits.
+            const QFontMetrics metrics(opt.font);
+            const QString label = text.left(tab);
+            const QString count = text.mid(tab + 1);
+            const int labelWidth = metrics.horizontalAdvance(label);
+            const int countEnd = std::max(labelWidth + 4 + metrics.horizontalAdvance(count),
+                                          metrics.horizontalAdvance(QString(44, u'0')));
+            Draw(painter, Laid(label, opt.font), room.left(), room);
+            Draw(painter, Laid(count, opt.font), room.left() + countEnd - metrics.horizontalAdvance(count), room);
+        } else {
+            Draw(painter, Laid(VisiblePart(text, opt, textRect), opt.font), room.left(), room);
+        }
         painter->restore();
     }
 
+    // Whether a row's line is wider than its column of a list of several columns (its end is not in view).
+    bool IsCut(const QString& text, const QFont& font, int width) const {
+        if (m_list->Columns() <= 1)
+            return false;
+        const QFontMetrics metrics(font);
+        const qsizetype tab = text.indexOf(u'\t');
+        if (tab < 0)
+            return metrics.horizontalAdvance(text) > width;
+        return metrics.horizontalAdvance(text.left(tab)) + 4 + metrics.horizontalAdvance(text.mid(tab + 1)) > width;
+    }
+
+    // The width a row's line has in a column: the item's text rectangle less the margins drawing keeps.
+    int TextWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        return textRect.width() - 2 * margin;
+    }
+
 private:
+    static void Draw(QPainter* painter, const QStaticText& line, int left, const QRect& room) {
+        const qreal top = room.top() + (room.height() - line.size().height()) / 2;
+        painter->drawStaticText(QPointF(left, top), line);
+    }
+
+    // A very long line is first cut to what could be in view, as the font's narrowest character tells.
+    static QString Elided(const QString& text, const QFontMetrics& metrics, int width) {
+        const qsizetype most = width / std::max(1, metrics.horizontalAdvance(QLatin1Char('.'))) * 4 + 8;
+        return metrics.elidedText(text.size() > most ? text.left(most) + QChar(0x2026) : text, Qt::ElideRight,
+                                  std::max(0, width));
+    }
+
     // As much of the text as can reach the list's right edge, with the row scrolled as it is: no glyph can be
     // narrower than the narrowest character of the font, so the characters beyond that many are out of view.
     // Text with characters outside ASCII (which may have no width at all) is kept whole.
@@ -297,6 +359,30 @@ void ListBox::paintEvent(QPaintEvent* event) {
         painter.setPen(pen);
         painter.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
     }
+}
+
+bool ListBox::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QListView::viewportEvent(event);
+    // A row whose line is cut in its column shows the whole line (as far as a list shows a line) in a tooltip.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const auto* delegate = dynamic_cast<const LineDelegate*>(itemDelegate());
+    if (index.isValid() && delegate != nullptr) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = visualRect(index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (delegate->IsCut(text, option.font, delegate->TextWidth(option, index))) {
+            QString shown = text;
+            shown.replace(u'\t', u' ');
+            QToolTip::showText(help->globalPos(), shown, viewport(), option.rect);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 void ListBox::focusInEvent(QFocusEvent* event) {

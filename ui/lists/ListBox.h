@@ -14,8 +14,9 @@ namespace quillmar {
 // the same size, so a view over hundreds of thousands of lines lays out and scrolls without measuring them.
 //
 // One column is as wide as the list's widest line (SetWidestText), and scrolls sideways when that is wider
-// than the list. Rows can be selected (Shift and Ctrl extend the selection) and copied (Ctrl+C) whole, even
-// where a row shows only the start of a very long line.
+// than the list; in several columns, a line wider than its column ends in an ellipsis and shows whole in its
+// tooltip, and a count after a tab stands at the column's right edge. Rows can be selected (Shift and Ctrl extend the
+// selection) and copied (Ctrl+C) whole, even where a row shows only the start of a very long line.
 class ListBox : public QListView {
     Q_OBJECT
 public:
@@ -62,6 +63,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void updateGeometries() override;
 
 private:

@@ -10,9 +10,8 @@
 #include "ui/base/Ansi.h"
 #include "ui/base/Dialogs.h"
 #include "ui/base/FileSystemPath.h"
-#include "ui/report/ColumnFit.h"
-#include "ui/report/IndividualTableModel.h"
-#include "ui/report/LocusTableModel.h"
+#include "ui/report/IndividualPanel.h"
+#include "ui/report/LocusPanel.h"
 #include "ui/report/PlotPicture.h"
 #include "ui/report/ReportDocument.h"
 #include "ui/report/ReportText.h"
@@ -42,7 +41,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <set>
 #include <stdexcept>
@@ -53,11 +51,8 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     : QWidget(parent, Qt::Window), m_model(model),
       m_ownDialogs(dialogs == nullptr ? std::make_unique<QtDialogs>() : nullptr),
       m_dialogs(dialogs == nullptr ? *m_ownDialogs : *dialogs), m_summary(new QLabel(this)),
-      m_sorted(new QSortFilterProxyModel(this)), m_table(new QTableView(this)), m_plotTitle(new QLabel(this)),
-      m_distortion(new SeriesPlot(this)), m_missingTitle(new QLabel(this)), m_missing(new SeriesPlot(this)),
-      m_loci(new LocusTableModel(this)), m_lociView(new QTableView(this)), m_distortedOnly(new QCheckBox(this)),
-      m_individuals(new IndividualTableModel(this)), m_individualsView(new QTableView(this)),
-      m_flaggedOnly(new QCheckBox(this)), m_binsLine(new QLabel(this)),
+      m_sorted(new QSortFilterProxyModel(this)), m_table(new QTableView(this)), m_lociPanel(new LocusPanel(this)),
+      m_individualsPanel(new IndividualPanel(this)),
       m_saveDropped(new QPushButton(QStringLiteral("Save &dropped as..."), this)), m_saved(new QLabel(this)) {
     setObjectName(QStringLiteral("ReportForm"));
     setWindowTitle(QStringLiteral("Population report"));
@@ -97,105 +92,16 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     connect(saveReport, &QAction::triggered, this, &ReportWindow::SaveReport);
     m_table->addActions({copy, copyAll, saveReport});
 
-    m_plotTitle->setObjectName(QStringLiteral("DistortionTitle"));
-    m_binsLine->setObjectName(QStringLiteral("BinsSummary"));
-    m_binsLine->setWordWrap(true);
-    m_binsLine->hide();
-    m_distortion->setObjectName(QStringLiteral("DistortionPlot"));
-    m_distortion->SetAxes(QStringLiteral("loci in file order"), QStringLiteral("\u2212log\u2081\u2080 p"),
-                          {{2, QStringLiteral("p = 0.01")}, {3, QStringLiteral("p = 0.001")}}, 4, 330);
-    m_missingTitle->setObjectName(QStringLiteral("MissingTitle"));
-    m_missing->setObjectName(QStringLiteral("MissingPlot"));
-    m_missing->setMinimumHeight(90);
-    const double limit = PopulationReport::kDefaultMissingLimit;
-    m_missing->SetAxes(QStringLiteral("individuals in file order"), QStringLiteral("share missing"),
-                       {{limit, Percent(limit)}}, 0.25, 1);
-
-    // Each plot can be saved as a picture, from its context menu.
-    for (SeriesPlot* plot : {m_distortion, m_missing}) {
-        const QString suffix = plot == m_distortion ? QStringLiteral("-segregation") : QStringLiteral("-missing");
-        auto* save = new QAction(QStringLiteral("&Save plot as..."), plot);
-        save->setObjectName(QStringLiteral("SavePlot"));
-        connect(save, &QAction::triggered, this, [this, plot, suffix] { SavePlot(plot, suffix); });
-        plot->addAction(save);
-        plot->setContextMenuPolicy(Qt::ActionsContextMenu);
-    }
-
-    // The plotted population's loci beside its segregation plot, in file order until a click on a column's
-    // header sorts them; a click on a point selects its locus there. Above them, the choice to list only the
-    // distorted loci, with their count.
-    SetUpItemTable(m_lociView, m_loci, QStringLiteral("LocusTable"));
-    m_distortedOnly->setObjectName(QStringLiteral("DistortedOnly"));
-    m_distortedOnly->setToolTip(QStringLiteral("Lists only the loci distorted at p < 0.01 (the red points)"));
-    connect(m_distortedOnly, &QCheckBox::toggled, this, [this](bool only) {
-        const std::size_t current = CurrentLocus();
-        m_loci->SetDistortedOnly(only);
-        FitLocusTable();
-        if (current != kNoItem)
-            ShowLocusRow(current);
-    });
-    connect(m_distortion, &SeriesPlot::ItemClicked, this, &ReportWindow::SelectLocus);
-    auto* lociPanel = new QWidget(this);
-    auto* lociLayout = new QVBoxLayout(lociPanel);
-    lociLayout->setContentsMargins(0, 0, 0, 0);
-    lociLayout->setSpacing(2);
-    lociLayout->addWidget(m_distortedOnly);
-    lociLayout->addWidget(m_lociView, 1);
-    auto* lociRow = new QSplitter(Qt::Horizontal, this);
-    lociRow->setObjectName(QStringLiteral("LocusSplitter"));
-    lociRow->setChildrenCollapsible(false);
-    lociRow->addWidget(m_distortion);
-    lociRow->addWidget(lociPanel);
-    lociRow->setStretchFactor(0, 3);
-    lociRow->setStretchFactor(1, 1);
-
-    // The same for the individuals beside their plot, the flagged ones marked and listed alone on request.
-    SetUpItemTable(m_individualsView, m_individuals, QStringLiteral("IndividualTable"));
-    m_flaggedOnly->setObjectName(QStringLiteral("FlaggedOnly"));
-    m_flaggedOnly->setToolTip(QStringLiteral("Lists only the individuals the report flags (the red points)"));
-    connect(m_flaggedOnly, &QCheckBox::toggled, this, [this](bool only) {
-        const QModelIndex current = m_individualsView->currentIndex();
-        const std::size_t individual = current.isValid() ? m_individuals->IndividualAt(current.row()) : kNoItem;
-        m_individuals->SetFlaggedOnly(only);
-        FitIndividualTable();
-        if (individual != kNoItem)
-            ShowIndividualRow(individual);
-    });
-    connect(m_missing, &SeriesPlot::ItemClicked, this, &ReportWindow::SelectIndividual);
-    auto* individualsPanel = new QWidget(this);
-    auto* individualsLayout = new QVBoxLayout(individualsPanel);
-    individualsLayout->setContentsMargins(0, 0, 0, 0);
-    individualsLayout->setSpacing(2);
-    individualsLayout->addWidget(m_flaggedOnly);
-    individualsLayout->addWidget(m_individualsView, 1);
-    auto* individualsRow = new QSplitter(Qt::Horizontal, this);
-    individualsRow->setObjectName(QStringLiteral("IndividualSplitter"));
-    individualsRow->setChildrenCollapsible(false);
-    individualsRow->addWidget(m_missing);
-    individualsRow->addWidget(individualsPanel);
-    individualsRow->setStretchFactor(0, 3);
-    individualsRow->setStretchFactor(1, 1);
-
-    // Each plot's title with the button that saves it, the title written into the picture.
-    const auto titleRow = [this](QLabel* title, SeriesPlot* plot, const QString& suffix, const char* name) {
-        auto* row = new QHBoxLayout;
-        title->setWordWrap(true);
-        row->addWidget(title, 1);
-        auto* save = new QPushButton(QStringLiteral("Save plot..."), this);
-        save->setObjectName(QLatin1String(name));
-        save->setToolTip(QStringLiteral("Saves this plot with its title as a PNG image or an SVG drawing"));
-        connect(save, &QPushButton::clicked, this, [this, plot, suffix] { SavePlot(plot, suffix); });
-        row->addWidget(save, 0, Qt::AlignBottom);
-        return row;
-    };
+    // Under the table the plots of the population chosen there, each with the table of its items beside it.
+    connect(m_lociPanel, &ItemPlotPanel::SavePlotRequested, this,
+            [this] { SavePlot(m_lociPanel->Plot(), QStringLiteral("-segregation")); });
+    connect(m_individualsPanel, &ItemPlotPanel::SavePlotRequested, this,
+            [this] { SavePlot(m_individualsPanel->Plot(), QStringLiteral("-missing")); });
     auto* plots = new QWidget(this);
     auto* plotLayout = new QVBoxLayout(plots);
     plotLayout->setContentsMargins(0, 0, 0, 0);
-    plotLayout->addLayout(titleRow(m_plotTitle, m_distortion, QStringLiteral("-segregation"), "SaveDistortionPlot"));
-    plotLayout->addWidget(m_binsLine);
-    plotLayout->addWidget(lociRow, 3);
-    plotLayout->addLayout(titleRow(m_missingTitle, m_missing, QStringLiteral("-missing"), "SaveMissingPlot"));
-    plotLayout->addWidget(individualsRow, 2);
+    plotLayout->addWidget(m_lociPanel, 3);
+    plotLayout->addWidget(m_individualsPanel, 2);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->setObjectName(QStringLiteral("ReportSplitter"));
     splitter->setChildrenCollapsible(false);
@@ -234,11 +140,20 @@ ReportWindow::ReportWindow(ReportModel& model, QWidget* parent, Dialogs* dialogs
     buttons->addWidget(m_saveDropped);
     buttons->addWidget(m_saved, 1);
     buttons->addWidget(close);
-    // Tab goes from the report's table to its buttons, as before the table of loci came; that table comes last.
-    m_lociView->setTabKeyNavigation(false);
-    m_individualsView->setTabKeyNavigation(false);
-    QWidget* const order[] = {m_table, saveTable,       saveRows,   saveIndividuals, m_saveDropped,
-                              close,   m_distortedOnly, m_lociView, m_flaggedOnly,   m_individualsView};
+    // Tab goes from the report's table to its buttons, as before the table of loci came; that table comes last,
+    // then the plots' buttons.
+    QWidget* const order[] = {m_table,
+                              saveTable,
+                              saveRows,
+                              saveIndividuals,
+                              m_saveDropped,
+                              close,
+                              m_lociPanel->Filter(),
+                              m_lociPanel->Table(),
+                              m_individualsPanel->Filter(),
+                              m_individualsPanel->Table(),
+                              m_lociPanel->SaveButton(),
+                              m_individualsPanel->SaveButton()};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
@@ -323,67 +238,9 @@ void ReportWindow::Update() {
 
 void ReportWindow::ShowPlots(int row) {
     m_plotted = row >= 0 && row < m_model.rowCount() ? row : -1;
-    m_loci->SetDetails(m_plotted >= 0 ? m_model.Report(m_plotted).details : nullptr,
-                       m_plotted >= 0 ? m_model.Report(m_plotted).screen : nullptr);
-    FitLocusTable();
-    if (m_plotted >= 0) {
-        const PopulationReport& shown = m_model.Report(m_plotted);
-        m_individuals->SetDetails(shown.details, shown.missingLimit, shown.screen);
-    } else {
-        m_individuals->SetDetails(nullptr, PopulationReport::kDefaultMissingLimit);
-    }
-    FitIndividualTable();
-    if (m_plotted < 0) {
-        m_plotTitle->setText(QStringLiteral("Segregation of each locus: choose a population in the table."));
-        m_binsLine->hide();
-        m_missingTitle->setText(QStringLiteral("Missing genotypes of each individual"));
-        m_distortion->Clear();
-        m_missing->Clear();
-        return;
-    }
-    const PopulationReport& r = m_model.Report(m_plotted);
-    const QString name = NameInCell(r.baseName);
-    std::shared_ptr<const PopulationDetails> details = r.details;
-    if (!details) {
-        m_plotTitle->setText(QStringLiteral("%1: no locus details were kept.").arg(name));
-        m_binsLine->hide();
-        m_distortion->Clear();
-        m_missing->Clear();
-        return;
-    }
-    m_plotTitle->setText(QStringLiteral("%1: segregation test of each locus (%2 of %3 tested); red: distorted at "
-                                        "p < 0.01")
-                             .arg(name, Count(r.testedLoci), Count(r.loci)));
-    const bool judged = r.screen && r.screen->JudgedIndividuals();
-    m_missingTitle->setText(QStringLiteral("%1: missing genotypes of each individual (%2); red: more than %3%4")
-                                .arg(name, Count(r.individuals), Percent(r.missingLimit),
-                                     judged ? QStringLiteral(", or a self, an off-type or a duplicate") : QString()));
-    ShowBins(r);
-
-    const PopulationDetails* d = details.get();
-    SeriesPlot::Series loci;
-    loci.owner = details;
-    loci.values = d->MinusLog10P().data();
-    loci.count = d->Loci();
-    loci.marked = [d](std::size_t i) { return (d->Flags(i) & kLocusDistorted01) != 0; };
-    loci.describe = [d](std::size_t i) {
-        const float v = d->MinusLog10P()[i];
-        return QStringLiteral("%1 (locus %2): %3")
-            .arg(NameInCell(d->LocusName(i)), Count(i + 1), PValue(std::isinf(v) ? 0 : std::pow(10.0, -double(v))));
-    };
-    m_distortion->SetSeries(std::move(loci));
-
-    SeriesPlot::Series individuals;
-    individuals.owner = details;
-    individuals.values = d->IndividualMissing().data();
-    individuals.count = d->Individuals();
-    const IndividualTableModel* table = m_individuals;
-    individuals.marked = [table](std::size_t i) { return table->IsFlagged(i); };
-    individuals.describe = [d](std::size_t i) {
-        return QStringLiteral("%1: %2 missing")
-            .arg(NameInCell(d->IndividualLabel(i)), Percent(d->IndividualMissing()[i]));
-    };
-    m_missing->SetSeries(std::move(individuals));
+    const PopulationReport* shown = m_plotted >= 0 ? &m_model.Report(m_plotted) : nullptr;
+    m_lociPanel->ShowPopulation(shown);
+    m_individualsPanel->ShowPopulation(shown);
 }
 
 void ReportWindow::FitToTable() {
@@ -508,9 +365,9 @@ void ReportWindow::SaveReport() {
         }
         std::vector<ReportDocument::Figure> figures;
         if (m_plotted >= 0)
-            for (const auto& [title, plot] :
-                 {std::pair{m_plotTitle, m_distortion}, std::pair{m_missingTitle, m_missing}})
-                figures.push_back({title->text(), PlotPicture(*plot, title->text()).Png()});
+            for (const ItemPlotPanel* panel :
+                 std::initializer_list<const ItemPlotPanel*>{m_lociPanel, m_individualsPanel})
+                figures.push_back({panel->Title(), PlotPicture(*panel->Plot(), panel->Title()).Png()});
         WriteFile(path, ReportDocument(m_model, m_summary->text(), std::move(figures)).Html());
     } catch (const std::exception& failure) {
         ShowRunError(m_dialogs, RunErrorMessage(failure));
@@ -547,7 +404,9 @@ void ReportWindow::SavePlot(SeriesPlot* plot, const QString& suffix) {
         path += QStringLiteral(".png");
     try {
         // With the title the window shows above it, so that the picture says what it is.
-        const PlotPicture picture(*plot, (plot == m_distortion ? m_plotTitle : m_missingTitle)->text());
+        const ItemPlotPanel* panel = plot == m_lociPanel->Plot() ? static_cast<ItemPlotPanel*>(m_lociPanel)
+                                                                 : static_cast<ItemPlotPanel*>(m_individualsPanel);
+        const PlotPicture picture(*plot, panel->Title());
         const QByteArray bytes = svg ? picture.Svg() : picture.Png();
         if (bytes.isEmpty())
             throw std::runtime_error("Cannot draw the plot");
@@ -557,99 +416,20 @@ void ReportWindow::SavePlot(SeriesPlot* plot, const QString& suffix) {
     }
 }
 
-void ReportWindow::ShowBins(const PopulationReport& r) {
-    // Each file's identical loci, as the command line's report counts them.
-    QStringList files;
-    if (r.screen)
-        for (std::size_t f = 0; f < r.screen->bins.size(); ++f)
-            if (const FileBins& bins = r.screen->bins[f]; bins.checked)
-                files << QStringLiteral("%1 in %2 bins of %3")
-                             .arg(Count(bins.Binned()), Count(bins.bins),
-                                  FromAnsi(FileNameOf(r.baseName, kPopulationFiles[f])));
-    m_binsLine->setVisible(!files.isEmpty());
-    m_binsLine->setText(QStringLiteral("Identical loci: %1; the table's Bin names the locus each bin keeps")
-                            .arg(files.join(QStringLiteral(", "))));
+SeriesPlot* ReportWindow::DistortionPlot() const {
+    return m_lociPanel->Plot();
 }
 
-void ReportWindow::SetUpItemTable(QTableView* view, QAbstractItemModel* model, const QString& name) {
-    view->setObjectName(name);
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setWordWrap(false);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
-    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    view->horizontalHeader()->setSortIndicatorShown(true);
-    view->setSortingEnabled(true);
+SeriesPlot* ReportWindow::MissingPlot() const {
+    return m_individualsPanel->Plot();
 }
 
-void ReportWindow::FitIndividualTable() {
-    const std::size_t flagged = m_individuals->FlaggedIndividuals();
-    m_flaggedOnly->setText(QStringLiteral("&Flagged only (%1)").arg(Count(flagged)));
-    m_flaggedOnly->setEnabled(flagged > 0 || m_flaggedOnly->isChecked());
-    const int wanted =
-        FitColumns(*m_individualsView, [this](int column) { return m_individuals->WidestTexts(column); });
-    m_individualsView->setMinimumWidth(std::min(wanted, std::max(width() / 2, 240)));
+QTableView* ReportWindow::LocusTable() const {
+    return m_lociPanel->Table();
 }
 
-bool ReportWindow::ShowIndividualRow(std::size_t individual) {
-    const int row = m_individuals->RowOfIndividual(individual);
-    if (row < 0)
-        return false;
-    const QModelIndex index = m_individuals->index(row, 0);
-    m_individualsView->setCurrentIndex(index);
-    m_individualsView->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_individualsView->scrollTo(index, QAbstractItemView::PositionAtCenter);
-    return true;
-}
-
-void ReportWindow::SelectIndividual(std::size_t individual) {
-    if (!m_individuals->Details() || individual >= m_individuals->Details()->Individuals())
-        return;
-    if (!ShowIndividualRow(individual) && m_flaggedOnly->isChecked()) {
-        m_flaggedOnly->setChecked(false);
-        ShowIndividualRow(individual);
-    }
-}
-
-void ReportWindow::FitLocusTable() {
-    const std::size_t distorted = m_loci->DistortedLoci();
-    m_distortedOnly->setText(QStringLiteral("&Distorted only (%1)").arg(Count(distorted)));
-    m_distortedOnly->setEnabled(distorted > 0 || m_distortedOnly->isChecked());
-    // Every column as wide as the widest text it can show; the table as wide as its columns, up to half the
-    // plot's row, beyond which it scrolls sideways.
-    const int wanted = FitColumns(*m_lociView, [this](int column) { return m_loci->WidestTexts(column); });
-    m_lociView->setMinimumWidth(std::min(wanted, std::max(width() / 2, 240)));
-}
-
-std::size_t ReportWindow::CurrentLocus() const {
-    const QModelIndex current = m_lociView->currentIndex();
-    return current.isValid() ? m_loci->LocusAt(current.row()) : kNoItem;
-}
-
-bool ReportWindow::ShowLocusRow(std::size_t locus) {
-    const int row = m_loci->RowOfLocus(locus);
-    if (row < 0)
-        return false;
-    const QModelIndex index = m_loci->index(row, 0);
-    m_lociView->setCurrentIndex(index);
-    m_lociView->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_lociView->scrollTo(index, QAbstractItemView::PositionAtCenter);
-    return true;
-}
-
-void ReportWindow::SelectLocus(std::size_t locus) {
-    if (!m_loci->Details() || locus >= m_loci->Details()->Loci())
-        return;
-    // A locus the filter leaves out is shown with the others: the user asked to see it.
-    if (!ShowLocusRow(locus) && m_distortedOnly->isChecked()) {
-        m_distortedOnly->setChecked(false);
-        ShowLocusRow(locus);
-    }
+QTableView* ReportWindow::IndividualTable() const {
+    return m_individualsPanel->Table();
 }
 
 } // namespace quillmar

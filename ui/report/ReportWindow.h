@@ -9,8 +9,6 @@
 
 #include <memory>
 
-class QAbstractItemModel;
-class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -19,8 +17,8 @@ class QTableView;
 namespace quillmar {
 
 class Dialogs;
-class IndividualTableModel;
-class LocusTableModel;
+class IndividualPanel;
+class LocusPanel;
 class SeriesPlot;
 
 // The "Population report" window: the last run's reports in a table, problem cells highlighted, with a
@@ -44,12 +42,12 @@ public:
     // The population a row of the table shows, as the table is sorted now; -1 when none.
     int ReportRow(int tableRow) const;
     QString Summary() const;
-    SeriesPlot* DistortionPlot() const { return m_distortion; }
-    SeriesPlot* MissingPlot() const { return m_missing; }
+    SeriesPlot* DistortionPlot() const;
+    SeriesPlot* MissingPlot() const;
     // The loci of the plotted population; a click on a point of the segregation plot selects its row.
-    QTableView* LocusTable() const { return m_lociView; }
+    QTableView* LocusTable() const;
     // The individuals of the plotted population; a click on a point of the missing plot selects its row.
-    QTableView* IndividualTable() const { return m_individualsView; }
+    QTableView* IndividualTable() const;
     // The row whose population the plots show; -1 when none.
     int PlottedRow() const { return m_plotted; }
 
@@ -70,20 +68,6 @@ public:
 private:
     void Update();
     void ShowPlots(int row);
-    void SelectLocus(std::size_t locus);
-    // Shows a locus's row chosen and in view; false when the filter leaves it out.
-    bool ShowLocusRow(std::size_t locus);
-    // No locus or individual chosen.
-    static constexpr std::size_t kNoItem = static_cast<std::size_t>(-1);
-    std::size_t CurrentLocus() const;
-    void FitLocusTable();
-    void SelectIndividual(std::size_t individual);
-    bool ShowIndividualRow(std::size_t individual);
-    void FitIndividualTable();
-    void ShowBins(const PopulationReport& report);
-    // A table of the plotted population's items beside their plot: rows chosen whole, sorted by a click on a
-    // column's header, in item order until then.
-    static void SetUpItemTable(QTableView* view, QAbstractItemModel* model, const QString& name);
     void FitToTable();
     QString SuggestedPath(const QString& suffix) const;
     // Writes `bytes` to the file the user named at `path` (see OutputFile), and says so; throws as it does.
@@ -97,17 +81,8 @@ private:
     QLabel* m_summary;
     QSortFilterProxyModel* m_sorted;
     QTableView* m_table;
-    QLabel* m_plotTitle;
-    SeriesPlot* m_distortion;
-    QLabel* m_missingTitle;
-    SeriesPlot* m_missing;
-    LocusTableModel* m_loci;
-    QTableView* m_lociView;
-    QCheckBox* m_distortedOnly;
-    IndividualTableModel* m_individuals;
-    QTableView* m_individualsView;
-    QCheckBox* m_flaggedOnly;
-    QLabel* m_binsLine;
+    LocusPanel* m_lociPanel;
+    IndividualPanel* m_individualsPanel;
     QPushButton* m_saveDropped;
     QLabel* m_saved; // what was saved last, and where
     int m_plotted = -1;

@@ -51,9 +51,8 @@ public:
 
     // A population with problems gets a log line pointing to the report window.
     void PopulationReported(const PopulationReport& report) override {
-        if (const std::size_t problems = report.Problems(); problems > 0)
-            log().Append(ShownName(report.baseName) + ": " + std::to_string(problems) +
-                         (problems == 1 ? " problem" : " problems") + ", see report");
+        if (report.Problems() > 0)
+            log().Append(ProblemsLogLine(report));
         RunController* c = &m_c;
         QMetaObject::invokeMethod(
             c, [c, report] { emit c->PopulationReported(report); }, Qt::QueuedConnection);

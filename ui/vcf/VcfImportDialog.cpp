@@ -3,31 +3,22 @@
 #include "ui/vcf/VcfImportDialog.h"
 
 #include "core/base/SplitError.h"
-#include "core/formats/FileFormat.h"
-#include "core/vcf/FamilyFiles.h"
 #include "core/vcf/VcfOptions.h"
 #include "ui/base/Ansi.h"
 #include "ui/base/Dialogs.h"
 #include "ui/base/FileSystemPath.h"
 #include "ui/base/ScreenFit.h"
 #include "ui/run/RunError.h"
+#include "ui/vcf/Utf8Text.h"
+#include "ui/vcf/VcfFamilyBox.h"
+#include "ui/vcf/VcfOptionsPanel.h"
 
-#include <QCheckBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QSpinBox>
-#include <QStandardItemModel>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -39,19 +30,6 @@ namespace quillmar {
 namespace {
 
 constexpr int kPreviewSites = 2000;
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString FromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// "min-dp" for "--min-dp": the object name of its field and its key among the choices.
-QString KeyOf(const VcfOption& option) {
-    return FromView(option.flag.substr(2));
-}
 
 QString Percent1(std::uint64_t part, std::uint64_t whole) {
     return QString::number(whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0, 'f', 1);
@@ -67,7 +45,7 @@ public:
         if (m_task != nullptr)
             m_task->SetProgress(done, total);
     }
-    void Warning(std::string_view text) override { m_warnings.append(QStringLiteral("warning: ") + FromView(text)); }
+    void Warning(std::string_view text) override { m_warnings.append(QStringLiteral("warning: ") + FromUtf8(text)); }
 
 private:
     BackgroundTask* m_task;
@@ -80,7 +58,7 @@ QString FamilyPreview(const FamilySummary& family) {
     QString text = QStringLiteral("%1 markers").arg(family.Written());
     for (std::size_t t = 0; t < kMarkerTypes.size(); ++t)
         text +=
-            QStringLiteral(", ") + FromView(kMarkerTypes[t]) + QStringLiteral(" ") + QString::number(family.written[t]);
+            QStringLiteral(", ") + FromUtf8(kMarkerTypes[t]) + QStringLiteral(" ") + QString::number(family.written[t]);
     text += QStringLiteral("; %1 sites dropped").arg(family.Dropped());
     std::uint64_t missing = 0;
     for (const std::uint64_t n : family.missing)
@@ -117,46 +95,9 @@ VcfImportDialog::VcfImportDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pa
 
     // The family on the left, the choices on the right.
     auto* columns = new QHBoxLayout;
-    auto* familyBox = new QGroupBox(QStringLiteral("Family"), this);
-    auto* family = new QVBoxLayout(familyBox);
-    m_ticked = new QRadioButton(QStringLiteral("One family: &tick its female and male samples (replicates allowed); "
-                                               "every other sample is progeny"),
-                                familyBox);
-    m_ticked->setObjectName(QStringLiteral("tickedFamily"));
-    m_ticked->setChecked(true);
-    family->addWidget(m_ticked);
-    m_samples = new QStandardItemModel(0, 3, this);
-    m_samples->setHorizontalHeaderLabels({QStringLiteral("Sample"), QStringLiteral("Female"), QStringLiteral("Male")});
-    m_sampleView = new QTableView(familyBox);
-    m_sampleView->setObjectName(QStringLiteral("samples"));
-    m_sampleView->setModel(m_samples);
-    m_sampleView->verticalHeader()->hide();
-    m_sampleView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    family->addWidget(m_sampleView, 1);
-    auto* nameRow = new QFormLayout;
-    m_name = new QLineEdit(familyBox);
-    m_name->setObjectName(QStringLiteral("name"));
-    m_name->setPlaceholderText(QStringLiteral("the master file's name"));
-    m_name->setToolTip(QStringLiteral("The population's name (default: the master file's name), written "
-                                      "\"name = pop-NAME\""));
-    nameRow->addRow(QStringLiteral("Population &name:"), m_name);
-    family->addLayout(nameRow);
-    m_fromPopmap = new QRadioButton(QStringLiteral("Several families, from a &popmap file (\"population role "
-                                                   "sample\" a line, the role female, male or progeny):"),
-                                    familyBox);
-    m_fromPopmap->setObjectName(QStringLiteral("popmapFamilies"));
-    family->addWidget(m_fromPopmap);
-    auto* popmapRow = new QHBoxLayout;
-    m_popmapButton = new QPushButton(QStringLiteral("Choose p&opmap..."), familyBox);
-    m_popmapButton->setObjectName(QStringLiteral("choosePopmap"));
-    m_popmapLabel = new QLabel(QStringLiteral("none chosen"), familyBox);
-    m_popmapLabel->setObjectName(QStringLiteral("popmapFile"));
-    m_popmapLabel->setWordWrap(true);
-    popmapRow->addWidget(m_popmapButton);
-    popmapRow->addWidget(m_popmapLabel, 1);
-    family->addLayout(popmapRow);
-    columns->addWidget(familyBox, 1);
-    m_options = BuildOptions();
+    m_family = new VcfFamilyBox(m_dialogs, m_import, this);
+    columns->addWidget(m_family, 1);
+    m_options = new VcfOptionsPanel(this);
     columns->addWidget(m_options);
     layout->addLayout(columns, 1);
 
@@ -193,109 +134,18 @@ VcfImportDialog::VcfImportDialog(Dialogs& dialogs, QWidget* parent) : QDialog(pa
     connect(m_importButton, &QPushButton::clicked, this, &VcfImportDialog::startImport);
     connect(m_stopButton, &QPushButton::clicked, this, &VcfImportDialog::stopImport);
     connect(m_closeButton, &QPushButton::clicked, this, &VcfImportDialog::reject);
-    connect(m_popmapButton, &QPushButton::clicked, this, &VcfImportDialog::choosePopmap);
-    connect(m_ticked, &QRadioButton::toggled, this, &VcfImportDialog::ShowFamilySource);
+    connect(m_family->PopmapButton(), &QPushButton::clicked, this, &VcfImportDialog::choosePopmap);
     connect(&m_import, &BackgroundTask::ProgressChanged, this, &VcfImportDialog::ShowProgress);
     connect(&m_import, &BackgroundTask::Finished, this, &VcfImportDialog::OnImportFinished);
     SetRunning(false);
-    ShowFamilySource();
-    m_sampleView->setFocus(Qt::OtherFocusReason);
+    m_family->ShowFamilySource();
+    m_family->FocusSamples();
     resize(900, 620);
     FitToScreen(this);
 }
 
 VcfImportDialog::~VcfImportDialog() {
     m_import.Abandon();
-}
-
-// The choices of the core's table, in its groups and order: each with its default shown (the value that
-// turns a filter off reads "off") and what it does in its tooltip.
-QWidget* VcfImportDialog::BuildOptions() {
-    auto* panel = new QWidget(this);
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    QGroupBox* box = nullptr;
-    QFormLayout* form = nullptr;
-    for (const VcfOption& option : kVcfOptions) {
-        const QString group = FromView(option.group);
-        if (box == nullptr || box->title() != group) {
-            box = new QGroupBox(group, panel);
-            form = new QFormLayout(box);
-            column->addWidget(box);
-        }
-        const QString label = FromView(option.label);
-        const QString help = QString::fromStdString(VcfOptionHelpLine(option));
-        OptionField field{&option, nullptr, nullptr};
-        switch (option.kind) {
-        case VcfValueKind::Count:
-        case VcfValueKind::PositiveCount: {
-            auto* spin = new QSpinBox(box);
-            spin->setRange(0, 1000000);
-            spin->setSpecialValueText(option.kind == VcfValueKind::Count ? QStringLiteral("off")
-                                                                         : QStringLiteral("every replicate called"));
-            spin->setToolTip(help + QStringLiteral(" (") + FromView(option.flag) + QStringLiteral("; default: ") +
-                             spin->specialValueText() + u')');
-            field.value = spin;
-            form->addRow(label + u':', spin);
-            break;
-        }
-        case VcfValueKind::Quality: {
-            auto* spin = new QDoubleSpinBox(box);
-            spin->setRange(0, 1000000);
-            spin->setDecimals(1);
-            spin->setSpecialValueText(QStringLiteral("off"));
-            spin->setToolTip(help + QStringLiteral(" (") + FromView(option.flag) + QStringLiteral("; default: off)"));
-            field.value = spin;
-            form->addRow(label + u':', spin);
-            break;
-        }
-        case VcfValueKind::Share: {
-            auto* given = new QCheckBox(label, box);
-            given->setObjectName(KeyOf(option) + QStringLiteral("-given"));
-            auto* spin = new QDoubleSpinBox(box);
-            spin->setRange(0, 1);
-            spin->setDecimals(2);
-            spin->setSingleStep(0.05);
-            spin->setValue(0.2);
-            spin->setEnabled(false);
-            const QString tip = help + QStringLiteral(" (") + FromView(option.flag) + QStringLiteral("; default: off)");
-            given->setToolTip(tip);
-            spin->setToolTip(tip);
-            connect(given, &QCheckBox::toggled, spin, &QWidget::setEnabled);
-            field.given = given;
-            field.value = spin;
-            form->addRow(given, spin);
-            break;
-        }
-        case VcfValueKind::Flag: {
-            auto* check = new QCheckBox(label, box);
-            check->setToolTip(help + QStringLiteral(" (") + FromView(option.flag) + QStringLiteral("; default: off)"));
-            field.value = check;
-            form->addRow(check);
-            if (option.choice == VcfChoice::PhaseTokens) {
-                m_phaseNote = new QLabel(box);
-                m_phaseNote->setObjectName(QStringLiteral("phaseNote"));
-                m_phaseNote->setWordWrap(true);
-                m_phaseNote->hide();
-                form->addRow(m_phaseNote);
-            }
-            break;
-        }
-        }
-        field.value->setObjectName(KeyOf(option));
-        m_fields.push_back(field);
-    }
-    if (form != nullptr) {
-        m_dropped = new QCheckBox(QStringLiteral("Table of &dropped sites"), box);
-        m_dropped->setObjectName(QStringLiteral("dropped"));
-        m_dropped->setToolTip(
-            QStringLiteral("Also writes one row per dropped site with its reason (population, marker, "
-                           "chrom, pos, reason) to a tab-separated file, asked for after the "
-                           "master file (--dropped; default: off)"));
-        form->addRow(m_dropped);
-    }
-    column->addStretch(1);
-    return panel;
 }
 
 bool VcfImportDialog::OpenVcf(const QString& path) {
@@ -305,19 +155,7 @@ bool VcfImportDialog::OpenVcf(const QString& path) {
         m_vcfPath = path;
         m_file->setText(QDir::toNativeSeparators(path) + QStringLiteral(" (") + QString::number(samples.size()) +
                         QStringLiteral(" samples)"));
-        m_samples->removeRows(0, m_samples->rowCount());
-        for (const std::string& s : samples) {
-            auto* name = new QStandardItem(FromUtf8(s));
-            name->setEditable(false);
-            QList<QStandardItem*> row{name};
-            for (int c = 0; c < 2; ++c) {
-                auto* tick = new QStandardItem;
-                tick->setCheckable(true);
-                tick->setEditable(false);
-                row.append(tick);
-            }
-            m_samples->appendRow(row);
-        }
+        m_family->ShowSamples(samples);
         m_preview->clear();
         return true;
     } catch (const std::exception& e) {
@@ -327,170 +165,44 @@ bool VcfImportDialog::OpenVcf(const QString& path) {
 }
 
 bool VcfImportDialog::TickSample(const QString& sample, bool female) {
-    const QList<QStandardItem*> found = m_samples->findItems(sample, Qt::MatchExactly, 0);
-    if (found.isEmpty())
-        return false;
-    m_samples->item(found.front()->row(), female ? 1 : 2)->setCheckState(Qt::Checked);
-    return true;
+    return m_family->TickSample(sample, female);
 }
 
 void VcfImportDialog::SetOutputFormat(OutputFormat format) {
-    const bool needed = FormatNeedsPhaseTokens(format);
-    for (const OptionField& field : m_fields)
-        if (field.option->choice == VcfChoice::PhaseTokens && needed)
-            static_cast<QCheckBox*>(field.value)->setChecked(true);
-    m_phaseNote->setText(needed ? QStringLiteral("Ticked for the output format %1 (File > Output format), whose "
-                                                 "program reads no locus without one.")
-                                      .arg(FromView(FormatName(format)))
-                                : QString());
-    m_phaseNote->setVisible(needed);
+    m_options->SetOutputFormat(format);
 }
 
 QVariantMap VcfImportDialog::Choices() const {
     QVariantMap choices;
-    for (const OptionField& field : m_fields) {
-        const QString key = KeyOf(*field.option);
-        if (auto* spin = qobject_cast<QSpinBox*>(field.value))
-            choices.insert(key, spin->value());
-        else if (auto* real = qobject_cast<QDoubleSpinBox*>(field.value)) {
-            if (field.given == nullptr || field.given->isChecked())
-                choices.insert(key, real->value());
-        } else if (auto* check = qobject_cast<QCheckBox*>(field.value))
-            choices.insert(key, check->isChecked());
-    }
-    choices.insert(QStringLiteral("dropped"), m_dropped->isChecked());
-    choices.insert(QStringLiteral("name"), m_name->text());
-    choices.insert(QStringLiteral("popmap"), m_fromPopmap->isChecked() ? m_popmapPath : QString());
-    QStringList female, male;
-    for (int r = 0; r < m_samples->rowCount(); ++r) {
-        if (m_samples->item(r, 1)->checkState() == Qt::Checked)
-            female << m_samples->item(r, 0)->text();
-        if (m_samples->item(r, 2)->checkState() == Qt::Checked)
-            male << m_samples->item(r, 0)->text();
-    }
-    choices.insert(QStringLiteral("female"), female);
-    choices.insert(QStringLiteral("male"), male);
+    m_options->SaveChoices(choices);
+    m_family->SaveChoices(choices);
     return choices;
 }
 
 void VcfImportDialog::ApplyChoices(const QVariantMap& choices) {
-    for (const OptionField& field : m_fields) {
-        const QVariant value = choices.value(KeyOf(*field.option));
-        if (field.given != nullptr)
-            field.given->setChecked(value.isValid());
-        if (!value.isValid())
-            continue;
-        if (auto* spin = qobject_cast<QSpinBox*>(field.value))
-            spin->setValue(value.toInt());
-        else if (auto* real = qobject_cast<QDoubleSpinBox*>(field.value))
-            real->setValue(value.toDouble());
-        else if (auto* check = qobject_cast<QCheckBox*>(field.value))
-            check->setChecked(value.toBool());
-    }
-    m_dropped->setChecked(choices.value(QStringLiteral("dropped")).toBool());
-    m_name->setText(choices.value(QStringLiteral("name")).toString());
-    for (const QString& sample : choices.value(QStringLiteral("female")).toStringList())
-        TickSample(sample, true);
-    for (const QString& sample : choices.value(QStringLiteral("male")).toStringList())
-        TickSample(sample, false);
-    const QString popmap = choices.value(QStringLiteral("popmap")).toString();
-    if (!popmap.isEmpty() && QFileInfo::exists(popmap)) {
-        m_popmapPath = popmap;
-        m_popmapLabel->setText(QDir::toNativeSeparators(popmap));
-        m_fromPopmap->setChecked(true);
-    }
+    m_options->ApplyChoices(choices);
+    m_family->ApplyChoices(choices);
 }
 
 void VcfImportDialog::choosePopmap() {
-    const QString start = m_popmapPath.isEmpty() ? QFileInfo(m_vcfPath).absolutePath() : m_popmapPath;
-    const QString path =
-        m_dialogs.OpenFile(this, {QStringLiteral("popmap (*.txt *.tsv *.popmap)"), QStringLiteral("any (*.*)")}, start);
-    if (path.isEmpty())
-        return;
-    try {
-        const std::vector<Family> families =
-            ReadPopmap(FileSystemPath(path), QDir::toNativeSeparators(path).toStdString());
-        QStringList names;
-        for (const Family& f : families)
-            names << FromUtf8(f.name);
-        m_popmapPath = path;
-        m_popmapLabel->setText(QStringLiteral("%1: %2 %3 (%4)")
-                                   .arg(QDir::toNativeSeparators(path))
-                                   .arg(families.size())
-                                   .arg(families.size() == 1 ? QStringLiteral("family") : QStringLiteral("families"))
-                                   .arg(names.join(QStringLiteral(", "))));
-        m_fromPopmap->setChecked(true);
-    } catch (const std::exception& e) {
-        m_dialogs.Error(QStringLiteral("Import VCF"), FromAnsi(RunErrorMessage(e)));
-    }
-}
-
-void VcfImportDialog::ShowFamilySource() {
-    const bool ticked = m_ticked->isChecked();
-    m_sampleView->setEnabled(ticked && !m_import.IsRunning());
-    m_name->setEnabled(ticked && !m_import.IsRunning());
+    m_family->ChoosePopmap(m_vcfPath);
 }
 
 QString VcfImportDialog::PreviewText() const {
     return m_preview->text();
 }
 
-std::vector<Family> VcfImportDialog::TickedFamily() const {
-    Family family;
-    for (int r = 0; r < m_samples->rowCount(); ++r) {
-        const std::string name = m_samples->item(r, 0)->text().toStdString();
-        if (m_samples->item(r, 1)->checkState() == Qt::Checked)
-            family.female.push_back(name);
-        if (m_samples->item(r, 2)->checkState() == Qt::Checked)
-            family.male.push_back(name);
-    }
-    if (family.female.empty() || family.male.empty())
-        return {};
-    return {family};
-}
-
 bool VcfImportDialog::Request(VcfImportRequest& request) {
     request = VcfImportRequest{};
     request.vcf = FileSystemPath(m_vcfPath);
     request.vcfShown = QDir::toNativeSeparators(m_vcfPath).toStdString();
-    if (m_fromPopmap->isChecked()) {
-        if (m_popmapPath.isEmpty()) {
-            m_dialogs.Information(QStringLiteral("Information"), QStringLiteral("Choose the popmap file first."));
-            return false;
-        }
-        try {
-            request.families =
-                ReadPopmap(FileSystemPath(m_popmapPath), QDir::toNativeSeparators(m_popmapPath).toStdString());
-        } catch (const std::exception& e) {
-            m_dialogs.Error(QStringLiteral("Import VCF"), FromAnsi(RunErrorMessage(e)));
-            return false;
-        }
-    } else {
-        request.families = TickedFamily();
-        if (request.families.empty()) {
-            m_dialogs.Information(QStringLiteral("Information"),
-                                  QStringLiteral("Tick at least one female and one male sample."));
-            return false;
-        }
-        // Until the master file is named: its default name.
-        const QString given = m_name->text().trimmed();
-        request.families.front().name =
-            given.isEmpty() ? QFileInfo(FromUtf8(MasterNameFor(QFileInfo(m_vcfPath).fileName().toStdString())))
-                                  .completeBaseName()
-                                  .toStdString()
-                            : given.toUtf8().toStdString();
-    }
-    for (const OptionField& field : m_fields) {
-        std::optional<double> value;
-        if (auto* spin = qobject_cast<QSpinBox*>(field.value))
-            value = spin->value();
-        else if (auto* real = qobject_cast<QDoubleSpinBox*>(field.value)) {
-            if (field.given == nullptr || field.given->isChecked())
-                value = real->value();
-        } else if (auto* check = qobject_cast<QCheckBox*>(field.value))
-            value = check->isChecked() ? 1 : 0;
-        SetVcfOptionValue(request, *field.option, value);
-    }
+    // Until the master file is named, a ticked family without a name given has the master file's default name.
+    const std::string defaultName = QFileInfo(FromUtf8(MasterNameFor(QFileInfo(m_vcfPath).fileName().toStdString())))
+                                        .completeBaseName()
+                                        .toStdString();
+    if (!m_family->Families(request.families, defaultName))
+        return false;
+    m_options->ApplyTo(request);
     return true;
 }
 
@@ -529,9 +241,9 @@ void VcfImportDialog::startImport() {
         return;
     request.master = FileSystemPath(master);
     request.masterShown = QDir::toNativeSeparators(master).toStdString();
-    if (m_ticked->isChecked() && m_name->text().trimmed().isEmpty())
+    if (!m_family->FromPopmap() && m_family->GivenName().isEmpty())
         request.families.front().name = QFileInfo(master).completeBaseName().toStdString();
-    if (m_dropped->isChecked()) {
+    if (m_options->WritesDropped()) {
         const QString table = m_dialogs.SaveFile(
             this, QStringLiteral("Write the table of dropped sites"),
             {QStringLiteral("tab-separated values (*.tsv)"), QStringLiteral("any (*.*)")},
@@ -555,8 +267,8 @@ void VcfImportDialog::startImport() {
                       .arg(QDir::toNativeSeparators(m_vcfPath), QDir::toNativeSeparators(master),
                            families.join(QStringLiteral("; ")),
                            arguments.empty() ? QString() : QStringLiteral("; ") + FromUtf8(arguments));
-    if (m_fromPopmap->isChecked())
-        m_logLines << QStringLiteral("  families from %1").arg(QDir::toNativeSeparators(m_popmapPath));
+    if (m_family->FromPopmap())
+        m_logLines << QStringLiteral("  families from %1").arg(QDir::toNativeSeparators(m_family->PopmapPath()));
     if (!m_request.dropped.empty())
         m_logLines << QStringLiteral("  dropped sites to %1").arg(FromUtf8(m_request.droppedShown));
     SetRunning(true);
@@ -590,7 +302,8 @@ void VcfImportDialog::OnImportFinished() {
     m_progress->setValue(m_progress->maximum());
     m_summaryLines = m_warnings;
     m_summaryLines.append(QStringLiteral("summary of ") + QDir::toNativeSeparators(m_vcfPath) + QStringLiteral(":"));
-    for (const std::string& line : m_summary.Lines())
+    // The log's columns set the counts apart at their right edges, where they line up in proportional text.
+    for (const std::string& line : m_summary.Lines(VcfSummary::Layout::Tabbed))
         m_summaryLines.append(FromUtf8(line));
     m_logLines << m_summaryLines;
     emit ImportEnded(true);
@@ -608,11 +321,9 @@ void VcfImportDialog::SetRunning(bool running) {
     m_previewButton->setEnabled(!running);
     m_importButton->setEnabled(!running);
     m_options->setEnabled(!running);
-    m_ticked->setEnabled(!running);
-    m_fromPopmap->setEnabled(!running);
-    m_popmapButton->setEnabled(!running);
+    m_family->SetChoosable(!running);
     m_stopButton->setEnabled(running);
-    ShowFamilySource();
+    m_family->ShowFamilySource();
 }
 
 bool VcfImportDialog::AskToStop() {

@@ -15,20 +15,15 @@
 
 #include <vector>
 
-class QAbstractButton;
-class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QRadioButton;
-class QStandardItemModel;
-class QTableView;
 
 namespace quillmar {
 
 class Dialogs;
-struct VcfOption;
+class VcfFamilyBox;
+class VcfOptionsPanel;
 
 // The import of one VCF into a master file, as quillmar-vcf does it: the same choices (their words from the
 // core's table of them), the same master file. The family is ticked in the list of samples, or read from a
@@ -80,44 +75,25 @@ protected:
     void reject() override;
 
 private:
-    // One option's widgets: its value and, for a share, the box that gives it.
-    struct OptionField {
-        const VcfOption* option;
-        QWidget* value;
-        QCheckBox* given; // shares only
-    };
-    QWidget* BuildOptions();
     // The family and choices as they stand; false (with the reason shown) when a parent is missing.
     bool Request(VcfImportRequest& request);
-    std::vector<Family> TickedFamily() const;
     void OnImportFinished();
     void ShowProgress();
     void SetRunning(bool running);
-    void ShowFamilySource();
     // Asks whether to stop the import going; true when it was stopped (or had ended).
     bool AskToStop();
 
     Dialogs& m_dialogs;
     QString m_vcfPath;
     QLabel* m_file = nullptr;
-    QRadioButton* m_ticked = nullptr;
-    QRadioButton* m_fromPopmap = nullptr;
-    QStandardItemModel* m_samples = nullptr;
-    QTableView* m_sampleView = nullptr;
-    QPushButton* m_popmapButton = nullptr;
-    QLabel* m_popmapLabel = nullptr;
-    QString m_popmapPath;
-    QLineEdit* m_name = nullptr;
-    std::vector<OptionField> m_fields;
-    QCheckBox* m_dropped = nullptr;
-    QLabel* m_phaseNote = nullptr;
+    VcfFamilyBox* m_family = nullptr;
     QLabel* m_preview = nullptr;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_previewButton = nullptr;
     QPushButton* m_importButton = nullptr;
     QPushButton* m_stopButton = nullptr;
     QPushButton* m_closeButton = nullptr;
-    QWidget* m_options = nullptr;
+    VcfOptionsPanel* m_options = nullptr;
 
     // What the import shares with the window: read by the window only once the import has finished.
     VcfImportRequest m_request;

@@ -4,7 +4,9 @@
 
 #include "ui/lists/FindBar.h"
 #include "ui/lists/LineColumn.h"
+#include "ui/lists/ListBox.h"
 #include "ui/run/PauseBar.h"
+#include "ui/run/RunConfirmation.h"
 
 namespace quillmar {
 
@@ -44,6 +46,21 @@ ListBox* ClientArea::IntegratedList() const {
 
 ListBox* ClientArea::MaleList() const {
     return m_male->List();
+}
+
+void ClientArea::ShowListNotes(const RunOptions& choices, bool readingAhead) {
+    const QString ahead = readingAhead ? QStringLiteral("Reading the next population ahead\u2026") : QString();
+    const auto note = [&](const QString& file) {
+        if (choices.splitOnly)
+            return QStringLiteral("Split only: no %1 file is written.").arg(file);
+        if (choices.IntegratedOnly())
+            return QStringLiteral("%1: one file per population, no %2 file is written.")
+                .arg(FormatShown(choices.format), file);
+        return ahead;
+    };
+    IntegratedList()->SetNote(ahead);
+    FemaleList()->SetNote(note(QStringLiteral("female")));
+    MaleList()->SetNote(note(QStringLiteral("male")));
 }
 
 void ClientArea::SetTallerLog(bool on) {

@@ -58,6 +58,11 @@ public:
     void SetTallerLog(bool on);
     // Places the columns and the bars as they stand (shown or hidden).
     void LayOut();
+    // The notes the column lists show in place of lines: with "Split only" on, or in a format of one file per
+    // population, the female and male lists say that no such file is written (instead of showing header lines
+    // that belong to no file); while the run reads a population ahead (`readingAhead`), before any of its
+    // lines are listed, the lists say that instead of standing blank.
+    void ShowListNotes(const RunOptions& choices, bool readingAhead);
 
 private:
     LineColumn* m_female;

@@ -103,6 +103,19 @@ void MainMenu::SetImportEnabled(bool enabled) {
                                                   "then import"));
 }
 
+void MainMenu::SetRunning(bool running, bool hasRecent) {
+    m_specify->setEnabled(!running);
+    m_splitNaming->setEnabled(!running);
+    SetImportEnabled(!running);
+    m_outputFolder->setEnabled(!running);
+    m_recentMenu->setEnabled(!running && hasRecent);
+}
+
+void MainMenu::SetOptionsEnabled(bool enabled) {
+    m_formatMenu->setEnabled(enabled);
+    m_drops->setEnabled(enabled);
+}
+
 OutputFormat MainMenu::Format() const {
     const QAction* format = m_formats->checkedAction();
     return format != nullptr ? static_cast<OutputFormat>(format->data().toInt()) : OutputFormat::Joinmap;

@@ -42,6 +42,12 @@ public:
     void CheckFormat(OutputFormat format);
     // Takes "Import VCF…" or not (not during a run, whose tip then says why).
     void SetImportEnabled(bool enabled);
+    // The items a run closes until it ends: the files to split, the import, the output folder, and the recent
+    // files, open between runs when there are any (`hasRecent`).
+    void SetRunning(bool running, bool hasRecent);
+    // The output format and the map-ready files, which change between runs and at a pause, not in the middle
+    // of a population.
+    void SetOptionsEnabled(bool enabled);
     // "Phase tokens where none" (see RunOptions::phaseTokens), beside the formats: its toggling is a
     // FormatChosen too.
     bool PhaseTokens() const;

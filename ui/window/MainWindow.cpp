@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The main window: its parts wired together, its columns laid out, its keys, and the run's states.
+// The main window: its parts wired together, its columns laid out, and the run's states.
 #include "ui/window/MainWindow.h"
 
 #include "ui/base/Application.h"
@@ -25,15 +25,15 @@
 #include "ui/window/MasterFileDrop.h"
 #include "ui/window/RunPanel.h"
 #include "ui/window/RunPlanner.h"
+#include "ui/window/StatusLine.h"
 #include "ui/window/ViewMenu.h"
+#include "ui/window/WindowKeys.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
@@ -54,9 +54,6 @@ constexpr int kDesignClientWidth = 585;
 constexpr int kDesignClientHeight = 401;
 constexpr int kDesignLeft = 103;
 constexpr int kDesignTop = 111;
-
-// How long the status line shows a notice (a file saved, where files go).
-constexpr int kNoticeMilliseconds = 15000;
 
 const char kSpecifyCaption[] = "&Specify file to split..";
 const char kStopCaption[] = "&Stop";
@@ -86,9 +83,8 @@ MainWindow::MainWindow(Dialogs& dialogs, HelpSystem& help, QSettings* settings, 
         if (!IsRunning())
             ConfirmAndRun({path});
     });
-    // Esc reaches the menu bar first once a menu was opened and closed from the keyboard: a run still
-    // stops at that first press.
-    menuBar()->installEventFilter(this);
+    // Esc stops a run, from the menu bar too; Enter presses the button with the focus or continues a pause.
+    new WindowKeys(this);
     BuildControls();
     BuildStatusLine();
     auto* listActions = new ListActions(
@@ -132,13 +128,6 @@ MainWindow::~MainWindow() {
     delete m_controller;
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == menuBar() && event->type() == QEvent::KeyPress && IsRunning() &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-        stopRun();
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void MainWindow::BuildControls() {
     m_client = new ClientArea({m_fList, m_aList, m_mList, m_log}, this);
     setCentralWidget(m_client);
@@ -159,14 +148,10 @@ void MainWindow::BuildControls() {
 }
 
 void MainWindow::BuildStatusLine() {
-    statusBar()->setObjectName(QStringLiteral("StatusLine"));
-    auto* progressStatus = new QLabel(this);
-    progressStatus->setObjectName(QStringLiteral("ProgressStatus"));
-    m_formatStatus = new QLabel(this);
-    m_formatStatus->setObjectName(QStringLiteral("FormatStatus"));
-    statusBar()->addWidget(progressStatus, 1);
-    statusBar()->addPermanentWidget(m_formatStatus);
-    m_runProgress = new RunProgress(*m_controller, m_aList->Lines(), m_buttonRow->Progress(), progressStatus, this);
+    m_status = new StatusLine(this);
+    setStatusBar(m_status);
+    m_runProgress =
+        new RunProgress(*m_controller, m_aList->Lines(), m_buttonRow->Progress(), m_status->ProgressLabel(), this);
     connect(m_runProgress, &RunProgress::ReadingAheadChanged, this, &MainWindow::ShowListNotes);
 }
 
@@ -199,32 +184,16 @@ void MainWindow::ApplyChoices() {
     ShowListNotes();
 }
 
-// With "Split only" on, or in a format of one file per population, no female or male file is written: their
-// lists say so instead of showing header lines that belong to no file. While the run reads a population ahead,
-// before any of its lines are listed, the lists say that instead of standing blank.
 void MainWindow::ShowListNotes() {
-    const RunOptions choices = Choices();
-    const QString ahead =
-        m_runProgress->IsReadingAhead() ? QStringLiteral("Reading the next population ahead\u2026") : QString();
-    const auto note = [&](const QString& file) {
-        if (choices.splitOnly)
-            return QStringLiteral("Split only: no %1 file is written.").arg(file);
-        if (choices.IntegratedOnly())
-            return QStringLiteral("%1: one file per population, no %2 file is written.")
-                .arg(FormatShown(choices.format), file);
-        return ahead;
-    };
-    m_aView->SetNote(ahead);
-    m_fView->SetNote(note(QStringLiteral("female")));
-    m_mView->SetNote(note(QStringLiteral("male")));
+    m_client->ShowListNotes(Choices(), m_runProgress->IsReadingAhead());
 }
 
 void MainWindow::ShowFormat() {
-    m_formatStatus->setText(QStringLiteral("Output format: %1").arg(FormatShown(Choices().format)));
+    m_status->ShowFormat(Choices().format);
 }
 
 void MainWindow::ShowNotice(const QString& text) {
-    statusBar()->showMessage(text, kNoticeMilliseconds);
+    m_status->ShowNotice(text);
 }
 
 void MainWindow::UpdateRecentMenu() {
@@ -243,6 +212,10 @@ bool MainWindow::event(QEvent* event) {
 
 bool MainWindow::IsRunning() const {
     return m_controller->IsRunning();
+}
+
+bool MainWindow::HasQueuedFiles() const {
+    return !m_planner->Queue().IsEmpty();
 }
 
 bool MainWindow::IsPaused() const {
@@ -273,29 +246,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     m_settings.SetGeometry(saveGeometry());
     QMainWindow::closeEvent(event);
-}
-
-void MainWindow::keyPressEvent(QKeyEvent* event) {
-    // Keys no control took: Esc stops a run; Enter presses the button with the focus, as everywhere on Windows
-    // (one that is not the window's default leaves it to the window), and otherwise continues a paused run.
-    if (IsRunning() && event->key() == Qt::Key_Escape) {
-        stopRun();
-        event->accept();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button != nullptr && button->isEnabled()) {
-            event->accept();
-            button->click();
-            return;
-        }
-        if (IsPaused()) {
-            continueRun();
-            event->accept();
-            return;
-        }
-    }
-    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::chooseMasterFile() {
@@ -377,11 +327,7 @@ void MainWindow::StartRun(const MasterPlan& plan, bool laterInQueue) {
 void MainWindow::SetBusy(bool busy) {
     m_specifyButton->setText(QLatin1String(busy ? kStopCaption : kSpecifyCaption));
     m_specifyButton->setToolTip(busy ? QStringLiteral("Stop the run (Esc); the files written so far stay") : QString());
-    m_menu->SpecifyAction()->setEnabled(!busy);
-    m_menu->SplitNamingAction()->setEnabled(!busy);
-    m_menu->SetImportEnabled(!busy);
-    m_menu->OutputFolderAction()->setEnabled(!busy);
-    m_menu->RecentMenu()->setEnabled(!busy && !m_settings.RecentFiles().isEmpty());
+    m_menu->SetRunning(busy, !m_settings.RecentFiles().isEmpty());
     SetOptionsEnabled(!busy);
     if (busy) {
         m_runProgress->Started(m_runMaster);
@@ -396,8 +342,7 @@ void MainWindow::SetBusy(bool busy) {
 // middle of a population.
 void MainWindow::SetOptionsEnabled(bool enabled) {
     m_buttonRow->SetChoicesEnabled(enabled);
-    m_menu->FormatMenu()->setEnabled(enabled);
-    m_menu->DropsAction()->setEnabled(enabled);
+    m_menu->SetOptionsEnabled(enabled);
 }
 
 void MainWindow::ClearColumns() {

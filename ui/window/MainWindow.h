@@ -8,7 +8,6 @@
 #include <QMainWindow>
 #include <QString>
 
-class QLabel;
 class QPushButton;
 class QSettings;
 
@@ -28,6 +27,7 @@ class RunController;
 class RunPanel;
 class RunPlanner;
 class RunProgress;
+class StatusLine;
 class UrlOpener;
 class ViewMenu;
 
@@ -37,8 +37,9 @@ class ViewMenu;
 // Stop in place of the button that started it, and the bar of a paused run. It is put together from its
 // parts: the menu bar (MainMenu), the columns, panel and bars (ClientArea), the lists' own actions
 // (ListActions), the runs planned (RunPlanner, for files chosen, recent, dropped through MasterFileDrop or
-// written by a VCF import) and the run's progress (RunProgress). Every run reports its populations into the
-// report model, which the "Population report" window shows.
+// written by a VCF import), the run's progress (RunProgress) in the status line (StatusLine), and the keys no
+// control took (WindowKeys). Every run reports its populations into the report model, which the "Population
+// report" window shows.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -66,6 +67,9 @@ public:
 
     // From the start of a run until RunFinished.
     bool IsRunning() const;
+    // While master files of a queue wait for the run before them to end (and during the turn of the event loop
+    // between one file's end and the next one's start).
+    bool HasQueuedFiles() const;
     // While a run waits at its message with the pause bar up.
     bool IsPaused() const;
     // How long a run goes before its progress bar appears, and reads a population ahead before the lists say
@@ -102,9 +106,7 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildControls();
@@ -159,7 +161,7 @@ private:
     QPushButton* m_specifyButton = nullptr;
     PauseBar* m_pauseBar = nullptr;
     ViewMenu* m_view = nullptr;
-    QLabel* m_formatStatus = nullptr;
+    StatusLine* m_status = nullptr;
     RunProgress* m_runProgress = nullptr;
     RunPlanner* m_planner = nullptr;
     UrlOpener* m_urls = nullptr;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The project's own texts for the About box.
+// The project's own texts: the product name and version, for the About box and the messages' captions.
 #pragma once
 
 // The project's own texts, shown in the About box and in the captions of the window's messages.
