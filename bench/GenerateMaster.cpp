@@ -3,9 +3,10 @@
 //
 // Writes a synthetic master locus file of about the given size for benchmarks: three populations, 300
 // individuals per locus, a realistic mix of segregation types with about one third multi-allelic, a few
-// missing genotypes and comment lines, CR LF line ends.
+// missing genotypes and comment lines, CR LF line ends. With TYPE (`abxcd`, say) every locus is of that type:
+// as many individuals as make one line of SIZE_MB give a file of one long locus line.
 //
-//   quillmar-genmaster OUTPUT SIZE_MB [INDIVIDUALS] [POPULATIONS]
+//   quillmar-genmaster OUTPUT SIZE_MB [INDIVIDUALS] [POPULATIONS] [TYPE]
 
 #include <cstdint>
 #include <cstdio>
@@ -34,19 +35,28 @@ std::uint64_t Next() {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT SIZE_MB [INDIVIDUALS] [POPULATIONS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT SIZE_MB [INDIVIDUALS] [POPULATIONS] [TYPE]\n", argv[0]);
         return 2;
     }
     const std::uint64_t target = std::strtoull(argv[2], nullptr, 10) * 1000000ULL;
-    const int individuals = argc > 3 ? std::atoi(argv[3]) : 300;
+    const long individuals = argc > 3 ? std::atol(argv[3]) : 300;
     const int populations = argc > 4 ? std::atoi(argv[4]) : 3;
-    const std::vector<Type> types = {
+    std::vector<Type> types = {
         {"<abxaa>", {"aa", "ab"}, 22},
         {"<aaxab>", {"aa", "ab"}, 22},
         {"<abxab>", {"aa", "ab", "bb"}, 22},
         {"<abxac>", {"aa", "ac", "ba", "bc"}, 17},
         {"<abxcd>", {"ac", "ad", "bc", "bd"}, 17},
     };
+    if (argc > 5) {
+        std::string only(1, '<');
+        only.append(argv[5]).push_back('>');
+        std::erase_if(types, [&](const Type& t) { return only != t.name; });
+        if (types.empty()) {
+            std::fprintf(stderr, "%s: no type %s\n", argv[0], only.c_str());
+            return 2;
+        }
+    }
     int totalWeight = 0;
     for (const auto& t : types)
         totalWeight += t.weight;
@@ -78,7 +88,7 @@ int main(int argc, char** argv) {
             line.append(std::to_string(++locus));
             line.push_back(' ');
             line.append(t.name);
-            for (int i = 0; i < individuals; ++i) {
+            for (long i = 0; i < individuals; ++i) {
                 const std::uint64_t r = Next();
                 line += ' ';
                 if (r % 50 == 0)

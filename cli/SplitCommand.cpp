@@ -69,6 +69,8 @@ public:
             ThrowUnableToInsert();
         Append(line);
     }
+    // Only the log, which has no long lines, prints its lines: a long line's pieces are only counted with it.
+    bool TakesPieces() const override { return m_quiet; }
     std::size_t Count() const override { return m_count; }
     void Clear() override { m_count = 0; }
     void SaveToFile(const std::filesystem::path&, const std::string&) override {}

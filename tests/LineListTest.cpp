@@ -3,6 +3,7 @@
 #include "core/lists/LineList.h"
 #include "TestSupport.h"
 #include "core/base/SplitError.h"
+#include "core/formats/IndividualFieldsLine.h"
 #include "core/lists/CountingLineList.h"
 #include "core/lists/LineIndex.h"
 #include "core/lists/StreamingLineList.h"
@@ -356,6 +357,82 @@ TEST(LineLists, APlannedListWhoseFirstLinesDifferFromThePlanIsNotSaved) {
     }
     list.Clear();
     EXPECT_TRUE(dir.Files().empty());
+}
+
+// A first line made as it is written (the names of many individuals) is the line a plain text would be:
+// written whole or in pieces, read back in part, saved by a planned list, and told apart from another line
+// by what makes it, so that a plan of other names is never saved.
+TEST(LineLists, AMadeFirstLineIsTheLineItsTextWouldBe) {
+    auto section = std::make_shared<std::vector<std::string>>();
+    for (int i = 0; i < 60000; ++i)
+        section->push_back("plant" + std::to_string(i * 7));
+    std::string namesText = "CHR\tPOS";
+    for (const std::string& name : *section)
+        namesText += "\t" + name;
+    std::string generatedText;
+    for (std::size_t i = 0; i < 70000; ++i) {
+        if (i > 0)
+            generatedText.push_back(' ');
+        generatedText.append(IndividualNames::GeneratedName(i));
+    }
+    const HeadLine names(std::make_shared<IndividualFieldsLine>("CHR\tPOS", "\t", IndividualNames(section, 0)));
+    const HeadLine generated(std::make_shared<IndividualFieldsLine>("", " ", IndividualNames(nullptr, 70000)));
+    const HeadLine same(std::make_shared<IndividualFieldsLine>("", "\t", IndividualNames(nullptr, 3), "0"));
+    for (const auto& [line, text] : {std::pair{&names, namesText}, std::pair{&generated, generatedText},
+                                     std::pair{&same, std::string("0\t0\t0")}}) {
+        EXPECT_EQ(line->Whole(), text);
+        std::size_t pieces = 0;
+        std::string written;
+        line->WriteTo([&](std::string_view piece) {
+            written += piece;
+            ++pieces;
+        });
+        EXPECT_EQ(written, text);
+        EXPECT_EQ(pieces > 1, text.size() > (std::size_t{256} << 10)) << pieces << " pieces";
+        for (const std::size_t most :
+             {std::size_t{0}, std::size_t{5}, std::size_t{256} << 10, text.size(), text.size() + 1}) {
+            bool cut = false;
+            EXPECT_EQ(line->Start(most, cut), text.substr(0, most));
+            EXPECT_EQ(cut, most < text.size()) << most;
+        }
+        EXPECT_TRUE(*line == HeadLine(text));
+    }
+    auto other = std::make_shared<std::vector<std::string>>(*section);
+    other->back() += "x";
+    EXPECT_TRUE(names ==
+                HeadLine(std::make_shared<IndividualFieldsLine>(
+                    "CHR\tPOS", "\t", IndividualNames(std::make_shared<std::vector<std::string>>(*section), 0))));
+    EXPECT_FALSE(names ==
+                 HeadLine(std::make_shared<IndividualFieldsLine>("CHR\tPOS", "\t", IndividualNames(other, 0))));
+    EXPECT_FALSE(generated ==
+                 HeadLine(std::make_shared<IndividualFieldsLine>("", " ", IndividualNames(nullptr, 69999))));
+
+    // A planned list writes the made line into its file and shows it; saved with the same line, the file is the
+    // memory list's; with a line of other names, it is not saved.
+    for (const bool changed : {false, true}) {
+        TempDir dir;
+        {
+            StreamingLineList list(dir.path(), FileMethods{}, true);
+            list.Plan({dir / "out.loc", "out.loc", {"data type outcross", names, "m1 <abxaa> ab aa"}, false});
+            list.Append("m1 <abxaa> ab aa");
+            list.InsertHead(0, "data type outcross");
+            list.InsertHead(1, changed ? HeadLine(std::make_shared<IndividualFieldsLine>("CHR\tPOS", "\t",
+                                                                                         IndividualNames(other, 0)))
+                                       : names);
+            bool cut = false;
+            EXPECT_EQ(list.Read(1, 40, cut), namesText.substr(0, 40));
+            EXPECT_TRUE(cut);
+            if (!changed) {
+                list.SaveToFile(dir / "out.loc", "out.loc");
+                EXPECT_EQ(ReadBytes(dir / "out.loc"),
+                          test::CrLf({"data type outcross", namesText, "m1 <abxaa> ab aa"}));
+            } else {
+                EXPECT_THROW(list.SaveToFile(dir / "out.loc", "out.loc"), SplitError);
+            }
+            list.Clear();
+        }
+        EXPECT_EQ(dir.Files().size(), changed ? 0u : 1u);
+    }
 }
 
 // A readable list holds nothing open against the files it shows: a saved file can be moved, removed and

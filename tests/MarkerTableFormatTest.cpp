@@ -65,7 +65,7 @@ void CheckLines(const LocusCase& c, bool splitOnly) {
     writer->BeginPopulation(splitOnly, false);
     std::string upper = c.line;
     UpperCaseInPlace(upper.data(), upper.data() + upper.size());
-    const FileLines& out = writer->LinesOf(upper, c.line);
+    const FileLines& out = writer->LinesOf(upper, LetterCase(upper, c.line));
     const auto got = [](bool has, std::string_view line) {
         return has ? std::optional(std::string(line)) : std::nullopt;
     };
@@ -74,7 +74,7 @@ void CheckLines(const LocusCase& c, bool splitOnly) {
     EXPECT_EQ(got(out.hasMale, out.male), c.male) << FormatName(c.format) << ": " << c.line;
     // Counting the lines without making them gives the same files.
     writer->BeginPopulation(splitOnly, false);
-    const LocusFiles files = writer->FilesOf(upper, c.line);
+    const LocusFiles files = writer->FilesOf(upper, LetterCase(upper, c.line));
     EXPECT_EQ(files.integrated, c.integrated.has_value()) << FormatName(c.format) << ": " << c.line;
     EXPECT_EQ(files.female, c.female.has_value()) << FormatName(c.format) << ": " << c.line;
     EXPECT_EQ(files.male, c.male.has_value()) << FormatName(c.format) << ": " << c.line;
@@ -206,7 +206,7 @@ TEST(MarkerTableFormat, WarnsOfWhatItLeavesOutOrWritesAsMissing) {
         for (const std::string& line : c.loci) {
             std::string upper = line;
             UpperCaseInPlace(upper.data(), upper.data() + upper.size());
-            writer->LinesOf(upper, line);
+            writer->LinesOf(upper, LetterCase(upper, line));
         }
         EXPECT_EQ(writer->PopulationWarnings("p", true), c.warnings) << FormatName(c.format) << " " << c.loci[0];
         writer->BeginPopulation(false, false);

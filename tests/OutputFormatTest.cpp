@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace quillmar {
@@ -38,7 +39,7 @@ struct LocusCase {
 void Check(FileFormat& writer, const LocusCase& c) {
     std::string upper = c.line;
     UpperCaseInPlace(upper.data(), upper.data() + upper.size());
-    const FileLines& out = writer.LinesOf(upper, c.line);
+    const FileLines& out = writer.LinesOf(upper, LetterCase(upper, c.line));
     const auto got = [](bool has, std::string_view line) {
         return has ? std::optional(std::string(line)) : std::nullopt;
     };
@@ -159,7 +160,7 @@ TEST(OutputFormatWriter, WarnsOfWhatItLeavesOutOrWritesAsMissing) {
         for (const std::string& line : c.loci) {
             std::string upper = line;
             UpperCaseInPlace(upper.data(), upper.data() + upper.size());
-            writer->LinesOf(upper, line);
+            writer->LinesOf(upper, LetterCase(upper, line));
         }
         EXPECT_EQ(writer->PopulationWarnings("p", true), c.warnings) << FormatName(c.format) << " " << c.loci[0];
         // A new population counts afresh.
@@ -398,6 +399,85 @@ TEST(OutputFormatRun, EachPopulationInTheFormatItBeganWith) {
     RunSplit(dir / "master.loc", host);
     EXPECT_EQ(ReadBytes(dir / "mixed1M.loc").substr(0, 22), "NAME = POP-MIXED1_M\r\nN");
     EXPECT_EQ(ReadBytes(dir / "mixed2M.loc"), Lf({"Ly1 <nnxnp> {-1} np"}));
+}
+
+// ---- Lines longer than a piece -------------------------------------------------------------------------------
+
+// The pieces a format hands on, file by file, as a run's lists get them.
+class PieceRecorder final : public LinePieces {
+public:
+    void Piece(std::size_t file, std::string_view bytes) override { pieces[file].append(bytes); }
+    std::string pieces[3];
+};
+
+TEST(OutputFormatPieces, ALineMadeInPiecesIsTheLineMadeWholeInEveryFormat) {
+    // Locus lines of several pieces each: every code of their types in both cases, missing forms, an invalid
+    // code and a phase token late in the line; the line ends at a piece's edge or just after one.
+    const auto repeated = [](std::string_view codes, std::size_t bytes) {
+        std::string line;
+        while (line.size() < bytes)
+            line.append(codes);
+        return line;
+    };
+    const std::size_t longer = 2 * kLinePiece + kLinePiece / 3;
+    const Lines lines = {
+        "Lc1 <abxcd> {01}" + repeated(" ac bd Bc aD -- uu ad .", longer) + " zz ac",
+        "lx2 <ABxAA>" + repeated(" ab aa Ab u --", longer) + " {1-} ab",
+        "hk3 <hkxhk> {00}" + repeated(" hh hk kk h- k- --", kLinePiece - 17) + " hk",
+        "np4 <nnxnp> {-0}" + repeated(" nn np", kLinePiece + 5),
+        "ef5 <efxeg> {11}" + repeated(" ee ef eg fg -- EG", longer),
+        "un6 <zzxzz>" + repeated(" ab", kLinePiece + 1),
+        "short <abxcd> {00} ac bd",
+    };
+    for (const OutputFormatEntry& entry : kOutputFormats) {
+        for (const bool phaseTokens : {false, true}) {
+            const std::unique_ptr<FileFormat> whole = MakeFileFormat(entry.format);
+            const std::unique_ptr<FileFormat> pieced = MakeFileFormat(entry.format);
+            const std::unique_ptr<FileFormat> counted = MakeFileFormat(entry.format);
+            PieceRecorder recorder;
+            pieced->SendPiecesTo(&recorder);
+            for (FileFormat* f : {whole.get(), pieced.get(), counted.get()}) {
+                f->BeginPopulation(false, false);
+                f->WritePhaseTokens(phaseTokens);
+            }
+            for (const std::string& line : lines) {
+                std::string upper = line;
+                UpperCaseInPlace(upper.data(), upper.data() + upper.size());
+                const LetterCase asRead(upper, line);
+                const FileLines w = whole->LinesOf(upper, asRead);
+                const bool has[3] = {w.hasIntegrated, w.hasFemale, w.hasMale};
+                // A line left out is no line: its view may be anything.
+                const std::string made[3] = {has[0] ? std::string(w.integrated) : "",
+                                             has[1] ? std::string(w.female) : "", has[2] ? std::string(w.male) : ""};
+                for (std::string& p : recorder.pieces)
+                    p.clear();
+                const FileLines& p = pieced->LinesOf(upper, asRead);
+                const std::string_view rests[3] = {p.integrated, p.female, p.male};
+                const bool pieceHas[3] = {p.hasIntegrated, p.hasFemale, p.hasMale};
+                const std::string what = std::string(entry.name) + (phaseTokens ? " with phase tokens: " : ": ") +
+                                         line.substr(0, 16) + " (" + std::to_string(line.size()) + " bytes)";
+                for (std::size_t i = 0; i < 3; ++i) {
+                    ASSERT_EQ(pieceHas[i], has[i]) << what << ", file " << i;
+                    if (has[i]) {
+                        // Compared by their sizes and where they first differ, not printed whole.
+                        const std::string got = recorder.pieces[i] + std::string(rests[i]);
+                        ASSERT_EQ(got.size(), made[i].size()) << what << ", file " << i;
+                        const auto at = std::mismatch(got.begin(), got.end(), made[i].begin()).first - got.begin();
+                        ASSERT_EQ(at, static_cast<std::ptrdiff_t>(got.size())) << what << ", file " << i;
+                    } else {
+                        ASSERT_EQ(recorder.pieces[i].size(), 0u) << what << ", file " << i;
+                    }
+                }
+                if (counted->LinesFollowType()) {
+                    const LocusFiles files = counted->FilesOf(upper, asRead);
+                    EXPECT_EQ(files.integrated, has[0]) << what;
+                    EXPECT_EQ(files.female, has[1]) << what;
+                    EXPECT_EQ(files.male, has[2]) << what;
+                }
+            }
+            EXPECT_EQ(pieced->PopulationWarnings("p", true), whole->PopulationWarnings("p", true)) << entry.name;
+        }
+    }
 }
 
 } // namespace

@@ -345,7 +345,8 @@ TEST(ReadingRulesRun, AWrappedLocusIsHeldToTheLongestLine) {
         try {
             while (lines.Next(line)) {
                 if (line.locus) {
-                    std::string_view l, asRead;
+                    std::string_view l;
+                    LetterCase asRead;
                     lines.WholeLocus(line, l, asRead);
                     locus = l;
                 }

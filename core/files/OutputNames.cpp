@@ -34,6 +34,10 @@ bool LeadsOutside(std::string_view name) {
 } // namespace
 
 std::string OutputNameFault(std::string_view fileName, const std::filesystem::path& folder) {
+    return OutputNameFault(fileName, LongestNameIn(folder));
+}
+
+std::string OutputNameFault(std::string_view fileName, std::size_t longestName) {
     for (const char c : fileName)
         if (static_cast<unsigned char>(c) < 32)
             return "holds a control character";
@@ -61,7 +65,7 @@ std::string OutputNameFault(std::string_view fileName, const std::filesystem::pa
             c = UpperChar(c);
         return device + " is a device name on Windows";
     }
-    if (PathFromName(fileName).native().size() > LongestNameIn(folder))
+    if (PathFromName(fileName).native().size() > longestName)
         return FileFaultReason(ENAMETOOLONG);
     return {};
 }

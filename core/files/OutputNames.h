@@ -2,6 +2,7 @@
 // Whether a population's output file name can be made in the output folder, and if not, why.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,5 +14,7 @@ namespace quillmar {
 // folder", "CON is a device name on Windows", "name too long"; empty when it can. Names Windows refuses are
 // refused on every system, so that a master file gives the same files everywhere.
 std::string OutputNameFault(std::string_view fileName, const std::filesystem::path& folder);
+// The same where the longest name the folder takes (see LongestNameIn) is known already: `longestName` bytes.
+std::string OutputNameFault(std::string_view fileName, std::size_t longestName);
 
 } // namespace quillmar

@@ -5,12 +5,14 @@
 #include "core/platform/Platform.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace quillmar {
 
@@ -37,13 +39,13 @@ public:
         const auto it = m_files.find(*identity);
         if (it == m_files.end())
             return false;
-        const auto still = IdentityOf(it->second);
+        const auto still = IdentityOf(m_folders[it->second.folder] / it->second.name);
         return still && *still == *identity;
     }
     // Records a file just written.
     void RecordFile(const std::filesystem::path& file) {
         if (const auto identity = IdentityOf(file))
-            m_files.insert_or_assign(*identity, file);
+            m_files.insert_or_assign(*identity, Written{FolderIndex(file.parent_path()), file.filename().native()});
     }
 
     // Whether Claim() would refuse this name now.
@@ -58,10 +60,26 @@ private:
             return static_cast<std::size_t>(id.file * 0x9E3779B97F4A7C15ULL ^ id.device);
         }
     };
+    // A file written: its folder (in m_folders) and its name there.
+    struct Written {
+        std::uint32_t folder;
+        std::filesystem::path::string_type name;
+    };
+    // The place of `folder` in m_folders, added when new (a run writes into one folder or a few).
+    std::uint32_t FolderIndex(const std::filesystem::path& folder) {
+        for (std::size_t i = m_folders.size(); i-- > 0;)
+            if (m_folders[i] == folder)
+                return static_cast<std::uint32_t>(i);
+        m_folders.push_back(folder);
+        return static_cast<std::uint32_t>(m_folders.size() - 1);
+    }
+
     // By folder, so that a run of a million small populations keeps each folder's name once.
     std::map<std::filesystem::path::string_type, std::set<std::string>> m_claimed;
-    // The identity of each file written and the name it was written under.
-    std::unordered_map<FileIdentity, std::filesystem::path, IdentityHash> m_files;
+    // The identity of each file written and where it was written: each folder kept once, so that a file costs
+    // its name (most names fit in the string itself) and not a whole path of its own.
+    std::vector<std::filesystem::path> m_folders;
+    std::unordered_map<FileIdentity, Written, IdentityHash> m_files;
 };
 
 } // namespace quillmar

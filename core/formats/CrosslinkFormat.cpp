@@ -13,21 +13,24 @@ void CrosslinkFormat::ResetCounts() {
     m_longLines = {};
 }
 
-LineShapes CrosslinkFormat::ShapesOf(const SegTypeRow& row, std::string_view name) {
+LineShapes CrosslinkFormat::ShapesOf(const SegTypeRow& row) const {
     LineShapes shapes{};
     // Crosslink tells "hk" from "kh" and reads no dominant score. A two-allele type's integrated line is that of
     // the parent it segregates in (both for <hkxhk>), in its two-allele type.
-    if (row.twoAllele != SegType::Unknown) {
+    if (row.twoAllele != SegType::Unknown)
         shapes[0] = TestcrossLine(row, row.female, true, false);
-    } else {
-        m_multiAllelic.Add(name);
-        LeftOut(0, "of multi-allelic types");
-    }
     if (row.female)
         shapes[1] = TestcrossLine(row, true, true, false);
     if (row.male)
         shapes[2] = TestcrossLine(row, false, true, false);
     return shapes;
+}
+
+void CrosslinkFormat::ShapesTaken(const SegTypeRow& row, std::string_view name) {
+    if (row.twoAllele != SegType::Unknown)
+        return;
+    m_multiAllelic.Add(name);
+    LeftOut(0, "of multi-allelic types");
 }
 
 void CrosslinkFormat::Written(std::string_view name, std::size_t /*genotypes*/, std::size_t longestLine) {

@@ -28,7 +28,8 @@ private:
     std::string_view ProgramName() const override { return "Crosslink"; }
     void ResetCounts() override;
     // A multi-allelic locus is in the per-parent files only: Crosslink reads two-allele types alone.
-    LineShapes ShapesOf(const SegTypeRow& row, std::string_view name) override;
+    LineShapes ShapesOf(const SegTypeRow& row) const override;
+    void ShapesTaken(const SegTypeRow& row, std::string_view name) override;
     bool NeedsPhase() const override { return false; }
     void Written(std::string_view name, std::size_t genotypes, std::size_t longestLine) override;
 

@@ -4,8 +4,18 @@
 
 namespace quillmar {
 
-LocusFiles FileFormat::FilesOf(std::string_view upper, std::string_view asRead) {
-    const FileLines& lines = LinesOf(upper, asRead);
+const FileLines& FileFormat::LinesOf(std::string_view upper, const LetterCase& asRead) {
+    if (!m_made)
+        m_made = NewLocusMade();
+    PrepareLocus(upper, asRead, NextLocusNumber(), *m_made, m_pieces);
+    return Commit(upper, asRead, *m_made);
+}
+
+LocusFiles FileFormat::FilesOfLocus(std::string_view upper, const LetterCase& asRead) {
+    if (!m_made)
+        m_made = NewLocusMade();
+    PrepareLocus(upper, asRead, m_loci, *m_made, nullptr);
+    const FileLines& lines = CommitLocus(upper, asRead, *m_made);
     return {lines.hasIntegrated, lines.hasFemale, lines.hasMale};
 }
 

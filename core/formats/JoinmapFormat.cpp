@@ -16,7 +16,7 @@ std::string JoinmapFormat::CountLineOf(long long loci, bool atEnd) const {
     return (atEnd ? "nloc=" : "NLOC=") + std::to_string(loci);
 }
 
-void JoinmapFormat::BeginPopulation(bool integratedOnly, bool newCodes) {
+void JoinmapFormat::BeginFormatPopulation(bool integratedOnly, bool newCodes) {
     m_integratedOnly = integratedOnly;
     m_newCodes = newCodes;
     m_unknownLoci = 0;
@@ -40,51 +40,78 @@ bool HasPhaseToken(std::string_view line) {
 
 } // namespace
 
-const FileLines& JoinmapFormat::LinesOf(std::string_view upper, std::string_view /*asRead*/) {
-    if (m_writePhaseTokens && !HasPhaseToken(upper) && !HasNoGenotypes(upper)) {
-        const std::string_view token = NeutralPhaseToken(RowOf(Classify(SegregationTypeOf(upper))));
+namespace {
+
+// A locus made by the joinmap format: its split, or the line with a phase token added.
+struct JoinmapLocus final : LocusMade {
+    LocusSplit split;
+    std::string withPhase;
+    FileLines lines;
+};
+
+} // namespace
+
+std::unique_ptr<LocusMade> JoinmapFormat::NewLocusMade() const {
+    return std::make_unique<JoinmapLocus>();
+}
+
+void JoinmapFormat::PrepareLocus(std::string_view upper, const LetterCase& /*asRead*/, std::size_t /*number*/,
+                                 LocusMade& made, LinePieces* pieces) const {
+    auto& m = static_cast<JoinmapLocus&>(made);
+    std::string_view token;
+    if (m_writePhaseTokens && !HasPhaseToken(upper) && !HasNoGenotypes(upper))
+        token = NeutralPhaseToken(RowOf(Classify(SegregationTypeOf(upper))));
+    FileLines& lines = m.lines;
+    if (m_integratedOnly) {
+        lines.integrated = upper;
         if (!token.empty()) {
             // After the type token, before the genotypes.
             std::string_view rest = upper;
             CutToken(rest);
             CutToken(rest);
             const std::size_t at = static_cast<std::size_t>(rest.data() - upper.data());
-            m_withPhase.assign(upper.substr(0, at));
-            while (!m_withPhase.empty() && IsBlank(m_withPhase.back()))
-                m_withPhase.pop_back();
-            m_withPhase.append(" ").append(token);
+            m.withPhase.assign(upper.substr(0, at));
+            while (!m.withPhase.empty() && IsBlank(m.withPhase.back()))
+                m.withPhase.pop_back();
+            m.withPhase.append(" ").append(token);
             if (!rest.empty())
-                m_withPhase.append(" ").append(rest);
-            upper = m_withPhase;
+                m.withPhase.append(" ");
+            AppendToLine(m.withPhase, rest, 0, pieces);
+            lines.integrated = m.withPhase;
         }
+        lines.hasIntegrated = true;
+        lines.hasFemale = lines.hasMale = false;
+        return;
     }
-    if (m_integratedOnly) {
-        m_lines.integrated = upper;
-        m_lines.hasIntegrated = true;
-        m_lines.hasFemale = m_lines.hasMale = false;
-        return m_lines;
-    }
-    DivideLocusLine(upper, m_split, m_newCodes);
-    m_lines.integrated = m_split.integrated;
-    m_lines.hasIntegrated = true;
-    m_lines.hasFemale = m_split.female.has_value();
-    if (m_lines.hasFemale)
-        m_lines.female = *m_split.female;
-    m_lines.hasMale = m_split.male.has_value();
-    if (m_lines.hasMale)
-        m_lines.male = *m_split.male;
-    if (m_split.unknownType)
-        ++m_unknownLoci;
-    if (m_split.recodedAsMissing + m_split.invalidKept > 0) {
-        std::string_view rest = upper;
-        const std::string_view name = CutToken(rest);
-        m_recodedAsMissing.Add(name, m_split.recodedAsMissing, m_split.firstRecodedAsMissing);
-        m_invalidKept.Add(name, m_split.invalidKept, m_split.firstInvalidKept);
-    }
-    return m_lines;
+    LocusSplit& split = m.split;
+    DivideLocusLine(upper, split, m_newCodes, pieces, token);
+    lines.integrated = split.integrated;
+    lines.hasIntegrated = true;
+    lines.hasFemale = split.female.has_value();
+    if (lines.hasFemale)
+        lines.female = *split.female;
+    lines.hasMale = split.male.has_value();
+    if (lines.hasMale)
+        lines.male = *split.male;
 }
 
-LocusFiles JoinmapFormat::FilesOf(std::string_view upper, std::string_view /*asRead*/) {
+const FileLines& JoinmapFormat::CommitLocus(std::string_view upper, const LetterCase& /*asRead*/, LocusMade& made) {
+    auto& m = static_cast<JoinmapLocus&>(made);
+    if (m_integratedOnly)
+        return m.lines;
+    const LocusSplit& split = m.split;
+    if (split.unknownType)
+        ++m_unknownLoci;
+    if (split.recodedAsMissing + split.invalidKept > 0) {
+        std::string_view rest = upper;
+        const std::string_view name = CutToken(rest);
+        m_recodedAsMissing.Add(name, split.recodedAsMissing, split.firstRecodedAsMissing);
+        m_invalidKept.Add(name, split.invalidKept, split.firstInvalidKept);
+    }
+    return m.lines;
+}
+
+LocusFiles JoinmapFormat::FilesOfLocus(std::string_view upper, const LetterCase& /*asRead*/) {
     const ParentLines parents = ParentLinesOf(upper, m_newCodes);
     return {true, parents.female, parents.male};
 }

@@ -27,31 +27,32 @@ public:
     bool KeepsNamesSection() const override { return true; }
     bool WritesEveryMissingForm() const override { return false; }
 
-    void BeginPopulation(bool integratedOnly, bool newCodes) override;
     // A locus without a phase token gets the one that claims no phase, after its type: in the integrated file
     // as it is, in each parent's file that parent's part of it. A locus line without genotypes is left as it is.
     void WritePhaseTokens(bool write) override { m_writePhaseTokens = write; }
     // "Split only" copies the line as read (upper-cased) to the integrated file.
-    const FileLines& LinesOf(std::string_view upper, std::string_view asRead) override;
+    std::unique_ptr<LocusMade> NewLocusMade() const override;
+    void PrepareLocus(std::string_view upper, const LetterCase& asRead, std::size_t number, LocusMade& made,
+                      LinePieces* pieces) const override;
+    const FileLines& CommitLocus(std::string_view upper, const LetterCase& asRead, LocusMade& made) override;
     // Not with phase tokens written: a type alone given a token gets parent lines.
     bool LinesFollowType() const override { return !m_integratedOnly && !m_writePhaseTokens; }
-    // Every locus has an integrated line; the parents' lines follow from its type (see ParentLinesOf).
-    LocusFiles FilesOf(std::string_view upper, std::string_view asRead) override;
     // The loci of a type it does not know, which went to the integrated file alone, and the genotype codes not
     // valid for their type: those the female and male files write "--", and the others, kept. Split only
     // copies the lines unexamined and warns of nothing; a run that only checks gets the report instead.
     std::vector<std::string> PopulationWarnings(std::string_view shownBaseName, bool written) const override;
 
 private:
+    void BeginFormatPopulation(bool integratedOnly, bool newCodes) override;
+    // Every locus has an integrated line; the parents' lines follow from its type (see ParentLinesOf).
+    LocusFiles FilesOfLocus(std::string_view upper, const LetterCase& asRead) override;
+
     bool m_integratedOnly = false;
     bool m_newCodes = false;
     bool m_writePhaseTokens = false;
-    std::string m_withPhase; // a locus line with the phase token added
     std::size_t m_unknownLoci = 0;
     WarningCount m_recodedAsMissing;
     WarningCount m_invalidKept;
-    LocusSplit m_split;
-    FileLines m_lines;
 };
 
 } // namespace quillmar

@@ -2,6 +2,8 @@
 // The Lep-MAP3 format: the likelihoods of each meaning, its names and its pedigree lines.
 #include "core/formats/LepmapFormat.h"
 
+#include "core/formats/IndividualFieldsLine.h"
+
 #include <array>
 
 namespace quillmar {
@@ -118,22 +120,20 @@ std::string_view LepmapFormat::BaseNameFault(std::string_view baseName) const {
     return MarkerNameFault(baseName);
 }
 
-std::vector<std::string> LepmapFormat::HeadOf(std::size_t /*file*/, long long /*loci*/,
-                                              const std::vector<std::string>& names) const {
-    // Family, name, father, mother, sex (1 male, 2 female, 0 unknown), phenotype; the parents first.
-    std::vector<std::string> lines(6, "CHR\tPOS");
-    const auto add = [&](std::string_view family, std::string_view name, std::string_view father,
-                         std::string_view mother, std::string_view sex) {
-        const std::string_view fields[6] = {family, name, father, mother, sex, "0"};
-        for (std::size_t i = 0; i < 6; ++i) {
-            lines[i].push_back('\t');
-            lines[i].append(fields[i]);
-        }
-    };
-    add(BaseName(), kFemale, "0", "0", "2");
-    add(BaseName(), kMale, "0", "0", "1");
-    for (const std::string& name : names)
-        add(BaseName(), name, kMale, kFemale, "0");
+std::vector<HeadLine> LepmapFormat::HeadOf(std::size_t /*file*/, long long /*loci*/,
+                                           const IndividualNames& names) const {
+    // Family, name, father, mother, sex (1 male, 2 female, 0 unknown), phenotype; the parents first, then
+    // each individual: of the family, named, of the two parents, of unknown sex.
+    const std::string family(BaseName());
+    const std::string parents[6][2] = {
+        {family, family}, {std::string(kFemale), std::string(kMale)}, {"0", "0"}, {"0", "0"}, {"2", "1"}, {"0", "0"}};
+    const std::string fields[6] = {family, "", std::string(kMale), std::string(kFemale), "0", "0"};
+    std::vector<HeadLine> lines;
+    for (std::size_t i = 0; i < 6; ++i) {
+        std::string start = "CHR\tPOS\t" + parents[i][0] + "\t" + parents[i][1];
+        lines.emplace_back(i == 1 ? std::make_shared<IndividualFieldsLine>(std::move(start), "\t", names)
+                                  : std::make_shared<IndividualFieldsLine>(std::move(start), "\t", names, fields[i]));
+    }
     return lines;
 }
 

@@ -36,8 +36,7 @@ private:
     std::string_view MarkerNameFault(std::string_view name) const override;
     std::string_view IndividualNameFault(std::string_view name) const override;
     std::string_view BaseNameFault(std::string_view baseName) const override;
-    std::vector<std::string> HeadOf(std::size_t file, long long loci,
-                                    const std::vector<std::string>& names) const override;
+    std::vector<HeadLine> HeadOf(std::size_t file, long long loci, const IndividualNames& names) const override;
 };
 
 } // namespace quillmar

@@ -39,44 +39,58 @@ inline std::size_t PairAt(const char* c) {
 } // namespace
 
 void LocusGenotypes::Read(const SegTypeRow& row, std::string_view data) {
-    m_count = 0;
-    m_counts.fill(0);
     m_first.fill({});
-    m_phase = m_classification = false;
-    // No more genotypes than every other byte.
-    if (m_meanings.size() < data.size() / 2 + 1)
-        m_meanings.resize(data.size() / 2 + 1);
+    m_firstPhase = {};
+    m_classification = false;
+    // No more genotypes than every other byte; a long line's are counted first, so that no more room is taken
+    // than they need.
+    const std::size_t most = data.size() > (std::size_t{1} << 20) ? CountIn(data) : data.size() / 2 + 1;
+    if (m_meanings.size() < most)
+        m_meanings.resize(most);
+    // The counts are kept in locals: the meanings' stores could otherwise be taken to change them.
+    std::array<std::uint32_t, kMeanings> counts{};
+    Meaning* const meanings = m_meanings.data();
+    std::size_t count = 0;
+    const auto note = [&](Meaning m, const char* at, std::size_t size) {
+        if (counts[m]++ == 0)
+            m_first[m] = std::string_view(at, size);
+        meanings[count++] = m;
+    };
     const std::uint8_t* const pairs = PairTableOf(row.type);
     const char* c = data.data();
     const char* const e = c + data.size();
     while (c != e) {
-        const std::ptrdiff_t left = e - c;
-        if (left >= 3 && c[2] == ' ') {
+        // The bulk: codes of two bytes each followed by one blank.
+        for (; e - c >= 3 && c[2] == ' '; c += 3) {
+            const std::uint8_t v = pairs[PairAt(c)];
+            if (v == 0)
+                break;
+            note(static_cast<Meaning>(v - 1), c, 2);
+        }
+        if (c == e)
+            break;
+        if (e - c == 2) {
             if (const std::uint8_t v = pairs[PairAt(c)]; v != 0) {
-                Note(static_cast<Meaning>(v - 1), c, 2);
-                c += 3;
-                continue;
-            }
-        } else if (left == 2) {
-            if (const std::uint8_t v = pairs[PairAt(c)]; v != 0) {
-                Note(static_cast<Meaning>(v - 1), c, 2);
-                c = e;
-                continue;
+                note(static_cast<Meaning>(v - 1), c, 2);
+                break;
             }
         }
         const std::string_view g = NextToken(c, e);
         if (g.empty())
             continue;
         if (IsPhaseToken(g)) {
-            m_phase = true;
+            if (m_firstPhase.empty())
+                m_firstPhase = g;
             continue;
         }
         if (IsClassificationToken(g)) {
             m_classification = true;
             continue;
         }
-        Note(MeaningOf(row, g), g.data(), g.size());
+        note(MeaningOf(row, g), g.data(), g.size());
     }
+    m_count = count;
+    m_counts = counts;
 }
 
 std::size_t LocusGenotypes::CountIn(std::string_view data) {

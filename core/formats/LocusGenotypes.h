@@ -29,24 +29,20 @@ public:
     std::uint32_t CountOf(Meaning m) const { return m_counts[m]; }
     // The first genotype that says `m` (a view into the data read); empty when none does.
     std::string_view FirstOf(Meaning m) const { return m_first[m]; }
-    bool HasPhase() const { return m_phase; }
+    bool HasPhase() const { return !m_firstPhase.empty(); }
+    // The first phase token (a view into the data read); empty when none.
+    std::string_view FirstPhase() const { return m_firstPhase; }
     bool HasClassification() const { return m_classification; }
 
     // The number of genotypes of `data` (as Read counts them), without reading them.
     static std::size_t CountIn(std::string_view data);
 
 private:
-    void Note(Meaning m, const char* at, std::size_t size) {
-        if (m_counts[m]++ == 0)
-            m_first[m] = std::string_view(at, size);
-        m_meanings[m_count++] = m;
-    }
-
     std::vector<Meaning> m_meanings;
     std::size_t m_count = 0;
     std::array<std::uint32_t, kMeanings> m_counts{};
     std::array<std::string_view, kMeanings> m_first{};
-    bool m_phase = false;
+    std::string_view m_firstPhase;
     bool m_classification = false;
 };
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace quillmar {
 
@@ -223,33 +224,62 @@ void CountCopiedCodes(const SegTypeRow& row, const FlagTable& flags, std::string
     }
 }
 
-// One genotype part being written: a cursor into room made ahead in its string.
+// One code written in the three lines of a recoded type, and its flags: the slots of the integrated, female and
+// male lines side by side, so that a code is written from one place.
+struct CodeEntry {
+    Slot slots[3];
+    std::uint8_t flags;
+};
+using EntryTable = std::array<CodeEntry, kCodes>;
+
+// The entries of the recoded types, by type and then with the new codes, made once when first asked for; those
+// of a copied type are never read.
+const EntryTable& EntriesOf(SegType type, bool newCodes) {
+    static const std::vector<EntryTable> tables = [] {
+        std::vector<EntryTable> t(kTypeCount * 2);
+        for (std::size_t ti = 0; ti < kTypeCount; ++ti) {
+            const SegTypeRow& row = kTypeTable[ti];
+            for (const bool newer : {false, true}) {
+                const Pass female = newer ? row.femaleNewPass : row.femalePass;
+                const Pass male = newer ? row.maleNewPass : row.malePass;
+                if (!IsRecodingPass(female) || !IsRecodingPass(male))
+                    continue;
+                EntryTable& table = t[ti * 2 + (newer ? 1 : 0)];
+                const FlagTable& flags = *kFlags[newer ? 1 : 0][ti];
+                for (std::size_t k = 0; k < kCodes; ++k)
+                    table[k] = {{kIntegratedSlots[k], (*kSlots[static_cast<std::size_t>(female)])[k],
+                                 (*kSlots[static_cast<std::size_t>(male)])[k]},
+                                flags[k]};
+            }
+        }
+        return t;
+    }();
+    return tables[static_cast<std::size_t>(type) * 2 + (newCodes ? 1 : 0)];
+}
+
+// The genotype part of one line being written: a cursor into room made ahead in its string. Where pieces go,
+// a line that has grown past a piece is handed on there at a token's end, and goes on empty.
 class Part {
 public:
-    Part(std::string& s, std::size_t room) : m_s(s), m_base(s.size()) {
-        m_s.resize(m_base + room);
-        m_p = m_s.data() + m_base;
-        m_end = m_s.data() + m_s.size();
+    Part(std::string& s, std::size_t room, std::size_t file, LinePieces* pieces)
+        : m_s(s), m_room(room), m_file(file), m_pieces(pieces) {
+        MakeRoom(m_s.size());
     }
     void Ensure(std::size_t n) {
         if (static_cast<std::size_t>(m_end - m_p) < n) {
-            const std::size_t used = static_cast<std::size_t>(m_p - m_s.data());
+            const std::size_t used = Used();
             m_s.resize(std::max(m_s.size() * 2, used + n));
             m_p = m_s.data() + used;
             m_end = m_s.data() + m_s.size();
         }
     }
+    std::size_t Used() const { return static_cast<std::size_t>(m_p - m_s.data()); }
     void Put(char c) { *m_p++ = c; }
     // A blank and a token (a code, or a phase or classification token as read).
     void PutToken(std::string_view token) {
         *m_p++ = ' ';
         std::memcpy(m_p, token.data(), token.size());
         m_p += token.size();
-    }
-    // A blank and a code from a table, in one move of four bytes (the last one is written over next).
-    void PutSlot(const Slot& slot) {
-        std::memcpy(m_p, slot.data(), 4);
-        m_p += 3;
     }
     // A phase token in a parent's line keeps only that parent's phase: "{x-}" for the female, "{-y}" for
     // the male.
@@ -263,13 +293,34 @@ public:
         m_p[4] = '}';
         m_p += 5;
     }
-    void Finish() { m_s.resize(static_cast<std::size_t>(m_p - m_s.data())); }
+    // Where the codes written from a table go: `Slot`s of four bytes at 3 * i, each over the spare byte of the
+    // one before; Advance(3 * n) once n of them are written.
+    char* Cursor() const { return m_p; }
+    void Advance(std::size_t bytes) { m_p += bytes; }
+    // Hands the line so far on as a piece, when pieces go and it has grown past one.
+    void HandOnWhenLong() {
+        if (m_pieces == nullptr || Used() < kLinePiece)
+            return;
+        Finish();
+        m_pieces->Piece(m_file, m_s);
+        m_s.clear();
+        MakeRoom(0);
+    }
+    void Finish() { m_s.resize(Used()); }
 
 private:
+    void MakeRoom(std::size_t base) {
+        m_s.resize(base + m_room);
+        m_p = m_s.data() + base;
+        m_end = m_s.data() + m_s.size();
+    }
+
     std::string& m_s;
-    std::size_t m_base;
-    char* m_p;
-    char* m_end;
+    std::size_t m_room;
+    std::size_t m_file;
+    LinePieces* m_pieces;
+    char* m_p = nullptr;
+    char* m_end = nullptr;
 };
 
 void StartLine(std::string& out, std::string_view name, std::string_view type) {
@@ -280,21 +331,53 @@ void StartLine(std::string& out, std::string_view name, std::string_view type) {
     out.push_back(' ');
 }
 
+// The genotype part of a copied type as read, its given first token before the rest.
+struct CopiedData {
+    std::string_view first;
+    std::string_view rest;
+    bool Empty() const { return first.empty() && rest.empty(); }
+};
+
+// Appends the copied genotype part to `line`, the line of `file`; where pieces go and the line would outgrow a
+// piece, it goes on as pieces instead.
+void AppendCopied(std::string& line, const CopiedData& data, std::size_t file, LinePieces* pieces) {
+    const auto append = [&](std::string_view bytes) {
+        if (pieces != nullptr && line.size() + bytes.size() > kLinePiece) {
+            pieces->Piece(file, line);
+            line.clear();
+            pieces->Piece(file, bytes);
+            return;
+        }
+        line.append(bytes);
+    };
+    if (!data.first.empty()) {
+        append(data.first);
+        if (!data.rest.empty())
+            append(" ");
+    }
+    append(data.rest);
+}
+
 void CopiedLine(std::optional<std::string>& out, bool present, std::string_view name, std::string_view t,
-                std::string_view data) {
-    if (!present || data.empty()) {
+                const CopiedData& data, std::size_t file, LinePieces* pieces) {
+    if (!present || data.Empty()) {
         out.reset();
         return;
     }
     if (!out)
         out.emplace();
     StartLine(*out, name, t);
-    out->append(data);
+    AppendCopied(*out, data, file, pieces);
 }
+
+// The input bytes a genotype part is written in, where pieces go: each part's line is handed on after about so
+// many, at a token's end.
+constexpr std::size_t kSegment = kLinePiece / 2;
 
 } // namespace
 
-void DivideLocusLine(std::string_view line, LocusSplit& out, bool newCodes) {
+void DivideLocusLine(std::string_view line, LocusSplit& out, bool newCodes, LinePieces* pieces,
+                     std::string_view firstToken) {
     const std::string_view t = SegregationTypeOf(line);
     std::string_view data = line;
     const std::string_view name = CutToken(data);
@@ -312,11 +395,15 @@ void DivideLocusLine(std::string_view line, LocusSplit& out, bool newCodes) {
     if (!IsRecodingPass(femalePass)) {
         // Copied whole, leading blanks and all. An unrecognised type keeps its genotypes in the integrated
         // line too, so no data is lost; it gets no parental line.
-        out.integrated.append(data);
-        CopiedLine(out.female, femalePass == Pass::Copy, name, t, data);
-        CopiedLine(out.male, malePass == Pass::Copy, name, t, data);
-        if (!out.unknownType)
+        const CopiedData copied{firstToken, data};
+        AppendCopied(out.integrated, copied, 0, pieces);
+        CopiedLine(out.female, femalePass == Pass::Copy, name, t, copied, 1, pieces);
+        CopiedLine(out.male, malePass == Pass::Copy, name, t, copied, 2, pieces);
+        if (!out.unknownType) {
+            if (!firstToken.empty())
+                Note(FlagsOf(row, false, firstToken), firstToken, out);
             CountCopiedCodes(row, flags, data, out);
+        }
         return;
     }
     const std::string_view femaleType = newCodes ? row.femaleNewType : row.femaleType;
@@ -334,32 +421,23 @@ void DivideLocusLine(std::string_view line, LocusSplit& out, bool newCodes) {
     std::string& M = *out.male;
     StartLine(F, name, femaleType);
     StartLine(M, name, maleType);
-    // Each part is written through a pointer into room made ahead: as long as the genotype part itself and
-    // a little more, since a code of two bytes and its blank give three; a token that gives more than it
-    // takes makes room for the rest of the line first, so that room is always left for the common tokens.
-    Part ip(I, data.size() + 16), fp(F, data.size() + 16), mp(M, data.size() + 16);
+    // Each part is written through a pointer into room made ahead: as long as the genotype part itself (or, where
+    // pieces go, a segment of it) and a little more, since a code of two bytes and its blank give three; a
+    // token that gives more than it takes makes room for the rest of the segment first, so that room is always
+    // left for the common tokens.
+    const std::size_t room = (pieces != nullptr ? std::min(data.size(), kSegment) : data.size()) + 16;
+    Part ip(I, room, 0, pieces), fp(F, room, 1, pieces), mp(M, room, 2, pieces);
     ip.Put(' ');
     fp.Put(' ');
     mp.Put(' ');
     const Recoding& femaleRecoding = RecodingOf(femalePass);
     const Recoding& maleRecoding = RecodingOf(malePass);
-    const SlotTable& femaleSlots = *kSlots[static_cast<std::size_t>(femalePass)];
-    const SlotTable& maleSlots = *kSlots[static_cast<std::size_t>(malePass)];
-    const char* c = data.data();
-    const char* const e = c + data.size();
-    while (c != e) {
-        c = WalkShortCodes(c, e, flags, [&](const char* at, std::size_t k, std::uint8_t f) {
-            ip.PutSlot(kIntegratedSlots[k]);
-            fp.PutSlot(femaleSlots[k]);
-            mp.PutSlot(maleSlots[k]);
-            if (f != 0)
-                Note(f, std::string_view(at, 2), out);
-        });
-        if (c == e)
-            break;
-        const std::string_view g = NextToken(c, e);
+    const EntryTable& entries = EntriesOf(row.type, newCodes);
+    const BytesIndex& index = CodeIndexOfBytes();
+    // A token that is not a code of two bytes and a blank, looked at by itself.
+    const auto token = [&](std::string_view g) {
         // A token of k bytes gives at most max(k, 4) + 1 bytes in each part.
-        const std::size_t need = std::max<std::size_t>(g.size(), 4) + 1 + static_cast<std::size_t>(e - c) + 4;
+        const std::size_t need = std::max<std::size_t>(g.size(), 4) + 1;
         ip.Ensure(need);
         fp.Ensure(need);
         mp.Ensure(need);
@@ -377,6 +455,48 @@ void DivideLocusLine(std::string_view line, LocusSplit& out, bool newCodes) {
             mp.PutToken(Recode(maleRecoding, g));
             Note(FlagsOf(row, newCodes, g), g, out);
         }
+    };
+    if (!firstToken.empty())
+        token(firstToken);
+    const char* c = data.data();
+    const char* const e = c + data.size();
+    while (c != e) {
+        // The bulk: codes of two bytes each followed by one blank, while at least three bytes are left, each
+        // written from its entry into the three parts at once; where pieces go, a segment at a time. The room
+        // for them is made first: each code gives three bytes for three, and its slot a spare byte.
+        std::size_t codes = static_cast<std::size_t>(e - c) / 3;
+        if (pieces != nullptr)
+            codes = std::min(codes, kSegment / 3);
+        ip.Ensure(3 * codes + 4);
+        fp.Ensure(3 * codes + 4);
+        mp.Ensure(3 * codes + 4);
+        char* const i0 = ip.Cursor();
+        char* const f0 = fp.Cursor();
+        char* const m0 = mp.Cursor();
+        std::size_t j = 0;
+        for (const std::size_t end = 3 * codes; j < end && c[2] == ' '; c += 3, j += 3) {
+            const CodeEntry& entry = entries[CodeIndex(index, c)];
+            if (entry.flags != 0) {
+                if (entry.flags >= kNotInTables)
+                    break;
+                Note(entry.flags, std::string_view(c, 2), out);
+            }
+            std::memcpy(i0 + j, entry.slots[0].data(), 4);
+            std::memcpy(f0 + j, entry.slots[1].data(), 4);
+            std::memcpy(m0 + j, entry.slots[2].data(), 4);
+        }
+        ip.Advance(j);
+        fp.Advance(j);
+        mp.Advance(j);
+        ip.HandOnWhenLong();
+        fp.HandOnWhenLong();
+        mp.HandOnWhenLong();
+        if (c == e)
+            break;
+        if (j == 3 * codes && codes > 0 && e - c >= 3 && c[2] == ' ' &&
+            entries[CodeIndex(index, c)].flags < kNotInTables)
+            continue; // the end of a segment, not of the codes
+        token(NextToken(c, e));
     }
     ip.Finish();
     fp.Finish();
@@ -396,7 +516,7 @@ ParentLines ParentLinesOf(std::string_view line, bool newCodes) {
 
 LocusSplit DivideLocusLine(std::string_view line, bool newCodes) {
     LocusSplit out;
-    DivideLocusLine(line, out, newCodes);
+    DivideLocusLine(line, out, newCodes, nullptr);
     return out;
 }
 

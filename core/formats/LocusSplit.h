@@ -3,6 +3,7 @@
 // multi-allelic types recoded for each parent, and the genotype codes not valid for the type.
 #pragma once
 
+#include "core/formats/FileFormat.h"
 #include "core/types/SegregationTypes.h"
 
 #include <optional>
@@ -34,8 +35,12 @@ struct LocusSplit {
 // "<ABxAA>"/"<AAxAB>". Pure; never fails.
 LocusSplit DivideLocusLine(std::string_view line, bool newCodes = false);
 
-// The same into a caller's LocusSplit, reusing its strings' memory (the run's hot path).
-void DivideLocusLine(std::string_view line, LocusSplit& out, bool newCodes = false);
+// The same into a caller's LocusSplit, reusing its strings' memory (the run's hot path). With `pieces`, a line
+// longer than kLinePiece is handed on there as it is made (see LinePieces), `out` keeping its rest (0
+// integrated, 1 female, 2 male). `firstToken`, when given, is read as the genotype part's first token, before
+// the line's own (the phase token a locus without one is given).
+void DivideLocusLine(std::string_view line, LocusSplit& out, bool newCodes = false, LinePieces* pieces = nullptr,
+                     std::string_view firstToken = {});
 
 // Whether DivideLocusLine gives a line a female and a male line, without making them: a recoded type always
 // does where it segregates, a copied type only when the line has a genotype part (a type alone gives none).

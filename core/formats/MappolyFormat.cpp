@@ -2,6 +2,8 @@
 // The MAPpoly format: the dosages of each meaning, its names, its header row and its warnings.
 #include "core/formats/MappolyFormat.h"
 
+#include "core/formats/IndividualFieldsLine.h"
+
 #include <set>
 
 namespace quillmar {
@@ -74,19 +76,15 @@ std::string_view MappolyFormat::IndividualNameFault(std::string_view name) const
     return MarkerNameFault(name);
 }
 
-std::vector<std::string> MappolyFormat::HeadOf(std::size_t /*file*/, long long /*loci*/,
-                                               const std::vector<std::string>& names) const {
-    std::string row;
+std::vector<HeadLine> MappolyFormat::HeadOf(std::size_t /*file*/, long long /*loci*/,
+                                            const IndividualNames& names) const {
+    std::string columns;
     for (const std::string_view column : kColumns) {
-        if (!row.empty())
-            row.push_back(',');
-        row.append(column);
+        if (!columns.empty())
+            columns.push_back(',');
+        columns.append(column);
     }
-    for (const std::string& name : names) {
-        row.push_back(',');
-        row.append(name);
-    }
-    return {row};
+    return {HeadLine(std::make_shared<IndividualFieldsLine>(std::move(columns), ",", names))};
 }
 
 bool MappolyFormat::KeptByReadCsv(std::string_view name) {

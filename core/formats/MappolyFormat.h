@@ -32,8 +32,7 @@ private:
     std::string_view LeftOutOfIntegratedWords() const override {
         return "multi-allelic loci left out of the integrated file";
     }
-    std::vector<std::string> HeadOf(std::size_t file, long long loci,
-                                    const std::vector<std::string>& names) const override;
+    std::vector<HeadLine> HeadOf(std::size_t file, long long loci, const IndividualNames& names) const override;
     // The individual names that read.csv changes (one it does not keep, or one of a name before it).
     void AddWarnings(std::vector<std::string>& out, std::string_view shownBaseName, bool written) const override;
 };

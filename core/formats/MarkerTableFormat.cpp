@@ -25,29 +25,32 @@ struct MarkerTableFormat::Slots {
 
 namespace {
 
-// Writes the text of every genotype from `p` on (where there is room for them); returns where it ends.
+// Writes the text of the genotypes [from, to) from `p` on (where there is room for them); returns where it ends.
 template <std::size_t Width>
-char* PutGenotypes(char* p, const LocusGenotypes& genotypes, const char (&text)[kMeanings][64],
+char* PutGenotypes(char* p, const Meaning* from, const Meaning* to, const char (&text)[kMeanings][64],
                    const std::uint8_t (&size)[kMeanings]) {
-    for (const Meaning m : genotypes) {
-        std::memcpy(p, text[m], Width);
-        p += size[m];
+    for (; from != to; ++from) {
+        std::memcpy(p, text[*from], Width);
+        p += size[*from];
     }
     return p;
 }
+
+// The genotypes a line is written in at a time, where pieces go: the line is handed on between them once it
+// has grown past a piece.
+constexpr std::size_t kGenotypesAtATime = 1 << 14;
 
 } // namespace
 
 MarkerTableFormat::MarkerTableFormat() = default;
 MarkerTableFormat::~MarkerTableFormat() = default;
 
-void MarkerTableFormat::BeginPopulation(bool integratedOnly, bool /*newCodes*/) {
+void MarkerTableFormat::BeginFormatPopulation(bool integratedOnly, bool /*newCodes*/) {
     m_integratedOnly = integratedOnly;
     m_baseName.clear();
     m_nind = -1;
     m_firstCount = -1;
-    m_names.clear();
-    m_locusNumber = 0;
+    m_names = std::make_shared<std::vector<std::string>>();
     m_refused.clear();
     m_markerNames.Clear();
     for (std::size_t i = 0; i < 3; ++i)
@@ -67,7 +70,7 @@ void MarkerTableFormat::IndividualName(std::string_view name) {
         if (const std::string_view fault = IndividualNameFault(name); !fault.empty())
             m_refused = std::string(ProgramName()) + " cannot take the individual name \"" + ShownName(name) +
                         "\": " + std::string(fault);
-    m_names.emplace_back(name);
+    m_names->emplace_back(name);
 }
 
 void MarkerTableFormat::LeftOut(std::size_t file, std::string_view why) {
@@ -79,9 +82,12 @@ long long MarkerTableFormat::Individuals() const {
     return m_nind >= 0 ? m_nind : m_firstCount;
 }
 
+bool MarkerTableFormat::HasFileLine(const SegTypeRow& row, std::size_t file) const {
+    return (file == 0 || (!m_integratedOnly && (file == 1 ? row.female : row.male))) && HasLine(row, file);
+}
+
 bool MarkerTableFormat::Files(const SegTypeRow& row, std::string_view name, std::size_t genotypes,
                               std::uint64_t nameHash) {
-    ++m_locusNumber;
     m_wants[0] = true;
     m_wants[1] = !m_integratedOnly && row.female;
     m_wants[2] = !m_integratedOnly && row.male;
@@ -122,12 +128,10 @@ bool MarkerTableFormat::Files(const SegTypeRow& row, std::string_view name, std:
     return any;
 }
 
-LocusFiles MarkerTableFormat::FilesOf(std::string_view upper, std::string_view asRead) {
+LocusFiles MarkerTableFormat::FilesOfLocus(std::string_view upper, const LetterCase& asRead) {
     const SegTypeRow& row = RowOf(Classify(SegregationTypeOf(upper)));
     std::string_view data = upper;
-    const std::string_view upperName = CutToken(data);
-    const std::string_view name =
-        asRead.substr(static_cast<std::size_t>(upperName.data() - upper.data()), upperName.size());
+    const std::string name = asRead.AsRead(CutToken(data));
     CutToken(data);
     // Only the run itself refuses names: the files a locus has a line in do not depend on them.
     if (!Files(row, name, row.type == SegType::Unknown ? 0 : LocusGenotypes::CountIn(data), 0))
@@ -135,112 +139,147 @@ LocusFiles MarkerTableFormat::FilesOf(std::string_view upper, std::string_view a
     return {m_has[0], m_has[1], m_has[2]};
 }
 
-const MarkerTableFormat::Slots& MarkerTableFormat::SlotsOf(const SegTypeRow& row, std::size_t file, std::size_t form) {
-    std::unique_ptr<Slots>& slots = m_slots[(static_cast<std::size_t>(row.type) * 3 + file) * kForms + form];
-    if (slots)
-        return *slots;
-    const LineForm made = MakeForm(row, file, form);
-    slots = std::make_unique<Slots>();
-    slots->start = made.start;
+const MarkerTableFormat::Slots& MarkerTableFormat::SlotsOf(const SegTypeRow& row, std::size_t file,
+                                                           std::size_t form) const {
+    const std::size_t at = (static_cast<std::size_t>(row.type) * 3 + file) * kForms + form;
+    if (const Slots* made = m_slots[at].load(std::memory_order_acquire))
+        return *made;
+    const std::lock_guard lock(m_slotsMaking);
+    if (const Slots* made = m_slots[at].load(std::memory_order_relaxed))
+        return *made;
+    const LineForm form0 = MakeForm(row, file, form);
+    auto slots = std::make_unique<Slots>();
+    slots->start = form0.start;
     for (std::size_t m = 0; m < kMeanings; ++m) {
-        const std::string& text = made.genotypes[m];
+        const std::string& text = form0.genotypes[m];
         const std::size_t size = std::min(text.size(), Slots::kWidest);
         std::memcpy(slots->text[m], text.data(), size);
         slots->size[m] = static_cast<std::uint8_t>(size);
-        slots->lost[m] = made.lost[m];
+        slots->lost[m] = form0.lost[m];
         slots->longest = std::max(slots->longest, size);
     }
     slots->width = slots->longest <= 8 ? 8 : Slots::kWidest;
-    return *slots;
+    m_slotsMade[at] = std::move(slots);
+    m_slots[at].store(m_slotsMade[at].get(), std::memory_order_release);
+    return *m_slotsMade[at];
 }
 
-const FileLines& MarkerTableFormat::LinesOf(std::string_view upper, std::string_view asRead) {
-    m_lines.hasIntegrated = m_lines.hasFemale = m_lines.hasMale = false;
+namespace {
+
+// A locus made by a marker-table format: its name, its genotypes read, and the lines it has where its
+// genotypes are those of the population's individuals.
+struct MarkerLocus final : LocusMade {
+    const SegTypeRow* row = nullptr;
+    std::string name; // as read
+    std::uint64_t nameHash = 0;
+    LocusGenotypes genotypes;
+    bool lost[kMeanings] = {}; // meanings some line made writes as missing
+    std::string start;
+    std::vector<char> made[3];
+    FileLines lines;
+};
+
+} // namespace
+
+std::unique_ptr<LocusMade> MarkerTableFormat::NewLocusMade() const {
+    return std::make_unique<MarkerLocus>();
+}
+
+void MarkerTableFormat::PrepareLocus(std::string_view upper, const LetterCase& asRead, std::size_t number,
+                                     LocusMade& made, LinePieces* pieces) const {
+    auto& m = static_cast<MarkerLocus&>(made);
+    m.lines = {};
     const SegTypeRow& row = RowOf(Classify(SegregationTypeOf(upper)));
+    m.row = &row;
     std::string_view data = upper;
     const std::string_view upperName = CutToken(data);
-    const std::string_view name =
-        asRead.substr(static_cast<std::size_t>(upperName.data() - upper.data()), upperName.size());
+    m.name.clear();
+    asRead.AppendAsRead(m.name, upperName);
+    const std::string_view name = m.name;
     CutToken(data);
-    // The name's place in the set of names met is fetched while the genotypes are read.
-    const std::uint64_t nameHash = std::hash<std::string_view>{}(name) | 1;
-    if (NeedsUniqueMarkerNames())
-        m_markerNames.Prefetch(nameHash);
-    if (row.type != SegType::Unknown)
-        m_genotypes.Read(row, data);
-    if (!Files(row, name, row.type == SegType::Unknown ? 0 : m_genotypes.Count(), nameHash))
-        return m_lines;
+    m.nameHash = std::hash<std::string_view>{}(name) | 1;
+    std::fill(std::begin(m.lost), std::end(m.lost), false);
+    if (row.type == SegType::Unknown)
+        return;
+    LocusGenotypes& genotypes = m.genotypes;
+    genotypes.Read(row, data);
+    // A locus with another number of genotypes than the individuals known so far has no line (see Files):
+    // none is made, so that no piece of one goes on.
+    if (const long long individuals = Individuals();
+        individuals >= 0 && static_cast<long long>(genotypes.Count()) != individuals)
+        return;
 
-    bool* present[3] = {&m_lines.hasIntegrated, &m_lines.hasFemale, &m_lines.hasMale};
-    std::string_view* lines[3] = {&m_lines.integrated, &m_lines.female, &m_lines.male};
-    bool lost[kMeanings] = {};
+    bool* present[3] = {&m.lines.hasIntegrated, &m.lines.hasFemale, &m.lines.hasMale};
+    std::string_view* lines[3] = {&m.lines.integrated, &m.lines.female, &m.lines.male};
     for (std::size_t i = 0; i < 3; ++i) {
-        if (!m_has[i])
+        if (!HasFileLine(row, i))
             continue;
-        const Slots& slots = SlotsOf(row, i, FormOf(row, i, m_genotypes));
-        m_start.clear();
-        StartLine(m_start, name, m_locusNumber);
-        m_start.append(slots.start);
-        // Room for every genotype at its longest, and the last move's spare bytes; the buffer only grows, so that
-        // its bytes are not cleared for every line.
-        std::vector<char>& buffer = m_made[i];
-        const std::size_t room = m_start.size() + m_genotypes.Count() * slots.longest + slots.width;
+        const Slots& slots = SlotsOf(row, i, FormOf(row, i, genotypes));
+        m.start.clear();
+        StartLine(m.start, name, number);
+        m.start.append(slots.start);
+        // Room for every genotype at its longest (where pieces go, those written at a time: the line so far is
+        // handed on whenever the next of them might not fit), and the last move's spare bytes; the buffer only
+        // grows, so that its bytes are not cleared for every line.
+        const std::size_t atATime = std::min(pieces != nullptr ? kGenotypesAtATime : SIZE_MAX, genotypes.Count());
+        std::vector<char>& buffer = m.made[i];
+        const std::size_t room = m.start.size() + atATime * slots.longest + slots.width;
         if (buffer.size() < room)
             buffer.resize(std::max(room, buffer.size() * 2));
-        std::memcpy(buffer.data(), m_start.data(), m_start.size());
-        char* const from = buffer.data() + m_start.size();
-        char* const to = slots.width == 8 ? PutGenotypes<8>(from, m_genotypes, slots.text, slots.size)
-                                          : PutGenotypes<Slots::kWidest>(from, m_genotypes, slots.text, slots.size);
+        std::memcpy(buffer.data(), m.start.data(), m.start.size());
+        char* to = buffer.data() + m.start.size();
+        for (const Meaning* g = genotypes.begin(); g != genotypes.end();) {
+            const auto n = std::min(atATime, static_cast<std::size_t>(genotypes.end() - g));
+            if (static_cast<std::size_t>(buffer.data() + buffer.size() - to) < n * slots.longest + slots.width) {
+                pieces->Piece(i, std::string_view(buffer.data(), static_cast<std::size_t>(to - buffer.data())));
+                to = buffer.data();
+            }
+            to = slots.width == 8 ? PutGenotypes<8>(to, g, g + n, slots.text, slots.size)
+                                  : PutGenotypes<Slots::kWidest>(to, g, g + n, slots.text, slots.size);
+            g += n;
+        }
         *lines[i] = std::string_view(buffer.data(), static_cast<std::size_t>(to - buffer.data()));
         *present[i] = true;
-        for (std::size_t m = 0; m < kMeanings; ++m)
-            lost[m] = lost[m] || slots.lost[m];
+        for (std::size_t k = 0; k < kMeanings; ++k)
+            m.lost[k] = m.lost[k] || slots.lost[k];
     }
+}
+
+const FileLines& MarkerTableFormat::CommitLocus(std::string_view /*upper*/, const LetterCase& asRead, LocusMade& made) {
+    auto& m = static_cast<MarkerLocus&>(made);
+    const SegTypeRow& row = *m.row;
+    const std::string_view name = m.name;
+    const LocusGenotypes& genotypes = m.genotypes;
+    if (!Files(row, name, row.type == SegType::Unknown ? 0 : genotypes.Count(), m.nameHash))
+        return m_none;
 
     // What the lines wrote as missing, with the first of each as read.
-    const auto asReadOf = [&](std::string_view g) {
-        return asRead.substr(static_cast<std::size_t>(g.data() - upper.data()), g.size());
-    };
     const auto count = [&](WarningCount& warning, auto which) {
         std::size_t n = 0;
         std::string_view first;
-        for (std::size_t m = 0; m < kMeanings; ++m) {
-            const auto meaning = static_cast<Meaning>(m);
-            if (!which(meaning) || m_genotypes.CountOf(meaning) == 0)
+        for (std::size_t k = 0; k < kMeanings; ++k) {
+            const auto meaning = static_cast<Meaning>(k);
+            if (!which(meaning) || genotypes.CountOf(meaning) == 0)
                 continue;
-            n += m_genotypes.CountOf(meaning);
-            const std::string_view g = m_genotypes.FirstOf(meaning);
+            n += genotypes.CountOf(meaning);
+            const std::string_view g = genotypes.FirstOf(meaning);
             if (first.empty() || g.data() < first.data())
                 first = g;
         }
         if (n > 0)
-            warning.Add(name, n, asReadOf(first));
+            warning.Add(name, n, asRead.AsRead(first));
     };
-    count(m_invalidCodes, [](Meaning m) { return m == kInvalid; });
-    count(m_dominantLost, [&](Meaning m) { return IsDominant(m) && lost[m]; });
-    count(m_partlyLost, [&](Meaning m) { return IsPartlyKnown(m) && lost[m]; });
-    if (m_genotypes.HasPhase() || m_genotypes.HasClassification())
+    count(m_invalidCodes, [](Meaning k) { return k == kInvalid; });
+    count(m_dominantLost, [&](Meaning k) { return IsDominant(k) && m.lost[k]; });
+    count(m_partlyLost, [&](Meaning k) { return IsPartlyKnown(k) && m.lost[k]; });
+    if (genotypes.HasPhase() || genotypes.HasClassification())
         m_tokensDropped.Add(name);
-    return m_lines;
+    return m.lines;
 }
 
-std::string MarkerTableFormat::GeneratedName(std::size_t individual) {
-    return "ind" + std::to_string(individual + 1);
-}
-
-std::vector<std::string> MarkerTableFormat::Names() const {
-    if (!m_names.empty())
-        return m_names;
-    std::vector<std::string> names;
-    const long long n = std::max<long long>(Individuals(), 0);
-    names.reserve(static_cast<std::size_t>(n));
-    for (long long i = 0; i < n; ++i)
-        names.push_back(GeneratedName(static_cast<std::size_t>(i)));
-    return names;
-}
-
-std::vector<std::string> MarkerTableFormat::LeadingLinesOf(std::size_t file, long long loci) const {
-    return HeadOf(file, loci, Names());
+std::vector<HeadLine> MarkerTableFormat::LeadingLinesOf(std::size_t file, long long loci) const {
+    return HeadOf(file, loci,
+                  IndividualNames(m_names, static_cast<std::size_t>(std::max<long long>(Individuals(), 0))));
 }
 
 std::string MarkerTableFormat::WhyEmpty(std::size_t file) const {
@@ -256,8 +295,8 @@ std::string MarkerTableFormat::WhyRefused(std::size_t /*file*/) const {
         return std::string(ProgramName()) + " cannot take the population name \"" + ShownName(m_baseName) +
                "\": " + std::string(fault);
     const long long individuals = Individuals();
-    if (!m_names.empty() && individuals >= 0 && static_cast<long long>(m_names.size()) != individuals)
-        return "its individual names section names " + std::to_string(m_names.size()) + ", its loci have " +
+    if (!m_names->empty() && individuals >= 0 && static_cast<long long>(m_names->size()) != individuals)
+        return "its individual names section names " + std::to_string(m_names->size()) + ", its loci have " +
                std::to_string(individuals) + " genotypes each (" + std::string(ProgramName()) +
                " names every individual)";
     return {};

@@ -7,14 +7,18 @@
 #include "core/base/HashSet.h"
 #include "core/formats/FileFormat.h"
 #include "core/formats/GenotypeMeaning.h"
+#include "core/formats/IndividualNames.h"
 #include "core/formats/LeftOutCounts.h"
 #include "core/formats/LocusGenotypes.h"
 #include "core/formats/WarningCount.h"
+#include "core/lists/HeadLine.h"
 #include "core/types/SegregationTypes.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,18 +51,17 @@ public:
     bool KeepsNamesSection() const override { return false; }
     bool WritesEveryMissingForm() const override { return true; }
 
-    // With `integratedOnly` ("Split only") only the integrated file is written; the new codes option changes
-    // nothing.
-    void BeginPopulation(bool integratedOnly, bool newCodes) final;
     void SetBaseName(std::string_view baseName) final { m_baseName = baseName; }
     void SetNind(long long nind) final { m_nind = nind; }
     void IndividualName(std::string_view name) final;
     // The lines of one locus line (the hot path): its genotypes are read once for all three.
-    const FileLines& LinesOf(std::string_view upper, std::string_view asRead) final;
+    std::unique_ptr<LocusMade> NewLocusMade() const final;
+    void PrepareLocus(std::string_view upper, const LetterCase& asRead, std::size_t number, LocusMade& made,
+                      LinePieces* pieces) const final;
+    const FileLines& CommitLocus(std::string_view upper, const LetterCase& asRead, LocusMade& made) final;
     // Which files a locus has a line in follows from its type, its name and its number of genotypes.
     bool LinesFollowType() const final { return true; }
-    LocusFiles FilesOf(std::string_view upper, std::string_view asRead) final;
-    std::vector<std::string> LeadingLinesOf(std::size_t file, long long loci) const final;
+    std::vector<HeadLine> LeadingLinesOf(std::size_t file, long long loci) const final;
     // "OneMap reads none of its 7 loci: ...".
     std::string WhyEmpty(std::size_t file) const final;
     std::string WhyRefused(std::size_t file) const final;
@@ -103,9 +106,9 @@ protected:
     virtual bool NeedsUniqueMarkerNames() const { return false; }
     // How the warning of loci of a known type left out of the integrated file (see HasLine) names them.
     virtual std::string_view LeftOutOfIntegratedWords() const { return "loci left out of the integrated file"; }
-    // The first lines of a file of `loci` loci, from the individuals' names in order.
-    virtual std::vector<std::string> HeadOf(std::size_t file, long long loci,
-                                            const std::vector<std::string>& names) const = 0;
+    // The first lines of a file of `loci` loci, from the individuals' names in order; a line of one field per
+    // individual is made as it is written (see IndividualFieldsLine), never held whole.
+    virtual std::vector<HeadLine> HeadOf(std::size_t file, long long loci, const IndividualNames& names) const = 0;
     // The program's own warnings, after the shared ones; `written`: the files were written, not only checked.
     virtual void AddWarnings(std::vector<std::string>& /*out*/, std::string_view /*shownBaseName*/,
                              bool /*written*/) const {}
@@ -119,27 +122,30 @@ protected:
     // The lines given to a file (0 integrated, 1 female, 2 male) so far.
     std::size_t LinesIn(std::size_t file) const { return m_got[file]; }
     // The names of the population's individual names section, in order; empty when it has none.
-    const std::vector<std::string>& NamesSection() const { return m_names; }
-
-    // The name of an individual (from 0) of a population without an individual names section: "ind1", ....
-    static std::string GeneratedName(std::size_t individual);
+    const std::vector<std::string>& NamesSection() const { return *m_names; }
 
 private:
     struct Slots;
+    // With `integratedOnly` ("Split only") only the integrated file is written; the new codes option changes
+    // nothing.
+    void BeginFormatPopulation(bool integratedOnly, bool newCodes) final;
+    LocusFiles FilesOfLocus(std::string_view upper, const LetterCase& asRead) final;
+    // Whether a locus of `row` has a line in `file` where its genotypes are those of the population's individuals.
+    bool HasFileLine(const SegTypeRow& row, std::size_t file) const;
     // The locus's files, once its type, name and number of genotypes are known; false when it is in none (see
     // LeftOut). `nameHash`: of the name, for the check of names met before; 0 where names are not checked.
     bool Files(const SegTypeRow& row, std::string_view name, std::size_t genotypes, std::uint64_t nameHash);
-    const Slots& SlotsOf(const SegTypeRow& row, std::size_t file, std::size_t form);
+    // The slots of a form, made when first asked for (by any thread).
+    const Slots& SlotsOf(const SegTypeRow& row, std::size_t file, std::size_t form) const;
     // The number of individuals every line has: NIND, else the first locus's count; -1 while neither is known.
     long long Individuals() const;
-    std::vector<std::string> Names() const;
 
     bool m_integratedOnly = false;
     std::string m_baseName;
     long long m_nind = -1;
     long long m_firstCount = -1;
-    std::vector<std::string> m_names;
-    std::size_t m_locusNumber = 0;
+    // A population's own: its head lines may share it.
+    std::shared_ptr<std::vector<std::string>> m_names = std::make_shared<std::vector<std::string>>();
     std::string m_refused; // why the program could not read the files; empty when it can
     HashSet m_markerNames;
     // The files the current locus belongs in, and is in.
@@ -158,11 +164,11 @@ private:
     WarningCount m_partlyLost;    // genotypes that give one parent's allele only, written as missing
     WarningCount m_tokensDropped; // loci whose phase or classification tokens were dropped
 
-    LocusGenotypes m_genotypes;
-    std::array<std::unique_ptr<Slots>, kTypeCount * 3 * kForms> m_slots;
-    std::string m_start;
-    std::vector<char> m_made[3];
-    FileLines m_lines;
+    // The slots of each form made so far, by type, file and form.
+    mutable std::mutex m_slotsMaking;
+    mutable std::array<std::unique_ptr<Slots>, kTypeCount * 3 * kForms> m_slotsMade;
+    mutable std::array<std::atomic<const Slots*>, kTypeCount * 3 * kForms> m_slots{};
+    FileLines m_none; // a locus in none of the files
 };
 
 } // namespace quillmar

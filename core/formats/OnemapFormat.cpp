@@ -2,6 +2,8 @@
 // The OneMap format: its types and codes for each meaning, its names and its first lines.
 #include "core/formats/OnemapFormat.h"
 
+#include "core/formats/IndividualFieldsLine.h"
+
 namespace quillmar {
 
 namespace {
@@ -138,16 +140,10 @@ std::string_view OnemapFormat::IndividualNameFault(std::string_view name) const 
     return MarkerNameFault(name);
 }
 
-std::vector<std::string> OnemapFormat::HeadOf(std::size_t /*file*/, long long loci,
-                                              const std::vector<std::string>& names) const {
+std::vector<HeadLine> OnemapFormat::HeadOf(std::size_t /*file*/, long long loci, const IndividualNames& names) const {
     std::string counts = std::to_string(names.size()) + " " + std::to_string(loci) + " 0 0 0";
-    std::string line;
-    for (const std::string& name : names) {
-        if (!line.empty())
-            line.push_back(' ');
-        line.append(name);
-    }
-    return {"data type outcross", counts, line};
+    return {"data type outcross", std::move(counts),
+            HeadLine(std::make_shared<IndividualFieldsLine>(std::string(), " ", names))};
 }
 
 void OnemapFormat::AddWarnings(std::vector<std::string>& out, std::string_view shownBaseName, bool written) const {

@@ -30,8 +30,7 @@ private:
     std::string_view MarkerNameFault(std::string_view name) const override;
     std::string_view IndividualNameFault(std::string_view name) const override;
     bool NeedsUniqueMarkerNames() const override { return true; }
-    std::vector<std::string> HeadOf(std::size_t file, long long loci,
-                                    const std::vector<std::string>& names) const override;
+    std::vector<HeadLine> HeadOf(std::size_t file, long long loci, const IndividualNames& names) const override;
     // A file of no marker (a parent none of the population's loci segregate in), which OneMap does not load.
     void AddWarnings(std::vector<std::string>& out, std::string_view shownBaseName, bool written) const override;
 };

@@ -38,18 +38,20 @@ void RqtlFormat::ResetCounts() {
     m_notNind = {};
 }
 
-bool RqtlFormat::ReadsName(std::string_view name) {
+bool RqtlFormat::ReadsName(std::string_view name) const {
     for (const std::string_view keyword : {"name", "nind", "nloc", "popt", ";"})
-        if (Contains(name, keyword)) {
-            m_unreadableName.Add(name);
-            for (std::size_t i = 0; i < 3; ++i)
-                LeftOut(i, "with names it takes for header lines");
+        if (Contains(name, keyword))
             return false;
-        }
     return true;
 }
 
-LineShapes RqtlFormat::ShapesOf(const SegTypeRow& row, std::string_view /*name*/) {
+void RqtlFormat::NameNotRead(std::string_view name) {
+    m_unreadableName.Add(name);
+    for (std::size_t i = 0; i < 3; ++i)
+        LeftOut(i, "with names it takes for header lines");
+}
+
+LineShapes RqtlFormat::ShapesOf(const SegTypeRow& row) const {
     LineShapes shapes{};
     shapes[0] = {true, row.name, &row, row.female, row.male, false, true};
     if (row.female)

@@ -28,10 +28,11 @@ private:
     void ResetCounts() override;
     // R/qtl takes every line holding "name", "nind", "nloc" or "popt" (in that case) for a header line, and
     // cuts every line at its first ";".
-    bool ReadsName(std::string_view name) override;
+    bool ReadsName(std::string_view name) const override;
+    void NameNotRead(std::string_view name) override;
     // The integrated line in the master's own type and letters, codes in allele order ("ab", not "ba"),
     // dominant scores kept.
-    LineShapes ShapesOf(const SegTypeRow& row, std::string_view name) override;
+    LineShapes ShapesOf(const SegTypeRow& row) const override;
     bool NeedsPhase() const override { return true; }
     // R/qtl reads no file whose loci have another number of genotypes than NIND.
     void Written(std::string_view name, std::size_t genotypes, std::size_t longestLine) override;

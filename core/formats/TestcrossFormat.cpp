@@ -5,9 +5,11 @@
 
 #include "core/base/Text.h"
 #include "core/formats/GenotypeMeaning.h"
+#include "core/formats/LocusGenotypes.h"
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace quillmar {
@@ -39,9 +41,15 @@ std::array<char, 2> CodeOf(Meaning m, const LineShape& shape) {
     return {a, b};
 }
 
-// Appends a blank and the code of each genotype: the codes of a line are worked out once per meaning and
-// written as three bytes each into room made ahead.
-void PutCodes(std::string& s, const std::vector<Meaning>& genotypes, const LineShape& shape) {
+// The genotypes a line is written in at a time, where pieces go: the line is handed on between them once it
+// has grown past a piece.
+constexpr std::size_t kGenotypesAtATime = 1 << 16;
+
+// Appends a blank and the code of each genotype to `s`, the line of `file`: the codes of a line are worked out
+// once per meaning and written as three bytes each into room made ahead. Where pieces go, a line that has grown
+// past a piece is handed on there, and goes on empty.
+void PutCodes(std::string& s, const LocusGenotypes& genotypes, const LineShape& shape, std::size_t file,
+              LinePieces* pieces) {
     char slots[kMeanings][4];
     for (std::size_t m = 0; m < kMeanings; ++m) {
         const std::array<char, 2> code = CodeOf(static_cast<Meaning>(m), shape);
@@ -50,15 +58,50 @@ void PutCodes(std::string& s, const std::vector<Meaning>& genotypes, const LineS
         slots[m][2] = code[1];
         slots[m][3] = ' ';
     }
-    const std::size_t base = s.size();
-    s.resize(base + 3 * genotypes.size() + 1);
-    char* p = s.data() + base;
-    for (const Meaning m : genotypes) {
-        std::memcpy(p, slots[m], 4);
-        p += 3;
+    const std::size_t atATime = pieces != nullptr ? kGenotypesAtATime : genotypes.Count();
+    for (const Meaning* g = genotypes.begin(); g != genotypes.end();) {
+        const std::size_t n = std::min(atATime, static_cast<std::size_t>(genotypes.end() - g));
+        if (pieces != nullptr && s.size() + 3 * n > kLinePiece) {
+            pieces->Piece(file, s);
+            s.clear();
+        }
+        const std::size_t base = s.size();
+        s.resize(base + 3 * n + 1);
+        char* p = s.data() + base;
+        for (const Meaning* const until = g + n; g != until; ++g) {
+            std::memcpy(p, slots[*g], 4);
+            p += 3;
+        }
+        s.resize(base + 3 * n);
     }
-    s.resize(base + 3 * genotypes.size());
 }
+
+// The first phase token of a genotype part, found without reading its genotypes: the first token that starts
+// with "{".
+std::string_view FirstPhaseToken(std::string_view data) {
+    for (std::size_t at = data.find('{'); at != std::string_view::npos; at = data.find('{', at + 1)) {
+        if (at > 0 && !IsBlank(data[at - 1]))
+            continue;
+        std::size_t end = at;
+        while (end < data.size() && !IsBlank(data[end]))
+            ++end;
+        return data.substr(at, end - at);
+    }
+    return {};
+}
+
+// A locus made by a pseudo-testcross format: its name, its genotypes read, and its lines.
+struct TestcrossLocus final : LocusMade {
+    const SegTypeRow* row = nullptr;
+    std::string name; // as read
+    bool readsName = false;
+    LocusGenotypes genotypes;
+    LineShapes shapes{};
+    bool noPhase[3] = {}; // the line is left out for want of a phase the master does not give
+    std::size_t longest = 0;
+    std::string made[3];
+    FileLines lines;
+};
 
 } // namespace
 
@@ -70,7 +113,7 @@ LineShape TestcrossFormat::TestcrossLine(const SegTypeRow& row, bool female, boo
     return {true, TypeName(type), &RowOf(type), female, !female, false, dominant};
 }
 
-void TestcrossFormat::BeginPopulation(bool integratedOnly, bool /*newCodes*/) {
+void TestcrossFormat::BeginFormatPopulation(bool integratedOnly, bool /*newCodes*/) {
     m_integratedOnly = integratedOnly;
     m_unknownType = {};
     m_noPhase = {};
@@ -92,112 +135,169 @@ void TestcrossFormat::LeftOut(std::size_t file, std::string_view why) {
     m_leftOut.Add(file, why);
 }
 
-const FileLines& TestcrossFormat::LinesOf(std::string_view upper, std::string_view asRead) {
-    m_lines.hasIntegrated = m_lines.hasFemale = m_lines.hasMale = false;
+std::unique_ptr<LocusMade> TestcrossFormat::NewLocusMade() const {
+    return std::make_unique<TestcrossLocus>();
+}
+
+LineShapes TestcrossFormat::ShapesOf(const SegTypeRow& row, std::string_view firstPhase, char (&phase)[2],
+                                     bool (&noPhase)[3]) const {
+    // "{xy}": x the female's phase, y the male's; only the first phase token counts. 0: the master gives none.
+    phase[0] = phase[1] = 0;
+    for (std::size_t i = 0; i < 2; ++i)
+        if (firstPhase.size() > i + 1 && (firstPhase[i + 1] == '0' || firstPhase[i + 1] == '1'))
+            phase[i] = firstPhase[i + 1];
+    LineShapes shapes = ShapesOf(row);
+    if (m_integratedOnly)
+        shapes[1].present = shapes[2].present = false;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const LineShape& shape = shapes[i];
+        noPhase[i] = shape.present && NeedsPhase() && !m_writePhaseTokens &&
+                     ((shape.female && phase[0] == 0) || (shape.male && phase[1] == 0));
+    }
+    return shapes;
+}
+
+void TestcrossFormat::PrepareLocus(std::string_view upper, const LetterCase& asRead, std::size_t /*number*/,
+                                   LocusMade& made, LinePieces* pieces) const {
+    auto& m = static_cast<TestcrossLocus&>(made);
+    m.lines = {};
     const std::string_view t = SegregationTypeOf(upper);
     const SegTypeRow& row = RowOf(Classify(t));
+    m.row = &row;
     std::string_view data = upper;
     const std::string_view upperName = CutToken(data);
-    const std::string_view name =
-        asRead.substr(static_cast<std::size_t>(upperName.data() - upper.data()), upperName.size());
+    m.name.clear();
+    asRead.AppendAsRead(m.name, upperName);
     CutToken(data);
-    // The files the locus belongs in.
-    m_wants[0] = true;
-    m_wants[1] = !m_integratedOnly && row.female;
-    m_wants[2] = !m_integratedOnly && row.male;
-    for (std::size_t i = 0; i < 3; ++i)
-        m_wanted[i] += m_wants[i] ? 1 : 0;
-    if (row.type == SegType::Unknown) {
-        m_unknownType.Add(name);
-        LeftOut(0, "of types it does not know");
-        return m_lines;
-    }
-    if (!ReadsName(name))
-        return m_lines;
+    m.readsName = row.type != SegType::Unknown && ReadsName(m.name);
+    if (!m.readsName)
+        return;
 
     // The genotypes, read once for all three lines; the first phase token; classification tokens are left out
     // (neither program reads them, and R/qtl wants the same number of fields on every line).
-    const PairMeanings& pairs = PairMeaningsOf(row.type);
-    m_genotypes.clear();
-    char phase[2] = {0, 0}; // the female's and the male's: '0' or '1', 0 when the master does not give it
-    bool phaseSeen = false;
-    std::size_t invalid = 0, dominant = 0;
-    std::string_view firstInvalid, firstDominant;
-    const auto asReadOf = [&](std::string_view g) {
-        return asRead.substr(static_cast<std::size_t>(g.data() - upper.data()), g.size());
-    };
-    const char* c = data.data();
-    const char* const e = c + data.size();
-    while (c != e) {
-        const std::string_view g = NextToken(c, e);
-        if (g.empty() || IsClassificationToken(g))
-            continue;
-        if (IsPhaseToken(g)) {
-            for (std::size_t i = 0; i < 2 && !phaseSeen; ++i) // "{xy}": x the female's, y the male's
-                if (g.size() > i + 1 && (g[i + 1] == '0' || g[i + 1] == '1'))
-                    phase[i] = g[i + 1];
-            phaseSeen = true; // only the first phase token counts
-            continue;
-        }
-        const Meaning m = IsUpperPair(g) ? pairs[PairIndex(g)] : MeaningOf(row, g);
-        if (m == kInvalid && invalid++ == 0)
-            firstInvalid = asReadOf(g);
-        if ((m == kDominantFirst || m == kDominantSecond) && dominant++ == 0)
-            firstDominant = asReadOf(g);
-        m_genotypes.push_back(m);
-    }
-
-    LineShapes shapes = ShapesOf(row, name);
-    if (m_integratedOnly)
-        shapes[1].present = shapes[2].present = false;
-    bool* present[3] = {&m_lines.hasIntegrated, &m_lines.hasFemale, &m_lines.hasMale};
-    std::string_view* lines[3] = {&m_lines.integrated, &m_lines.female, &m_lines.male};
-    bool leftOutForPhase = false;
-    bool written = false;
-    bool dominantAsMissing = false;
-    std::size_t longest = 0;
+    m.genotypes.Read(row, data);
+    char phase[2];
+    m.shapes = ShapesOf(row, m.genotypes.FirstPhase(), phase, m.noPhase);
+    bool* present[3] = {&m.lines.hasIntegrated, &m.lines.hasFemale, &m.lines.hasMale};
+    std::string_view* lines[3] = {&m.lines.integrated, &m.lines.female, &m.lines.male};
+    m.longest = 0;
     for (std::size_t i = 0; i < 3; ++i) {
-        const LineShape& shape = shapes[i];
-        if (!shape.present)
+        const LineShape& shape = m.shapes[i];
+        if (!shape.present || m.noPhase[i])
             continue;
-        if (NeedsPhase() && !m_writePhaseTokens && ((shape.female && phase[0] == 0) || (shape.male && phase[1] == 0))) {
-            leftOutForPhase = true;
-            LeftOut(i, kWithoutPhase);
-            continue;
-        }
-        std::string& s = m_made[i];
+        std::string& s = m.made[i];
         s.clear();
-        s.reserve(name.size() + 14 + 3 * m_genotypes.size());
-        s.append(name);
+        s.reserve(m.name.size() + 14 +
+                  3 * std::min(m.genotypes.Count(), pieces != nullptr ? kGenotypesAtATime : SIZE_MAX));
+        s.append(m.name);
         s.push_back(' ');
         s.append(shape.type);
         s.append(" {");
         s.push_back(shape.female ? (phase[0] != 0 ? phase[0] : '0') : '-');
         s.push_back(shape.male ? (phase[1] != 0 ? phase[1] : '0') : '-');
         s.push_back('}');
-        PutCodes(s, m_genotypes, shape);
+        const std::size_t start = s.size();
+        PutCodes(s, m.genotypes, shape, i, pieces);
         *lines[i] = s;
         *present[i] = true;
+        m.longest = std::max(m.longest, start + 3 * m.genotypes.Count());
+    }
+}
+
+void TestcrossFormat::Want(const SegTypeRow& row) {
+    m_wants[0] = true;
+    m_wants[1] = !m_integratedOnly && row.female;
+    m_wants[2] = !m_integratedOnly && row.male;
+    for (std::size_t i = 0; i < 3; ++i)
+        m_wanted[i] += m_wants[i] ? 1 : 0;
+}
+
+const FileLines& TestcrossFormat::CommitLocus(std::string_view /*upper*/, const LetterCase& asRead, LocusMade& made) {
+    auto& m = static_cast<TestcrossLocus&>(made);
+    const SegTypeRow& row = *m.row;
+    const std::string_view name = m.name;
+    // The files the locus belongs in.
+    Want(row);
+    if (row.type == SegType::Unknown) {
+        m_unknownType.Add(name);
+        LeftOut(0, "of types it does not know");
+        return m.lines;
+    }
+    if (!m.readsName) {
+        NameNotRead(name);
+        return m.lines;
+    }
+    ShapesTaken(row, name);
+    bool leftOutForPhase = false;
+    bool written = false;
+    bool dominantAsMissing = false;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const LineShape& shape = m.shapes[i];
+        if (!shape.present)
+            continue;
+        if (m.noPhase[i]) {
+            leftOutForPhase = true;
+            LeftOut(i, kWithoutPhase);
+            continue;
+        }
         written = true;
         dominantAsMissing = dominantAsMissing || !shape.dominant;
         ++m_got[i];
-        longest = std::max(longest, s.size());
     }
     if (leftOutForPhase)
         m_noPhase.Add(name);
     if (!written)
-        return m_lines;
+        return m.lines;
+    const LocusGenotypes& g = m.genotypes;
     if (!m_wroteLocus) {
         m_wroteLocus = true;
-        m_firstCount = m_genotypes.size();
-    } else if (m_genotypes.size() != m_firstCount) {
+        m_firstCount = g.Count();
+    } else if (g.Count() != m_firstCount) {
         m_otherCount.Add(name);
     }
-    m_invalidCodes.Add(name, invalid, firstInvalid);
-    if (dominantAsMissing)
-        m_dominant.Add(name, dominant, firstDominant);
-    Written(name, m_genotypes.size(), longest);
-    return m_lines;
+    m_invalidCodes.Add(name, g.CountOf(kInvalid), asRead.AsRead(g.FirstOf(kInvalid)));
+    if (dominantAsMissing) {
+        // The first dominant score of either kind.
+        std::string_view first = g.FirstOf(kDominantFirst);
+        const std::string_view second = g.FirstOf(kDominantSecond);
+        if (first.empty() || (!second.empty() && std::less<>()(second.data(), first.data())))
+            first = second;
+        m_dominant.Add(name, g.CountOf(kDominantFirst) + g.CountOf(kDominantSecond), asRead.AsRead(first));
+    }
+    Written(name, g.Count(), m.longest);
+    return m.lines;
+}
+
+LocusFiles TestcrossFormat::FilesOfLocus(std::string_view upper, const LetterCase& asRead) {
+    const SegTypeRow& row = RowOf(Classify(SegregationTypeOf(upper)));
+    std::string_view data = upper;
+    const std::string name = asRead.AsRead(CutToken(data));
+    CutToken(data);
+    Want(row);
+    if (row.type == SegType::Unknown) {
+        LeftOut(0, "of types it does not know");
+        return {};
+    }
+    if (!ReadsName(name)) {
+        NameNotRead(name);
+        return {};
+    }
+    ShapesTaken(row, name);
+    char phase[2];
+    bool noPhase[3];
+    const LineShapes shapes = ShapesOf(row, FirstPhaseToken(data), phase, noPhase);
+    bool has[3] = {};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!shapes[i].present)
+            continue;
+        if (noPhase[i]) {
+            LeftOut(i, kWithoutPhase);
+            continue;
+        }
+        has[i] = true;
+        ++m_got[i];
+    }
+    return {has[0], has[1], has[2]};
 }
 
 std::string TestcrossFormat::WhyEmpty(std::size_t file) const {

@@ -49,13 +49,14 @@ public:
     // Neither program reads an individual names section; every missing form is written "--".
     bool KeepsNamesSection() const override { return false; }
     bool WritesEveryMissingForm() const override { return true; }
-    // With `integratedOnly` ("Split only") only the integrated file is written, and only what it leaves out is
-    // counted. The new codes option changes nothing: the per-parent files are always in the pseudo-testcross
-    // codes.
-    void BeginPopulation(bool integratedOnly, bool newCodes) final;
-    // The lines of one locus line; `upper` is the line upper-cased, `asRead` the same bytes as read. The
-    // genotypes are read once for all three lines (the hot path).
-    const FileLines& LinesOf(std::string_view upper, std::string_view asRead) final;
+    // The lines of one locus line; `upper` is the line upper-cased, `asRead` its letters' case. The genotypes
+    // are read once for all three lines (the hot path).
+    std::unique_ptr<LocusMade> NewLocusMade() const final;
+    void PrepareLocus(std::string_view upper, const LetterCase& asRead, std::size_t number, LocusMade& made,
+                      LinePieces* pieces) const final;
+    const FileLines& CommitLocus(std::string_view upper, const LetterCase& asRead, LocusMade& made) final;
+    // The files a locus has a line in follow from its type, its name and its phase token.
+    bool LinesFollowType() const final { return true; }
     // The population's NIND value.
     void SetNind(long long nind) override { m_nind = nind; }
     // "R/qtl reads none of its 7 loci: 5 without a phase token, 2 of types it does not know".
@@ -68,12 +69,14 @@ protected:
     virtual std::string_view ProgramName() const = 0;
     // Counts afresh for a new population.
     virtual void ResetCounts() = 0;
-    // Whether the program reads a locus of this name; one it does not read is left out of every file (see
-    // LeftOut), and counted by the program's class.
-    virtual bool ReadsName(std::string_view /*name*/) { return true; }
-    // The lines of a locus of `row` named `name` (as read). With Split only, the per-parent lines are left out
-    // by the base.
-    virtual LineShapes ShapesOf(const SegTypeRow& row, std::string_view name) = 0;
+    // Whether the program reads a locus of this name; one it does not read is left out of every file, and
+    // counted by the program's class (NameNotRead, which tells LeftOut).
+    virtual bool ReadsName(std::string_view /*name*/) const { return true; }
+    virtual void NameNotRead(std::string_view /*name*/) {}
+    // The lines of a locus of `row`. With Split only, the per-parent lines are left out by the base. What the
+    // program's class counts of a locus of `row` named `name` (as read) for them goes to ShapesTaken.
+    virtual LineShapes ShapesOf(const SegTypeRow& row) const = 0;
+    virtual void ShapesTaken(const SegTypeRow& /*row*/, std::string_view /*name*/) {}
     // Whether the program reads no line without the master's phase of each parent the line carries: such a
     // line is left out, unless phase tokens are to be written (WritePhaseTokens); otherwise phase 0 is written
     // where the master gives none.
@@ -101,6 +104,18 @@ protected:
     WarningCount m_otherCount;
 
 private:
+    // With `integratedOnly` ("Split only") only the integrated file is written, and only what it leaves out is
+    // counted. The new codes option changes nothing: the per-parent files are always in the pseudo-testcross
+    // codes.
+    void BeginFormatPopulation(bool integratedOnly, bool newCodes) final;
+    // Presence from the type, the name and the first phase token, without reading the genotypes.
+    LocusFiles FilesOfLocus(std::string_view upper, const LetterCase& asRead) final;
+    // The files the locus belongs in, counted.
+    void Want(const SegTypeRow& row);
+    // The lines of a locus whose type and name the program reads: its phase, as the first phase token gives
+    // it, and which lines are left out for want of a phase the master does not give.
+    LineShapes ShapesOf(const SegTypeRow& row, std::string_view firstPhase, char (&phase)[2], bool (&noPhase)[3]) const;
+
     bool m_integratedOnly = false;
     std::size_t m_firstCount = 0;
     bool m_wroteLocus = false;
@@ -112,9 +127,6 @@ private:
     std::size_t m_got[3] = {};
     LeftOutCounts m_leftOut;
     bool m_writePhaseTokens = false;
-    std::vector<unsigned char> m_genotypes; // the meanings of the locus's genotypes, in order
-    std::string m_made[3];
-    FileLines m_lines;
 };
 
 } // namespace quillmar

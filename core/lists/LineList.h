@@ -2,6 +2,8 @@
 // The line list a run fills for each output file, and the plan that tells a list its file ahead.
 #pragma once
 
+#include "core/lists/HeadLine.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -19,7 +21,7 @@ namespace quillmar {
 struct ListPlan {
     std::filesystem::path target;
     std::string shownName;
-    std::vector<std::string> head;
+    std::vector<HeadLine> head;
     bool lf = false; // saved with SaveToFileLf (LF line ends), not SaveToFile (CR LF)
 };
 
@@ -34,8 +36,18 @@ public:
     virtual void Plan(const ListPlan& /*plan*/) {}
 
     virtual void Append(std::string_view line) = 0;
+    // Whether the list takes a long line in pieces (AppendPiece), not only whole.
+    virtual bool TakesPieces() const { return false; }
+    // The first bytes of a line that the next Append() completes with its rest; any number of them, in order.
+    // Only for a list that TakesPieces(). A list that keeps its first lines in memory for inserts (one that
+    // streams its lines) keeps no line given in pieces among them: such a line ends them, and inserts may come
+    // among the lines before it only, as a run inserts (its header, count and leading lines).
+    virtual void AppendPiece(std::string_view /*piece*/) {}
     // Inserts at a 0-based position from 0 to Count(); beyond that throws SplitError("Unable to insert a line").
     virtual void Insert(std::size_t position, std::string_view line) = 0;
+    // Inserts a first line, as Insert does; a list that writes its first lines as they are made keeps a made
+    // line's maker, any other the whole line.
+    virtual void InsertHead(std::size_t position, const HeadLine& line) { Insert(position, line.Whole()); }
     virtual std::size_t Count() const = 0;
     virtual void Clear() = 0;
     // Writes every line in order, each followed by CR LF, to `file` (atomically: see OutputFile).

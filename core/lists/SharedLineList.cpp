@@ -63,12 +63,23 @@ void SharedLineList::SetChangedCallback(std::function<void()> callback) {
     m_changed = std::move(callback);
 }
 
-void SharedLineList::NoteWidth(std::string_view line) {
-    if (line.size() <= m_widestSize)
+void SharedLineList::NoteWidth(std::string_view start, std::size_t size) {
+    if (size <= m_widestSize)
         return;
-    m_widestSize = line.size();
-    m_widest.assign(line.substr(0, kWidestKept));
+    m_widestSize = size;
+    m_widest.assign(start.substr(0, kWidestKept));
     m_widestChanged = true;
+}
+
+void SharedLineList::AppendPiece(std::string_view piece) {
+    m_awaitingPlan = false;
+    m_disk->WaitForRoom(piece.size());
+    const std::lock_guard lock(m_mutex);
+    m_disk->AppendPiece(piece);
+    m_inPieces = true;
+    if (m_pieceStart.size() < kWidestKept)
+        m_pieceStart.append(piece.substr(0, kWidestKept - m_pieceStart.size()));
+    m_pieceBytes += piece.size();
 }
 
 void SharedLineList::Append(std::string_view line) {
@@ -80,7 +91,17 @@ void SharedLineList::Append(std::string_view line) {
     {
         const std::lock_guard lock(m_mutex);
         Store().Append(line);
-        NoteWidth(line);
+        if (m_inPieces) {
+            // The rest of a line given in pieces.
+            if (m_pieceStart.size() < kWidestKept)
+                m_pieceStart.append(line.substr(0, kWidestKept - m_pieceStart.size()));
+            NoteWidth(m_pieceStart, m_pieceBytes + line.size());
+            m_inPieces = false;
+            m_pieceBytes = 0;
+            m_pieceStart.clear();
+        } else {
+            NoteWidth(line, line.size());
+        }
         if (!m_notified) {
             m_notified = true;
             notify = m_changed;
@@ -96,7 +117,7 @@ void SharedLineList::Insert(std::size_t position, std::string_view line) {
     {
         const std::lock_guard lock(m_mutex);
         Store().Insert(position, line); // throws, changing nothing, when beyond the end
-        NoteWidth(line);
+        NoteWidth(line, line.size());
         if (!m_resetPending) {
             if (position <= m_prefix && m_pendingInserts.size() < kMaxPendingInserts) {
                 for (std::size_t& q : m_pendingInserts)
@@ -129,6 +150,9 @@ void SharedLineList::Clear() {
     {
         const std::lock_guard lock(m_mutex);
         Store().Clear();
+        m_inPieces = false;
+        m_pieceBytes = 0;
+        m_pieceStart.clear();
         m_resetPending = true;
         m_pendingInserts.clear();
         m_prefix = 0;

@@ -49,6 +49,9 @@ public:
     }
     void Plan(const ListPlan& plan) override;
     void Append(std::string_view line) override;
+    // A list kept on disk takes a long line in pieces, as a streaming list does.
+    bool TakesPieces() const override { return m_disk.has_value(); }
+    void AppendPiece(std::string_view piece) override;
     void Insert(std::size_t position, std::string_view line) override;
     std::size_t Count() const override;
     void Clear() override;
@@ -104,7 +107,8 @@ public:
 private:
     // The storage row of shown row `row`, or nullopt when the shown rows are stale. Needs the lock.
     std::optional<std::size_t> StorageRow(std::size_t row) const;
-    void NoteWidth(std::string_view line);
+    // A line of `size` bytes that starts with `start` (all of it, or its first kWidestKept bytes).
+    void NoteWidth(std::string_view start, std::size_t size);
     void Save(const std::filesystem::path& file, const std::string& shownName, bool lf);
     LineList& Store() { return m_disk ? static_cast<LineList&>(*m_disk) : m_memory; }
     const LineList& Store() const { return m_disk ? static_cast<const LineList&>(*m_disk) : m_memory; }
@@ -127,6 +131,10 @@ private:
     std::size_t m_widestSize = 0;
     std::string m_widest;
     bool m_widestChanged = false;
+    // The line being given in pieces, if any: its bytes so far, and its start.
+    bool m_inPieces = false;
+    std::size_t m_pieceBytes = 0;
+    std::string m_pieceStart;
     bool m_notified = false;
     std::function<void()> m_changed;
     const std::atomic<bool>* m_stop = nullptr;

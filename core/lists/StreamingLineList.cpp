@@ -67,8 +67,8 @@ void StreamingLineList::Plan(const ListPlan& plan) {
     try {
         m_out = std::make_unique<OutputFile>(plan.target, plan.shownName, m_methods,
                                              m_readable ? FileUse::Reread : FileUse::Write);
-        for (const std::string& line : plan.head) {
-            m_out->Write(line);
+        for (const HeadLine& line : plan.head) {
+            line.WriteTo([&](std::string_view bytes) { m_out->Write(bytes); });
             m_out->Write(end);
         }
     } catch (const SplitError&) {
@@ -77,70 +77,98 @@ void StreamingLineList::Plan(const ListPlan& plan) {
     }
 }
 
-void StreamingLineList::AppendPlanned(std::string_view line) {
+void StreamingLineList::WritePlanned(std::string_view bytes) {
     if (!m_out)
         return;
     try {
-        if (m_readable) {
-            m_index.Add(m_out->Size(), line.size() + (m_plan.lf ? 1 : 2));
-        }
-        m_out->Write(line);
-        m_out->Write(m_plan.lf ? "\n" : "\r\n");
+        m_out->Write(bytes);
     } catch (const SplitError&) {
         m_plannedFailure = std::current_exception();
         m_out.reset();
     }
 }
 
-void StreamingLineList::Append(std::string_view line) {
-    if (m_bodyLines == 0 && m_head.size() < kHeadLines) {
-        m_head.emplace_back(line);
-        return;
-    }
-    ++m_bodyLines;
+void StreamingLineList::WriteBody(std::string_view bytes) {
+    m_lineSize += bytes.size();
     if (m_mode == Mode::Planned)
-        return AppendPlanned(line);
-    if (m_mode == Mode::Counted)
+        return WritePlanned(bytes);
+    if (m_mode == Mode::Counted || m_failure != 0 || bytes.empty())
         return;
-    if (m_failure == 0 && !m_body.IsOpen())
-        OpenBody();
-    if (m_failure != 0)
-        return;
-    if (m_readable) {
-        m_index.Add(m_bodyFlushed + m_used, line.size() + 2);
-    }
-    const std::size_t need = line.size() + 2;
-    if (need > m_buffer.size() - m_used) {
+    if (bytes.size() > m_buffer.size() - m_used) {
         if (!FlushBody())
             return;
-        if (need > m_buffer.size()) {
-            // A line longer than the buffer goes straight to the file.
-            if (!WriteAll(m_body.File(), line.data(), line.size()) || !WriteAll(m_body.File(), "\r\n", 2))
+        if (bytes.size() > m_buffer.size()) {
+            // Longer than the buffer: straight to the file.
+            if (!WriteAll(m_body.File(), bytes.data(), bytes.size()))
                 FailBody(false);
             else
-                m_bodyFlushed += line.size() + 2;
+                m_bodyFlushed += bytes.size();
             return;
         }
     }
-    char* out = m_buffer.data() + m_used;
-    // An empty line may come as a view with a null pointer, which memcpy must never be given.
-    if (!line.empty())
-        std::memcpy(out, line.data(), line.size());
-    out[line.size()] = '\r';
-    out[line.size() + 1] = '\n';
-    m_used += need;
+    std::memcpy(m_buffer.data() + m_used, bytes.data(), bytes.size());
+    m_used += bytes.size();
+}
+
+// Starts a line after the first lines: counted, its start noted, its file made when it is the first.
+void StreamingLineList::EndBodyLine() {
+    const bool lf = m_mode == Mode::Planned && m_plan.lf;
+    WriteBody(lf ? "\n" : "\r\n");
+    if (m_readable && m_mode != Mode::Counted && (m_mode == Mode::Planned ? m_out != nullptr : m_failure == 0))
+        m_index.Add(m_lineStart, m_lineSize);
+    m_inPieces = false;
+}
+
+void StreamingLineList::AppendPiece(std::string_view piece) {
+    if (!m_inPieces) {
+        // A line given in pieces is long: it ends the first lines.
+        m_headEnded = true;
+        m_inPieces = true;
+        ++m_bodyLines;
+        if (m_mode == Mode::Body && m_failure == 0 && !m_body.IsOpen())
+            OpenBody();
+        m_lineStart = m_mode == Mode::Planned ? (m_out ? m_out->Size() : 0) : m_bodyFlushed + m_used;
+        m_lineSize = 0;
+    }
+    WriteBody(piece);
+}
+
+void StreamingLineList::Append(std::string_view line) {
+    if (m_inPieces) {
+        WriteBody(line);
+        return EndBodyLine();
+    }
+    if (HoldsNextLine()) {
+        m_head.emplace_back(std::string(line));
+        return;
+    }
+    ++m_bodyLines;
+    if (m_mode == Mode::Counted)
+        return;
+    if (m_mode == Mode::Body && m_failure == 0 && !m_body.IsOpen())
+        OpenBody();
+    m_lineStart = m_mode == Mode::Planned ? (m_out ? m_out->Size() : 0) : m_bodyFlushed + m_used;
+    m_lineSize = 0;
+    WriteBody(line);
+    EndBodyLine();
 }
 
 void StreamingLineList::Insert(std::size_t position, std::string_view line) {
+    InsertHead(position, std::string(line));
+}
+
+void StreamingLineList::InsertHead(std::size_t position, const HeadLine& line) {
     if (position > Count())
         ThrowUnableToInsert();
     if (position > m_head.size())
         throw std::logic_error("StreamingLineList: insert beyond the lines held in memory");
-    m_head.insert(m_head.begin() + static_cast<std::ptrdiff_t>(position), std::string(line));
+    m_head.insert(m_head.begin() + static_cast<std::ptrdiff_t>(position), line);
 }
 
 void StreamingLineList::Clear() {
     m_head.clear();
+    m_headEnded = false;
+    m_inPieces = false;
     m_bodyLines = 0;
     m_body.Discard();
     m_used = 0;
@@ -296,10 +324,8 @@ bool StreamingLineList::ReadBytes(std::uint64_t offset, char* into, std::size_t 
 
 std::string StreamingLineList::Read(std::size_t i, std::size_t maxBytes, bool& cut) {
     cut = false;
-    if (i < m_head.size()) {
-        cut = m_head[i].size() > maxBytes;
-        return m_head[i].substr(0, maxBytes);
-    }
+    if (i < m_head.size())
+        return m_head[i].Start(maxBytes, cut);
     const std::size_t k = i - m_head.size();
     if (!m_readable || k >= m_index.Count())
         return {};
@@ -322,8 +348,8 @@ void StreamingLineList::Save(const std::filesystem::path& file, const std::strin
         throw m_failedCreating ? CannotCreateFile(shownName, reason) : StreamWriteError(shownName, reason);
     }
     OutputFile out(file, shownName, m_methods);
-    for (const std::string& line : m_head) {
-        out.Write(line);
+    for (const HeadLine& line : m_head) {
+        line.WriteTo([&](std::string_view bytes) { out.Write(bytes); });
         out.Write(lf ? "\n" : "\r\n");
     }
     if (m_body.IsOpen()) {

@@ -27,7 +27,8 @@ namespace quillmar {
 // MemoryLineList saves.
 //
 // Inserts are possible among the first lines only (positions up to kHeadLines while the body is in use);
-// that is where a split run inserts. The body file is removed on Clear() and on destruction.
+// that is where a split run inserts. A line given in pieces is never held among them: it ends the first
+// lines. The body file is removed on Clear() and on destruction.
 //
 // The list learns the name of the file its lines are for only when it is saved, so a body file that cannot
 // be made or written is remembered and reported then, with that name: the lines after the failure are only
@@ -58,7 +59,10 @@ public:
     bool WantsPlan() const override { return true; }
     void Plan(const ListPlan& plan) override;
     void Append(std::string_view line) override;
+    bool TakesPieces() const override { return true; }
+    void AppendPiece(std::string_view piece) override;
     void Insert(std::size_t position, std::string_view line) override;
+    void InsertHead(std::size_t position, const HeadLine& line) override;
     std::size_t Count() const override { return m_head.size() + m_bodyLines; }
     void Clear() override;
     void SaveToFile(const std::filesystem::path& file, const std::string& shownName) override;
@@ -110,7 +114,12 @@ private:
     void OpenBody();
     bool FlushBody();
     void FailBody(bool creating);
-    void AppendPlanned(std::string_view line);
+    // Whether the next line appended whole is one of the first lines held in memory.
+    bool HoldsNextLine() const { return m_bodyLines == 0 && !m_headEnded && m_head.size() < kHeadLines; }
+    // The bytes of a line after the first lines (or a piece of one), and the line end that ends it.
+    void WriteBody(std::string_view bytes);
+    void WritePlanned(std::string_view bytes);
+    void EndBodyLine();
     void SavePlanned(const std::filesystem::path& file, bool lf);
     // Copies `size` bytes of the list's file from `offset`: through the cache when they are few.
     bool ReadBytes(std::uint64_t offset, char* into, std::size_t size);
@@ -127,8 +136,12 @@ private:
 
     std::filesystem::path m_folder;
     FileMethods m_methods;
-    std::vector<std::string> m_head;
+    std::vector<HeadLine> m_head;
+    bool m_headEnded = false; // a line given in pieces ended the first lines
     std::size_t m_bodyLines = 0;
+    bool m_inPieces = false;       // a line is being given in pieces
+    std::uint64_t m_lineStart = 0; // where the line being written starts in the list's file
+    std::uint64_t m_lineSize = 0;  // its bytes so far
     TemporaryFile m_body;
     ByteBuffer m_buffer;
     std::size_t m_used = 0;

@@ -2,6 +2,7 @@
 // The block line reader; ReadSignificantLine is the hot path that every byte of a master file passes.
 #include "core/reading/LineReader.h"
 
+#include "core/reading/LetterCase.h"
 #include "core/reading/LocusFileRules.h"
 #include "core/reading/PrefixedSource.h"
 #include "core/reading/Utf16Source.h"
@@ -11,9 +12,14 @@
 #include "core/platform/Platform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <exception>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace quillmar {
 
@@ -107,7 +113,10 @@ std::size_t FileByteSource::Read(char* buffer, std::size_t size) {
 }
 
 LineReader::LineReader(ByteSource& source, std::size_t blockSize)
-    : m_source(&source), m_origin(&source), m_buffer(blockSize) {}
+    : m_source(&source), m_origin(&source), m_blockSize(std::max<std::size_t>(blockSize, 1)),
+      m_buffer(m_blockSize + kSlack), m_marks(m_blockSize / 16 + 2) {
+    PlaceStop();
+}
 
 LineReader::LineReader(ByteSource& source, const LinePosition& from, std::size_t blockSize)
     : LineReader(source, std::max<std::size_t>(blockSize, 4)) {
@@ -163,6 +172,15 @@ void LineReader::StartInput() {
     m_bytesRead = m_markSize;
 }
 
+void LineReader::PlaceStop() {
+    std::memset(m_buffer.data() + m_end, '\n', kSlack);
+}
+
+void LineReader::Resize(std::size_t capacity) {
+    m_buffer.Resize(capacity + kSlack);
+    m_marks.resize(capacity / 16 + 2);
+}
+
 bool LineReader::Fill() {
     if (!m_started)
         StartInput();
@@ -173,63 +191,190 @@ bool LineReader::Fill() {
         std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
         m_end -= m_begin;
         m_begin = 0;
+        // After a long line, the buffer goes back to a block: a long line holds its room only while it is read.
+        if (Capacity() > 4 * m_blockSize && m_end < m_blockSize)
+            Resize(m_blockSize);
     }
     // Room for the longest line and the byte that ends it, no more.
-    if (m_end == m_buffer.size())
-        m_buffer.Grow(std::max(m_buffer.size() + 1, std::min(m_buffer.size() * 2, m_longestLine + 2)), m_end);
-    const std::size_t n = m_source->Read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+    if (m_end == Capacity())
+        Resize(std::max(Capacity() + 1, std::min(Capacity() * 2, m_longestLine + 2)));
+    const std::size_t n = m_source->Read(m_buffer.data() + m_end, Capacity() - m_end);
+    m_end += n;
+    m_bytesRead += n;
+    PlaceStop();
     if (n == 0) {
         m_sourceDone = true;
         return false;
     }
-    m_end += n;
-    m_bytesRead += n;
     return true;
 }
 
 namespace {
-inline bool IsLineStop(char c) {
-    return c == '\r' || c == '\n' || c == '\x1a';
+
+constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
+
+inline std::uint64_t RotateLeft(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
 }
 
-// The first CR, LF or byte 26 in [p, end), or end. Eight bytes at a time: a word none of whose bytes is
-// below 27 cannot hold a line stop, and text is almost all such bytes.
-const char* FindLineStop(const char* p, const char* end) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-    while (end - p >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        // Non-zero when some byte is below 27 (TABs are too): then look at the eight bytes one by one.
-        if (((w - kOnes * 27) & ~w & kHigh) != 0)
-            for (int i = 0; i < 8; ++i)
-                if (IsLineStop(p[i]))
-                    return p + i;
-        p += 8;
+// The checksum of a line is made of two running sums of its bytes, sixteen at a time as two words: the sum of
+// the blocks, and the sum of those sums (which weighs each block by its place), in two lanes each; a change of
+// any byte changes them. They are mixed into the run's checksum at the line's end, with its length.
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// Sixteen bytes at a time with SSE2, which every x86-64 processor has.
+using Block = __m128i;
+
+inline Block Load(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// The line stops (CR, LF, byte 26) of a block, one bit per byte.
+inline unsigned StopsOf(Block v) {
+    const __m128i stops =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\x1a')));
+    return static_cast<unsigned>(_mm_movemask_epi8(stops));
+}
+
+// The running sums, in registers while a line is scanned.
+struct Sums {
+    __m128i blocks, weighted;
+    explicit Sums(const std::uint64_t (&sums)[4])
+        : blocks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums))),
+          weighted(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + 2))) {}
+    void Store(std::uint64_t (&sums)[4]) const {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), blocks);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 2), weighted);
     }
-    while (p != end && !IsLineStop(*p))
-        ++p;
-    return p;
+};
+
+// One block at `p`, `v` as read, whose first `n` bytes (all 16, or fewer at the line's end) are the line's:
+// their lower-case letters marked (and upper-cased when `Upper`), their bytes summed.
+template <bool Upper> inline void TakeBlock(char* p, Block v, unsigned n, std::uint16_t& mark, Sums& sums) {
+    // A byte b is a lower-case letter when b - 'a' (modulo 256) is below 26: moved by 128 to compare signed.
+    const __m128i moved = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(128 - 'a')));
+    __m128i lower = _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 26)));
+    __m128i summed = v;
+    if (n < 16) {
+        // The bytes after the line's end are the next line's: neither marked, changed nor summed here.
+        const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i inLine = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(n)));
+        lower = _mm_and_si128(lower, inLine);
+        summed = _mm_and_si128(v, inLine);
+    }
+    mark = static_cast<std::uint16_t>(_mm_movemask_epi8(lower));
+    if constexpr (Upper) {
+        if (mark != 0)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8(0x20))));
+    }
+    sums.blocks = _mm_add_epi64(sums.blocks, summed);
+    sums.weighted = _mm_add_epi64(sums.weighted, sums.blocks);
 }
 
-// Mixes a line into a checksum, eight bytes at a time: fast beside reading the bytes, and a change of any
-// byte, or of where a line ends, changes the result.
-std::uint64_t MixLine(std::uint64_t sum, const char* data, std::size_t size) {
-    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
+#else
+// Sixteen bytes at a time, one by one, elsewhere.
+struct Block {
+    unsigned char b[16];
+};
+
+inline Block Load(const char* p) {
+    Block v;
+    std::memcpy(v.b, p, 16);
+    return v;
+}
+
+inline unsigned StopsOf(const Block& v) {
+    unsigned bits = 0;
+    for (unsigned i = 0; i < 16; ++i)
+        if (v.b[i] == '\r' || v.b[i] == '\n' || v.b[i] == 0x1a)
+            bits |= 1u << i;
+    return bits;
+}
+
+struct Sums {
+    std::uint64_t blocks[2], weighted[2];
+    explicit Sums(const std::uint64_t (&sums)[4]) : blocks{sums[0], sums[1]}, weighted{sums[2], sums[3]} {}
+    void Store(std::uint64_t (&sums)[4]) const {
+        sums[0] = blocks[0];
+        sums[1] = blocks[1];
+        sums[2] = weighted[0];
+        sums[3] = weighted[1];
+    }
+};
+
+template <bool Upper> inline void TakeBlock(char* p, Block v, unsigned n, std::uint16_t& mark, Sums& sums) {
+    unsigned bits = 0;
+    std::uint64_t words[2] = {0, 0};
+    for (unsigned i = 0; i < n; ++i) {
+        const unsigned char c = v.b[i];
+        if (c >= 'a' && c <= 'z') {
+            bits |= 1u << i;
+            if constexpr (Upper)
+                p[i] = static_cast<char>(c - 'a' + 'A');
+        }
+        words[i / 8] |= std::uint64_t{c} << (8 * (i % 8));
+    }
+    mark = static_cast<std::uint16_t>(bits);
+    for (int k = 0; k < 2; ++k) {
+        sums.blocks[k] += words[k];
+        sums.weighted[k] += sums.blocks[k];
+    }
+}
+#endif
+
+// Scans the line at `line`, of which `available` bytes are read (a line stop follows them), from the block at
+// `done` on, sixteen bytes at a time, for its first line stop: returns where it is. When it is the stop placed
+// after the bytes read, the line goes on past them: the block that holds that stop is left for when more bytes
+// are read.
+template <bool Upper>
+std::size_t ScanLine(char* line, std::size_t available, std::size_t& doneOut, std::uint64_t (&sumsOut)[4],
+                     std::uint16_t* marks) {
+    // Kept in locals: the stores into the line could otherwise be taken to change them.
+    std::size_t done = doneOut;
+    Sums sums(sumsOut);
+    std::size_t at = available;
+    for (;;) {
+        char* const p = line + done;
+        const Block v = Load(p);
+        const unsigned stops = StopsOf(v);
+        if (stops == 0) {
+            TakeBlock<Upper>(p, v, 16, marks[done / 16], sums);
+            done += 16;
+            continue;
+        }
+        const auto first = static_cast<unsigned>(std::countr_zero(stops));
+        if (done + first < available) {
+            at = done + first;
+            TakeBlock<Upper>(p, v, first, marks[done / 16], sums);
+        }
+        break;
+    }
+    doneOut = done;
+    sums.Store(sumsOut);
+    return at;
+}
+
+// The last block of a line that the end of the input ends, `available` bytes in all.
+template <bool Upper>
+void FinishLine(char* line, std::size_t available, std::size_t done, std::uint64_t (&sumsOut)[4],
+                std::uint16_t* marks) {
+    if (available <= done)
+        return;
+    Sums sums(sumsOut);
+    TakeBlock<Upper>(line + done, Load(line + done), static_cast<unsigned>(available - done), marks[done / 16], sums);
+    sums.Store(sumsOut);
+}
+
+// The checksum after a line of `size` bytes whose running sums are `sums`, from the checksum `sum` before it: a
+// change of any byte, or of where a line ends, changes the result.
+std::uint64_t MixLine(std::uint64_t sum, const std::uint64_t (&sums)[4], std::size_t size) {
     std::uint64_t h = (sum ^ size) * kOdd;
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, data + i, 8);
-        h = ((h << 5 | h >> 59) ^ w) * kOdd;
-    }
-    if (i < size) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, data + i, size - i);
-        h = ((h << 5 | h >> 59) ^ w) * kOdd;
-    }
+    for (const std::uint64_t s : sums)
+        h = (RotateLeft(h, 5) ^ s) * kOdd;
     return h ^ (h >> 32);
 }
+
 } // namespace
 
 // After byte 26: is there anything but blanks, line ends and further byte-26 bytes? The rest of the input is
@@ -250,7 +395,7 @@ void LineReader::ScanAfterEndMark() {
     }
 }
 
-bool LineReader::ReadRawLine(char*& data, std::size_t& size) {
+bool LineReader::ReadRawLine(char*& data, std::size_t& size, bool upper) {
     if (!m_started && !Fill()) {
         m_stopped = true;
         return false;
@@ -267,18 +412,19 @@ bool LineReader::ReadRawLine(char*& data, std::size_t& size) {
         m_skipLf = false;
     }
     m_lastStart = LinePosition{m_base + m_bytesRead - (m_end - m_begin), m_line, false};
-    std::size_t scanned = 0; // bytes after m_begin known to hold no line end
+    // The sums start at 0 for every line: the line's checksum is mixed with the one before it at its end.
+    m_scan = LineScan{};
     std::size_t stop = 0;
     for (;;) {
-        const char* base = m_buffer.data();
-        const char* end = base + m_end;
-        const char* p = FindLineStop(base + m_begin + scanned, end);
-        if (p != end) {
-            stop = static_cast<std::size_t>(p - base);
+        char* const line = m_buffer.data() + m_begin;
+        const std::size_t available = m_end - m_begin;
+        const std::size_t at = upper ? ScanLine<true>(line, available, m_scan.done, m_scan.sums, m_marks.data())
+                                     : ScanLine<false>(line, available, m_scan.done, m_scan.sums, m_marks.data());
+        if (at != available) {
+            stop = m_begin + at;
             break;
         }
-        scanned = m_end - m_begin;
-        if (scanned > m_longestLine)
+        if (available > m_longestLine)
             throw LineTooLong(m_line + 1);
         if (!Fill()) {
             m_stopped = true;
@@ -286,6 +432,10 @@ bool LineReader::ReadRawLine(char*& data, std::size_t& size) {
                 return false;
             data = m_buffer.data() + m_begin;
             size = m_end - m_begin;
+            if (upper)
+                FinishLine<true>(data, size, m_scan.done, m_scan.sums, m_marks.data());
+            else
+                FinishLine<false>(data, size, m_scan.done, m_scan.sums, m_marks.data());
             m_begin = m_end;
             ++m_line;
             return true;
@@ -315,14 +465,22 @@ SplitError LineReader::LineTooLong(std::size_t lineNumber) const {
     return SplitError("Line too long: no line end within " + std::to_string(m_longestLine) + " bytes", lineNumber);
 }
 
-bool LineReader::ReadLine(char*& data, std::size_t& size) {
-    if (!ReadRawLine(data, size))
+bool LineReader::ReadCheckedLine(char*& data, std::size_t& size, bool upper) {
+    if (!ReadRawLine(data, size, upper))
         return false;
     if (m_checksummed) {
         m_checksumBefore = m_checksum;
-        m_checksum = MixLine(m_checksum, data, size);
+        m_checksum = MixLine(m_checksum, m_scan.sums, size);
     }
     return true;
+}
+
+bool LineReader::ReadLine(char*& data, std::size_t& size) {
+    return ReadCheckedLine(data, size, false);
+}
+
+bool LineReader::ReadUpperLine(char*& data, std::size_t& size) {
+    return ReadCheckedLine(data, size, true);
 }
 
 bool LineReader::ReadLine(std::string_view& line) {
@@ -341,13 +499,12 @@ bool ReadSignificantLine(LineReader& input, std::string_view& line) {
 bool ReadSignificantLine(LineReader& input, std::string_view& line, std::string* asRead) {
     char* data = nullptr;
     std::size_t size = 0;
-    while (input.ReadLine(data, size)) {
-        if (!IsSignificantLine(std::string_view(data, size)))
+    while (input.ReadUpperLine(data, size)) {
+        line = std::string_view(data, size);
+        if (!IsSignificantLine(line))
             continue;
         if (asRead != nullptr)
-            asRead->assign(data, size);
-        UpperCaseInPlace(data, data + size);
-        line = std::string_view(data, size);
+            *asRead = LetterCase(line, input.LowerCaseMarks()).AsRead(line);
         return true;
     }
     return false;

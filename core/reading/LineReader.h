@@ -88,9 +88,12 @@ struct LinePosition {
 };
 
 // Splits the bytes into lines. A line ends at CR LF, a lone CR or a lone LF; byte 26 ends the input.
-// Lines are handed out as views into a reused block buffer that grows only for a line longer than a block.
+// Lines are handed out as views into a reused block buffer that grows only for a line longer than a block
+// (in place, where the allocator can), and shrinks again after it.
 // A UTF-8 byte-order mark at the start is skipped; a file in UTF-16 (told by its byte-order mark, or without
-// one by its NUL bytes: see DetectEncoding) is read as its text in UTF-8.
+// one by its NUL bytes: see DetectEncoding) is read as its text in UTF-8. Each line's bytes are looked at in
+// one pass, sixteen at a time: the end of the line is found, the bytes are mixed into the checksum, their
+// lower-case letters are marked and, for ReadUpperLine, upper-cased.
 class LineReader {
 public:
     static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
@@ -109,6 +112,12 @@ public:
     // False at the end of input. A line longer than the longest allowed throws SplitError with its number.
     bool ReadLine(char*& data, std::size_t& size);
     bool ReadLine(std::string_view& line);
+    // The same, its ASCII letters upper-cased (every other byte kept), the letters that were lower case marked
+    // (see LowerCaseMarks).
+    bool ReadUpperLine(char*& data, std::size_t& size);
+    // Which letters of the line last returned were lower case as read, as LetterCase reads them; valid until
+    // the next call.
+    const std::uint16_t* LowerCaseMarks() const { return m_marks.data(); }
 
     // Bytes of the master file read so far (for progress; of a compressed file, its compressed bytes) and its
     // size (0 when unknown).
@@ -142,7 +151,20 @@ public:
     SplitError LineTooLong(std::size_t lineNumber) const;
 
 private:
-    bool ReadRawLine(char*& data, std::size_t& size);
+    // The running sums of the line being scanned for its checksum, and how many of its bytes are (a multiple
+    // of 16 until its end is found).
+    struct LineScan {
+        std::uint64_t sums[4] = {};
+        std::size_t done = 0;
+    };
+
+    bool ReadRawLine(char*& data, std::size_t& size, bool upper);
+    bool ReadCheckedLine(char*& data, std::size_t& size, bool upper);
+    // Room for the bytes of lines; the buffer holds a few more, for the stop placed after the last byte read.
+    std::size_t Capacity() const { return m_buffer.size() - kSlack; }
+    // Places a line stop after the last byte read, so that the scan needs no other bound.
+    void PlaceStop();
+    void Resize(std::size_t capacity);
     bool Fill();
     void StartInput();
     void ScanAfterEndMark();
@@ -158,7 +180,11 @@ private:
     std::string m_lastLine;   // the line the end mark closed, kept while the rest of the input is scanned
     std::uint64_t m_base = 0; // the source offset of the first byte read
     LinePosition m_lastStart; // of the line last returned
+    static constexpr std::size_t kSlack = 16;
+    std::size_t m_blockSize;
     ByteBuffer m_buffer;
+    std::vector<std::uint16_t> m_marks; // of the line last returned, one for every 16 bytes the buffer holds
+    LineScan m_scan;
     std::size_t m_begin = 0; // first unconsumed byte
     std::size_t m_end = 0;   // end of valid bytes
     std::uint64_t m_bytesRead = 0;

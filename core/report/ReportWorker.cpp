@@ -78,6 +78,22 @@ void ReportWorker::MissingFormsAreValid(bool valid) {
 
 void ReportWorker::Locus(std::string_view locus, std::string_view type, SegType /*segType*/, bool female, bool male,
                          bool integrated, std::string_view nameAsRead) {
+    if (!m_started)
+        Start();
+    if (!m_threaded || locus.size() > kChunk) {
+        // On this thread, after everything handed over before, with the name given apart.
+        if (m_threaded) {
+            if (!m_fill.empty())
+                HandOver();
+            WaitIdle();
+            RethrowFailure();
+        }
+        std::string_view rest = locus;
+        const std::string_view name = CutToken(rest);
+        m_builder.Locus(locus, type, Classify(type), female, male, integrated,
+                        name.size() == nameAsRead.size() ? nameAsRead : std::string_view());
+        return;
+    }
     // The type goes by its place in the line; one that is not a part of it is found again.
     const bool inLine = std::less_equal<>()(locus.data(), type.data()) &&
                         std::less_equal<>()(type.data() + type.size(), locus.data() + locus.size());

@@ -21,8 +21,8 @@ namespace quillmar {
 // each line over (copied into chunks of about a megabyte, at most a few chunks waiting) and goes on
 // splitting, and only the end of a population waits for its report. So the checks cost the run little more
 // than the copy where a second processor is free. A line larger than a chunk is checked on the caller's
-// thread, once the checks before it are done; with one processor, or when no thread can be started, every
-// line is.
+// thread, once the checks before it are done, where it stands (never copied); with one processor, or when no
+// thread can be started, every line is.
 //
 // A failure of the checks (out of memory) is thrown from the next call that hands over work or from Finish.
 class ReportWorker {

@@ -9,12 +9,12 @@
 
 namespace quillmar {
 
-std::string_view NameAsRead(std::string_view locus, std::string_view asRead) {
+std::string_view NameAsRead(std::string_view locus, const LetterCase& asRead, std::string& scratch) {
     std::string_view rest = locus;
     const std::string_view name = CutToken(rest);
-    return asRead.size() == locus.size()
-               ? asRead.substr(static_cast<std::size_t>(name.data() - locus.data()), name.size())
-               : name;
+    scratch.clear();
+    asRead.AppendAsRead(scratch, name);
+    return scratch;
 }
 
 std::string_view MasterLine::IndividualName() const {
@@ -24,23 +24,25 @@ std::string_view MasterLine::IndividualName() const {
 bool MasterFileLines::Read(std::string_view& line) {
     char* data = nullptr;
     std::size_t size = 0;
-    while (m_input.ReadLine(data, size)) {
+    while (m_input.ReadUpperLine(data, size)) {
         const std::string_view read(data, size);
         if (!IsSignificantLine(read))
             continue;
+        m_case = LetterCase(read, m_input.LowerCaseMarks());
         // The lines of a names section are copied as read: they are kept from the line that may open one.
-        m_haveAsRead = m_keepAsRead || m_inNames || MayStartNamesSection(read);
-        if (m_haveAsRead)
-            m_asRead.assign(read);
-        UpperCaseInPlace(data, data + size);
+        m_haveAsRead = m_inNames || MayStartNamesSection(read);
+        if (m_haveAsRead) {
+            m_asRead.clear();
+            m_case.AppendAsRead(m_asRead, read);
+        }
         line = read;
         return true;
     }
     return false;
 }
 
-// The bytes as read of `part`, a piece of the line `line` last read (upper-cased); `part` itself when the line
-// was not kept as read.
+// The bytes as read of `part`, a piece of the line `line` last read (upper-cased), when the line was copied as
+// read; `part` itself otherwise.
 std::string_view MasterFileLines::AsRead(std::string_view line, std::string_view part) const {
     if (!m_haveAsRead)
         return part;
@@ -61,7 +63,7 @@ bool MasterFileLines::Next(MasterLine& line) {
     // lines of a names section are copied as read, whole.
     line.text = WithoutInlineComment(L);
     line.asRead = AsRead(L, line.text);
-    line.keptAsRead = m_haveAsRead;
+    line.textCase = m_keepAsRead || m_haveAsRead ? m_case : LetterCase();
     line.lineNumber = m_input.LineNumber();
     line.header = HeaderKind::None;
     line.locus = line.unquoted = line.bracketed = false;
@@ -78,17 +80,31 @@ bool MasterFileLines::Next(MasterLine& line) {
         return true;
     }
     line.kind = MasterLine::Kind::Data;
-    const Tidied tidied =
-        TidyLine(line.text, m_haveAsRead ? line.asRead : std::string_view(), m_tidied, m_tidiedAsRead);
+    // The line as read is needed only where tidying changes it: told from the marks then.
+    const bool asReadKept = m_keepAsRead || m_haveAsRead;
+    Tidied tidied = TidyLine(line.text, m_haveAsRead ? line.asRead : std::string_view(), m_tidied, m_tidiedAsRead);
+    if (tidied.changed && asReadKept && !m_haveAsRead) {
+        const std::string asRead = m_case.AsRead(line.text);
+        tidied = TidyLine(line.text, asRead, m_tidied, m_tidiedAsRead);
+    }
     if (tidied.changed) {
         line.text = m_tidied;
-        line.asRead = m_haveAsRead ? std::string_view(m_tidiedAsRead) : line.text;
+        line.asRead = asReadKept ? std::string_view(m_tidiedAsRead) : line.text;
+        if (asReadKept) {
+            m_tidiedCase = LetterCase(m_tidied, m_tidiedAsRead);
+            line.textCase = m_tidiedCase;
+        }
         line.unquoted = tidied.unquoted;
         line.bracketed = tidied.bracketed;
     }
     line.header = HeaderKindOf(line.text);
     line.locus = line.header == HeaderKind::None && Contains(line.text, "<");
     if (line.header != HeaderKind::None) {
+        // A header line is written as read where lines are kept so.
+        if (asReadKept && !tidied.changed && !m_haveAsRead) {
+            m_headerAsRead = m_case.AsRead(line.text);
+            line.asRead = m_headerAsRead;
+        }
         // Spreadsheet exports pad header values with blanks: they are not part of the value.
         while (!line.text.empty() && IsBlank(line.text.back())) {
             line.text.remove_suffix(1);
@@ -98,19 +114,19 @@ bool MasterFileLines::Next(MasterLine& line) {
     return true;
 }
 
-std::size_t MasterFileLines::WholeLocus(const MasterLine& line, std::string_view& locus, std::string_view& asRead) {
+std::size_t MasterFileLines::WholeLocus(const MasterLine& line, std::string_view& locus, LetterCase& locusCase) {
     locus = line.text;
-    asRead = line.asRead;
+    locusCase = line.textCase;
     if (!HasNoGenotypes(locus))
         return 0;
     // Exports wrap long loci: the genotypes follow on lines of their own. Their cells are read as those of any
     // line (quotes taken off), and the locus they make is held to the length of the longest line.
-    const bool keep = line.keptAsRead && m_keepAsRead;
+    const bool keep = m_keepAsRead;
     const std::size_t longest = m_input.LongestLine();
     std::size_t unquotedLine = 0;
     m_joined.assign(locus);
     if (keep)
-        m_joinedAsRead.assign(asRead);
+        m_joinedAsRead = line.textCase.AsRead(locus);
     std::string_view L;
     while (Read(L)) {
         std::string_view more = TrimBlanks(WithoutInlineComment(L));
@@ -119,12 +135,13 @@ std::size_t MasterFileLines::WholeLocus(const MasterLine& line, std::string_view
             m_pendingLine = L;
             break;
         }
-        std::string_view moreAsRead = keep ? AsRead(L, more) : more;
+        std::string moreAsRead = keep ? m_case.AsRead(more) : std::string();
         // Genotypes only: their quotes go, nothing else of a locus line's tidying applies.
-        if (Contains(more, "\"") &&
-            UnquoteCells(more, keep ? moreAsRead : std::string_view(), m_moreTidied, m_moreTidiedAsRead)) {
+        if (Contains(more, "\"") && UnquoteCells(more, keep ? std::string_view(moreAsRead) : std::string_view(),
+                                                 m_moreTidied, m_moreTidiedAsRead)) {
             more = m_moreTidied;
-            moreAsRead = keep ? std::string_view(m_moreTidiedAsRead) : more;
+            if (keep)
+                moreAsRead = m_moreTidiedAsRead;
             if (unquotedLine == 0)
                 unquotedLine = m_input.LineNumber();
         }
@@ -143,7 +160,7 @@ std::size_t MasterFileLines::WholeLocus(const MasterLine& line, std::string_view
         }
     }
     locus = m_joined;
-    asRead = keep ? std::string_view(m_joinedAsRead) : locus;
+    locusCase = keep ? LetterCase(locus, m_joinedAsRead) : LetterCase();
     return unquotedLine;
 }
 

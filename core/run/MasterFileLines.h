@@ -3,6 +3,7 @@
 // whose genotypes are wrapped onto the lines after them.
 #pragma once
 
+#include "core/reading/LetterCase.h"
 #include "core/reading/LineGrammar.h"
 
 #include <cstddef>
@@ -13,9 +14,9 @@ namespace quillmar {
 
 class LineReader;
 
-// The name of a locus line (its first token) as the master file writes it, from the line and its bytes as read
-// (the upper-cased name where the two are not the same line).
-std::string_view NameAsRead(std::string_view locus, std::string_view asRead);
+// The name of a locus line (its first token) as the master file writes it, from the line and its letters' case,
+// made in `scratch`.
+std::string_view NameAsRead(std::string_view locus, const LetterCase& asRead, std::string& scratch);
 
 // One significant line of a master file, upper-cased, as a run acts on it.
 struct MasterLine {
@@ -26,11 +27,15 @@ struct MasterLine {
     };
     Kind kind = Kind::Data;
     std::string_view whole;       // the line as the reader gave it, inline comment and all
-    std::string_view wholeAsRead; // `whole` as read (not upper-cased) when the line was kept so, as the lines
-                                  // of a names section always are; `whole` otherwise
+    std::string_view wholeAsRead; // `whole` as read (not upper-cased) for the lines of a names section and the
+                                  // line that may open one; `whole` otherwise
     std::string_view text;        // the line without its inline comment: what every test looks at
-    std::string_view asRead;      // `text` as read (not upper-cased) when lines are kept as read; `text` otherwise
-    bool keptAsRead = false;
+    // `text` as read (not upper-cased) for the lines of a names section, and for header lines when lines are
+    // kept as read; `text` otherwise.
+    std::string_view asRead;
+    // Which letters of `text` were lower case (see LetterCase): its pieces as read, whenever lines are kept as
+    // read.
+    LetterCase textCase;
     std::size_t lineNumber = 0;
     // What a data line is: a header line (by its first word, see HeaderKindOf), a locus line, or neither.
     HeaderKind header = HeaderKind::None;
@@ -50,7 +55,9 @@ struct MasterLine {
 // Reads a master file's significant lines (see ReadSignificantLine) and tells what each holds. A names
 // section runs from its "individual names:" line to the next NAME line; its lines are taken as they are, and
 // kept as read. Data lines are tidied (see TidyLine: quoted cells, types without brackets, glued types); a
-// header line loses the blanks after its value. Views stay valid until the next call.
+// header line loses the blanks after its value. Views stay valid until the next call. A line is copied as
+// read only where it is a names section's or a header line; the pieces of any other line are told as read
+// from the marks of its lower-case letters, so that a long locus line is held once.
 class MasterFileLines {
 public:
     explicit MasterFileLines(LineReader& input) : m_input(input) {}
@@ -62,11 +69,12 @@ public:
 
     bool Next(MasterLine& line);
     // The locus of a data line that holds one, with the genotypes that exports wrap onto the following lines
-    // joined to it (single blanks between the pieces, their cells unquoted as any line's). The line after the
-    // locus is kept for Next(). Returns the number of the first wrapped line whose quotes were taken off, 0
-    // when none. A locus longer than the longest line (LineReader::LongestLine), however it is wrapped,
-    // throws SplitError as a long line does, with the number of its first line.
-    std::size_t WholeLocus(const MasterLine& line, std::string_view& locus, std::string_view& asRead);
+    // joined to it (single blanks between the pieces, their cells unquoted as any line's), and which of its
+    // letters were lower case when lines are kept as read. The line after the locus is kept for Next().
+    // Returns the number of the first wrapped line whose quotes were taken off, 0 when none. A locus longer
+    // than the longest line (LineReader::LongestLine), however it is wrapped, throws SplitError as a long line
+    // does, with the number of its first line.
+    std::size_t WholeLocus(const MasterLine& line, std::string_view& locus, LetterCase& locusCase);
 
 private:
     bool Read(std::string_view& line);
@@ -76,6 +84,9 @@ private:
     bool m_keepAsRead = false;
     bool m_haveAsRead = false; // m_asRead holds the line last read, as read
     std::string m_asRead;
+    LetterCase m_case;          // of the line last read
+    std::string m_headerAsRead; // a header line's text as read
+    LetterCase m_tidiedCase;
     bool m_inNames = false;
     bool m_pending = false; // m_pendingLine was read past a wrapped locus and is still to be taken
     std::string_view m_pendingLine;

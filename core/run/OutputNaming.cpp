@@ -58,10 +58,14 @@ std::string_view NameLineSuffixOf(PopulationFile file) {
 }
 
 std::string NameFaultOf(std::string_view baseName, const std::filesystem::path& folder) {
+    return NameFaultOf(baseName, LongestNameIn(folder));
+}
+
+std::string NameFaultOf(std::string_view baseName, std::size_t longestName) {
     // The female and male names differ from the integrated one in a letter that makes no device name and
     // keeps the length: the integrated name speaks for all three.
     const std::string name = FileNameOf(baseName, PopulationFile::Integrated);
-    const std::string reason = OutputNameFault(name, folder);
+    const std::string reason = OutputNameFault(name, longestName);
     return reason.empty() ? reason : "Cannot create file " + ShownName(name) + ": " + reason;
 }
 

@@ -44,6 +44,8 @@ std::string_view NameLineSuffixOf(PopulationFile file);
 // Why the files of a population of this base name cannot be made in `folder` ("Cannot create file NAME:
 // REASON", see OutputNameFault); empty when they can.
 std::string NameFaultOf(std::string_view baseName, const std::filesystem::path& folder);
+// The same where the longest name the folder takes is known already (see OutputNameFault).
+std::string NameFaultOf(std::string_view baseName, std::size_t longestName);
 
 // A file name (UTF-8) that a run may write: a base name before one of the suffixes, these in either case.
 struct OutputFileName {

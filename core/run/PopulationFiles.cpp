@@ -19,21 +19,32 @@ PopulationFiles::PopulationFiles(SplitHost& host, std::filesystem::path folder, 
       m_written(host.Written() != nullptr ? *host.Written() : m_ownWritten) {}
 
 bool PopulationFiles::WillWrite(const std::string& baseName) const {
-    return !m_checkOnly && !baseName.empty() && NameFaultOf(baseName, m_folder).empty() &&
+    return !m_checkOnly && !baseName.empty() && NameFaultOf(baseName, LongestName()).empty() &&
            !m_written.Holds(m_folder, baseName);
 }
 
-ListPlan PopulationFiles::PlanOf(const std::string& baseName, PopulationFile file, std::vector<std::string> head,
+ListPlan PopulationFiles::PlanOf(const std::string& baseName, PopulationFile file, std::vector<HeadLine> head,
                                  bool lf) const {
     const std::string name = FileNameOf(baseName, file);
     return {m_folder / PathFromName(name), ShownName(name), std::move(head), lf};
 }
 
 void PopulationFiles::Claim(const std::string& baseName, std::size_t nameLine) {
-    if (const std::string fault = NameFaultOf(baseName, m_folder); !fault.empty())
+    if (const std::string fault = NameFaultOf(baseName, LongestName()); !fault.empty())
         throw SplitError(fault, nameLine);
     if (!m_written.Claim(m_folder, baseName))
         throw SplitError("Duplicate population name " + ShownName(baseName), nameLine);
+}
+
+std::size_t PopulationFiles::LongestName() const {
+    if (m_longestName != 0)
+        return m_longestName;
+    const std::size_t longest = LongestNameIn(m_folder);
+    // A folder still to be made may lie on another file system.
+    std::error_code ec;
+    if (std::filesystem::is_directory(m_folder, ec))
+        m_longestName = longest;
+    return longest;
 }
 
 void PopulationFiles::RefuseTargets(const std::string& baseName, std::size_t nameLine, bool integratedOnly) const {
@@ -47,6 +58,10 @@ void PopulationFiles::RefuseTargets(const std::string& baseName, std::size_t nam
 void PopulationFiles::RefuseTarget(const std::string& baseName, PopulationFile file, std::size_t nameLine) const {
     const std::string name = FileNameOf(baseName, file);
     const std::filesystem::path target = m_folder / PathFromName(name);
+    // Nothing at the name, not even a link: it is neither the master nor a file written before, and nothing
+    // there refuses it (a population's usual case, told by one look).
+    if (!InspectEntry(target).exists)
+        return;
     std::error_code ec;
     if (!m_master.empty() && std::filesystem::equivalent(target, m_master, ec) && !ec)
         throw SplitError("Cannot create file " + ShownName(name) + ": it is the master file");

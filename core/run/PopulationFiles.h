@@ -35,7 +35,7 @@ public:
     // plan): not checking only, named, a usable name not written before.
     bool WillWrite(const std::string& baseName) const;
     // The plan of one file whose first lines are `head`.
-    ListPlan PlanOf(const std::string& baseName, PopulationFile file, std::vector<std::string> head, bool lf) const;
+    ListPlan PlanOf(const std::string& baseName, PopulationFile file, std::vector<HeadLine> head, bool lf) const;
 
     // Takes the base name for this population; throws SplitError (at `nameLine`) when it cannot be a file
     // name or was taken before.
@@ -55,6 +55,8 @@ public:
 
 private:
     void RefuseTarget(const std::string& baseName, PopulationFile file, std::size_t nameLine) const;
+    // The longest name the output folder takes (see LongestNameIn), asked of the system once the folder is there.
+    std::size_t LongestName() const;
     // "Cannot create file NAME: the output folder FOLDER does not exist" when it is gone.
     void RefuseWithoutFolder(const std::string& baseName, PopulationFile file) const;
 
@@ -64,6 +66,7 @@ private:
     const bool m_checkOnly;
     WrittenFiles m_ownWritten;
     WrittenFiles& m_written;
+    mutable std::size_t m_longestName = 0; // 0: not known yet
 };
 
 } // namespace quillmar

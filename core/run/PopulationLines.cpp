@@ -26,8 +26,10 @@ void PopulationLines::Start(const RunOptions& options) {
     m_drops.reset();
     m_locus = 0;
     m_individual = 0;
-    if (!m_format || m_format->Format() != options.format)
+    if (!m_format || m_format->Format() != options.format) {
         m_format = MakeFileFormat(options.format);
+        m_format->SendPiecesTo(this);
+    }
     m_format->BeginPopulation(options.splitOnly, options.newCodes);
     m_format->WritePhaseTokens(options.phaseTokens);
 }
@@ -148,16 +150,53 @@ void PopulationLines::AddNamesLine(std::string_view whole, std::string_view name
         m_format->IndividualName(name);
     if (!m_format->KeepsNamesSection())
         return;
-    List(PopulationFile::Integrated).Append(whole);
+    EndLine(0, whole);
     ++m_namesInA;
     if (!IntegratedOnly()) {
-        List(PopulationFile::Female).Append(whole);
-        List(PopulationFile::Male).Append(whole);
+        EndLine(1, whole);
+        EndLine(2, whole);
         ++m_namesInParents;
     }
 }
 
-const FileLines& PopulationLines::AddLocus(std::string_view upper, std::string_view asRead) {
+void PopulationLines::Piece(std::size_t file, std::string_view bytes) {
+    m_inPieces[file] = true;
+    if (m_lists[file]->TakesPieces())
+        m_lists[file]->AppendPiece(bytes);
+    else
+        m_pieces[file].append(bytes);
+}
+
+void PopulationLines::EndLine(std::size_t file, std::string_view rest) {
+    LineList& list = *m_lists[file];
+    if (list.TakesPieces()) {
+        // A long line given whole goes in pieces too, where it is never held beside the file.
+        if (rest.size() > kLinePiece) {
+            list.AppendPiece(rest);
+            rest = {};
+        }
+        list.Append(rest);
+    } else if (!m_inPieces[file]) {
+        list.Append(rest);
+    } else {
+        m_pieces[file].append(rest);
+        list.Append(m_pieces[file]);
+        m_pieces[file].clear();
+    }
+    m_inPieces[file] = false;
+}
+
+void PopulationLines::DropIndividuals(std::string_view& upper, const LetterCase*& asRead) {
+    m_upperKept.clear();
+    AppendWithoutIndividuals(upper, m_drops->individuals, m_upperKept);
+    m_asReadKept.clear();
+    AppendWithoutIndividuals(asRead->AsRead(upper), m_drops->individuals, m_asReadKept);
+    m_caseKept = LetterCase(m_upperKept, m_asReadKept);
+    upper = m_upperKept;
+    asRead = &m_caseKept;
+}
+
+const FileLines& PopulationLines::AddLocus(std::string_view upper, const LetterCase& asRead) {
     m_lociSeen = true;
     const std::uint8_t gone = m_drops ? m_drops->FilesLeft(m_locus) : 0;
     ++m_locus;
@@ -166,15 +205,10 @@ const FileLines& PopulationLines::AddLocus(std::string_view upper, std::string_v
         m_kept = {};
         return m_kept;
     }
-    if (m_drops && m_drops->individualsDropped > 0) {
-        m_upperKept.clear();
-        AppendWithoutIndividuals(upper, m_drops->individuals, m_upperKept);
-        m_asReadKept.clear();
-        AppendWithoutIndividuals(asRead, m_drops->individuals, m_asReadKept);
-        upper = m_upperKept;
-        asRead = m_asReadKept;
-    }
-    const FileLines* made = &m_format->LinesOf(upper, asRead);
+    const LetterCase* letters = &asRead;
+    if (m_drops && m_drops->individualsDropped > 0)
+        DropIndividuals(upper, letters);
+    const FileLines* made = &m_format->LinesOf(upper, *letters);
     if (gone != 0) {
         m_kept = *made;
         m_kept.hasIntegrated = m_kept.hasIntegrated && (gone & GenotypeStore::kIntegrated) == 0;
@@ -184,30 +218,25 @@ const FileLines& PopulationLines::AddLocus(std::string_view upper, std::string_v
     }
     const FileLines& lines = *made;
     if (lines.hasIntegrated)
-        List(PopulationFile::Integrated).Append(lines.integrated);
+        EndLine(0, lines.integrated);
     if (lines.hasFemale)
-        List(PopulationFile::Female).Append(lines.female);
+        EndLine(1, lines.female);
     if (lines.hasMale)
-        List(PopulationFile::Male).Append(lines.male);
+        EndLine(2, lines.male);
     return lines;
 }
 
-void PopulationLines::CountLocus(std::string_view upper, std::string_view asRead) {
+void PopulationLines::CountLocus(std::string_view upper, const LetterCase& asRead) {
     m_lociSeen = true;
     const std::uint8_t gone = m_drops ? m_drops->FilesLeft(m_locus) : 0;
     ++m_locus;
     if (gone & PopulationDrops::kWholeLocus)
         return;
     // Which files a locus goes to may follow from its genotype count: that of the individuals that stay.
-    if (m_drops && m_drops->individualsDropped > 0) {
-        m_upperKept.clear();
-        AppendWithoutIndividuals(upper, m_drops->individuals, m_upperKept);
-        m_asReadKept.clear();
-        AppendWithoutIndividuals(asRead, m_drops->individuals, m_asReadKept);
-        upper = m_upperKept;
-        asRead = m_asReadKept;
-    }
-    const LocusFiles files = m_format->FilesOf(upper, asRead);
+    const LetterCase* letters = &asRead;
+    if (m_drops && m_drops->individualsDropped > 0)
+        DropIndividuals(upper, letters);
+    const LocusFiles files = m_format->FilesOf(upper, *letters);
     if (files.integrated && (gone & GenotypeStore::kIntegrated) == 0)
         List(PopulationFile::Integrated).Append({});
     if (files.female && (gone & GenotypeStore::kFemale) == 0)
@@ -223,9 +252,9 @@ void PopulationLines::PlaceCount(PopulationFile file, bool atEnd) {
     const auto n = static_cast<long long>(list.Count()) - static_cast<long long>((header ? m_headerLines : 0) + names);
     if (header)
         list.Insert(1, m_format->CountLineOf(n, atEnd));
-    const std::vector<std::string> leading = m_format->LeadingLinesOf(static_cast<std::size_t>(file), n);
+    const std::vector<HeadLine> leading = m_format->LeadingLinesOf(static_cast<std::size_t>(file), n);
     for (std::size_t i = 0; i < leading.size(); ++i)
-        list.Insert(i, leading[i]);
+        list.InsertHead(i, leading[i]);
 }
 
 } // namespace quillmar

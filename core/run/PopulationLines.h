@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/formats/FileFormat.h"
+#include "core/reading/LetterCase.h"
 #include "core/reading/LineGrammar.h"
 #include "core/run/OutputNaming.h"
 #include "core/run/RunOptions.h"
@@ -20,8 +21,10 @@ namespace quillmar {
 class LineList;
 
 // Fills a population's integrated, female and male lists. The header lines go to the first positions and
-// the count line is placed last, before the lists are saved: it counts the locus lines only.
-class PopulationLines {
+// the count line is placed last, before the lists are saved: it counts the locus lines only. A long line the
+// format makes in pieces goes to its list piece by piece where the list takes pieces, and is put together
+// first for any other list.
+class PopulationLines final : private LinePieces {
 public:
     PopulationLines(LineList& integrated, LineList& female, LineList& male) : m_lists{&integrated, &female, &male} {}
 
@@ -60,19 +63,26 @@ public:
     // is the individual's name it gives (empty for the line that opens the section). A dropped individual's
     // line is left out.
     void AddNamesLine(std::string_view whole, std::string_view name);
-    // A locus line, `upper` with its bytes `asRead`; tells which files got a line.
-    const FileLines& AddLocus(std::string_view upper, std::string_view asRead);
+    // A locus line, `upper` with the marks of its lower-case letters `asRead`; tells which files got a line.
+    const FileLines& AddLocus(std::string_view upper, const LetterCase& asRead);
     // Whether a locus can be counted by its type alone, where only the number of lines matters.
     bool CanCountByType() const { return m_format->LinesFollowType(); }
     // Appends empty lines where AddLocus would append a locus's lines.
-    void CountLocus(std::string_view upper, std::string_view asRead);
+    void CountLocus(std::string_view upper, const LetterCase& asRead);
     // Inserts a list's count line, and the lines the format starts its files with; `atEnd`: the population
     // ended at the end of the master file.
     void PlaceCount(PopulationFile file, bool atEnd);
 
 private:
     // The NAME line as it is given, renamed or not.
+    // The locus line `upper` with the letters' case `asRead` made the same line without the dropped individuals'
+    // genotypes (kept here).
+    void DropIndividuals(std::string_view& upper, const LetterCase*& asRead);
     void AddNameLineAsGiven(std::string_view upper, std::string_view asRead);
+    // A piece of a locus's long line, on its way to its list.
+    void Piece(std::size_t file, std::string_view bytes) override;
+    // Ends a locus's line in list `file` with its rest.
+    void EndLine(std::size_t file, std::string_view rest);
 
     LineList* m_lists[3];
     std::unique_ptr<FileFormat> m_format;
@@ -85,10 +95,14 @@ private:
     bool m_givenName = false; // the population was named by the front end; its header is completed
     std::string m_popt;
     std::string m_scratch;
+    // Per file: the pieces of the locus's line so far, for a list that takes no pieces; whether it had some.
+    std::string m_pieces[3];
+    bool m_inPieces[3] = {};
     std::shared_ptr<const PopulationDrops> m_drops;
     std::size_t m_locus = 0;      // locus lines of the population so far
     std::size_t m_individual = 0; // names of individuals so far
     std::string m_upperKept, m_asReadKept, m_nind, m_nindAsRead;
+    LetterCase m_caseKept; // of m_upperKept
     FileLines m_kept;
 };
 

@@ -11,28 +11,97 @@
 #include "core/run/SplitRun.h"
 #include "core/types/SegregationTypes.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <utility>
 
 namespace quillmar {
 
-// A population read ahead on a thread of its own while the one before it is split.
-struct ReadAhead::Job {
-    std::uint64_t offset = 0;
-    RunOptions options;
-    std::atomic<bool> cancel{false};
-    Result result;
+// The thread that reads populations ahead, one at a time, started with the first and kept for the run: a
+// population costs no thread of its own.
+struct ReadAhead::Worker {
+    std::mutex mutex;
+    std::condition_variable changed;
+    Job* pending = nullptr; // given to the thread, not yet taken
+    bool stop = false;
     std::thread thread;
-    ~Job() {
-        cancel = true;
+
+    void Work();
+    // Hands `job` to the thread.
+    void Start(Job& job);
+    // Waits until the thread is done with `job`, which it may not have taken yet.
+    void Wait(Job& job);
+    ~Worker() {
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
         if (thread.joinable())
             thread.join();
     }
 };
 
+// A population read ahead on the worker while the one before it is split.
+struct ReadAhead::Job {
+    std::uint64_t offset = 0;
+    RunOptions options;
+    std::atomic<bool> cancel{false};
+    LinePosition start;
+    std::unique_ptr<ByteSource> source;
+    Result result;
+    Worker* worker = nullptr;
+    bool done = false; // under the worker's mutex
+    ~Job() {
+        cancel = true;
+        if (worker != nullptr)
+            worker->Wait(*this);
+    }
+};
+
+void ReadAhead::Worker::Start(Job& job) {
+    {
+        const std::lock_guard lock(mutex);
+        job.worker = this;
+        pending = &job;
+        if (!thread.joinable())
+            thread = std::thread([this] { Work(); });
+    }
+    changed.notify_all();
+}
+
+void ReadAhead::Worker::Wait(Job& job) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return job.done; });
+    job.worker = nullptr;
+}
+
+void ReadAhead::Worker::Work() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+        changed.wait(lock, [&] { return stop || pending != nullptr; });
+        if (pending == nullptr)
+            return;
+        Job& job = *pending;
+        pending = nullptr;
+        lock.unlock();
+        try {
+            job.result = ReadPopulation(std::move(job.source), job.start, job.options, nullptr, &job.cancel);
+        } catch (...) {
+            job.result = Result{}; // out of memory, say: the population is read ahead again, or not at all
+        }
+        lock.lock();
+        job.done = true;
+        changed.notify_all();
+    }
+}
+
 ReadAhead::ReadAhead(const ByteSource& source) : m_source(source) {}
 
-ReadAhead::~ReadAhead() = default;
+ReadAhead::~ReadAhead() {
+    m_next.reset();
+}
 
 void ReadAhead::Drop() {
     m_next.reset();
@@ -42,7 +111,7 @@ std::optional<Foresight> ReadAhead::Population(const LinePosition& start, const 
     std::unique_ptr<Job> job = std::move(m_next);
     Result result;
     if (job && job->offset == start.offset && SameLines(job->options, options)) {
-        job->thread.join();
+        m_worker->Wait(*job);
         result = std::move(job->result);
     } else {
         job.reset();
@@ -61,14 +130,11 @@ void ReadAhead::ReadNext(const LinePosition& start, std::unique_ptr<ByteSource> 
     auto job = std::make_unique<Job>();
     job->offset = start.offset;
     job->options = options;
-    Job* const j = job.get();
-    job->thread = std::thread([j, source = std::move(source), start]() mutable {
-        try {
-            j->result = ReadPopulation(std::move(source), start, j->options, nullptr, &j->cancel);
-        } catch (...) {
-            j->result = Result{}; // out of memory, say: the population is read ahead again, or not at all
-        }
-    });
+    job->start = start;
+    job->source = std::move(source);
+    if (!m_worker)
+        m_worker = std::make_unique<Worker>();
+    m_worker->Start(*job);
     m_next = std::move(job);
 }
 
@@ -125,6 +191,8 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
         bool started = false;
         bool endedAtName = false;
         MasterLine line;
+        LetterCase locusCase;
+        std::string nameAsRead; // of the locus, for the checks
         while (lines.Next(line)) {
             if ((cancel != nullptr && cancel->load(std::memory_order_relaxed)) ||
                 (host != nullptr && host->StopRequested()))
@@ -164,20 +232,20 @@ ReadAhead::Result ReadAhead::Read(ByteSource& source, const LinePosition& start,
                 population.AddHeaderLine(line.header, line.text, line.asRead);
             }
             if (line.locus) {
-                std::string_view locus, asRead;
-                lines.WholeLocus(line, locus, asRead);
+                std::string_view locus;
+                lines.WholeLocus(line, locus, locusCase);
                 population.CompleteGivenHeader(locus);
                 // Lines are only counted where their text does not matter: the format tells which files a locus
                 // has a line in without making the lines. The checks take every line made, its name as read.
                 if (checks == nullptr && population.CanCountByType() && !integrated.KeepsNextLine() &&
                     !female.KeepsNextLine() && !male.KeepsNextLine()) {
-                    population.CountLocus(locus, asRead);
+                    population.CountLocus(locus, locusCase);
                 } else {
-                    const FileLines& got = population.AddLocus(locus, asRead);
+                    const FileLines& got = population.AddLocus(locus, locusCase);
                     if (checks != nullptr) {
                         const std::string_view type = SegregationTypeOf(locus);
                         checks->Locus(locus, type, Classify(type), got.hasFemale, got.hasMale, got.hasIntegrated,
-                                      NameAsRead(locus, asRead));
+                                      NameAsRead(locus, locusCase, nameAsRead));
                     }
                 }
             }

@@ -3,6 +3,7 @@
 // population's first line is written.
 #pragma once
 
+#include "core/lists/HeadLine.h"
 #include "core/reading/LineReader.h"
 #include "core/run/RunOptions.h"
 #include "core/screening/ScreenResult.h"
@@ -22,7 +23,7 @@ class SplitHost;
 // count line placed; and, when the run drops anything, the checks of the population with what its files leave
 // out (ScreenResult::drops), the heads already without it.
 struct Foresight {
-    std::vector<std::string> heads[3];
+    std::vector<HeadLine> heads[3];
     std::shared_ptr<const ScreenResult> screen;
     // Of the lines after the "NAME" line up to the next population (see LineReader::Checksum): the run reads
     // the same lines, or the master file changed in between.
@@ -31,8 +32,8 @@ struct Foresight {
 
 // Reads the populations of a master file ahead of the run that splits them, through sources of their own
 // opened at each population's start (its bytes are then still in the page cache). While the run splits one
-// population, the next is read ahead on a thread of its own, so that reading ahead and writing overlap; its
-// source is opened from the one that read the population before it, which stands at its start (a
+// population, the next is read ahead on a thread of its own (one for the whole run), so that reading ahead and writing
+// overlap; its source is opened from the one that read the population before it, which stands at its start (a
 // decompressed file is then decompressed on from there, not again from where the run stands).
 // A run that drops anything reads each population ahead twice: once to check it and decide what its files
 // leave out, once more to count the lines they keep.
@@ -55,6 +56,7 @@ public:
 
 private:
     struct Job;
+    struct Worker;
     struct Result {
         std::optional<Foresight> foresight;
         std::optional<LinePosition> next;       // where the population after it starts
@@ -72,7 +74,8 @@ private:
     void ReadNext(const LinePosition& start, std::unique_ptr<ByteSource> source, const RunOptions& options);
 
     const ByteSource& m_source;
-    std::unique_ptr<Job> m_next; // the next population, being read ahead
+    std::unique_ptr<Worker> m_worker; // the thread that reads ahead, once there is a population to read
+    std::unique_ptr<Job> m_next;      // the next population, being read ahead
 };
 
 } // namespace quillmar

@@ -109,18 +109,18 @@ public:
                 break;
             }
             if (line.locus) {
-                std::string_view locus, asRead;
-                if (const std::size_t unquoted = m_reading.WholeLocus(line, locus, asRead); unquoted != 0)
+                std::string_view locus;
+                if (const std::size_t unquoted = m_reading.WholeLocus(line, locus, m_locusCase); unquoted != 0)
                     WarnQuotes(unquoted);
                 if (!m_locusInPopulation)
                     CompleteGivenHeader(locus);
                 m_locusInPopulation = true;
                 ++m_loci;
-                const FileLines& got = m_lines.AddLocus(locus, asRead);
+                const FileLines& got = m_lines.AddLocus(locus, m_locusCase);
                 if (m_report) {
                     const std::string_view type = SegregationTypeOf(locus);
                     m_builder.Locus(locus, type, Classify(type), got.hasFemale, got.hasMale, got.hasIntegrated,
-                                    NameAsRead(locus, asRead));
+                                    NameAsRead(locus, m_locusCase, m_nameAsRead));
                 }
             }
         }
@@ -243,9 +243,10 @@ private:
             m_lines.AddNamesLine(line.wholeAsRead, line.IndividualName());
         } else if (line.locus) {
             ++m_lociBeforeFirst;
-            std::string_view locus, asRead;
-            m_reading.WholeLocus(line, locus, asRead);
-            m_lines.AddLocus(locus, asRead);
+            std::string_view locus;
+            LetterCase locusCase;
+            m_reading.WholeLocus(line, locus, locusCase);
+            m_lines.AddLocus(locus, locusCase);
         } else if (m_ignoredColumnHeaderRow == 0 && line.header == HeaderKind::None && IsColumnHeaderRow(line.text)) {
             m_ignoredColumnHeaderRow = line.lineNumber;
         }
@@ -573,6 +574,8 @@ private:
     std::size_t m_lociBeforeFirst = 0;
     std::size_t m_ignoredColumnHeaderRow = 0;
     std::optional<std::uint64_t> m_aheadChecksum; // of the current population as read ahead, when it was
+    LetterCase m_locusCase;                       // of the locus being split
+    std::string m_nameAsRead;                     // its name as read, for the report
     // The checks of the current population as read ahead, with what its files drop; null when they drop nothing.
     std::shared_ptr<const ScreenResult> m_screen;
     bool m_dropsUndecided = false; // the run drops something, and the population was not read ahead to decide it

@@ -243,10 +243,10 @@ void CheckMarkerTables(const std::string& asRead, const std::string& line, std::
         for (const bool integratedOnly : {false, true}) {
             const auto writer = MakeFileFormat(f.format);
             writer->BeginPopulation(integratedOnly, false);
-            const FileLines& out = writer->LinesOf(line, asRead);
+            const FileLines& out = writer->LinesOf(line, LetterCase(line, asRead));
             const auto counter = MakeFileFormat(f.format);
             counter->BeginPopulation(integratedOnly, false);
-            const LocusFiles files = counter->FilesOf(line, asRead);
+            const LocusFiles files = counter->FilesOf(line, LetterCase(line, asRead));
             fuzz::Check(files.integrated == out.hasIntegrated && files.female == out.hasFemale &&
                             files.male == out.hasMale,
                         "the files told without the lines are those written", line);
@@ -289,7 +289,7 @@ void CheckFormats(const std::string& asRead, const std::string& line) {
         for (const bool integratedOnly : {false, true}) {
             const auto writer = MakeFileFormat(format);
             writer->BeginPopulation(integratedOnly, false);
-            const FileLines& out = writer->LinesOf(line, asRead);
+            const FileLines& out = writer->LinesOf(line, LetterCase(line, asRead));
             if (out.hasIntegrated)
                 CheckFormatLine(out.integrated, name, genotypes, false, format, line);
             fuzz::Check(!out.hasFemale || (rule.female && !integratedOnly),
