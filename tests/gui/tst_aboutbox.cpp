@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the About box.
 #include "ScriptedDialogs.h"
+#include "ui/base/ProjectInfo.h"
 #include "ui/help/AboutBox.h"
 #include "ui/help/HelpSystem.h"
-#include "ui/base/ProjectInfo.h"
 #include "ui/window/MainWindow.h"
 
 #include <QApplication>
