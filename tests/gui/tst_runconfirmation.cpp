@@ -190,7 +190,8 @@ private slots:
         QCOMPARE(FilesReplaced(path, m_dir->path(), true), replaced / 3);
     }
 
-    // A master file too large to read before the run is not counted; the confirmation says so.
+    // A master file too large to read before the run, or one that can be read only once, is not counted; the
+    // confirmation says so, and why.
     void aLargeMasterIsNotCounted() {
         const QString master = Master(QStringLiteral("two.loc"), kTwoPopulations);
         Master(QStringLiteral("aA.loc"), "older\r\n");
@@ -199,6 +200,9 @@ private slots:
         const QString text = quillmar::ConfirmationText({{master, m_dir->path(), -1, {}}}, {});
         QVERIFY(text.endsWith(QStringLiteral("\nOutput format: joinmap\nFiles of the same names there already will be "
                                              "replaced (not counted for a file this large).")));
+        // A FIFO or standard input is not large: it can be read only once, by its run.
+        const QString once = quillmar::ConfirmationText({{master, m_dir->path(), -1, {}, {}, true}}, {});
+        QVERIFY(once.endsWith(QStringLiteral("will be replaced (not counted for a file that can be read only once).")));
     }
 
     // The output folder is the master's own until the user chooses another for it in File > Output folder...;
@@ -711,6 +715,7 @@ private slots:
         QVERIFY(LastConfirmation().startsWith(
             QStringLiteral("Proceeding with splitting of file..\n%1\n\nOutput folder: %2\n")
                 .arg(Native(fifo), Native(QDir::currentPath()))));
+        QVERIFY(LastConfirmation().endsWith(QStringLiteral("(not counted for a file that can be read only once).")));
         QVERIFY(!m_form->IsRunning());
 #else
         QSKIP("makes a FIFO");

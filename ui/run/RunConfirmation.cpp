@@ -60,6 +60,7 @@ QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunOption
     QStringList lines{QStringLiteral("Proceeding with splitting of file..")};
     int replaced = 0;
     bool uncounted = false;
+    bool allReadOnce = true; // of the files not counted
     for (const MasterPlan& m : masters) {
         lines << QDir::toNativeSeparators(m.path);
         if (!m.populationName.isEmpty())
@@ -70,10 +71,12 @@ QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunOption
                               QString::fromStdString(rename.to));
         if (masters.size() > 1)
             lines << QStringLiteral("    output folder: %1").arg(QDir::toNativeSeparators(m.folder));
-        if (m.replaced < 0)
+        if (m.replaced < 0) {
             uncounted = true;
-        else
+            allReadOnce = allReadOnce && m.readOnce;
+        } else {
             replaced += m.replaced;
+        }
     }
     lines << QString();
     if (masters.size() == 1)
@@ -84,7 +87,10 @@ QString ConfirmationText(const std::vector<MasterPlan>& masters, const RunOption
     lines << QStringLiteral("Output format: %1").arg(FormatText(options));
     if (options.drops.Any())
         lines << QStringLiteral("Left out of the files: %1").arg(DropsText(options.drops));
-    if (uncounted)
+    if (uncounted && allReadOnce)
+        lines << QStringLiteral("Files of the same names there already will be replaced (not counted for a file "
+                                "that can be read only once).");
+    else if (uncounted)
         lines << QStringLiteral("Files of the same names there already will be replaced (not counted for a file "
                                 "this large).");
     else if (replaced == 1)

@@ -18,6 +18,7 @@ struct MasterPlan {
     int replaced = 0;       // files of the same names there already, which the run replaces; -1: not counted
     QString populationName; // a master file without NAME lines is split as one population of this name
     std::vector<PopulationRename> renames = {}; // populations split under other names than their NAME lines'
+    bool readOnce = false; // a FIFO, a device or standard input: only its run reads it, so nothing is counted
 };
 
 // The confirmation's text: its first line as it has always been, then each master file with its output

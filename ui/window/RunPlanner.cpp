@@ -98,6 +98,7 @@ bool RunPlanner::Look(const QString& path, const RunOptions& options, Plan& plan
     plan.check = CheckMasterFile(FileSystemPath(plan.master.path), looked, kCountLimit, plan.everyName);
     plan.master.folder = PathText(plan.check.folder);
     plan.master.replaced = plan.check.ReplacedWith(plan.master.populationName.toStdString(), plan.master.renames);
+    plan.master.readOnce = !plan.check.looked;
     return plan.check.refusal.empty();
 }
 
