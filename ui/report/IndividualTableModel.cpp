@@ -34,7 +34,7 @@ QString FromView(std::string_view text) {
 
 } // namespace
 
-IndividualTableModel::IndividualTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+IndividualTableModel::IndividualTableModel(QObject* parent) : ItemTableModel(parent) {}
 
 void IndividualTableModel::SetDetails(std::shared_ptr<const PopulationDetails> details, double missingLimit,
                                       std::shared_ptr<const ScreenResult> screen) {
@@ -164,24 +164,6 @@ void IndividualTableModel::SortRows() {
     }
 }
 
-void IndividualTableModel::sort(int column, Qt::SortOrder order) {
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    std::vector<std::size_t> individuals;
-    individuals.reserve(static_cast<std::size_t>(before.size()));
-    for (const QModelIndex& i : before)
-        individuals.push_back(IndividualAt(i.row()));
-    m_sortColumn = column;
-    m_sortOrder = order;
-    SortRows();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (qsizetype k = 0; k < before.size(); ++k)
-        after << index(RowOfIndividual(individuals[static_cast<std::size_t>(k)]), before[k].column());
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-}
-
 QStringList IndividualTableModel::WidestTexts(int column) const {
     QStringList texts{headerData(column, Qt::Horizontal).toString()};
     if (!m_details || m_rows.Rows() == 0)
@@ -205,10 +187,6 @@ QStringList IndividualTableModel::WidestTexts(int column) const {
         break;
     }
     return texts;
-}
-
-int IndividualTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_rows.Rows();
 }
 
 int IndividualTableModel::columnCount(const QModelIndex& parent) const {

@@ -2,9 +2,8 @@
 // The individuals of one population as a table: what the report finds of each, sortable, the flagged marked.
 #pragma once
 
-#include "ui/report/RowOrder.h"
+#include "ui/report/ItemTableModel.h"
 
-#include <QAbstractTableModel>
 #include <QStringList>
 
 #include <memory>
@@ -21,7 +20,7 @@ struct ScreenResult;
 // each parent alone, the individual it is most alike and how alike, and what the checks find (a self, an
 // off-type, a duplicate). In file order until sorted by a column; flagged individuals (missing more than the
 // report's limit, or found by the checks) are marked, and can be listed alone.
-class IndividualTableModel : public QAbstractTableModel {
+class IndividualTableModel : public ItemTableModel {
     Q_OBJECT
 public:
     enum Column {
@@ -50,17 +49,15 @@ public:
     std::size_t FlaggedIndividuals() const { return m_flagged; }
     bool IsFlagged(std::size_t individual) const;
 
-    std::size_t IndividualAt(int row) const { return m_rows.ItemAt(row); }
-    int RowOfIndividual(std::size_t individual) const { return m_rows.RowOf(individual); }
+    std::size_t IndividualAt(int row) const { return ItemAt(row); }
+    int RowOfIndividual(std::size_t individual) const { return RowOfItem(individual); }
 
     // Texts as wide as the widest a column can show (see ColumnFit).
     QStringList WidestTexts(int column) const;
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
     QString FlagText(std::size_t individual) const;
@@ -69,16 +66,13 @@ private:
     // A column's figure of an individual as a number to sort by; NaN where it has none.
     double Figure(std::size_t individual, int column) const;
     void Refill();
-    void SortRows();
+    void SortRows() override;
 
     std::shared_ptr<const PopulationDetails> m_details;
     std::shared_ptr<const ScreenResult> m_screen;
     double m_missingLimit = 0.2;
-    RowOrder m_rows;
     bool m_flaggedOnly = false;
     std::size_t m_flagged = 0;
-    int m_sortColumn = -1;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 } // namespace quillmar

@@ -34,7 +34,7 @@ constexpr std::size_t kNamesMeasured = 32;
 
 } // namespace
 
-LocusTableModel::LocusTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+LocusTableModel::LocusTableModel(QObject* parent) : ItemTableModel(parent) {}
 
 void LocusTableModel::SetDetails(std::shared_ptr<const PopulationDetails> details,
                                  std::shared_ptr<const ScreenResult> screen) {
@@ -117,25 +117,6 @@ void LocusTableModel::SortRows() {
     }
 }
 
-void LocusTableModel::sort(int column, Qt::SortOrder order) {
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // The selection and the current row stay on their loci.
-    const QModelIndexList before = persistentIndexList();
-    std::vector<std::size_t> loci;
-    loci.reserve(static_cast<std::size_t>(before.size()));
-    for (const QModelIndex& i : before)
-        loci.push_back(LocusAt(i.row()));
-    m_sortColumn = column;
-    m_sortOrder = order;
-    SortRows();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (qsizetype k = 0; k < before.size(); ++k)
-        after << index(RowOfLocus(loci[static_cast<std::size_t>(k)]), before[k].column());
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-}
-
 QStringList LocusTableModel::WidestTexts(int column) const {
     QStringList texts{headerData(column, Qt::Horizontal).toString()};
     if (!m_details || m_rows.Rows() == 0)
@@ -185,10 +166,6 @@ QStringList LocusTableModel::WidestTexts(int column) const {
         break;
     }
     return texts;
-}
-
-int LocusTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_rows.Rows();
 }
 
 int LocusTableModel::columnCount(const QModelIndex& parent) const {

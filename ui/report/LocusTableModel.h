@@ -2,9 +2,8 @@
 // The loci of one population as a table: name, place in the file and segregation test, sortable and filtered.
 #pragma once
 
-#include "ui/report/RowOrder.h"
+#include "ui/report/ItemTableModel.h"
 
-#include <QAbstractTableModel>
 #include <QStringList>
 
 #include <array>
@@ -24,7 +23,7 @@ struct ScreenResult;
 // by a column (p from the smallest, untested loci last); the distorted loci alone on request. Rows are read
 // from the details when a view asks for them, so a population of a million loci costs no more to show than
 // one of ten, and a sort compares the loci's figures, not their texts.
-class LocusTableModel : public QAbstractTableModel {
+class LocusTableModel : public ItemTableModel {
     Q_OBJECT
 public:
     enum Column { kName, kPlace, kP, kDistorted, kBin, kColumns };
@@ -42,18 +41,16 @@ public:
     std::size_t DistortedLoci() const { return m_distorted; }
 
     // The locus a row shows, and the row of a locus (-1 when the filter leaves it out).
-    std::size_t LocusAt(int row) const { return m_rows.ItemAt(row); }
-    int RowOfLocus(std::size_t locus) const { return m_rows.RowOf(locus); }
+    std::size_t LocusAt(int row) const { return ItemAt(row); }
+    int RowOfLocus(std::size_t locus) const { return RowOfItem(locus); }
 
     // Texts as wide as the widest a column can show for the loci shown (digits as the widest digit should be
     // measured), so that a view can fit the column without reading every row.
     QStringList WidestTexts(int column) const;
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
     // The bin column's text of a locus: each file's representative, files of one representative together.
@@ -61,18 +58,15 @@ private:
     // What a locus sorts by in the bin column: its first file's index and representative there.
     std::pair<std::uint32_t, std::uint32_t> BinKey(std::size_t locus) const;
     void Refill();
-    void SortRows();
+    void SortRows() override;
 
     std::shared_ptr<const PopulationDetails> m_details;
     std::shared_ptr<const ScreenResult> m_screen;
     // Each file's representative of every locus in a bin there (kNotBinned elsewhere).
     static constexpr std::uint32_t kNotBinned = UINT32_MAX;
     std::array<std::vector<std::uint32_t>, 3> m_representative;
-    RowOrder m_rows;
     bool m_distortedOnly = false;
     std::size_t m_distorted = 0;
-    int m_sortColumn = -1;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 } // namespace quillmar
