@@ -31,20 +31,4 @@ void AppendDroppedRows(std::string& out, std::string_view baseName, const Popula
     }
 }
 
-DroppedRecordFile::DroppedRecordFile(const std::filesystem::path& path)
-    : m_file(path, path.filename().string(), {}, FileUse::Write, TargetRule::Given) {
-    m_file.Write(DroppedRecordHeader());
-}
-
-void DroppedRecordFile::Add(std::string_view baseName, const PopulationDrops& drops) {
-    m_buffer.clear();
-    AppendDroppedRows(m_buffer, baseName, drops);
-    ++m_populations;
-    m_file.Write(m_buffer);
-}
-
-void DroppedRecordFile::Commit() {
-    m_file.Commit();
-}
-
 } // namespace quillmar

@@ -2,7 +2,7 @@
 // The record of what a run's files left out, for R or a spreadsheet.
 #pragma once
 
-#include "core/files/OutputFile.h"
+#include "core/files/TableFile.h"
 #include "core/screening/PopulationDrops.h"
 
 #include <filesystem>
@@ -24,18 +24,12 @@ void AppendDroppedRows(std::string& out, std::string_view baseName, const Popula
 
 // The record written safely (see OutputFile): the header, each population's rows as it is reported, the file
 // put in place by Commit().
-class DroppedRecordFile {
+class DroppedRecordFile : public TableFile {
 public:
-    explicit DroppedRecordFile(const std::filesystem::path& path);
-    void Add(std::string_view baseName, const PopulationDrops& drops);
-    // Whether a population was reported.
-    bool HasRows() const { return m_populations > 0; }
-    void Commit();
-
-private:
-    OutputFile m_file;
-    std::string m_buffer;
-    std::size_t m_populations = 0;
+    explicit DroppedRecordFile(const std::filesystem::path& path) : TableFile(path, DroppedRecordHeader()) {}
+    void Add(std::string_view baseName, const PopulationDrops& drops) {
+        AddRows([&](std::string& out) { AppendDroppedRows(out, baseName, drops); });
+    }
 };
 
 } // namespace quillmar

@@ -77,20 +77,4 @@ void AppendIndividualRows(std::string& out, std::string_view population, const S
     }
 }
 
-IndividualTableFile::IndividualTableFile(const std::filesystem::path& path)
-    : m_file(path, path.filename().string(), {}, FileUse::Write, TargetRule::Given) {
-    m_file.Write(IndividualTableHeader());
-}
-
-void IndividualTableFile::Add(std::string_view population, const ScreenResult& result) {
-    m_buffer.clear();
-    AppendIndividualRows(m_buffer, population, result);
-    ++m_populations;
-    m_file.Write(m_buffer);
-}
-
-void IndividualTableFile::Commit() {
-    m_file.Commit();
-}
-
 } // namespace quillmar

@@ -2,7 +2,7 @@
 // The table of individuals of the checks, for R or a spreadsheet.
 #pragma once
 
-#include "core/files/OutputFile.h"
+#include "core/files/TableFile.h"
 #include "core/screening/ScreenResult.h"
 
 #include <filesystem>
@@ -25,18 +25,12 @@ void AppendIndividualRows(std::string& out, std::string_view population, const S
 
 // A table file written safely (see OutputFile): the header, each population's rows as it is reported, the file
 // put in place by Commit().
-class IndividualTableFile {
+class IndividualTableFile : public TableFile {
 public:
-    explicit IndividualTableFile(const std::filesystem::path& path);
-    void Add(std::string_view population, const ScreenResult& result);
-    // Whether a population was reported.
-    bool HasRows() const { return m_populations > 0; }
-    void Commit();
-
-private:
-    OutputFile m_file;
-    std::string m_buffer;
-    std::size_t m_populations = 0;
+    explicit IndividualTableFile(const std::filesystem::path& path) : TableFile(path, IndividualTableHeader()) {}
+    void Add(std::string_view population, const ScreenResult& result) {
+        AddRows([&](std::string& out) { AppendIndividualRows(out, population, result); });
+    }
 };
 
 } // namespace quillmar
